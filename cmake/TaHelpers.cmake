@@ -1,0 +1,58 @@
+# Small helpers so that each folder's CMakeLists stays a few lines long.
+
+# ta_engine_library(<target> <folder> [DEPS <targets...>])
+# A static library of every .cpp below <folder>; headers are included as
+# "<subsystem>/<file>.h" from the engine root.
+function(ta_engine_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${stub} "// no sources yet\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/engine)
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# ta_test(<target> <folder> [DEPS <targets...>])
+# One GoogleTest program of every .cpp below <folder>, registered with CTest
+# test by test.
+function(ta_test target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    TA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    TA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    TA_TOOLS_DIR="${PROJECT_BINARY_DIR}/bin")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TA_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin")
+endfunction()
+
+# ta_tool(<name> <folder> [DEPS <targets...>])
+# A command-line tool; every tool lands in <build>/bin so that a tool finds
+# its siblings in its own folder.
+function(ta_tool name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()
+
+# ta_bench(<target> <sources...> DEPS <targets...>)
+function(ta_bench target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()

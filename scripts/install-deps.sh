@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the engine, the tools, the editor and the
+# tests build on. Safe to run again: it only installs what is missing.
+set -euo pipefail
+packages=(
+  g++ cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  qtbase5-dev libtinyxml-dev lzma-dev xz-utils
+  libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
+  libnvtt-dev libsdl2-dev libassimp-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the release tree and runs the content pipeline on the sample
+# project in examples/. Usage: scripts/run-sample.sh [build-dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTA_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+bin=$build/bin
+work=$build/sample
+rm -rf "$work"
+mkdir -p "$work"
+cp -r "$root/examples/." "$work/"
+echo "Sample project copied to $work"
+# Each stage of the pipeline that exists runs here on the copy.
+for stage in "$root"/scripts/sample.d/*.sh; do
+  [ -e "$stage" ] || continue
+  echo "== $(basename "$stage")"
+  bash "$stage" "$bin" "$work"
+done
+echo "Sample project done."
