@@ -1,0 +1,79 @@
+#include "platform/os/TaOsDirectory.h"
+
+#include "platform/os/TaOsFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	const std::string resolved = TaOsResolvePath(path);
+	DIR* dir = opendir(resolved.c_str());
+	if (dir == nullptr)
+		return false;
+	const int dirFd = dirfd(dir);
+	std::vector<STaOsDirectoryEntry> entries;
+	while (dirent* entry = readdir(dir))
+	{
+		if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+			continue;
+		STaOsDirectoryEntry item;
+		item.Name = entry->d_name;
+		item.IsDirectory = false;
+		item.IsLink = false;
+		struct stat st;
+		if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+		{
+			if (S_ISLNK(st.st_mode))
+			{
+				item.IsLink = true;
+				struct stat target;
+				item.IsDirectory = fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+			}
+			else
+			{
+				item.IsDirectory = S_ISDIR(st.st_mode);
+			}
+		}
+		entries.push_back(std::move(item));
+	}
+	closedir(dir);
+	std::sort(entries.begin(), entries.end(),
+	          [](const STaOsDirectoryEntry& a, const STaOsDirectoryEntry& b) { return a.Name < b.Name; });
+	for (STaOsDirectoryEntry& entry : entries)
+		out.push_back(std::move(entry));
+	return true;
+}
+
+ETaOsCreateDirectory TaOsCreateDirectory(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return e_os_create_directory_failed;
+	const std::string resolved = TaOsResolvePath(path);
+	if (mkdir(resolved.c_str(), 0777) == 0)
+		return e_os_create_directory_created;
+	return errno == EEXIST ? e_os_create_directory_exists : e_os_create_directory_failed;
+}
+
+bool TaOsRemoveDirectory(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	std::string resolved = TaOsResolvePath(path);
+	// A trailing '/' would make the system look through a link; rmdir of the bare
+	// name refuses a link instead.
+	while (resolved.size() > 1 && resolved.back() == '/')
+		resolved.pop_back();
+	struct stat st;
+	if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+		return false;
+	return rmdir(resolved.c_str()) == 0;
+}

@@ -1,0 +1,35 @@
+// TaOsDirectory.h -- POSIX directory listing and creation for the engine's
+// directory functions.
+//
+// Listings are sorted by name (byte order) and never contain "." or "..", so every
+// walk built on them visits the same entries in the same order on every machine.
+// A listing costs one readdir pass and one lstat (plus a stat for links) per entry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct STaOsDirectoryEntry
+{
+	std::string Name;          // the entry's name, without its folder
+	bool        IsDirectory;   // a directory, or a link that points to one
+	bool        IsLink;        // a symbolic link (IsDirectory tells what it points to)
+};
+
+// Lists the entries of a directory (path in engine or system form, looked up
+// case-insensitively as TaOsResolvePath does). False, with nothing appended, when
+// the directory cannot be read.
+bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out);
+
+enum ETaOsCreateDirectory
+{
+	e_os_create_directory_created,
+	e_os_create_directory_exists,  // something of that name is already there
+	e_os_create_directory_failed
+};
+
+// Creates one directory (its parent must exist).
+ETaOsCreateDirectory TaOsCreateDirectory(const char* path);
+
+// Removes an empty directory; never follows a link. False when it failed.
+bool TaOsRemoveDirectory(const char* path);

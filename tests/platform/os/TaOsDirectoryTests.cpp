@@ -1,0 +1,105 @@
+#include "platform/os/TaOsDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ta_os_directory_tests
+{
+
+class OsDirectoryTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+		m_root = fs::path(::testing::TempDir()) /
+		         ("ta_os_directory_" + std::to_string(getpid()) + "_" + info->name());
+		fs::remove_all(m_root);
+		fs::create_directories(m_root);
+	}
+	void TearDown() override
+	{
+		std::error_code ec;
+		fs::remove_all(m_root, ec);
+	}
+	std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+	fs::path m_root;
+};
+
+TEST_F(OsDirectoryTest, ListingIsSortedByNameAndSkipsDotEntries)
+{
+	for (const char* name : {"b.txt", "A.txt", "a.txt", ".hidden", "c"})
+		std::ofstream(m_root / name) << "x";
+	fs::remove(m_root / "c");
+	fs::create_directories(m_root / "c");
+	fs::create_directories(m_root / "..x");
+
+	std::vector<STaOsDirectoryEntry> entries;
+	ASSERT_TRUE(TaOsListDirectory(m_root.c_str(), entries));
+	std::vector<std::string> names;
+	for (const STaOsDirectoryEntry& entry : entries)
+		names.push_back(entry.Name);
+	// "..x" and ".hidden" are ordinary entries: only "." and ".." are left out.
+	EXPECT_EQ(names, (std::vector<std::string>{"..x", ".hidden", "A.txt", "a.txt", "b.txt", "c"}));
+	EXPECT_TRUE(entries[5].IsDirectory);
+	EXPECT_FALSE(entries[4].IsDirectory);
+}
+
+TEST_F(OsDirectoryTest, ListingAppendsAndFailsForAMissingDirectory)
+{
+	std::vector<STaOsDirectoryEntry> entries(1);
+	EXPECT_FALSE(TaOsListDirectory(Path("missing").c_str(), entries));
+	EXPECT_EQ(entries.size(), 1u);
+}
+
+TEST_F(OsDirectoryTest, LinksAreReportedAsLinks)
+{
+	fs::create_directories(m_root / "real");
+	std::ofstream(m_root / "file") << "x";
+	fs::create_directory_symlink(m_root / "real", m_root / "to_dir");
+	fs::create_symlink(m_root / "file", m_root / "to_file");
+	fs::create_symlink(m_root / "nowhere", m_root / "dangling");
+	std::vector<STaOsDirectoryEntry> entries;
+	ASSERT_TRUE(TaOsListDirectory(m_root.c_str(), entries));
+	ASSERT_EQ(entries.size(), 5u);
+	EXPECT_EQ(entries[0].Name, "dangling");
+	EXPECT_TRUE(entries[0].IsLink);
+	EXPECT_FALSE(entries[0].IsDirectory);
+	EXPECT_EQ(entries[3].Name, "to_dir");
+	EXPECT_TRUE(entries[3].IsLink);
+	EXPECT_TRUE(entries[3].IsDirectory);
+	EXPECT_EQ(entries[4].Name, "to_file");
+	EXPECT_TRUE(entries[4].IsLink);
+	EXPECT_FALSE(entries[4].IsDirectory);
+}
+
+TEST_F(OsDirectoryTest, CreateReportsExistingDirectoriesInAnyCase)
+{
+	EXPECT_EQ(TaOsCreateDirectory(Path("Data").c_str()), e_os_create_directory_created);
+	EXPECT_EQ(TaOsCreateDirectory(Path("Data").c_str()), e_os_create_directory_exists);
+	EXPECT_EQ(TaOsCreateDirectory(Path("DATA").c_str()), e_os_create_directory_exists);
+	EXPECT_EQ(TaOsCreateDirectory(Path("none/sub").c_str()), e_os_create_directory_failed);
+	EXPECT_EQ(TaOsCreateDirectory(Path("Data\\Sub").c_str()), e_os_create_directory_created);
+	EXPECT_TRUE(fs::is_directory(m_root / "Data" / "Sub"));
+}
+
+TEST_F(OsDirectoryTest, RemoveRefusesLinksAndFullDirectories)
+{
+	fs::create_directories(m_root / "real" / "inner");
+	fs::create_directory_symlink(m_root / "real", m_root / "link");
+	EXPECT_FALSE(TaOsRemoveDirectory(Path("link").c_str()));
+	EXPECT_FALSE(TaOsRemoveDirectory(Path("link/").c_str()));
+	EXPECT_FALSE(TaOsRemoveDirectory(Path("real").c_str()));
+	EXPECT_TRUE(fs::is_directory(m_root / "real" / "inner"));
+	EXPECT_TRUE(TaOsRemoveDirectory(Path("real/inner/").c_str()));
+	EXPECT_FALSE(fs::exists(m_root / "real" / "inner"));
+}
+
+} // namespace ta_os_directory_tests
