@@ -1,0 +1,70 @@
+// System helpers: byte-order swapping for data written for big-endian
+// targets, power-of-two alignment, opening a web page, the processor count,
+// naming the calling thread and bounded formatting into a fixed 256-character
+// buffer. All free functions without state; the swaps are inline and cost a
+// single byte-swap instruction each.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// ---- Byte order -------------------------------------------------------------
+// Every form reverses the byte order in place. `long` is 64-bit here, so the
+// 64-bit forms serve it; the 32-bit forms are for int32_t / uint32_t.
+
+inline void TaSwapEndian(uint16_t& value) { value = __builtin_bswap16(value); }
+inline void TaSwapEndian(int16_t& value) { value = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(value))); }
+inline void TaSwapEndian(uint32_t& value) { value = __builtin_bswap32(value); }
+inline void TaSwapEndian(int32_t& value) { value = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(value))); }
+inline void TaSwapEndian(uint64_t& value) { value = __builtin_bswap64(value); }
+inline void TaSwapEndian(int64_t& value) { value = static_cast<int64_t>(__builtin_bswap64(static_cast<uint64_t>(value))); }
+inline void TaSwapEndian(unsigned long long& value) { value = __builtin_bswap64(value); }
+inline void TaSwapEndian(long long& value) { value = static_cast<long long>(__builtin_bswap64(static_cast<unsigned long long>(value))); }
+
+// Reverses the four bytes of the float's representation (the result is
+// usually not a meaningful float until it is swapped back).
+inline void TaSwapEndian(float& value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    bits = __builtin_bswap32(bits);
+    std::memcpy(&value, &bits, sizeof(bits));
+}
+
+// Array forms: byteCount is the size of the data in BYTES, not a count of
+// values; a tail too short for a whole value is left as it is.
+void TaSwapEndian(uint16_t* values, uint32_t byteCount);
+void TaSwapEndian(int16_t* values, uint32_t byteCount);
+void TaSwapEndian(uint32_t* values, uint32_t byteCount);
+void TaSwapEndian(int32_t* values, uint32_t byteCount);
+void TaSwapEndian(float* values, uint32_t byteCount);
+
+// ---- Other helpers ----------------------------------------------------------
+
+// value rounded up to a multiple of alignment, which must be a power of two.
+inline uint32_t TaAlignValue(uint32_t value, uint32_t alignment)
+{
+    const uint32_t remainder = value & (alignment - 1u);
+    return remainder == 0 ? value : value + alignment - remainder;
+}
+
+// Shows a web address (or opens a file) in the user's preferred application.
+// Returns at once; nothing is reported.
+void TaOpenBrowser(const char* url);
+
+// The number of logical processors this process may use (at least 1).
+uint32_t TaGetProcessorCount();
+
+// Names the calling thread for debuggers and system tools. Names are kept to
+// their first 15 bytes on this system.
+void TaSetCurrentThreadName(const char* name);
+
+// Size of the destination of TaSnprintf, terminator included.
+constexpr int TA_SNPRINTF_SIZE = 256;
+
+// printf-style formatting into a destination of TA_SNPRINTF_SIZE characters.
+// Returns the number of characters written (without the terminator). A longer
+// result is cut to 255 characters and terminated, and -1 is returned so that a
+// caller building a file name can tell that it was cut; an encoding error also
+// gives -1 with an empty destination.
+int TaSnprintf(char* destination, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,231 @@
+// POSIX side of TaOsSystem.h.
+#include "platform/os/TaOsSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include <pwd.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+uint32_t TaOsGetProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+    {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<uint32_t>(count);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<uint32_t>(online) : 1u;
+}
+
+bool TaOsStartDetached(const char* program, const char* argument)
+{
+    if (program == nullptr || program[0] == '\0' || argument == nullptr)
+        return false;
+
+    // posix_spawnp takes non-const argv; the strings are copied so that the
+    // caller's texts are never written through.
+    std::string programCopy(program);
+    std::string argumentCopy(argument);
+    char* argv[] = {programCopy.data(), argumentCopy.data(), nullptr};
+
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, programCopy.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0)
+        return false;
+
+    // Nobody waits for the child in the caller's code: a small detached thread
+    // reaps it so that it never lingers as a zombie.
+    std::thread([pid]() {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
+    return true;
+}
+
+bool TaOsOpenUrl(const char* url)
+{
+    // A text starting with '-' would be read by xdg-open as an option.
+    if (url == nullptr || url[0] == '\0' || url[0] == '-')
+        return false;
+    return TaOsStartDetached("xdg-open", url);
+}
+
+namespace
+{
+// The password-database entry of the effective user, copied out.
+bool TaOsSystemLookupUser(std::string* name, std::string* home)
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (size < 1024)
+        size = 16384;
+    std::vector<char> buffer(static_cast<size_t>(size));
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return false;
+    if (name != nullptr && found->pw_name != nullptr)
+        *name = found->pw_name;
+    if (home != nullptr && found->pw_dir != nullptr)
+        *home = found->pw_dir;
+    return true;
+}
+
+const char* TaOsSystemNonEmptyEnv(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return (value != nullptr && value[0] != '\0') ? value : nullptr;
+}
+} // namespace
+
+std::string TaOsGetUserName()
+{
+    std::string name;
+    if (TaOsSystemLookupUser(&name, nullptr) && !name.empty())
+        return name;
+    if (const char* user = TaOsSystemNonEmptyEnv("USER"))
+        return user;
+    if (const char* logname = TaOsSystemNonEmptyEnv("LOGNAME"))
+        return logname;
+    return std::string();
+}
+
+std::string TaOsGetComputerName()
+{
+    char buffer[256];
+    if (gethostname(buffer, sizeof(buffer)) != 0)
+        return std::string();
+    buffer[sizeof(buffer) - 1] = '\0'; // POSIX leaves truncated names unterminated
+    return buffer;
+}
+
+std::string TaOsGetUserDataFolder()
+{
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    const char* dataHome = TaOsSystemNonEmptyEnv("XDG_DATA_HOME");
+    std::string folder;
+    if (dataHome != nullptr && dataHome[0] == '/')
+    {
+        folder = dataHome;
+    }
+    else
+    {
+        std::string home;
+        if (const char* homeEnv = TaOsSystemNonEmptyEnv("HOME"))
+            home = homeEnv;
+        else
+            TaOsSystemLookupUser(nullptr, &home);
+        if (home.empty())
+            return std::string();
+        folder = home;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (folder != "/")
+            folder += '/';
+        folder += ".local/share";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string TaOsGetLocaleName()
+{
+    const char* value = TaOsSystemNonEmptyEnv("LC_ALL");
+    if (value == nullptr)
+        value = TaOsSystemNonEmptyEnv("LC_MESSAGES");
+    if (value == nullptr)
+        value = TaOsSystemNonEmptyEnv("LANG");
+    if (value == nullptr)
+        return std::string();
+
+    std::string name(value);
+    const size_t cut = name.find_first_of(".@");
+    if (cut != std::string::npos)
+        name.resize(cut);
+    if (name.empty() || name == "C" || name == "POSIX")
+        return std::string();
+    for (char& c : name)
+    {
+        if (c == '_')
+            c = '-';
+    }
+    return name;
+}
+
+bool TaOsGetLocalTime(STaOsLocalTime& out)
+{
+    const time_t now = time(nullptr);
+    struct tm local;
+    if (localtime_r(&now, &local) == nullptr)
+    {
+        out = STaOsLocalTime{};
+        return false;
+    }
+    out.Year = local.tm_year + 1900;
+    out.Month = local.tm_mon + 1;
+    out.Day = local.tm_mday;
+    out.Hour = local.tm_hour;
+    out.Minute = local.tm_min;
+    out.Second = local.tm_sec;
+    return true;
+}
+
+bool TaOsIsDebuggerAttached()
+{
+    static const bool attached = []() {
+        FILE* status = std::fopen("/proc/self/status", "r");
+        if (status == nullptr)
+            return false;
+        char line[256];
+        bool traced = false;
+        while (std::fgets(line, sizeof(line), status) != nullptr)
+        {
+            if (std::strncmp(line, "TracerPid:", 10) == 0)
+            {
+                traced = std::strtol(line + 10, nullptr, 10) != 0;
+                break;
+            }
+        }
+        std::fclose(status);
+        return traced;
+    }();
+    return attached;
+}
+
+void TaOsWriteDebugOutput(const char* text, size_t length)
+{
+    if (text == nullptr || length == 0 || !TaOsIsDebuggerAttached())
+        return;
+    // One write call so that lines from several threads do not interleave;
+    // a failed or short write is dropped like any lost debugger output.
+    const ssize_t written = write(STDERR_FILENO, text, length);
+    (void)written;
+}
+
+bool TaOsCreateLogFolder(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    if (mkdir(path, 0777) == 0)
+        return true;
+    struct stat info;
+    return errno == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}

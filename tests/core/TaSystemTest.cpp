@@ -1,0 +1,140 @@
+#include "core/TaSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/os/TaOsSystem.h"
+#include "platform/os/TaOsThread.h"
+
+TEST(TaSystem, AlignValue)
+{
+    struct Case
+    {
+        uint32_t value, alignment, expected;
+    };
+    const Case cases[] = {{5, 4, 8}, {8, 4, 8}, {0, 16, 0}, {17, 16, 32}, {1, 1, 1}, {4095, 4096, 4096}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TaAlignValue(c.value, c.alignment), c.expected) << c.value << " to " << c.alignment;
+}
+
+TEST(TaSystem, SwapScalars)
+{
+    uint16_t u16 = 0x1234;
+    TaSwapEndian(u16);
+    EXPECT_EQ(u16, 0x3412);
+
+    int16_t s16 = static_cast<int16_t>(0x80FF);
+    TaSwapEndian(s16);
+    EXPECT_EQ(static_cast<uint16_t>(s16), 0xFF80);
+
+    uint32_t u32 = 0x11223344u;
+    TaSwapEndian(u32);
+    EXPECT_EQ(u32, 0x44332211u); // the lowest byte becomes the highest
+
+    int32_t s32 = -2; // 0xFFFFFFFE
+    TaSwapEndian(s32);
+    EXPECT_EQ(static_cast<uint32_t>(s32), 0xFEFFFFFFu);
+
+    // Eight bytes reversed as one number, not two swapped halves.
+    uint64_t u64 = 0x0102030405060708ull;
+    TaSwapEndian(u64);
+    EXPECT_EQ(u64, 0x0807060504030201ull);
+
+    int64_t s64 = 0x0102030405060708ll;
+    TaSwapEndian(s64);
+    EXPECT_EQ(static_cast<uint64_t>(s64), 0x0807060504030201ull);
+
+    float f = 1.0f; // 0x3F800000
+    TaSwapEndian(f);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    EXPECT_EQ(bits, 0x0000803Fu);
+    TaSwapEndian(f);
+    EXPECT_EQ(f, 1.0f);
+}
+
+TEST(TaSystem, SwapArraysTakeByteCounts)
+{
+    uint32_t values[3] = {0x11223344u, 0x55667788u, 0xAABBCCDDu};
+    TaSwapEndian(values, 10); // two whole values; the last two bytes stay
+    EXPECT_EQ(values[0], 0x44332211u);
+    EXPECT_EQ(values[1], 0x88776655u);
+    EXPECT_EQ(values[2], 0xAABBCCDDu);
+
+    uint32_t single = 0x11223344u;
+    TaSwapEndian(&single, 3); // less than one value: nothing changes
+    EXPECT_EQ(single, 0x11223344u);
+
+    uint16_t shorts[3] = {0x0102, 0x0304, 0x0506};
+    TaSwapEndian(shorts, 5);
+    EXPECT_EQ(shorts[0], 0x0201);
+    EXPECT_EQ(shorts[1], 0x0403);
+    EXPECT_EQ(shorts[2], 0x0506);
+
+    int32_t signedValues[1] = {0x01020304};
+    TaSwapEndian(signedValues, 4);
+    EXPECT_EQ(signedValues[0], 0x04030201);
+
+    float floats[2] = {1.0f, 2.0f};
+    TaSwapEndian(floats, 8);
+    TaSwapEndian(floats, 8);
+    EXPECT_EQ(floats[0], 1.0f);
+    EXPECT_EQ(floats[1], 2.0f);
+
+    // Values inside a byte image need not be aligned.
+    unsigned char image[7] = {0xEE, 0x11, 0x22, 0x33, 0x44, 0xEE, 0xEE};
+    uint32_t* unaligned = reinterpret_cast<uint32_t*>(image + 1);
+    TaSwapEndian(unaligned, 4);
+    EXPECT_EQ(image[1], 0x44);
+    EXPECT_EQ(image[4], 0x11);
+    EXPECT_EQ(image[0], 0xEE);
+    EXPECT_EQ(image[5], 0xEE);
+}
+
+TEST(TaSystem, SnprintfJoinsAndReturnsLength)
+{
+    char destination[TA_SNPRINTF_SIZE];
+    EXPECT_EQ(TaSnprintf(destination, "%s_%s.log", "game", "info"), 13);
+    EXPECT_STREQ(destination, "game_info.log");
+}
+
+TEST(TaSystem, SnprintfNeverWritesPastTheDestination)
+{
+    // 256 bytes of destination followed by a guard that must stay untouched.
+    char buffer[TA_SNPRINTF_SIZE + 16];
+    std::memset(buffer, 'G', sizeof(buffer));
+    const std::string longText(400, 'x');
+    EXPECT_EQ(TaSnprintf(buffer, "%s", longText.c_str()), -1); // cut: reported
+    EXPECT_EQ(std::strlen(buffer), static_cast<size_t>(TA_SNPRINTF_SIZE - 1));
+    for (size_t i = TA_SNPRINTF_SIZE; i < sizeof(buffer); ++i)
+        EXPECT_EQ(buffer[i], 'G');
+
+    // Exactly 255 characters still fit.
+    const std::string fits(TA_SNPRINTF_SIZE - 1, 'y');
+    EXPECT_EQ(TaSnprintf(buffer, "%s", fits.c_str()), TA_SNPRINTF_SIZE - 1);
+}
+
+TEST(TaSystem, ProcessorCountFollowsTheAffinityMask)
+{
+    const uint32_t count = TaGetProcessorCount();
+    EXPECT_GE(count, 1u);
+    EXPECT_EQ(count, TaOsGetProcessorCount());
+    EXPECT_LE(count, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+TEST(TaSystem, SetCurrentThreadNameNamesOnlyTheCallingThread)
+{
+    const std::string before = TaOsGetCurrentThreadName();
+    std::string seen;
+    std::thread worker([&seen]() {
+        TaSetCurrentThreadName("Talvo Worker");
+        seen = TaOsGetCurrentThreadName();
+    });
+    worker.join();
+    EXPECT_EQ(seen, "Talvo Worker");
+    EXPECT_EQ(TaOsGetCurrentThreadName(), before);
+}
