@@ -10,6 +10,7 @@ packages=(
   libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
   libnvtt-dev libsdl2-dev libassimp-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -20,4 +21,12 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests check that numbers read and write the same under a comma-decimal
+# locale, so one must exist.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
 fi
