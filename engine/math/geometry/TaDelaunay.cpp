@@ -1,0 +1,800 @@
+#include "math/geometry/TaDelaunay.h"
+
+#include <cmath>
+
+#include "math/TaVector3.h"
+#include "physics/TaCollisionShape.h"
+#include "scene/TaMovable.h"
+
+namespace
+{
+float TaDelaunayDistance(const CTaVector2& a, const CTaVector2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The first non-null neighbour of t (slot order) that does not have p as a
+// corner.
+CTaTriangleDelaunay* TaDelaunayNeighborWithout(const CTaTriangleDelaunay& t, const CTaVector2& p)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        CTaTriangleDelaunay* n = t.GetNeighbor(k);
+        if (n && !n->IsAPointOfTriangle(p))
+            return n;
+    }
+    return nullptr;
+}
+
+// Every slot of n that points to from or from2 points to to afterwards.
+void TaDelaunayRelink(CTaTriangleDelaunay* n, const CTaTriangleDelaunay* from, const CTaTriangleDelaunay* from2,
+                      CTaTriangleDelaunay* to)
+{
+    if (!n)
+        return;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (n->GetNeighbor(k) == from || (from2 && n->GetNeighbor(k) == from2))
+            n->SetNeighbor(k, to);
+    }
+}
+
+// The slot of t that should receive a new link: the first flagged slot that
+// is empty, else the first empty slot; -1 when every slot is taken.
+int TaDelaunayFreeSlot(const CTaTriangleDelaunay& t)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!t.GetNeighbor(k) && t.IsNeighborMissing(k))
+            return k;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!t.GetNeighbor(k))
+            return k;
+    }
+    return -1;
+}
+}  // namespace
+
+CTaDelaunay::CTaDelaunay() : m_hasSuperTriangle(false), m_lastResult(RESULT_OK)
+{
+    for (CTaVector2& corner : m_superTriangle)
+        corner.SetNull();
+}
+
+CTaDelaunay::~CTaDelaunay() {}
+
+// --- whole triangulation ------------------------------------------------------
+
+bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
+{
+    m_shapes = shapes;
+    m_missingEdges.SetCount(0);
+    m_lastResult = RESULT_OK;
+    Initialize();
+
+    m_lastResult = ReadOutlines();
+    if (m_lastResult != RESULT_OK)
+        return false;
+    if (!InitDelaunay())
+    {
+        m_lastResult = RESULT_FLAT_CONTAINER;
+        return false;
+    }
+
+    bool pointsInserted = true;
+    for (int shape = 0; shape < m_shapes.GetCount(); ++shape)
+    {
+        // The container inserts point n (= point 0) too, which is a no-op; a
+        // hole closes its outline with the edge back to point 0.
+        const int n = OutlinePointCount(shape);
+        const int last = shape == 0 ? n : n - 1;
+        for (int i = 0; i <= n; ++i)
+        {
+            if (i <= last && !AddVertexCDT(OutlinePoint(shape, i)))
+                pointsInserted = false;
+            if (i > 0)
+                AddEdgeCDT(CTaSegment2(OutlinePoint(shape, i - 1), OutlinePoint(shape, i)));
+            m_pointBuffer.SetCount(0);
+        }
+    }
+
+    // Keep the triangles whose centroid is inside the container and outside
+    // every hole; the list keeps its order. A triangle with a super-triangle
+    // corner always lies outside the container, but its centroid can fall
+    // exactly on a horizontal top edge of the container (the corners sit
+    // symmetrically about y = maxY), where the crossing rule counts it as
+    // inside: such triangles go whatever their centroid says.
+    int index = 0;
+    while (index < m_triangles.GetCount())
+    {
+        CTaTriangleDelaunay* t = m_triangles[index];
+        if (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t))
+            DeleteTriangle(index, true);
+        else
+            ++index;
+    }
+
+    if (!pointsInserted)
+        m_lastResult = RESULT_POINT_OUTSIDE;
+    else if (m_missingEdges.GetCount() > 0)
+        m_lastResult = RESULT_EDGE_NOT_INSERTED;
+    return m_lastResult == RESULT_OK;
+}
+
+CTaDelaunay::EResult CTaDelaunay::ReadOutlines()
+{
+    m_outline.SetCount(0);
+    m_outlineStart.SetCount(0);
+    m_outlineStart.Add(0);
+    if (m_shapes.GetCount() == 0)
+        return RESULT_NO_CONTAINER;
+    for (int shape = 0; shape < m_shapes.GetCount(); ++shape)
+    {
+        CTaCollisionShape* s = m_shapes[shape];
+        if (!s)
+            return RESULT_NO_CONTAINER;
+        const int n = s->GetPointCount();
+        if (n < 0)
+            return RESULT_BAD_POINT;
+        for (int i = 0; i < n; ++i)
+        {
+            const CTaMovable* point = s->GetPoint(i);
+            if (!point)
+                return RESULT_BAD_POINT;
+            const CTaVector3& position = point->GetRelativePosition2();
+            if (!std::isfinite(position.x) || !std::isfinite(position.y))
+                return RESULT_BAD_POINT;
+            m_outline.Add(CTaVector2(position.x, position.y));
+        }
+        if (n > 0)
+        {
+            const CTaVector2 first = m_outline[m_outlineStart[shape]];
+            m_outline.Add(first);
+        }
+        else
+        {
+            // An empty outline still takes one slot so that the arithmetic of
+            // OutlinePointCount holds (n = 0, no edges).
+            m_outline.Add(CTaVector2(0.0f, 0.0f));
+        }
+        m_outlineStart.Add(m_outline.GetCount());
+        if (shape == 0 && n < 3)
+            return RESULT_TOO_FEW_POINTS;
+    }
+    return RESULT_OK;
+}
+
+void CTaDelaunay::Initialize()
+{
+    // Every triangle goes, so the links between them need no cutting.
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+        delete m_triangles[i];
+    m_triangles.SetCount(0);
+    m_updateList.SetCount(0);
+    m_pointBuffer.SetCount(0);
+    m_hasSuperTriangle = false;
+}
+
+bool CTaDelaunay::InitDelaunay()
+{
+    if (m_outlineStart.GetCount() < 2 || OutlinePointCount(0) <= 0)
+        return false;
+    const int n = OutlinePointCount(0);
+    float minX = OutlinePoint(0, 0).x, maxX = minX;
+    float minY = OutlinePoint(0, 0).y, maxY = minY;
+    for (int i = 1; i <= n; ++i)
+    {
+        const CTaVector2& p = OutlinePoint(0, i);
+        minX = std::fmin(minX, p.x);
+        maxX = std::fmax(maxX, p.x);
+        minY = std::fmin(minY, p.y);
+        maxY = std::fmax(maxY, p.y);
+    }
+    // A right triangle whose legs are four times the bounds' width and height;
+    // its long side passes through the corner (maxX, maxY).
+    const CTaVector2 c0(2.0f * minX - maxX, 2.0f * minY - maxY);
+    const CTaVector2 c1(2.0f * minX - maxX, 3.0f * maxY - 2.0f * minY);
+    const CTaVector2 c2(3.0f * maxX - 2.0f * minX, 2.0f * minY - maxY);
+    if (!(maxX > minX) || !(maxY > minY) || !std::isfinite(c1.y) || !std::isfinite(c2.x) ||
+        !std::isfinite(c0.x) || !std::isfinite(c0.y))
+        return false;
+    m_superTriangle[0] = c0;
+    m_superTriangle[1] = c1;
+    m_superTriangle[2] = c2;
+    m_triangles.Add(new CTaTriangleDelaunay(c0, c1, c2));
+    m_hasSuperTriangle = true;
+    return true;
+}
+
+// --- point insertion ------------------------------------------------------------
+
+int CTaDelaunay::TriangleContainsP(const CTaVector2& p) const
+{
+    const int count = m_triangles.GetCount();
+    for (int i = 0; i < count - 1; ++i)
+    {
+        if (m_triangles[i]->IsInTriangle(p))
+            return i;
+    }
+    return count - 1;
+}
+
+bool CTaDelaunay::HasSuperTriangleCorner(const CTaTriangleDelaunay& t) const
+{
+    return m_hasSuperTriangle && (t.IsAPointOfTriangle(m_superTriangle[0]) || t.IsAPointOfTriangle(m_superTriangle[1]) ||
+                                  t.IsAPointOfTriangle(m_superTriangle[2]));
+}
+
+bool CTaDelaunay::IsInsideSuperTriangle(const CTaVector2& p) const
+{
+    if (!m_hasSuperTriangle)
+        return false;
+    const CTaTriangleDelaunay super(m_superTriangle[0], m_superTriangle[1], m_superTriangle[2]);
+    return super.IsInTriangle(p);
+}
+
+int CTaDelaunay::ClosestTriangle(const CTaVector2& p) const
+{
+    // The triangle whose worst edge test, scaled by the edge's length (a
+    // signed distance), is the smallest: the one p lies on within rounding.
+    int best = m_triangles.GetCount() - 1;
+    float bestDistance = INFINITY;
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    {
+        const CTaTriangleDelaunay& t = *m_triangles[i];
+        float worst = -INFINITY;
+        for (int k = 0; k < 3; ++k)
+        {
+            const CTaVector2& a = t.GetVertex(k);
+            const CTaVector2& b = t.GetVertex((k + 1) % 3);
+            const float length = TaDelaunayDistance(a, b);
+            const float side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            const float distance = length > 0.0f ? side / length : side;
+            worst = std::fmax(worst, distance);
+        }
+        if (worst < bestDistance)
+        {
+            bestDistance = worst;
+            best = i;
+        }
+    }
+    return best;
+}
+
+bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
+{
+    // A point outside the super-triangle has no triangle to go into; placing
+    // it in an arbitrary one would fold the mesh over itself.
+    if (!IsInsideSuperTriangle(p))
+        return false;
+
+    int index = TriangleContainsP(p);
+    if (!m_triangles[index]->IsInTriangle(p))
+    {
+        // Rounding can leave a point that lies on an edge outside both
+        // triangles' tests; take the triangle it is nearest to.
+        index = ClosestTriangle(p);
+    }
+    if (m_triangles[index]->IsAPointOfTriangle(p))
+        return true;
+
+    DivideInTriangle(index, p);
+
+    // Lawson flips, first in first out, starting from the three new triangles.
+    CTaArray<CTaTriangleDelaunay*> queue;
+    const int count = m_triangles.GetCount();
+    for (int i = count - 3; i < count; ++i)
+        queue.Add(m_triangles[i]);
+    for (int head = 0; head < queue.GetCount(); ++head)
+    {
+        CTaTriangleDelaunay* t = queue[head];
+        CTaTriangleDelaunay* n = OpposedTriangle(*t, p);
+        if (!n || !IsInCircle(*n, p))
+            continue;
+        CTaSegment2 edge;
+        if (!t->FindSharedEdge(*n, edge))
+            continue;
+        // Outline edges are never flipped away, also those of holes whose
+        // turn has not come yet.
+        if (IsOutlineEdge(edge.getP1(), edge.getP2()))
+            continue;
+        // Nor is a diagonal of a quadrilateral that is not convex: that flip
+        // would fold the mesh over itself. It happens only next to a zero-area
+        // triangle, such as the one left on the super-triangle's long side
+        // when the container has a corner at (maxX, maxY).
+        if (!IsFlippable(*t, *n, edge))
+            continue;
+        if (Swap(t, n))
+        {
+            const int newCount = m_triangles.GetCount();
+            queue.Add(m_triangles[newCount - 2]);
+            queue.Add(m_triangles[newCount - 1]);
+        }
+    }
+    return true;
+}
+
+void CTaDelaunay::DivideInTriangle(int index, const CTaVector2& p)
+{
+    CTaTriangleDelaunay* t = m_triangles[index];
+    const CTaVector2 q[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+
+    CTaTriangleDelaunay* created[3];
+    for (int e = 0; e < 3; ++e)
+    {
+        created[e] = new CTaTriangleDelaunay(q[e], q[(e + 1) % 3], p);
+        m_triangles.Add(created[e]);
+    }
+
+    // The neighbour across each old edge: the last non-null slot of t whose
+    // triangle has both ends of the edge.
+    CTaTriangleDelaunay* outside[3] = {nullptr, nullptr, nullptr};
+    for (int e = 0; e < 3; ++e)
+    {
+        const CTaSegment2 edge(q[e], q[(e + 1) % 3]);
+        for (int k = 0; k < 3; ++k)
+        {
+            CTaTriangleDelaunay* n = t->GetNeighbor(k);
+            if (n && n->IsASegmentOfTriangle(edge))
+                outside[e] = n;
+        }
+    }
+
+    // A = created[0] on (q0, q1), B = created[1] on (q1, q2), C = created[2]
+    // on (q2, q0); the outside neighbour of each takes its own slot number.
+    CTaTriangleDelaunay* a = created[0];
+    CTaTriangleDelaunay* b = created[1];
+    CTaTriangleDelaunay* c = created[2];
+    a->SetNeighbor(0, outside[0]);
+    a->SetNeighbor(1, b);
+    a->SetNeighbor(2, c);
+    b->SetNeighbor(0, a);
+    b->SetNeighbor(1, outside[1]);
+    b->SetNeighbor(2, c);
+    c->SetNeighbor(0, a);
+    c->SetNeighbor(1, b);
+    c->SetNeighbor(2, outside[2]);
+    for (int e = 0; e < 3; ++e)
+        TaDelaunayRelink(outside[e], t, nullptr, created[e]);
+
+    DeleteTriangle(index, true);
+}
+
+CTaTriangleDelaunay* CTaDelaunay::OpposedTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const
+{
+    return TaDelaunayNeighborWithout(t, p);
+}
+
+bool CTaDelaunay::IsInCircle(const CTaTriangleDelaunay& t, const CTaVector2& p) const
+{
+    if (t.IsAPointOfTriangle(p))
+        return false;
+    const CTaVector2& centre = t.GetCentrum();
+    return TaDelaunayDistance(p, centre) <= TaDelaunayDistance(t.GetVertex(0), centre);
+}
+
+bool CTaDelaunay::IsFlippable(const CTaTriangleDelaunay& t1, const CTaTriangleDelaunay& t2, const CTaSegment2& edge)
+{
+    // The ends of the shared edge must lie strictly on both sides of the new
+    // diagonal a-b. Products in double so that nearly flat cases decide the
+    // same way from both sides.
+    const CTaVector2 a = t1.OpposedVector(&edge);
+    const CTaVector2 b = t2.OpposedVector(&edge);
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const CTaVector2& e0 = edge.getP1();
+    const CTaVector2& e1 = edge.getP2();
+    const double s0 = dx * (static_cast<double>(e0.y) - a.y) - dy * (static_cast<double>(e0.x) - a.x);
+    const double s1 = dx * (static_cast<double>(e1.y) - a.y) - dy * (static_cast<double>(e1.x) - a.x);
+    return (s0 > 0.0 && s1 < 0.0) || (s0 < 0.0 && s1 > 0.0);
+}
+
+bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
+{
+    CTaSegment2 edge;
+    if (!t1->FindSharedEdge(*t2, edge))
+        return false;
+    const CTaVector2 e0 = edge.getP1();
+    const CTaVector2 e1 = edge.getP2();
+    const CTaVector2 a = t1->OpposedVector(&edge);
+    const CTaVector2 b = t2->OpposedVector(&edge);
+
+    CTaTriangleDelaunay* n1 = new CTaTriangleDelaunay(a, b, e0);
+    CTaTriangleDelaunay* n2 = new CTaTriangleDelaunay(a, b, e1);
+
+    // m1, m2 lie across t1's outer edges (a, e1) and (a, e0); m3, m4 across
+    // t2's outer edges (b, e1) and (b, e0).
+    CTaTriangleDelaunay* m1 = TaDelaunayNeighborWithout(*t1, e0);
+    CTaTriangleDelaunay* m2 = TaDelaunayNeighborWithout(*t1, e1);
+    CTaTriangleDelaunay* m3 = TaDelaunayNeighborWithout(*t2, e0);
+    CTaTriangleDelaunay* m4 = TaDelaunayNeighborWithout(*t2, e1);
+
+    n1->SetNeighbor(0, m2);
+    n1->SetNeighbor(1, n2);
+    n1->SetNeighbor(2, m4);
+    n2->SetNeighbor(0, m1);
+    n2->SetNeighbor(1, n1);
+    n2->SetNeighbor(2, m3);
+    TaDelaunayRelink(m1, t1, t2, n2);
+    TaDelaunayRelink(m3, t1, t2, n2);
+    TaDelaunayRelink(m2, t1, t2, n1);
+    TaDelaunayRelink(m4, t1, t2, n1);
+
+    DeleteTriangle(t2, true);
+    DeleteTriangle(t1, true);
+    m_triangles.Add(n1);
+    m_triangles.Add(n2);
+    return true;
+}
+
+// --- constraint edges -----------------------------------------------------------
+
+void CTaDelaunay::NoteMissingEdge(const CTaSegment2& s)
+{
+    m_missingEdges.Add(s);
+}
+
+bool CTaDelaunay::IsFlat(const CTaTriangleDelaunay& t)
+{
+    // A zero-area triangle "crosses" every segment through its corners; it
+    // cannot start a walk.
+    const CTaVector2& a = t.GetVertex(0);
+    const CTaVector2& b = t.GetVertex(1);
+    const CTaVector2& c = t.GetVertex(2);
+    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+               (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y) ==
+           0.0;
+}
+
+bool CTaDelaunay::HasEdge(const CTaVector2& a, const CTaVector2& b) const
+{
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    {
+        if (m_triangles[i]->IsAPointOfTriangle(a) && m_triangles[i]->IsAPointOfTriangle(b))
+            return true;
+    }
+    return false;
+}
+
+bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
+{
+    m_pointBuffer.SetCount(0);
+    if (s.getP1() == s.getP2())
+        return true;
+
+    // lo is the end with the smaller x (on equal x, s's second point).
+    const CTaVector2 lo = s.getP1().x < s.getP2().x ? s.getP1() : s.getP2();
+    const CTaVector2 hi = s.getP1().x < s.getP2().x ? s.getP2() : s.getP1();
+    const CTaVector2 d = hi - lo;
+    auto side = [&](const CTaVector2& q) { return (q.y - lo.y) * d.x - (q.x - lo.x) * d.y; };
+
+    // An edge that is already there needs nothing. (Without degenerate
+    // triangles no triangle at lo crosses an existing edge anyway; a zero-area
+    // triangle along the super-triangle's border can.)
+    if (HasEdge(lo, hi))
+        return true;
+
+    // Start: the last triangle at lo that s crosses.
+    CTaTriangleDelaunay* start = nullptr;
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    {
+        CTaTriangleDelaunay* t = m_triangles[i];
+        if (t->IsAPointOfTriangle(lo) && !IsFlat(*t) && t->isInConflict(s))
+            start = t;
+    }
+    if (!start)
+    {
+        // Nothing crosses s although it is not an edge: an end point is
+        // missing, or s is blocked in a way the walk cannot see.
+        NoteMissingEdge(s);
+        return false;
+    }
+
+    // Walk from lo to hi through the crossed triangles. Nothing is removed
+    // until the walk has reached hi: a walk that stops leaves the
+    // triangulation exactly as it was.
+    CTaArray<CTaTriangleDelaunay*> crossed;
+    CTaVector2 pivot = lo;
+    CTaTriangleDelaunay* t = start;
+    bool stopped = false;
+    while (!t->IsAPointOfTriangle(hi))
+    {
+        CTaTriangleDelaunay* n = TaDelaunayNeighborWithout(*t, pivot);
+        AddPointBuff(*t, s);
+        crossed.Add(t);
+        if (!n || crossed.Find(n) >= 0)
+        {
+            stopped = true;  // no triangle across the exit side, or a loop
+            break;
+        }
+        CTaSegment2 shared;
+        if (!t->FindSharedEdge(*n, shared) || IsOutlineEdge(shared.getP1(), shared.getP2()))
+        {
+            stopped = true;  // broken links, or s crosses another outline edge
+            break;
+        }
+        // far: the corner of n that is not one of t's (the last such).
+        CTaVector2 far = n->GetVertex(0);
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!t->IsAPointOfTriangle(n->GetVertex(k)))
+                far = n->GetVertex(k);
+        }
+        // The next pivot is the end of the shared edge on far's side of s.
+        const CTaVector2& e0 = shared.getP1();
+        const CTaVector2& e1 = shared.getP2();
+        if (side(far) >= 0.0f)
+            pivot = side(e0) >= 0.0f ? e0 : e1;
+        else
+            pivot = side(e0) < 0.0f ? e0 : e1;
+        t = n;
+    }
+    if (!stopped)
+    {
+        crossed.Add(t);
+        // A removed corner exactly on s would end up inside the new edge.
+        for (int i = 0; i < m_pointBuffer.GetCount(); ++i)
+        {
+            if (side(m_pointBuffer[i]) == 0.0f)
+            {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    if (stopped)
+    {
+        m_pointBuffer.SetCount(0);
+        NoteMissingEdge(s);
+        return false;
+    }
+
+    for (int i = 0; i < crossed.GetCount(); ++i)
+        DeleteTriangle(crossed[i], true);
+
+    // Retriangulate both sides of the new edge, each in walk order.
+    CTaArray<CTaVector2> left;
+    CTaArray<CTaVector2> right;
+    for (int i = 0; i < m_pointBuffer.GetCount(); ++i)
+    {
+        if (side(m_pointBuffer[i]) >= 0.0f)
+            right.Add(m_pointBuffer[i]);
+        else
+            left.Add(m_pointBuffer[i]);
+    }
+    const CTaSegment2 base(lo, hi);
+    TriangulatePseudoDelaunay(left, base);
+    TriangulatePseudoDelaunay(right, base);
+    UpdateNeighbors();
+    return true;
+}
+
+void CTaDelaunay::AddPointBuff(const CTaTriangleDelaunay& t, const CTaSegment2& s)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const CTaVector2& v = t.GetVertex(k);
+        if (v == s.getP1() || v == s.getP2() || m_pointBuffer.Find(v) >= 0)
+            continue;
+        m_pointBuffer.Add(v);
+    }
+}
+
+void CTaDelaunay::TriangulatePseudoDelaunay(const CTaArray<CTaVector2>& points, const CTaSegment2& base)
+{
+    TriangulatePseudoDelaunay(points.GetData(), points.GetCount(), base.getP1(), base.getP2());
+}
+
+void CTaDelaunay::TriangulatePseudoDelaunay(const CTaVector2* points, int count, const CTaVector2& a,
+                                            const CTaVector2& b)
+{
+    if (count <= 0)
+        return;
+    int best = 0;
+    if (count > 1)
+    {
+        // The point whose circle through a and b holds no later candidate:
+        // each point inside the current best's circle takes its place.
+        CTaTriangleDelaunay candidate(a, b, points[0]);
+        for (int i = 1; i < count; ++i)
+        {
+            const CTaVector2& q = points[i];
+            if (candidate.IsAPointOfTriangle(q))
+                continue;
+            const CTaVector2& centre = candidate.GetCentrum();
+            if (TaDelaunayDistance(q, centre) <= TaDelaunayDistance(candidate.GetVertex(0), centre))
+            {
+                best = i;
+                candidate = CTaTriangleDelaunay(a, b, points[best]);
+            }
+        }
+        const CTaVector2 c = points[best];
+        TriangulatePseudoDelaunay(points, best, a, c);
+        TriangulatePseudoDelaunay(points + best + 1, count - best - 1, c, b);
+    }
+    m_updateList.Add(CreateTriangle(CTaSegment2(a, b), points[best], true));
+}
+
+void CTaDelaunay::UpdateNeighbors()
+{
+    for (int i = 0; i < m_updateList.GetCount(); ++i)
+    {
+        CTaTriangleDelaunay* t = m_updateList[i];
+        if (t->IsNeighborMissing(0) || t->IsNeighborMissing(1) || t->IsNeighborMissing(2))
+            UpdateTriangleNeighbors(t);
+    }
+    m_updateList.SetCount(0);
+}
+
+void CTaDelaunay::UpdateTriangleNeighbors(CTaTriangleDelaunay* t)
+{
+    // Up to three listed triangles that share an edge with t (two of its
+    // corners and not the third), in list order.
+    const CTaVector2& v0 = t->GetVertex(0);
+    const CTaVector2& v1 = t->GetVertex(1);
+    const CTaVector2& v2 = t->GetVertex(2);
+    CTaTriangleDelaunay* candidates[3];
+    int candidateCount = 0;
+    for (int i = 0; i < m_triangles.GetCount() && candidateCount < 3; ++i)
+    {
+        CTaTriangleDelaunay* c = m_triangles[i];
+        const bool has0 = c->IsAPointOfTriangle(v0);
+        const bool has1 = c->IsAPointOfTriangle(v1);
+        const bool has2 = c->IsAPointOfTriangle(v2);
+        if ((has0 && has1 && !has2) || (has1 && has2 && !has0) || (has0 && has2 && !has1))
+            candidates[candidateCount++] = c;
+    }
+
+    // Link each candidate both ways exactly once: in t a flagged empty slot
+    // (or any empty one), in the candidate its first flagged empty slot (or
+    // any empty one). A slot that already holds a link is never overwritten.
+    for (int i = 0; i < candidateCount; ++i)
+    {
+        CTaTriangleDelaunay* c = candidates[i];
+        if (!t->IsInNeighbor(c))
+        {
+            const int slot = TaDelaunayFreeSlot(*t);
+            if (slot < 0)
+                continue;
+            t->SetNeighbor(slot, c);
+            t->SetNeighborMissing(slot, false);
+        }
+        if (!c->IsInNeighbor(t))
+        {
+            const int slot = TaDelaunayFreeSlot(*c);
+            if (slot >= 0)
+            {
+                c->SetNeighbor(slot, t);
+                c->SetNeighborMissing(slot, false);
+            }
+            else
+            {
+                // The candidate has no room: take the one-sided link back so
+                // that links stay symmetric.
+                for (int k = 0; k < 3; ++k)
+                {
+                    if (t->GetNeighbor(k) == c)
+                        t->SetNeighbor(k, nullptr);
+                }
+            }
+        }
+    }
+    // Slots without a neighbour stay null; their search is over.
+    for (int k = 0; k < 3; ++k)
+        t->SetNeighborMissing(k, false);
+}
+
+// --- list management --------------------------------------------------------------
+
+void CTaDelaunay::DeleteTriangle(int index, bool destroy)
+{
+    CTaTriangleDelaunay* t = m_triangles[index];
+    for (int k = 0; k < 3; ++k)
+    {
+        CTaTriangleDelaunay* n = t->GetNeighbor(k);
+        if (!n)
+            continue;
+        for (int m = 0; m < 3; ++m)
+        {
+            if (n->GetNeighbor(m) == t)
+            {
+                n->SetNeighbor(m, nullptr);
+                if (destroy)
+                    n->SetNeighborMissing(m, true);
+            }
+        }
+    }
+    m_triangles.RemoveAt(index);
+    if (destroy)
+        delete t;
+}
+
+void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
+{
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    {
+        if (*m_triangles[i] == *t)
+        {
+            DeleteTriangle(i, destroy);
+            return;
+        }
+    }
+}
+
+CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
+{
+    CTaTriangleDelaunay* t = new CTaTriangleDelaunay(a, b, c);
+    m_triangles.Add(t);
+    return t;
+}
+
+CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTaVector2& p, bool flagged)
+{
+    CTaTriangleDelaunay* t = new CTaTriangleDelaunay(s.getP1(), s.getP2(), p);
+    if (flagged)
+    {
+        for (int k = 0; k < 3; ++k)
+            t->SetNeighborMissing(k, true);
+    }
+    m_triangles.Add(t);
+    return t;
+}
+
+// --- outlines -----------------------------------------------------------------------
+
+bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
+{
+    const int total = m_outline.GetCount();
+    for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
+    {
+        const int first = m_outlineStart[shape];
+        const int end = m_outlineStart[shape + 1] - 1;  // index of the closing point
+        for (int j = first; j < end && j + 1 < total; ++j)
+        {
+            const CTaVector2& a = m_outline[j];
+            const CTaVector2& b = m_outline[j + 1];
+            if ((a == e0 && b == e1) || (a == e1 && b == e0))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
+{
+    bool inside = false;
+    const int n = OutlinePointCount(shape);
+    for (int j = 0; j < n; ++j)
+    {
+        const CTaVector2& pi = OutlinePoint(shape, j);
+        const CTaVector2& pj = OutlinePoint(shape, j + 1);
+        if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
+        {
+            const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+            if (x < p.x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool CTaDelaunay::IsInPolygon(CTaVector2 p) const
+{
+    if (m_outlineStart.GetCount() < 2)
+        return false;
+    return IsInOutline(0, p);
+}
+
+bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
+{
+    for (int shape = 1; shape + 1 < m_outlineStart.GetCount(); ++shape)
+    {
+        if (IsInOutline(shape, t.GetCenter()))
+            return true;
+    }
+    return false;
+}

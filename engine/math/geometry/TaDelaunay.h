@@ -1,0 +1,172 @@
+// CTaDelaunay: constrained Delaunay triangulation of a walkable area given as
+// one container outline and any number of hole outlines; the navigation mesh
+// builds its path-finding graph on the result.
+//
+// Triangulate inserts every outline point into a super-triangle with Lawson
+// flips, forces every outline edge in as a constraint (removing the crossed
+// triangles and retriangulating both sides), then keeps only the triangles
+// whose centroid lies inside the container and outside every hole. The result
+// is the flat, ordered triangle list with symmetric neighbour links (null on
+// the outline); the order is the creation order of the survivors, which saved
+// navigation meshes refer to by index.
+//
+// Cost: every search is linear over the triangle list and every deletion
+// moves the rest of the list down, so a triangulation takes time quadratic in
+// the number of outline points (about a second for 5,000 points). Triangles
+// are allocated one by one.
+//
+// Ownership: triangles are created and destroyed only here (Initialize,
+// DeleteTriangle with destroy). The destructor does NOT destroy them, and
+// copies share them: the owner calls Initialize before it lets go. Shapes are
+// borrowed; their outline coordinates are copied when Triangulate starts.
+//
+// Failures are reported, never hidden: Triangulate answers false and
+// GetLastResult says why. A constraint edge that cannot be inserted (its walk
+// meets a triangle without a neighbour, crosses another outline edge, or runs
+// through an outline point) leaves the triangulation as it was before that
+// edge (nothing is removed) and is listed in GetMissingEdges.
+#pragma once
+
+#include <cstdint>
+
+#include "core/TaArray.h"
+#include "math/TaVector2.h"
+#include "math/geometry/TaSegment2.h"
+#include "math/geometry/TaTriangleDelaunay.h"
+
+class CTaCollisionShape;
+
+class CTaDelaunay
+{
+public:
+    enum EResult
+    {
+        RESULT_OK = 0,
+        RESULT_NO_CONTAINER,         // no shapes, or a null shape
+        RESULT_TOO_FEW_POINTS,       // the container has fewer than 3 points
+        RESULT_BAD_POINT,            // a shape returned a null point or a non-finite coordinate
+        RESULT_FLAT_CONTAINER,       // the container's bounds have no width or no height
+        RESULT_POINT_OUTSIDE,        // a hole point lies outside the super-triangle
+        RESULT_EDGE_NOT_INSERTED     // a constraint edge is missing (see GetMissingEdges)
+    };
+
+    CTaDelaunay();
+    // Releases the arrays, not the triangles (see Ownership above).
+    virtual ~CTaDelaunay();
+    // Member-wise: the copy shares the triangles and shapes.
+    CTaDelaunay(const CTaDelaunay& other) = default;
+    CTaDelaunay& operator=(const CTaDelaunay& other) = default;
+
+    // The whole triangulation of shapes[0] (container) minus shapes[1..]
+    // (holes). True when every outline edge made it into the result.
+    bool Triangulate(const CTaArray<CTaCollisionShape*>& shapes);
+    // Why the last Triangulate failed (RESULT_OK when it did not).
+    EResult GetLastResult() const { return m_lastResult; }
+    // The constraint edges that could not be inserted since the last
+    // Triangulate (or direct AddEdgeCDT calls), in outline order.
+    const CTaArray<CTaSegment2>& GetMissingEdges() const { return m_missingEdges; }
+
+    // Destroys every triangle and empties the triangle list.
+    void Initialize();
+    // Appends the super-triangle built from the container's bounds; false
+    // (nothing appended) when there is no container or its bounds are flat.
+    bool InitDelaunay();
+    // Inserts one point with Lawson flips; an existing vertex is not inserted
+    // again. False when p lies outside the super-triangle (nothing changes).
+    bool AddVertexCDT(const CTaVector2& p);
+    // Forces s into the triangulation. True when the edge is present
+    // afterwards (or is of zero length); false, with the triangulation
+    // unchanged and s listed among the missing edges, when it could not be.
+    bool AddEdgeCDT(const CTaSegment2& s);
+
+    // Index of the first triangle (of all but the last) that contains p
+    // (inclusive), else the index of the last triangle.
+    int TriangleContainsP(const CTaVector2& p) const;
+    // Splits triangle index into three at p; the new triangles go last.
+    void DivideInTriangle(int index, const CTaVector2& p);
+    // The first neighbour of t (slot order) that is not null and does not have
+    // p as a corner; null when none.
+    CTaTriangleDelaunay* OpposedTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const;
+    // p lies inside or on t's circumcircle (false when p is a corner of t).
+    bool IsInCircle(const CTaTriangleDelaunay& t, const CTaVector2& p) const;
+    // Flips the edge shared by t1 and t2 (both destroyed; the two new
+    // triangles go last). False, and nothing changed, when they share no edge.
+    bool Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2);
+    // Adds t's corners to the point buffer, skipping the ends of s and points
+    // already there.
+    void AddPointBuff(const CTaTriangleDelaunay& t, const CTaSegment2& s);
+    // Triangulates the pseudo-polygon of `points` (in order along its border)
+    // on the edge `base`; the new triangles go last and onto the update list.
+    void TriangulatePseudoDelaunay(const CTaArray<CTaVector2>& points, const CTaSegment2& base);
+    // Links the triangles of the update list to their neighbours, then
+    // empties the list.
+    void UpdateNeighbors();
+    // Links t both ways with every listed triangle that shares an edge with it
+    // and fills t's flagged slots; slots left without a neighbour stay null.
+    void UpdateTriangleNeighbors(CTaTriangleDelaunay* t);
+
+    // Removes the triangle at index (later ones move down) after cutting every
+    // link to it; with destroy, the cut slots are flagged and the triangle is
+    // destroyed.
+    void DeleteTriangle(int index, bool destroy);
+    // The same for the first listed triangle with t's six coordinates in the
+    // same corner order; nothing when none matches. With destroy it is that
+    // listed triangle that is destroyed.
+    void DeleteTriangle(CTaTriangleDelaunay* t, bool destroy);
+    // Appends a new, unlinked triangle (used to rebuild a saved triangulation).
+    CTaTriangleDelaunay* CreateTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c);
+    // Appends a new triangle (s.p1, s.p2, p), its missing flags set when flagged.
+    CTaTriangleDelaunay* CreateTriangle(const CTaSegment2& s, const CTaVector2& p, bool flagged);
+
+    // Even-odd rule against the container outline.
+    bool IsInPolygon(CTaVector2 p) const;
+    // t's centroid lies inside some hole outline.
+    bool IsInHole(CTaTriangleDelaunay& t) const;
+    bool IsInTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const { return t.IsInTriangle(p); }
+    bool IsLeft(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c) const
+    {
+        return CTaTriangleDelaunay::IsLeft(a, b, c);
+    }
+
+    const CTaArray<CTaTriangleDelaunay*>& GetTriangleArray() const { return m_triangles; }
+    int GetTriangleCount() const { return m_triangles.GetCount(); }
+    CTaTriangleDelaunay* GetTriangle(int i) const { return m_triangles[i]; }
+    int GetMeshCount() const { return m_shapes.GetCount(); }
+    CTaCollisionShape* GetMesh(int i) const { return m_shapes[i]; }
+
+private:
+    // Copies every shape's outline coordinates (closed: point 0 repeated at
+    // the end) into m_outline; RESULT_OK or the reason it cannot be read.
+    EResult ReadOutlines();
+    int OutlinePointCount(int shape) const { return m_outlineStart[shape + 1] - m_outlineStart[shape] - 1; }
+    const CTaVector2& OutlinePoint(int shape, int i) const { return m_outline[m_outlineStart[shape] + i]; }
+    // e is an edge of some outline, in either direction.
+    bool IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const;
+    // Even-odd test of p against one cached outline.
+    bool IsInOutline(int shape, const CTaVector2& p) const;
+    bool IsInsideSuperTriangle(const CTaVector2& p) const;
+    bool HasSuperTriangleCorner(const CTaTriangleDelaunay& t) const;
+    // Index of the triangle p is least outside of (rounding fallback).
+    int ClosestTriangle(const CTaVector2& p) const;
+    bool HasEdge(const CTaVector2& a, const CTaVector2& b) const;
+    // Flipping edge (shared by t1 and t2) keeps the mesh flat: the
+    // quadrilateral is strictly convex.
+    static bool IsFlippable(const CTaTriangleDelaunay& t1, const CTaTriangleDelaunay& t2, const CTaSegment2& edge);
+    static bool IsFlat(const CTaTriangleDelaunay& t);
+    void TriangulatePseudoDelaunay(const CTaVector2* points, int count, const CTaVector2& a, const CTaVector2& b);
+    void NoteMissingEdge(const CTaSegment2& s);
+
+    CTaArray<CTaTriangleDelaunay*> m_triangles;
+    CTaArray<CTaCollisionShape*> m_shapes;
+    CTaArray<CTaVector2> m_pointBuffer;
+    CTaVector2 m_superTriangle[3];
+    CTaArray<CTaTriangleDelaunay*> m_updateList;
+
+    // Outline coordinates of every shape, each closed; shape k's points are
+    // m_outline[m_outlineStart[k] .. m_outlineStart[k + 1] - 1].
+    CTaArray<CTaVector2> m_outline;
+    CTaArray<int32_t> m_outlineStart;
+    bool m_hasSuperTriangle;
+    EResult m_lastResult;
+    CTaArray<CTaSegment2> m_missingEdges;
+};

@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "TaGeometryTestOutline.h"
+#include "math/geometry/TaDelaunay.h"
+
+using ta_geometry_test::CTestOutline;
+using ta_geometry_test::CTestRandom;
+using ta_geometry_test::MakeRegularPolygon;
+using ta_geometry_test::MakeStarPolygon;
+using ta_geometry_test::PolygonArea;
+
+namespace
+{
+// Owns the outlines and the triangulation; releases the triangles at the end
+// as the navigation mesh does.
+struct SDelaunayFixture
+{
+    std::vector<std::unique_ptr<CTestOutline>> outlines;
+    CTaDelaunay delaunay;
+
+    ~SDelaunayFixture() { delaunay.Initialize(); }
+
+    CTestOutline& AddOutline(const std::vector<CTaVector2>& points)
+    {
+        outlines.push_back(std::make_unique<CTestOutline>(points));
+        return *outlines.back();
+    }
+    bool Run()
+    {
+        CTaArray<CTaCollisionShape*> shapes;
+        for (auto& outline : outlines)
+            shapes.Add(outline.get());
+        return delaunay.Triangulate(shapes);
+    }
+};
+
+using SEdgeKey = std::pair<std::pair<float, float>, std::pair<float, float>>;
+
+SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b)
+{
+    std::pair<float, float> pa(a.x, a.y);
+    std::pair<float, float> pb(b.x, b.y);
+    if (pb < pa)
+        std::swap(pa, pb);
+    return SEdgeKey(pa, pb);
+}
+
+double TriangleArea(const CTaTriangleDelaunay& t)
+{
+    const CTaVector2& a = t.GetVertex(0);
+    const CTaVector2& b = t.GetVertex(1);
+    const CTaVector2& c = t.GetVertex(2);
+    return 0.5 * ((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                  (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y));
+}
+
+// Checks that the triangle list is a clean triangulation of the outlines:
+// clockwise non-degenerate triangles; symmetric links exactly between
+// triangles sharing an edge; every edge used by one triangle only is an
+// outline edge and every outline edge is used; the areas add up.
+void ExpectValidTriangulation(const SDelaunayFixture& fixture)
+{
+    const CTaDelaunay& d = fixture.delaunay;
+    std::map<SEdgeKey, int> useCount;
+    double areaSum = 0.0;
+    for (int i = 0; i < d.GetTriangleCount(); ++i)
+    {
+        const CTaTriangleDelaunay* t = d.GetTriangle(i);
+        const double area = TriangleArea(*t);
+        EXPECT_LT(area, 0.0) << "triangle " << i << " is not clockwise or is degenerate";
+        areaSum += -area;
+        for (int k = 0; k < 3; ++k)
+            ++useCount[MakeEdgeKey(t->GetVertex(k), t->GetVertex((k + 1) % 3))];
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const CTaTriangleDelaunay* n = t->GetNeighbor(k);
+            if (!n)
+                continue;
+            EXPECT_GE(d.GetTriangleArray().Find(const_cast<CTaTriangleDelaunay*>(n)), 0) << "link to a removed triangle";
+            EXPECT_TRUE(n->IsInNeighbor(t)) << "one-sided link from triangle " << i;
+            CTaSegment2 shared;
+            EXPECT_TRUE(t->FindSharedEdge(*n, shared)) << "linked triangles share no edge";
+            for (int m = k + 1; m < 3; ++m)
+                EXPECT_NE(n, t->GetNeighbor(m)) << "the same neighbour twice";
+        }
+    }
+
+    std::map<SEdgeKey, int> outlineEdges;
+    double expectedArea = 0.0;
+    for (size_t s = 0; s < fixture.outlines.size(); ++s)
+    {
+        const CTestOutline& outline = *fixture.outlines[s];
+        std::vector<CTaVector2> points;
+        for (int i = 0; i < outline.GetPointCount(); ++i)
+            points.push_back(outline.Point(i));
+        expectedArea += (s == 0 ? 1.0 : -1.0) * PolygonArea(points);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const SEdgeKey key = MakeEdgeKey(points[i], points[(i + 1) % points.size()]);
+            outlineEdges[key] = 1;
+            EXPECT_EQ(useCount.count(key), 1u) << "outline edge " << i << " of shape " << s << " is missing";
+        }
+    }
+    for (const auto& [edge, count] : useCount)
+    {
+        EXPECT_LE(count, 2);
+        if (count == 1)
+        {
+            EXPECT_EQ(outlineEdges.count(edge), 1u) << "an open edge that is not an outline edge";
+        }
+    }
+    // Links: a triangle has exactly as many neighbours as shared edges.
+    for (int i = 0; i < d.GetTriangleCount(); ++i)
+    {
+        const CTaTriangleDelaunay* t = d.GetTriangle(i);
+        int shared = 0;
+        int links = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            shared += useCount[MakeEdgeKey(t->GetVertex(k), t->GetVertex((k + 1) % 3))] == 2 ? 1 : 0;
+            links += t->GetNeighbor(k) ? 1 : 0;
+        }
+        EXPECT_EQ(shared, links) << "triangle " << i;
+    }
+    EXPECT_NEAR(areaSum, expectedArea, expectedArea * 1e-5);
+}
+}  // namespace
+
+TEST(TaDelaunay, SquareGivesTwoTriangles)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(1, 0), CTaVector2(1, 1), CTaVector2(0, 1)});
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.delaunay.GetTriangleCount(), 2);
+    EXPECT_EQ(f.delaunay.GetLastResult(), CTaDelaunay::RESULT_OK);
+    ExpectValidTriangulation(f);
+}
+
+TEST(TaDelaunay, ConvexPolygonGivesNMinusTwoTriangles)
+{
+    for (int n = 3; n <= 40; ++n)
+    {
+        for (double phase : {0.0, 0.3})
+        {
+            SDelaunayFixture f;
+            f.AddOutline(MakeRegularPolygon(n, 10.0 + n, CTaVector2(3.0f, -2.0f), phase));
+            ASSERT_TRUE(f.Run()) << n;
+            EXPECT_EQ(f.delaunay.GetTriangleCount(), n - 2) << "n = " << n << ", phase " << phase;
+            ExpectValidTriangulation(f);
+        }
+    }
+}
+
+TEST(TaDelaunay, ClockwiseOutlineWorksToo)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(0, 4), CTaVector2(5, 4), CTaVector2(5, 0)});
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.delaunay.GetTriangleCount(), 2);
+    ExpectValidTriangulation(f);
+}
+
+TEST(TaDelaunay, SeededRandomPolygonsWithHoles)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        CTestRandom random(seed);
+        SDelaunayFixture f;
+        const int n = 8 + static_cast<int>(random.Next() * 60);
+        f.AddOutline(MakeStarPolygon(random, CTaVector2(0, 0), n, 70.0, 100.0));
+        // Holes on a ring of radius 40, at least 20 apart, each within 8 of
+        // its centre: inside the container and apart from each other.
+        const int holes = static_cast<int>(random.Next() * 7);
+        for (int h = 0; h < holes; ++h)
+        {
+            const double angle = 6.283185307179586 * h / 7.0;
+            const CTaVector2 centre(static_cast<float>(40.0 * std::cos(angle)), static_cast<float>(40.0 * std::sin(angle)));
+            const int m = 3 + static_cast<int>(random.Next() * 12);
+            f.AddOutline(MakeStarPolygon(random, centre, m, 3.0, 8.0));
+        }
+        if (random.Next() < 0.5)
+        {
+            const int m = 3 + static_cast<int>(random.Next() * 12);
+            f.AddOutline(MakeStarPolygon(random, CTaVector2(0, 0), m, 4.0, 10.0));
+        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << n << " outline points, " << f.outlines.size() - 1
+                                        << " holes");
+        ASSERT_TRUE(f.Run()) << "result " << f.delaunay.GetLastResult();
+        ExpectValidTriangulation(f);
+    }
+}
+
+// Integer coordinates put many points on one line or one circle: rectangles
+// with rectangular holes on a grid, and star polygons snapped to the grid.
+TEST(TaDelaunay, SeededGridPolygonsWithHoles)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed)
+    {
+        CTestRandom random(seed * 7919u);
+        SDelaunayFixture f;
+        const float w = static_cast<float>(8 + static_cast<int>(random.Next() * 20));
+        const float h = static_cast<float>(8 + static_cast<int>(random.Next() * 20));
+        if (seed % 2 == 0)
+        {
+            f.AddOutline({CTaVector2(0, 0), CTaVector2(w, 0), CTaVector2(w, h), CTaVector2(0, h)});
+        }
+        else
+        {
+            // At most 16 points: the angular gaps stay wide enough that
+            // rounding to the grid cannot reorder them.
+            std::vector<CTaVector2> star =
+                MakeStarPolygon(random, CTaVector2(0, 0), 8 + static_cast<int>(random.Next() * 9), 20.0, 30.0);
+            std::vector<CTaVector2> snapped;
+            for (const CTaVector2& p : star)
+            {
+                const CTaVector2 q(std::round(p.x), std::round(p.y));
+                if (snapped.empty() || (q != snapped.back() && q != snapped.front()))
+                    snapped.push_back(q);
+            }
+            f.AddOutline(snapped);
+        }
+        // Grid-aligned rectangular holes in separate cells of a 4 x 4 grid
+        // that lies well inside the container.
+        const float cellX = (seed % 2 == 0) ? w / 4.0f : 5.0f;
+        const float cellY = (seed % 2 == 0) ? h / 4.0f : 5.0f;
+        const CTaVector2 origin = (seed % 2 == 0) ? CTaVector2(0, 0) : CTaVector2(-10, -10);
+        for (int cell = 0; cell < 16; ++cell)
+        {
+            if (random.Next() < 0.6)
+                continue;
+            const float x0 = std::floor(origin.x + (cell % 4) * cellX) + 1.0f;
+            const float y0 = std::floor(origin.y + (cell / 4) * cellY) + 1.0f;
+            const float x1 = std::floor(origin.x + (cell % 4 + 1) * cellX) - 1.0f;
+            const float y1 = std::floor(origin.y + (cell / 4 + 1) * cellY) - 1.0f;
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            f.AddOutline({CTaVector2(x0, y0), CTaVector2(x1, y0), CTaVector2(x1, y1), CTaVector2(x0, y1)});
+        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << f.outlines.size() - 1 << " holes");
+        ASSERT_TRUE(f.Run()) << "result " << f.delaunay.GetLastResult();
+        ExpectValidTriangulation(f);
+    }
+}
+
+TEST(TaDelaunay, ExistingEdgeIsNotProcessedAgain)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(4, 0), CTaVector2(4, 3), CTaVector2(0, 3)});
+    ASSERT_TRUE(f.Run());
+    std::vector<CTaTriangleDelaunay*> before(f.delaunay.GetTriangleArray().begin(), f.delaunay.GetTriangleArray().end());
+    EXPECT_TRUE(f.delaunay.AddEdgeCDT(CTaSegment2(CTaVector2(4, 0), CTaVector2(4, 3))));
+    std::vector<CTaTriangleDelaunay*> after(f.delaunay.GetTriangleArray().begin(), f.delaunay.GetTriangleArray().end());
+    EXPECT_EQ(before, after);
+}
+
+TEST(TaDelaunay, OutlineEdgesAreNeverFlipped)
+{
+    // D lies inside the circumcircle of A, B, C, so a plain Delaunay insertion
+    // flips AB away; as an outline edge AB stays.
+    const CTaVector2 a(0, 0), b(4, 0), c(2, 3), d(2, -0.5f);
+    auto hasEdge = [](const CTaDelaunay& del, const CTaVector2& p, const CTaVector2& q) {
+        for (int i = 0; i < del.GetTriangleCount(); ++i)
+            if (del.GetTriangle(i)->IsAPointOfTriangle(p) && del.GetTriangle(i)->IsAPointOfTriangle(q))
+                return true;
+        return false;
+    };
+    {
+        SDelaunayFixture f;
+        f.AddOutline({a, b, c});
+        ASSERT_TRUE(f.Run());
+        f.delaunay.Initialize();
+        ASSERT_TRUE(f.delaunay.InitDelaunay());
+        for (const CTaVector2& p : {a, b, c, d})
+            ASSERT_TRUE(f.delaunay.AddVertexCDT(p));
+        EXPECT_TRUE(hasEdge(f.delaunay, a, b));
+    }
+    {
+        // Control: the same points with an outline that does not hold AB.
+        SDelaunayFixture f;
+        f.AddOutline({a, c, b, CTaVector2(2, -5)});
+        ASSERT_TRUE(f.Run());
+        f.delaunay.Initialize();
+        ASSERT_TRUE(f.delaunay.InitDelaunay());
+        for (const CTaVector2& p : {a, b, c, d})
+            ASSERT_TRUE(f.delaunay.AddVertexCDT(p));
+        EXPECT_FALSE(hasEdge(f.delaunay, a, b));
+    }
+}
+
+TEST(TaDelaunay, DuplicatePointsGiveOneVertex)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(2, 0), CTaVector2(2, 0), CTaVector2(2, 2), CTaVector2(0, 2),
+                  CTaVector2(0, 0)});
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.delaunay.GetTriangleCount(), 2);
+}
+
+TEST(TaDelaunay, TriangleInsideHoleIsRemoved)
+{
+    // A square hole in a square: the 8 outline points give 8 triangles around
+    // the hole; none remains inside it.
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(0, 10)});
+    f.AddOutline({CTaVector2(4, 4), CTaVector2(6, 4), CTaVector2(6, 6), CTaVector2(4, 6)});
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.delaunay.GetTriangleCount(), 8);
+    for (int i = 0; i < f.delaunay.GetTriangleCount(); ++i)
+    {
+        const CTaVector2& c = f.delaunay.GetTriangle(i)->GetCenter();
+        EXPECT_FALSE(c.x > 4 && c.x < 6 && c.y > 4 && c.y < 6);
+    }
+    ExpectValidTriangulation(f);
+}
+
+TEST(TaDelaunay, PolygonTestUsesHalfOpenCrossingRule)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(2, 0), CTaVector2(2, 2), CTaVector2(0, 2)});
+    ASSERT_TRUE(f.Run());
+    struct SCase
+    {
+        CTaVector2 p;
+        bool inside;
+    };
+    const SCase cases[] = {
+        {CTaVector2(1, 1), true},   {CTaVector2(3, 1), false}, {CTaVector2(-1, 1), false},
+        {CTaVector2(1, 2), true},   // top edge: the horizontal edge is skipped, the left edge counts
+        {CTaVector2(1, 0), false},  // bottom edge: no edge is crossed
+        {CTaVector2(1, 2.5f), false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(f.delaunay.IsInPolygon(c.p), c.inside) << c.p.x << ", " << c.p.y;
+}
+
+TEST(TaDelaunay, TriangleContainsPDoesNotTestTheLastTriangle)
+{
+    CTaDelaunay d;
+    d.CreateTriangle(CTaVector2(0, 0), CTaVector2(0, 1), CTaVector2(1, 0));
+    d.CreateTriangle(CTaVector2(5, 5), CTaVector2(5, 6), CTaVector2(6, 5));
+    EXPECT_EQ(d.TriangleContainsP(CTaVector2(0.2f, 0.2f)), 0);
+    EXPECT_EQ(d.TriangleContainsP(CTaVector2(100, 100)), 1);
+    d.Initialize();
+    EXPECT_EQ(d.GetTriangleCount(), 0);
+}
+
+// A walk along a constraint edge that meets a triangle without a neighbour
+// across its exit side used to leave the triangles it had already removed
+// missing (a silent hole in the mesh). Now nothing is removed, the call fails
+// and the edge is reported.
+TEST(TaDelaunay, StoppedWalkRemovesNothingAndReports)
+{
+    CTaDelaunay d;
+    CTaTriangleDelaunay* t1 = d.CreateTriangle(CTaVector2(0, 0), CTaVector2(2, 1), CTaVector2(2, -1));
+    CTaTriangleDelaunay* t2 = d.CreateTriangle(CTaVector2(2, 1), CTaVector2(2, -1), CTaVector2(4, 1));
+    CTaTriangleDelaunay* t3 = d.CreateTriangle(CTaVector2(2, -1), CTaVector2(4, 1), CTaVector2(4, -1));
+    CTaTriangleDelaunay* t4 = d.CreateTriangle(CTaVector2(4, 1), CTaVector2(4, -1), CTaVector2(6, 0));
+    // t1-t2 and t3-t4 are linked; the link t2-t3 is missing.
+    t1->SetNeighbor(0, t2);
+    t2->SetNeighbor(0, t1);
+    t3->SetNeighbor(0, t4);
+    t4->SetNeighbor(0, t3);
+
+    const CTaSegment2 edge(CTaVector2(0, 0), CTaVector2(6, 0));
+    EXPECT_FALSE(d.AddEdgeCDT(edge));
+    ASSERT_EQ(d.GetTriangleCount(), 4);
+    EXPECT_EQ(d.GetTriangle(0), t1);
+    EXPECT_EQ(d.GetTriangle(1), t2);
+    EXPECT_EQ(d.GetTriangle(2), t3);
+    EXPECT_EQ(d.GetTriangle(3), t4);
+    EXPECT_EQ(t1->GetNeighbor(0), t2);
+    EXPECT_EQ(t2->GetNeighbor(0), t1);
+    ASSERT_EQ(d.GetMissingEdges().GetCount(), 1);
+    EXPECT_EQ(d.GetMissingEdges()[0].getP1(), edge.getP1());
+    EXPECT_EQ(d.GetMissingEdges()[0].getP2(), edge.getP2());
+
+    // With the link in place the same edge goes in.
+    t2->SetNeighbor(1, t3);
+    t3->SetNeighbor(1, t2);
+    EXPECT_TRUE(d.AddEdgeCDT(edge));
+    bool found = false;
+    for (int i = 0; i < d.GetTriangleCount(); ++i)
+        found = found || (d.GetTriangle(i)->IsAPointOfTriangle(edge.getP1()) && d.GetTriangle(i)->IsAPointOfTriangle(edge.getP2()));
+    EXPECT_TRUE(found);
+    d.Initialize();
+}
+
+TEST(TaDelaunay, HoleCrossingTheOutlineFailsAndKeepsLinksSound)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(0, 10)});
+    // Sticks out through the right side of the container.
+    f.AddOutline({CTaVector2(8, 4), CTaVector2(12, 4), CTaVector2(12, 6), CTaVector2(8, 6)});
+    EXPECT_FALSE(f.Run());
+    EXPECT_EQ(f.delaunay.GetLastResult(), CTaDelaunay::RESULT_EDGE_NOT_INSERTED);
+    EXPECT_GE(f.delaunay.GetMissingEdges().GetCount(), 1);
+    // Whatever was kept is linked both ways.
+    const CTaDelaunay& d = f.delaunay;
+    for (int i = 0; i < d.GetTriangleCount(); ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (const CTaTriangleDelaunay* n = d.GetTriangle(i)->GetNeighbor(k))
+            {
+                EXPECT_TRUE(n->IsInNeighbor(d.GetTriangle(i)));
+            }
+        }
+    }
+}
+
+TEST(TaDelaunay, EdgeThroughAnOutlinePointFails)
+{
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(0, 10)});
+    f.AddOutline({CTaVector2(5, 5), CTaVector2(5.5f, 4), CTaVector2(6, 4.5f)});
+    // Its first edge runs through the corner (5, 5) of the first hole.
+    f.AddOutline({CTaVector2(3, 3), CTaVector2(7, 7), CTaVector2(3, 7)});
+    EXPECT_FALSE(f.Run());
+    EXPECT_EQ(f.delaunay.GetLastResult(), CTaDelaunay::RESULT_EDGE_NOT_INSERTED);
+}
+
+TEST(TaDelaunay, BadInputIsRefused)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::vector<CTaVector2>> outlines;
+        CTaDelaunay::EResult result;
+    };
+    const float nan = std::nanf("");
+    const SCase cases[] = {
+        {"no shapes", {}, CTaDelaunay::RESULT_NO_CONTAINER},
+        {"two points", {{CTaVector2(0, 0), CTaVector2(1, 1)}}, CTaDelaunay::RESULT_TOO_FEW_POINTS},
+        {"nan", {{CTaVector2(0, 0), CTaVector2(1, nan), CTaVector2(0, 1)}}, CTaDelaunay::RESULT_BAD_POINT},
+        {"infinite", {{CTaVector2(0, 0), CTaVector2(INFINITY, 0), CTaVector2(0, 1)}}, CTaDelaunay::RESULT_BAD_POINT},
+        {"flat", {{CTaVector2(0, 0), CTaVector2(1, 0), CTaVector2(2, 0)}}, CTaDelaunay::RESULT_FLAT_CONTAINER},
+        {"huge", {{CTaVector2(0, 0), CTaVector2(3e38f, 0), CTaVector2(0, 3e38f)}}, CTaDelaunay::RESULT_FLAT_CONTAINER},
+        {"hole far outside",
+         {{CTaVector2(0, 0), CTaVector2(1, 0), CTaVector2(1, 1), CTaVector2(0, 1)},
+          {CTaVector2(50, 50), CTaVector2(51, 50), CTaVector2(51, 51)}},
+         CTaDelaunay::RESULT_POINT_OUTSIDE},
+    };
+    for (const SCase& c : cases)
+    {
+        SDelaunayFixture f;
+        for (const auto& outline : c.outlines)
+            f.AddOutline(outline);
+        EXPECT_FALSE(f.Run()) << c.name;
+        EXPECT_EQ(f.delaunay.GetLastResult(), c.result) << c.name;
+    }
+
+    // A null shape is refused as well.
+    CTaDelaunay d;
+    CTaArray<CTaCollisionShape*> shapes;
+    shapes.Add(nullptr);
+    EXPECT_FALSE(d.Triangulate(shapes));
+    EXPECT_EQ(d.GetLastResult(), CTaDelaunay::RESULT_NO_CONTAINER);
+    EXPECT_EQ(d.GetTriangleCount(), 0);
+}
+
+TEST(TaDelaunay, RepeatedTriangulateStartsAfresh)
+{
+    SDelaunayFixture f;
+    f.AddOutline(MakeRegularPolygon(6, 5.0));
+    ASSERT_TRUE(f.Run());
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.delaunay.GetTriangleCount(), 4);
+    EXPECT_EQ(f.delaunay.GetMeshCount(), 1);
+    EXPECT_EQ(f.delaunay.GetMesh(0), f.outlines[0].get());
+}
