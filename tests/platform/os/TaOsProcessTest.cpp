@@ -1,0 +1,176 @@
+#include "platform/os/TaOsProcess.h"
+
+#include "support/TaTestChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+static const bool s_taOsProcessChildHook = TaTestChildHook();
+
+namespace TaOsProcessTest
+{
+
+struct SSplitCase
+{
+    const char* text;
+    std::vector<std::string> expected;
+};
+
+TEST(TaOsProcess, SplitsByWindowsQuotingRules)
+{
+    const SSplitCase cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"a b  c", {"a", "b", "c"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"\"\"", {""}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"\\\"a", {"\"a"}},                   // \"  -> literal quote
+        {"\\\\\"a b\"", {"\\a b"}},           // \\" -> one backslash, quote opens
+        {"\\\\\\\"x", {"\\\"x"}},             // \\\" -> backslash and literal quote
+        {"a\\\\b c\\d", {"a\\\\b", "c\\d"}},  // backslashes not before a quote stay
+        {"C:\\Program Files\\x", {"C:\\Program", "Files\\x"}},
+        {"\"C:\\Program Files\\\\\" next", {"C:\\Program Files\\", "next"}},
+        {"\"say \"\"hi\"\"\" x", {"say \"hi\"", "x"}}, // doubled quote inside quotes
+        {"\"unterminated run", {"unterminated run"}},
+        {"$HOME;ls|cat&>x `id` *", {"$HOME;ls|cat&>x", "`id`", "*"}},
+    };
+    for (const SSplitCase& c : cases)
+        EXPECT_EQ(TaOsSplitCommandLine(c.text), c.expected) << "text: " << c.text;
+    EXPECT_TRUE(TaOsSplitCommandLine(nullptr).empty());
+}
+
+TEST(TaOsProcess, QuotedArgumentsSplitBackUnchanged)
+{
+    const char* arguments[] = {"", "plain", "a b", "tab\there", "say \"hi\"", "ends\\", "C:\\dir with\\",
+                               "\\\\\"", "x\\\"y"};
+    std::string line;
+    std::vector<std::string> expected;
+    for (const char* argument : arguments)
+    {
+        line += TaOsQuoteArgument(argument) + " ";
+        expected.push_back(argument);
+    }
+    EXPECT_EQ(TaOsSplitCommandLine(line.c_str()), expected) << line;
+}
+
+bool Start(const std::vector<std::string>& arguments, STaOsChildProcess& child)
+{
+    ETaOsStartFailure failure = ETaOsStartFailure::none;
+    int32_t error = 0;
+    bool started = TaOsStartProcess(TaTestChildPath().c_str(), arguments, child, failure, error);
+    EXPECT_EQ(failure, ETaOsStartFailure::none);
+    EXPECT_EQ(error, 0);
+    return started;
+}
+
+TEST(TaOsProcess, ExitCodesAndOutputsArrive)
+{
+    STaOsChildProcess child;
+    ASSERT_TRUE(Start({"both", "to out", "to err"}, child));
+    EXPECT_EQ(TaOsWaitProcess(child), 0);
+    EXPECT_EQ(child.out, "to out");
+    EXPECT_EQ(child.err, "to err");
+    TaOsCloseProcess(child);
+
+    ASSERT_TRUE(Start({"stderr", "broken", "3"}, child));
+    EXPECT_EQ(TaOsWaitProcess(child), 3);
+    EXPECT_EQ(child.err, "broken\n");
+    TaOsCloseProcess(child);
+}
+
+TEST(TaOsProcess, ArgumentsArriveLiterally)
+{
+    STaOsChildProcess child;
+    ASSERT_TRUE(Start(TaOsSplitCommandLine("args \"a b\" c $HOME;echo|x"), child));
+    EXPECT_EQ(TaOsWaitProcess(child), 0);
+    EXPECT_EQ(child.out, "[a b]\n[c]\n[$HOME;echo|x]\n");
+    TaOsCloseProcess(child);
+
+    ASSERT_TRUE(Start({}, child));
+    EXPECT_EQ(TaOsWaitProcess(child), 0);
+    EXPECT_EQ(child.out, "no arguments\n");
+    TaOsCloseProcess(child);
+}
+
+TEST(TaOsProcess, StandardInputIsEmpty)
+{
+    // A child reading standard input must see its end at once, not wait on the terminal.
+    STaOsChildProcess child;
+    ETaOsStartFailure failure;
+    int32_t error = 0;
+    ASSERT_TRUE(TaOsStartProcess("cat", {}, child, failure, error));
+    EXPECT_EQ(TaOsWaitProcess(child), 0);
+    EXPECT_EQ(child.out, "");
+    TaOsCloseProcess(child);
+}
+
+TEST(TaOsProcess, MissingProgramFailsAtStart)
+{
+    STaOsChildProcess child;
+    ETaOsStartFailure failure = ETaOsStartFailure::none;
+    int32_t error = 0;
+    EXPECT_FALSE(TaOsStartProcess("/nonexistent/ta_no_such_program", {"x"}, child, failure, error));
+    EXPECT_EQ(failure, ETaOsStartFailure::spawn);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(child.pid, -1);
+    EXPECT_EQ(child.outFd, -1);
+    EXPECT_EQ(TaOsErrorText(error), "No such file or directory");
+
+    EXPECT_FALSE(TaOsStartProcess("", {}, child, failure, error));
+    EXPECT_EQ(failure, ETaOsStartFailure::spawn);
+}
+
+TEST(TaOsProcess, WindowsExtensionIsDroppedWhenMissing)
+{
+    STaOsChildProcess child;
+    ETaOsStartFailure failure;
+    int32_t error = 0;
+    ASSERT_TRUE(TaOsStartProcess((TaTestChildPath() + ".exe").c_str(), {"exit", "4"}, child, failure, error));
+    EXPECT_EQ(TaOsWaitProcess(child), 4);
+    TaOsCloseProcess(child);
+}
+
+TEST(TaOsProcess, LargeOutputOnBothStreamsDoesNotDeadlock)
+{
+    const size_t bytes = 10u * 1024u * 1024u;
+    STaOsChildProcess child;
+    ASSERT_TRUE(Start({"flood", std::to_string(bytes), "0"}, child));
+    EXPECT_EQ(TaOsWaitProcess(child), 0);
+    EXPECT_EQ(child.out.size(), bytes);
+    EXPECT_EQ(child.err.size(), bytes);
+    EXPECT_EQ(child.out.find_first_not_of('o'), std::string::npos);
+    EXPECT_EQ(child.err.find_first_not_of('e'), std::string::npos);
+    TaOsCloseProcess(child);
+
+    // With a keep limit the rest is read and dropped, so the child still finishes.
+    ASSERT_TRUE(Start({"flood", std::to_string(bytes), "2"}, child));
+    EXPECT_EQ(TaOsWaitProcess(child, 1024), 2);
+    EXPECT_EQ(child.out.size(), 1024u);
+    EXPECT_EQ(child.err.size(), 1024u);
+    TaOsCloseProcess(child);
+}
+
+TEST(TaOsProcess, PollAndWaitForAny)
+{
+    STaOsChildProcess slow, fast;
+    ASSERT_TRUE(Start({"sleep", "800", "0"}, slow));
+    ASSERT_TRUE(Start({"sleep", "10", "5"}, fast));
+    EXPECT_FALSE(TaOsPollProcess(slow, 0));
+    STaOsChildProcess* children[] = {&slow, nullptr, &fast};
+    EXPECT_EQ(TaOsWaitAnyProcess(children, 3, 10000), 2);
+    EXPECT_TRUE(fast.ended);
+    EXPECT_EQ(fast.exitCode, 5);
+    // An ended child is found again at once; a time-out gives -1.
+    EXPECT_EQ(TaOsWaitAnyProcess(children, 3, 0), 2);
+    STaOsChildProcess* onlySlow[] = {&slow};
+    EXPECT_EQ(TaOsWaitAnyProcess(onlySlow, 1, 20), -1);
+    EXPECT_EQ(TaOsWaitProcess(slow), 0);
+    TaOsCloseProcess(slow);
+    TaOsCloseProcess(fast);
+    EXPECT_EQ(TaOsWaitAnyProcess(children, 3, 0), -1);
+}
+
+} // namespace TaOsProcessTest
