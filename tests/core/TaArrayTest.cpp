@@ -51,10 +51,6 @@ struct SJob
     int id = 0;
     void* user = nullptr;
 };
-} // namespace ta_array_test
-
-using namespace ta_array_test;
-
 TEST(TaArray, GrowthSequence)
 {
     CTaArray<int> array;
@@ -325,3 +321,5 @@ TEST(TaFixedRingBuffer, PushPopWraps)
     EXPECT_EQ(ring.GetPopCursor(), 0u);
     EXPECT_TRUE(ring.IsEmpty());
 }
+
+} // namespace ta_array_test

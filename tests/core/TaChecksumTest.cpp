@@ -27,10 +27,6 @@ uint64_t ReferenceCrc64(const unsigned char* p, size_t n, uint64_t crc, bool fol
     }
     return crc;
 }
-} // namespace ta_checksum_test
-
-using namespace ta_checksum_test;
-
 TEST(TaChecksum, Crc64KnownValues)
 {
     EXPECT_EQ(Crc64Lower("abc"), 0xF10896EFC03E0514ull);
@@ -160,3 +156,5 @@ TEST(TaChecksum, Crc16Class)
     copy.CrcReset();
     EXPECT_EQ(copy.CrcAdd("123456789", 9), 0xB4C8u);
 }
+
+} // namespace ta_checksum_test

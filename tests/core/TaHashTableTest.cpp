@@ -39,10 +39,6 @@ void ExpectConsistent(const Table& table)
     }
     ASSERT_EQ(occupied, table.GetCount());
 }
-} // namespace ta_hash_table_test
-
-using namespace ta_hash_table_test;
-
 TEST(TaHashTable, InsertFindDuplicates)
 {
     Table table(3);
@@ -172,3 +168,5 @@ TEST(TaHashTable, TinyTablesNeverFillUp)
         EXPECT_EQ(table.Find(99), nullptr);
     }
 }
+
+} // namespace ta_hash_table_test

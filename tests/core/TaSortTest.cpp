@@ -46,10 +46,6 @@ std::vector<int> SortedKeys(std::vector<SItem>& items, TaPointerCompare compare)
         keys.push_back(p->key);
     return keys;
 }
-} // namespace ta_sort_test
-
-using namespace ta_sort_test;
-
 TEST(TaSort, SmallCounts)
 {
     std::vector<SItem> none;
@@ -113,3 +109,5 @@ TEST(TaSort, InconsistentCallbackStaysInBounds)
             EXPECT_EQ(keys[static_cast<size_t>(i)], i); // a permutation, nothing lost
     }
 }
+
+} // namespace ta_sort_test

@@ -77,10 +77,6 @@ private:
     bool m_active = false;
     std::string m_folder;
 };
-} // namespace ta_primitives_test
-
-using namespace ta_primitives_test;
-
 TEST(TaStringPrimitives, Compare)
 {
     EXPECT_EQ(taStrcmp("\xE9t\xE9", "z"), 1);
@@ -360,3 +356,5 @@ TEST(TaStringPrimitives, ConvertAsciiToUcs2)
     EXPECT_EQ(out[0], 0xE9);
     EXPECT_EQ(out[1], 0);
 }
+
+} // namespace ta_primitives_test

@@ -33,10 +33,6 @@ std::vector<std::string> Tokens(const char* text, const char* separators, int32_
     }
     return tokens;
 }
-} // namespace ta_string_test
-
-using namespace ta_string_test;
-
 TEST(TaString, EmptyStringsOwnNoBuffer)
 {
     String a;
@@ -305,3 +301,5 @@ TEST(TaString, MemoryUsageInArrays)
     EXPECT_EQ(strings.Find(String("abc")), 0);
     EXPECT_EQ(strings.Find(String()), 1);
 }
+
+} // namespace ta_string_test

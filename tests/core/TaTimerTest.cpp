@@ -25,10 +25,6 @@ public:
 private:
     int64_t m_ticks = 5000000000;
 };
-} // namespace ta_timer_test
-
-using namespace ta_timer_test;
-
 TEST(TaTimer, SmoothingOnInjectedClock)
 {
     CManualClock clock;
@@ -217,3 +213,5 @@ TEST(TaWaitEvent, SetClearWait)
     EXPECT_TRUE(event.Test());
     worker.join();
 }
+
+} // namespace ta_timer_test
