@@ -29,14 +29,23 @@ bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
 		item.Name = entry->d_name;
 		item.IsDirectory = false;
 		item.IsLink = false;
+		item.Device = 0;
+		item.Inode = 0;
 		struct stat st;
 		if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
 		{
+			item.Device = static_cast<uint64_t>(st.st_dev);
+			item.Inode = static_cast<uint64_t>(st.st_ino);
 			if (S_ISLNK(st.st_mode))
 			{
 				item.IsLink = true;
 				struct stat target;
-				item.IsDirectory = fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+				if (fstatat(dirFd, entry->d_name, &target, 0) == 0)
+				{
+					item.IsDirectory = S_ISDIR(target.st_mode);
+					item.Device = static_cast<uint64_t>(target.st_dev);
+					item.Inode = static_cast<uint64_t>(target.st_ino);
+				}
 			}
 			else
 			{
@@ -50,6 +59,20 @@ bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
 	          [](const STaOsDirectoryEntry& a, const STaOsDirectoryEntry& b) { return a.Name < b.Name; });
 	for (STaOsDirectoryEntry& entry : entries)
 		out.push_back(std::move(entry));
+	return true;
+}
+
+bool TaOsGetIdentity(const char* path, uint64_t& device, uint64_t& inode)
+{
+	device = 0;
+	inode = 0;
+	if (path == nullptr || path[0] == 0)
+		return false;
+	struct stat st;
+	if (stat(TaOsResolvePath(path).c_str(), &st) != 0)
+		return false;
+	device = static_cast<uint64_t>(st.st_dev);
+	inode = static_cast<uint64_t>(st.st_ino);
 	return true;
 }
 

@@ -6,6 +6,7 @@
 // A listing costs one readdir pass and one lstat (plus a stat for links) per entry.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,20 @@ struct STaOsDirectoryEntry
 	std::string Name;          // the entry's name, without its folder
 	bool        IsDirectory;   // a directory, or a link that points to one
 	bool        IsLink;        // a symbolic link (IsDirectory tells what it points to)
+	// Identity of what the entry is (for a link: what it points to), so that walks
+	// that follow links can recognise a directory they are already inside.
+	uint64_t    Device;
+	uint64_t    Inode;
 };
 
 // Lists the entries of a directory (path in engine or system form, looked up
 // case-insensitively as TaOsResolvePath does). False, with nothing appended, when
 // the directory cannot be read.
 bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out);
+
+// The identity of a directory (or of what a link points to); false when it
+// cannot be read.
+bool TaOsGetIdentity(const char* path, uint64_t& device, uint64_t& inode);
 
 enum ETaOsCreateDirectory
 {
