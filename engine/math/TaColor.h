@@ -86,13 +86,18 @@ T Dot(T r, T g, T b, T x, T y, T z)
     return Add(Add(Mul(r, x), Mul(g, y)), Mul(b, z));
 }
 
-// 0.299 r + 0.587 g + 0.114 b in single precision (BT.601 luma weights),
-// truncated toward zero for integers; a grey keeps its value.
+// 0.299 r + 0.587 g + 0.114 b (BT.601 luma weights), in single precision for
+// float channels. Integer channels take the exact value truncated toward zero,
+// computed in integers: the single-precision sum lands just below a whole
+// number for many greys (37, 37, 37 gives 36.999998), and a grey must keep
+// its value.
 template <class T>
 T Luminance(T r, T g, T b)
 {
-    const float l = 0.299f * static_cast<float>(r) + 0.587f * static_cast<float>(g) + 0.114f * static_cast<float>(b);
-    return static_cast<T>(l);
+    if constexpr (IsFloat<T>)
+        return 0.299f * r + 0.587f * g + 0.114f * b;
+    else
+        return static_cast<T>((299u * r + 587u * g + 114u * b) / 1000u);
 }
 
 // Clamp that tests lower first: upper wins when the bounds cross, NaN stays NaN.
