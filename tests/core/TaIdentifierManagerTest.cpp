@@ -14,10 +14,8 @@
 #include "core/TaChecksum.h"
 #include "core/TaIdentifier.h"
 
-namespace
-{
 namespace fs = std::filesystem;
-typedef std::vector<unsigned char> Bytes;
+typedef std::vector<unsigned char> TaIdHashFileBytes;
 
 class TaIdentifierHashFile : public TaIdentifierFreshTable
 {
@@ -38,12 +36,12 @@ protected:
 
     TTaString<char> PathOf(const char* name) const { return TTaString<char>((m_folder / name).c_str()); }
 
-    static Bytes ReadFile(const TTaString<char>& path)
+    static TaIdHashFileBytes ReadFile(const TTaString<char>& path)
     {
         std::ifstream in(static_cast<const char*>(path), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return TaIdHashFileBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    static void WriteFile(const TTaString<char>& path, const Bytes& bytes)
+    static void WriteFile(const TTaString<char>& path, const TaIdHashFileBytes& bytes)
     {
         std::ofstream out(static_cast<const char*>(path), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -51,7 +49,7 @@ protected:
 
     // Loads an image from a heap block of exactly its size, so that a read
     // past the end is caught by the address sanitizer.
-    static bool LoadExact(const Bytes& bytes, bool byteSwap)
+    static bool LoadExact(const TaIdHashFileBytes& bytes, bool byteSwap)
     {
         std::unique_ptr<unsigned char[]> block(new unsigned char[bytes.size() ? bytes.size() : 1]);
         if (!bytes.empty())
@@ -62,16 +60,18 @@ protected:
     fs::path m_folder;
 };
 
+namespace
+{
 // The two-entry table {"abc", ""}: "abc" (0xF10896EFC03E0514) sits in slot
 // 0x14 and the empty name (all ones) in slot 0xFF of the 256 slots.
-const Bytes kGoldenLittle = {
+const TaIdHashFileBytes kGoldenLittle = {
     0x02, 0x00, 0x00, 0x00,                         // count
     0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c',          // length, name
     0x14, 0x05, 0x3E, 0xC0, 0xEF, 0x96, 0x08, 0xF1, // value
     0x00, 0x00, 0x00, 0x00,                         // empty name
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
-const Bytes kGoldenBig = {
+const TaIdHashFileBytes kGoldenBig = {
     0x00, 0x00, 0x00, 0x02,
     0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c',
     0xF1, 0x08, 0x96, 0xEF, 0xC0, 0x3E, 0x05, 0x14,
@@ -79,12 +79,12 @@ const Bytes kGoldenBig = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
 
-void TaIdentifierTestAppendU32(Bytes& out, uint32_t value)
+void TaIdentifierTestAppendU32(TaIdHashFileBytes& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
-void TaIdentifierTestAppendU64(Bytes& out, uint64_t value)
+void TaIdentifierTestAppendU64(TaIdHashFileBytes& out, uint64_t value)
 {
     for (int i = 0; i < 8; ++i)
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
@@ -154,7 +154,7 @@ TEST_F(TaIdentifierHashFile, MissingFileChangesNothing)
 TEST_F(TaIdentifierHashFile, LoadedNamesAreTakenAsStoredAndEarlierTextsStay)
 {
     CTaIdentifier("abc");
-    Bytes image;
+    TaIdHashFileBytes image;
     TaIdentifierTestAppendU32(image, 3);
     TaIdentifierTestAppendU32(image, 5);
     image.insert(image.end(), {'o', 't', 'h', 'e', 'r'});
@@ -182,7 +182,7 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
     // Every cut of a valid two-entry file is refused and registers nothing.
     for (size_t size = 0; size < kGoldenLittle.size(); ++size)
     {
-        const Bytes cut(kGoldenLittle.begin(), kGoldenLittle.begin() + static_cast<std::ptrdiff_t>(size));
+        const TaIdHashFileBytes cut(kGoldenLittle.begin(), kGoldenLittle.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_FALSE(LoadExact(cut, false)) << "cut at " << size;
         EXPECT_EQ(manager->GetEntryCount(), 0) << "cut at " << size;
     }
@@ -190,11 +190,11 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
     struct Case
     {
         const char* what;
-        Bytes bytes;
+        TaIdHashFileBytes bytes;
     };
     std::vector<Case> cases;
     {
-        Bytes b;
+        TaIdHashFileBytes b;
         TaIdentifierTestAppendU32(b, 1);
         TaIdentifierTestAppendU32(b, 512); // one above the limit, with the bytes present
         b.insert(b.end(), 512, 'x');
@@ -202,26 +202,26 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
         cases.push_back({"name length 512", b});
     }
     {
-        Bytes b;
+        TaIdHashFileBytes b;
         TaIdentifierTestAppendU32(b, 1);
         TaIdentifierTestAppendU32(b, 0xFFFFFFF0u); // length far beyond the file
         TaIdentifierTestAppendU64(b, 1);
         cases.push_back({"huge name length", b});
     }
     {
-        Bytes b = kGoldenLittle;
+        TaIdHashFileBytes b = kGoldenLittle;
         b[0] = 0xFF, b[1] = 0xFF, b[2] = 0xFF, b[3] = 0xFF; // count 4,294,967,295
         cases.push_back({"huge count", b});
     }
     {
-        Bytes b = kGoldenLittle;
+        TaIdHashFileBytes b = kGoldenLittle;
         b[0] = 3; // one entry more than the file holds
         b.insert(b.end(), 11, 0); // and 11 bytes: not enough for a 12-byte entry
         cases.push_back({"count one too many", b});
     }
     {
         // The second entry is damaged: the first must not be registered either.
-        Bytes b;
+        TaIdHashFileBytes b;
         TaIdentifierTestAppendU32(b, 2);
         TaIdentifierTestAppendU32(b, 1);
         b.push_back('a');
@@ -232,7 +232,7 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
         cases.push_back({"second entry too long", b});
     }
     {
-        Bytes b = kGoldenBig; // big-endian bytes read as little-endian: count 0x02000000
+        TaIdHashFileBytes b = kGoldenBig; // big-endian bytes read as little-endian: count 0x02000000
         cases.push_back({"wrong byte order", b});
     }
 
@@ -246,7 +246,7 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
     }
 
     // The boundary cases are fine: a 511-byte name, trailing bytes, no entries.
-    Bytes fine;
+    TaIdHashFileBytes fine;
     TaIdentifierTestAppendU32(fine, 1);
     TaIdentifierTestAppendU32(fine, 511);
     fine.insert(fine.end(), 511, 'z');
@@ -254,7 +254,7 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
     fine.push_back(0xEE);
     EXPECT_TRUE(LoadExact(fine, false));
     EXPECT_EQ(manager->GetEntryCount(), 1);
-    EXPECT_TRUE(LoadExact(Bytes{0, 0, 0, 0}, false));
+    EXPECT_TRUE(LoadExact(TaIdHashFileBytes{0, 0, 0, 0}, false));
     EXPECT_EQ(manager->GetEntryCount(), 1);
 }
 

@@ -54,11 +54,11 @@ bool TaIdentifierTestIsPlainText(const std::string& text)
     }
     return true;
 }
+} // namespace
 
 class TaIdentifierTest : public TaIdentifierFreshTable
 {
 };
-} // namespace
 
 TEST_F(TaIdentifierTest, CaseFoldedTextsAreEqualAndShowTheLowerCaseName)
 {

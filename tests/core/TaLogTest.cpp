@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace fs = std::filesystem;
+
 namespace
 {
-namespace fs = std::filesystem;
 
 std::string TaLogTestRead(const fs::path& path)
 {
@@ -37,6 +38,8 @@ bool TaLogTestHasClockAndRest(const std::string& line, const std::string& rest)
     }
     return line[2] == ':' && line[5] == ':' && line[8] == ' ';
 }
+
+} // namespace
 
 // Runs each test in a fresh folder (the log goes to "_logs" below the
 // current directory) with the default settings, and restores both.
@@ -74,7 +77,6 @@ protected:
     fs::path m_folder;
     std::vector<std::string> m_debugLines;
 };
-} // namespace
 
 TEST(TaLogLine, IsByteExact)
 {
