@@ -1,0 +1,404 @@
+#include "files/TaScriptTreeSerializerSML.h"
+
+#include "core/TaId.h"
+#include "core/TaIdentifier.h"
+#include "core/TaStringPrimitives.h"
+#include "core/TaSystem.h"
+#include "files/TaFile.h"
+#include "files/TaFileSystemUnCached.h"
+#include "files/TaMemFileReader.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+// The memory reader delivers numbers in the machine's byte order, which must
+// be the file's (little-endian).
+static_assert(std::endian::native == std::endian::little, "SML files are read on little-endian machines");
+
+namespace
+{
+
+// Stored attribute types.
+enum ETaSmlType : uint32_t
+{
+    e_sml_type_u64 = 1,
+    e_sml_type_int = 2,
+    e_sml_type_float = 3,
+    e_sml_type_text = 4
+};
+
+// The smallest records, used to check counts against the bytes that remain.
+constexpr uint64_t TA_SML_MIN_ATTRIBUTE_BYTES = 8 + 4 + 1; // an empty text
+constexpr uint64_t TA_SML_MIN_NODE_BYTES = 8 + 4 + 4;
+
+// The stored type of a value text and, for numbers, the value.
+ETaSmlType TaChooseSmlType(const TTaString<char>& value, int32_t& intValue, float& floatValue)
+{
+    const char* text = value.GetText();
+    if (taIsFloat(text))
+    {
+        floatValue = static_cast<float>(taStringToDouble(text));
+        // Beyond float range the number would come back as "inf": keep the text.
+        return std::isfinite(floatValue) ? e_sml_type_float : e_sml_type_text;
+    }
+    if (taIsInt(text))
+    {
+        // Beyond 32 bits the number would wrap or saturate: keep the text.
+        const char* end = text + value.GetLength();
+        const std::from_chars_result result = std::from_chars(text, end, intValue);
+        return result.ec == std::errc() && result.ptr == end ? e_sml_type_int : e_sml_type_text;
+    }
+    return e_sml_type_text;
+}
+
+// Reads one node record (identifier, counts and attributes) into node; the
+// child count is returned for the caller to read the children.
+bool TaReadSmlNodeRecord(CTaMemFileReader& reader, CTaScriptTreeNode* node, uint32_t& childCount)
+{
+    uint64_t identifier = 0;
+    uint32_t attributeCount = 0;
+    if (reader.ReadU64(identifier) != e_file_system_error_none ||
+        reader.ReadU32(attributeCount) != e_file_system_error_none ||
+        reader.ReadU32(childCount) != e_file_system_error_none)
+        return false;
+    node->SetIdentifier(CTaIdentifier(identifier));
+
+    if (attributeCount * TA_SML_MIN_ATTRIBUTE_BYTES > static_cast<uint64_t>(reader.GetBytesLeft()))
+        return false;
+    node->ReserveAttributes(node->GetAttributeCount() + static_cast<int>(attributeCount));
+    for (uint32_t i = 0; i < attributeCount; ++i)
+    {
+        uint64_t attributeIdentifier = 0;
+        uint32_t type = 0;
+        if (reader.ReadU64(attributeIdentifier) != e_file_system_error_none ||
+            reader.ReadU32(type) != e_file_system_error_none)
+            return false;
+        const CTaIdentifier name(attributeIdentifier);
+        switch (type)
+        {
+        case e_sml_type_u64:
+        {
+            uint64_t value = 0;
+            if (reader.ReadU64(value) != e_file_system_error_none)
+                return false;
+            node->AddAttribute(CTaScriptTreeAttribute(name, static_cast<unsigned long long>(value)));
+            break;
+        }
+        case e_sml_type_int:
+        {
+            int32_t value = 0;
+            if (reader.ReadS32(value) != e_file_system_error_none)
+                return false;
+            node->AddAttribute(CTaScriptTreeAttribute(name, static_cast<int>(value)));
+            break;
+        }
+        case e_sml_type_float:
+        {
+            float value = 0.0f;
+            if (reader.ReadF32(value) != e_file_system_error_none)
+                return false;
+            node->AddAttribute(CTaScriptTreeAttribute(name, value));
+            break;
+        }
+        case e_sml_type_text:
+        {
+            TTaString<char> value;
+            if (reader.ReadString(value) != e_file_system_error_none)
+                return false;
+            node->AddAttribute(CTaScriptTreeAttribute(name, value));
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+
+    return childCount * TA_SML_MIN_NODE_BYTES <= static_cast<uint64_t>(reader.GetBytesLeft());
+}
+
+} // namespace
+
+// Where the records go: the image in memory, or, while the file layer swaps
+// every 32-bit word it writes, each field through its own write so that the
+// swap acts on the fields as they are.
+struct CTaScriptTreeSerializerSML::SSaveState
+{
+    bool BigEndian = false;
+    CTaFile* Direct = nullptr;
+    bool Failed = false;
+    std::string Image;
+    std::vector<CTaIdentifier> Names;
+    std::unordered_set<uint64_t> Seen;
+
+    void PutU32(uint32_t value)
+    {
+        if (BigEndian)
+            TaSwapEndian(value);
+        if (Direct)
+        {
+            Failed |= Direct->WriteU32(value) != e_file_system_error_none;
+            return;
+        }
+        const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+        Image.append(bytes, 4);
+    }
+
+    void PutU64(uint64_t value)
+    {
+        if (BigEndian)
+            TaSwapEndian(value);
+        if (Direct)
+        {
+            Failed |= Direct->WriteU64(value) != e_file_system_error_none;
+            return;
+        }
+        char bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = char(value >> (8 * i));
+        Image.append(bytes, 8);
+    }
+
+    void PutText(const TTaString<char>& text)
+    {
+        if (Direct)
+        {
+            Failed |= Direct->WriteString(text) != e_file_system_error_none;
+            return;
+        }
+        Image.append(text.GetText(), static_cast<size_t>(text.GetLength()) + 1); // with its NUL
+    }
+
+    void AddName(const CTaIdentifier& identifier)
+    {
+        if (Seen.insert(identifier.GetCrc64()).second)
+            Names.push_back(identifier);
+    }
+
+    void PutNodeRecord(const CTaScriptTreeNode* node)
+    {
+        uint32_t children = 0;
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            children += node->GetChild(i) ? 1 : 0;
+        PutU64(node->GetIdentifier().GetCrc64());
+        PutU32(static_cast<uint32_t>(node->GetAttributeCount()));
+        PutU32(children);
+        AddName(node->GetIdentifier());
+        for (int i = 0; i < node->GetAttributeCount(); ++i)
+        {
+            const CTaScriptTreeAttribute& attribute = node->GetAttribute(i);
+            PutU64(attribute.GetIdentifier().GetCrc64());
+            AddName(attribute.GetIdentifier());
+            int32_t intValue = 0;
+            float floatValue = 0.0f;
+            const ETaSmlType type = TaChooseSmlType(attribute.GetValue(), intValue, floatValue);
+            PutU32(type);
+            if (type == e_sml_type_float)
+                PutU32(std::bit_cast<uint32_t>(floatValue));
+            else if (type == e_sml_type_int)
+                PutU32(static_cast<uint32_t>(intValue));
+            else
+                PutText(attribute.GetValue());
+        }
+    }
+};
+
+void CTaScriptTreeSerializerSML::RecursiveSave(SSaveState& state, const CTaScriptTreeNode* node) const
+{
+    // Pre-order with an explicit stack of (node, next child), so that the depth
+    // of the tree costs heap rather than stack.
+    std::vector<std::pair<const CTaScriptTreeNode*, int>> stack;
+    state.PutNodeRecord(node);
+    stack.emplace_back(node, 0);
+    while (!stack.empty())
+    {
+        std::pair<const CTaScriptTreeNode*, int>& top = stack.back();
+        if (top.second >= top.first->GetChildCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const CTaScriptTreeNode* child = top.first->GetChild(top.second++);
+        if (!child)
+            continue;
+        state.PutNodeRecord(child);
+        stack.emplace_back(child, 0);
+    }
+}
+
+bool CTaScriptTreeSerializerSML::WriteTree(SSaveState& state, const CTaScriptTree& tree) const
+{
+    const CTaScriptTreeNode* root = tree.GetRootNode();
+    if (!root)
+        return false;
+    RecursiveSave(state, root);
+    state.PutU32(static_cast<uint32_t>(state.Names.size()));
+    for (const CTaIdentifier& name : state.Names)
+        state.PutText(name.DebugString());
+    return !state.Failed;
+}
+
+bool CTaScriptTreeSerializerSML::SaveSmlToImage(const CTaScriptTree& tree, bool bigEndian,
+                                                CTaArray<unsigned char>& image) const
+{
+    SSaveState state;
+    state.BigEndian = bigEndian;
+    if (!WriteTree(state, tree) || state.Image.size() > 0x7FFFFFFFu)
+        return false;
+    if (!image.SetCount(static_cast<int32_t>(state.Image.size())))
+        return false;
+    if (!state.Image.empty())
+        std::memcpy(image.GetData(), state.Image.data(), state.Image.size());
+    return true;
+}
+
+bool CTaScriptTreeSerializerSML::Save(CTaScriptTree& tree, const TTaString<char>& path, bool bigEndian)
+{
+    // A tree without a root has no file form: refuse before anything is
+    // created, so that an existing file stays as it is.
+    if (!tree.GetRootNode())
+        return false;
+
+    SSaveState state;
+    state.BigEndian = bigEndian;
+    CTaFile file;
+    if (file.Open(path, e_file_system_open_mode_write_binary, false) != e_file_system_error_none)
+        return false;
+    if (CTaFileSystemUnCached::GetSwapDWORDOnWrite())
+        state.Direct = &file;
+    bool written = WriteTree(state, tree);
+    if (written && !state.Direct)
+    {
+        written = state.Image.size() <= 0x7FFFFFFFu;
+        const int size = static_cast<int>(state.Image.size());
+        written = written && file.Write(state.Image.data(), size) == size;
+    }
+    if (!written)
+    {
+        file.Discard();
+        return false;
+    }
+    // The file layer renames the finished file over the target only now.
+    return file.Close() == e_file_system_error_none;
+}
+
+bool CTaScriptTreeSerializerSML::RecursiveLoad(CTaMemFileReader& reader, CTaScriptTreeNode* node)
+{
+    // Iterative pre-order walk: each frame is a node whose children are still
+    // to be read. Nodes are attached as soon as they exist, so that a failed
+    // load is cleaned up by emptying the top node.
+    struct SFrame
+    {
+        CTaScriptTreeNode* Node;
+        uint32_t ChildrenLeft;
+    };
+    std::vector<SFrame> stack;
+    uint32_t childCount = 0;
+    if (!TaReadSmlNodeRecord(reader, node, childCount))
+        return false;
+    if (childCount > 0)
+        stack.push_back(SFrame{node, childCount});
+    while (!stack.empty())
+    {
+        SFrame& top = stack.back();
+        if (top.ChildrenLeft == 0)
+        {
+            stack.pop_back();
+            continue;
+        }
+        --top.ChildrenLeft;
+        // The child sits one level below every node on the stack (the root is
+        // level 1).
+        if (stack.size() + 1 > static_cast<size_t>(TA_SCRIPT_TREE_MAX_DEPTH))
+            return false;
+        CTaScriptTreeNode* child = new CTaScriptTreeNode();
+        top.Node->AddChild(child);
+        if (!TaReadSmlNodeRecord(reader, child, childCount))
+            return false;
+        if (childCount > 0)
+            stack.push_back(SFrame{child, childCount});
+    }
+    return true;
+}
+
+bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* data, uint64_t size)
+{
+    if (size > 0x7FFFFFFFu || (!data && size > 0))
+        return false;
+    CTaMemFileReader reader(data, static_cast<int32_t>(size));
+    CTaScriptTreeNode* loaded = new CTaScriptTreeNode();
+    bool sound = RecursiveLoad(reader, loaded);
+
+    // The name table registers the texts of the file's identifiers.
+    uint32_t nameCount = 0;
+    sound = sound && reader.ReadU32(nameCount) == e_file_system_error_none &&
+            nameCount <= static_cast<uint32_t>(reader.GetBytesLeft());
+    for (uint32_t i = 0; sound && i < nameCount; ++i)
+    {
+        TTaString<char> name;
+        sound = reader.ReadString(name) == e_file_system_error_none;
+        if (sound)
+            CTaIdentifier registered(name);
+    }
+    if (!sound)
+    {
+        loaded->Empty();
+        delete loaded;
+        return false;
+    }
+
+    CTaScriptTreeNode* root = tree.GetRootNode();
+    if (!root)
+    {
+        tree.SetRootNode(loaded);
+        return true;
+    }
+    // Into an existing root: after what it holds already.
+    root->SetIdentifier(loaded->GetIdentifier());
+    root->ReserveAttributes(root->GetAttributeCount() + loaded->GetAttributeCount());
+    for (int i = 0; i < loaded->GetAttributeCount(); ++i)
+        root->AddAttribute(std::move(loaded->GetAttribute(i)));
+    for (int i = 0; i < loaded->GetChildCount(); ++i)
+        root->AddChild(loaded->GetChild(i));
+    while (loaded->GetChildCount() > 0)
+        loaded->RemoveChild(loaded->GetChildCount() - 1);
+    delete loaded;
+    return true;
+}
+
+bool CTaScriptTreeSerializerSML::LoadSmlFromMemory(CTaScriptTree& tree, void* data, unsigned int size)
+{
+    return LoadSmlImage(tree, data, size);
+}
+
+bool CTaScriptTreeSerializerSML::LoadSmlFromFileHandle(CTaScriptTree& tree, CTaFileHandle* handle)
+{
+    if (!handle)
+        return false;
+    CTaFile file(handle);
+    int size = 0;
+    void* data = file.ReadEntireFile(size);
+    if (!data)
+        return false;
+    const bool loaded = LoadSmlImage(tree, data, static_cast<uint64_t>(size));
+    std::free(data);
+    return loaded;
+}
+
+bool CTaScriptTreeSerializerSML::Load(CTaScriptTree& tree, const TTaString<char>& path)
+{
+    CTaFileHandle* handle = nullptr;
+    if (CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, true) !=
+        e_file_system_error_none)
+        return false;
+    const bool loaded = LoadSmlFromFileHandle(tree, handle);
+    CTaFileSystemUnCached::Close(handle);
+    return loaded;
+}
