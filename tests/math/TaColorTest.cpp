@@ -5,6 +5,8 @@
 
 #include "math/TaColor.h"
 
+namespace TaColorTestLocal
+{
 using CRGB8 = CTaRGB<unsigned char>;
 using CRGBA8 = CTaRGBA<unsigned char>;
 using CRGB16 = CTaRGB<unsigned short>;
@@ -192,3 +194,5 @@ TEST(TaColor, ConvertRGBAToARGB)
     for (const Case& c : cases)
         EXPECT_EQ(TaConvertRGBAToARGB(c.color), c.packed) << std::hex << c.packed;
 }
+
+}  // namespace TaColorTestLocal

@@ -12,9 +12,7 @@ void ExpectComplex(const CTaComplex& c, float re, float im)
     EXPECT_EQ(c.re, re);
     EXPECT_EQ(c.im, im);
 }
-}  // namespace TaComplexTestLocal
 
-using TaComplexTestLocal::ExpectComplex;
 
 TEST(TaComplex, EdgeCases)
 {
@@ -88,7 +86,8 @@ TEST(TaComplex, Arithmetic)
     EXPECT_EQ(CTaComplex(std::nanf(""), 0) == CTaComplex(std::nanf(""), 0), 0);
 
     CTaComplex copy(a);
-    copy = copy;  // self-assignment keeps the value
+    CTaComplex& alias = copy;
+    copy = alias;  // self-assignment keeps the value
     ExpectComplex(copy, 1, 2);
     copy.SetReal(7);
     copy.SetImag(8);
@@ -163,3 +162,5 @@ TEST(TaComplex, RootTangentAndLogarithm)
         EXPECT_NEAR(r.im, root.imag(), 1e-6 * (1 + std::abs(root)));
     }
 }
+
+}  // namespace TaComplexTestLocal

@@ -52,9 +52,7 @@ private:
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707964f;
-}  // namespace TaMatrixTestLocal
 
-using namespace TaMatrixTestLocal;
 
 TEST(TaMatrix, MultiplyCorrectAgainstMultiplyBugged)
 {
@@ -525,3 +523,5 @@ TEST(TaMatrix, Matrix33AffineTransforms)
     EXPECT_EQ(axes.GetUp(), CTaVector2(-1, 0));
     EXPECT_EQ(axes(1, 0), -1.0f);
 }
+
+}  // namespace TaMatrixTestLocal

@@ -43,9 +43,7 @@ public:
 private:
     uint32_t m_state;
 };
-}  // namespace TaRotationTestLocal
 
-using namespace TaRotationTestLocal;
 
 TEST(TaQuaternion, NormalisedLerpCases)
 {
@@ -383,3 +381,5 @@ TEST(TaPackedQuaternion, Decoding)
     const float f = 1.0f / std::sqrt(x * x + w * w);
     ExpectQuat(q, x * f, 0, 0, w * f);
 }
+
+}  // namespace TaRotationTestLocal

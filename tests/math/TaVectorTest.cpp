@@ -32,9 +32,7 @@ void ExpectVec(const CTaVector2& v, float x, float y)
     EXPECT_EQ(v.x, x);
     EXPECT_EQ(v.y, y);
 }
-}  // namespace TaVectorTestLocal
 
-using TaVectorTestLocal::ExpectVec;
 
 TEST(TaVector, ConstructionAndComponentAccess)
 {
@@ -273,3 +271,5 @@ TEST(TaVector, RandomNormalVectorDrawsThreeTimes)
     EXPECT_EQ(v, CTaVector3(draws[0], draws[1], draws[2]).getNormalized());
     EXPECT_EQ(static_cast<uint32_t>(random.GetSeed()), state);  // the third state is kept
 }
+
+}  // namespace TaVectorTestLocal
