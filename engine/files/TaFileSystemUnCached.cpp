@@ -129,6 +129,9 @@ int CTaFileSystemUnCached::Write(CTaFileHandle* handle, const void* data, int n)
 {
 	if (handle == nullptr || n <= 0 || handle->GetType() != CTaFileHandle::e_type_std)
 		return 0;
+	const ETaFileSystemOpenMode mode = handle->GetOpenMode();
+	if (mode == e_file_system_open_mode_read_binary || mode == e_file_system_open_mode_read_text)
+		return 0;
 	STaOsFile* file = TaUnCachedDescriptor(handle);
 	if (!m_bSwapDWORDOnWrite)
 		return TaOsFileWrite(file, data, static_cast<size_t>(n)) == static_cast<size_t>(n) ? n : 0;

@@ -48,7 +48,8 @@ public:
 
 	// n when all n bytes were written, else 0. With the swap flag set, every whole
 	// 32-bit word is written byte-reversed (a tail of 1 to 3 bytes as it is); the
-	// caller's data is never changed. Big-file and cached handles: 0.
+	// caller's data is never changed. Big-file and cached handles, and handles
+	// opened for reading: 0.
 	static int Write(CTaFileHandle* handle, const void* data, int n);
 
 	// -1 for null; the position inside the entry for a big-file handle; 0 for cached.

@@ -87,8 +87,8 @@ TEST_F(FileSystemUnCachedTest, ReadWriteSeekAndSizeOfAPlainFile)
 	EXPECT_TRUE(CTaFileSystemUnCached::SeekFromEnd(handle, 4));
 	EXPECT_EQ(CTaFileSystemUnCached::GetPos(handle), 14);
 	EXPECT_EQ(CTaFileSystemUnCached::Read(handle, buffer, 4), 0);
-	EXPECT_EQ(CTaFileSystemUnCached::Write(handle, "x", 1), 0);  // read-only handle
-	EXPECT_EQ(CTaFileSystemUnCached::Close(handle), e_file_system_error_write);
+	EXPECT_EQ(CTaFileSystemUnCached::Write(handle, "x", 1), 0);  // a reading handle takes no writes
+	EXPECT_EQ(CTaFileSystemUnCached::Close(handle), e_file_system_error_none);
 	EXPECT_EQ(ReadBytes("f.bin").size(), 10u);
 }
 
