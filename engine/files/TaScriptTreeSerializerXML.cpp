@@ -1,0 +1,402 @@
+#include "files/TaScriptTreeSerializerXML.h"
+
+#include "core/TaChecksum.h"
+#include "core/TaIdentifier.h"
+#include "core/TaIdentifierManager.h"
+#include "files/TaFile.h"
+#include "files/TaFileSystemUnCached.h"
+#include "files/TaXmlNesting.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr char TA_XML_CRC_PREFIX[] = "CRC_";
+constexpr size_t TA_XML_CRC_PREFIX_LENGTH = 4;
+constexpr size_t TA_XML_CRC_NAME_LENGTH = TA_XML_CRC_PREFIX_LENGTH + 16;
+// NUL bytes after a text handed to TinyXML: its UTF-8 reading can step up to
+// three bytes past the terminator.
+constexpr size_t TA_XML_PADDING = 8;
+
+int TaXmlHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "CRC_" and exactly 16 upper-case hexadecimal digits.
+bool TaParseXmlCrcName(const char* name, uint64_t& value)
+{
+    if (std::strncmp(name, TA_XML_CRC_PREFIX, TA_XML_CRC_PREFIX_LENGTH) != 0)
+        return false;
+    uint64_t result = 0;
+    for (size_t i = TA_XML_CRC_PREFIX_LENGTH; i < TA_XML_CRC_NAME_LENGTH; ++i)
+    {
+        const int digit = TaXmlHexDigit(name[i]);
+        if (digit < 0)
+            return false;
+        result = result << 4 | static_cast<uint64_t>(digit);
+    }
+    if (name[TA_XML_CRC_NAME_LENGTH] != 0)
+        return false;
+    value = result;
+    return true;
+}
+
+std::string TaFormatXmlCrcName(uint64_t value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name(TA_XML_CRC_PREFIX);
+    for (int i = 0; i < 16; ++i)
+        name += digits[(value >> (60 - 4 * i)) & 0xF];
+    return name;
+}
+
+bool TaIsXmlAsciiLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A name the parser reads back byte for byte: a letter, '_' or a non-ASCII
+// byte first (not 0xEF, whose byte-order-mark sequences a UTF-8 parse skips
+// before names), then letters, digits, '_', '-', '.', ':' or non-ASCII bytes.
+bool TaIsPlainXmlName(const char* name)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+    if (!(TaIsXmlAsciiLetter(*p) || *p == '_' || (*p >= 0x80 && *p != 0xEF)))
+        return false;
+    for (++p; *p; ++p)
+    {
+        const bool ok = TaIsXmlAsciiLetter(*p) || (*p >= '0' && *p <= '9') || *p == '_' || *p == '-' || *p == '.' ||
+                        *p == ':' || *p >= 0x80;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void TaAppendXmlIndent(std::string& out, int depth)
+{
+    out.append(static_cast<size_t>(depth) * 4, ' ');
+}
+
+// Attribute values: '&', '<' and '"'; character data: '&' and '<'.
+void TaAppendXmlEscaped(std::string& out, const char* text, bool attribute)
+{
+    for (const char* p = text; *p; ++p)
+    {
+        if (*p == '&')
+            out += "&amp;";
+        else if (*p == '<')
+            out += "&lt;";
+        else if (*p == '"' && attribute)
+            out += "&quot;";
+        else
+            out += *p;
+    }
+}
+
+bool TaIsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Character data that TinyXML's white-space condensing gives back unchanged:
+// no white space at either end and only single spaces inside.
+bool TaSurvivesXmlCondensing(const char* text)
+{
+    if (!*text || TaIsXmlSpace(*text))
+        return false;
+    char previous = 0;
+    for (const char* p = text; *p; ++p)
+    {
+        if (TaIsXmlSpace(*p) && (*p != ' ' || previous == ' '))
+            return false;
+        previous = *p;
+    }
+    return previous != ' ';
+}
+
+// A node the parser made from character data, printed as text.
+bool TaIsXmlTextNode(const CTaScriptTreeNode* node)
+{
+    return node->GetIdentifier().IsNull() && !node->GetText().IsEmpty() && node->GetAttributeCount() == 0 &&
+           node->GetChildCount() == 0;
+}
+
+// The printer, with the names it has already settled.
+class CTaXmlPrinter
+{
+public:
+    explicit CTaXmlPrinter(std::string& out) : m_out(out) {}
+
+    void Print(const CTaScriptTreeNode* root, int depth);
+
+private:
+    const std::string& Name(const CTaIdentifier& identifier)
+    {
+        std::pair<std::unordered_map<uint64_t, std::string>::iterator, bool> slot =
+            m_names.try_emplace(identifier.GetCrc64());
+        if (slot.second)
+            slot.first->second = CTaScriptTreeSerializerXML::GetXmlName(identifier);
+        return slot.first->second;
+    }
+
+    // One line of character data. `plainBefore`: the sibling printed just before
+    // was plain text, which the parser would join with plain text here.
+    void PrintText(const CTaScriptTreeNode* node, int depth, bool& plainBefore);
+    // The start tag (or the whole empty element) of node.
+    void PrintHead(const CTaScriptTreeNode* node, int depth);
+    void PrintTail(const CTaScriptTreeNode* node, int depth);
+
+    std::string& m_out;
+    std::unordered_map<uint64_t, std::string> m_names;
+};
+
+void CTaXmlPrinter::PrintText(const CTaScriptTreeNode* node, int depth, bool& plainBefore)
+{
+    const char* text = node->GetText().GetText();
+    TaAppendXmlIndent(m_out, depth);
+    if ((plainBefore || !TaSurvivesXmlCondensing(text)) && !std::strstr(text, "]]>"))
+    {
+        m_out += "<![CDATA[";
+        m_out += text;
+        m_out += "]]>\n";
+        plainBefore = false;
+        return;
+    }
+    TaAppendXmlEscaped(m_out, text, false);
+    m_out += '\n';
+    plainBefore = true;
+}
+
+void CTaXmlPrinter::PrintHead(const CTaScriptTreeNode* node, int depth)
+{
+    TaAppendXmlIndent(m_out, depth);
+    m_out += '<';
+    m_out += Name(node->GetIdentifier());
+    for (int i = 0; i < node->GetAttributeCount(); ++i)
+    {
+        const CTaScriptTreeAttribute& attribute = node->GetAttribute(i);
+        m_out += ' ';
+        m_out += Name(attribute.GetIdentifier());
+        m_out += "=\"";
+        TaAppendXmlEscaped(m_out, attribute.GetValue().GetText(), true);
+        m_out += '"';
+    }
+    m_out += node->GetChildCount() > 0 ? ">\n" : "/>\n";
+}
+
+void CTaXmlPrinter::PrintTail(const CTaScriptTreeNode* node, int depth)
+{
+    TaAppendXmlIndent(m_out, depth);
+    m_out += "</";
+    m_out += Name(node->GetIdentifier());
+    m_out += ">\n";
+}
+
+void CTaXmlPrinter::Print(const CTaScriptTreeNode* root, int depth)
+{
+    // Depth first with an explicit stack of (node, next child, plain text just
+    // printed among its children): a tail is printed when a node's children are
+    // done.
+    struct SFrame
+    {
+        const CTaScriptTreeNode* Node;
+        int NextChild;
+        bool PlainBefore;
+    };
+    PrintHead(root, depth);
+    if (root->GetChildCount() == 0)
+        return;
+    std::vector<SFrame> stack;
+    stack.push_back(SFrame{root, 0, false});
+    while (!stack.empty())
+    {
+        SFrame& top = stack.back();
+        const int childDepth = depth + static_cast<int>(stack.size());
+        if (top.NextChild >= top.Node->GetChildCount())
+        {
+            const CTaScriptTreeNode* done = top.Node;
+            stack.pop_back();
+            PrintTail(done, childDepth - 1);
+            continue;
+        }
+        const CTaScriptTreeNode* child = top.Node->GetChild(top.NextChild++);
+        if (!child)
+            continue;
+        if (TaIsXmlTextNode(child))
+        {
+            PrintText(child, childDepth, top.PlainBefore);
+            continue;
+        }
+        top.PlainBefore = false;
+        PrintHead(child, childDepth);
+        if (child->GetChildCount() > 0)
+            stack.push_back(SFrame{child, 0, false});
+    }
+}
+
+} // namespace
+
+std::string CTaScriptTreeSerializerXML::GetXmlName(const CTaIdentifier& identifier)
+{
+    const uint64_t value = identifier.GetCrc64();
+    const char* name = CTaIdentifierManager::GetInstance()->FindNameForCrc64(value);
+    uint64_t unused = 0;
+    if (name && TaIsPlainXmlName(name) && !TaParseXmlCrcName(name, unused) &&
+        CreateCrc64_ToLower(name, std::strlen(name)) == value)
+        return std::string(name);
+    return TaFormatXmlCrcName(value);
+}
+
+CTaIdentifier CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(const char* name)
+{
+    uint64_t value = 0;
+    if (name && TaParseXmlCrcName(name, value))
+        return CTaIdentifier(value);
+    return CTaIdentifier(name ? name : "");
+}
+
+void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTreeNode* node)
+{
+    if (!source || !node)
+        return;
+    // Each pair is filled in turn; its children are created (in document
+    // order) when it is filled and queued for filling.
+    std::vector<std::pair<TiXmlNode*, CTaScriptTreeNode*>> pending;
+    pending.emplace_back(source, node);
+    while (!pending.empty())
+    {
+        TiXmlNode* from = pending.back().first;
+        CTaScriptTreeNode* to = pending.back().second;
+        pending.pop_back();
+
+        to->SetIdentifier(GetIdentifierFromXmlName(from->Value()));
+        if (TiXmlElement* element = from->ToElement())
+        {
+            for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+                to->AddAttribute(CTaScriptTreeAttribute(GetIdentifierFromXmlName(attribute->Name()),
+                                                        attribute->Value()));
+        }
+        else if (from->ToText())
+        {
+            to->SetIdentifier(CTaIdentifier());
+            to->SetText(from->Value());
+        }
+        for (TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
+        {
+            if (child->ToComment())
+                continue;
+            CTaScriptTreeNode* created = new CTaScriptTreeNode();
+            to->AddChild(created);
+            pending.emplace_back(child, created);
+        }
+    }
+}
+
+bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* text)
+{
+    tree.Empty();
+    // TinyXML nests by recursion: refuse what would run it out of stack.
+    if (TaXmlNestingDepth(text, TA_SCRIPT_TREE_MAX_DEPTH) > TA_SCRIPT_TREE_MAX_DEPTH)
+        return false;
+    TiXmlDocument document;
+    document.Parse(text, nullptr, TIXML_ENCODING_UNKNOWN);
+    if (document.Error())
+        return false;
+    TiXmlElement* rootElement = document.RootElement();
+    if (!rootElement)
+        return false;
+    CTaScriptTreeNode* root = new CTaScriptTreeNode();
+    tree.SetRootNode(root);
+    ParseTiXmlNode(rootElement, root);
+    return true;
+}
+
+bool CTaScriptTreeSerializerXML::Parse(CTaScriptTree& tree, const TTaString<char>& text)
+{
+    const size_t length = static_cast<size_t>(text.GetLength());
+    std::vector<char> padded(length + TA_XML_PADDING, 0);
+    if (length > 0)
+        std::memcpy(padded.data(), text.GetText(), length);
+    return ParsePadded(tree, padded.data());
+}
+
+bool CTaScriptTreeSerializerXML::LoadXmlFromFileHandle(CTaScriptTree& tree, CTaFileHandle* handle)
+{
+    if (!handle)
+        return false;
+    CTaFile file(handle);
+    const int size = file.GetSize();
+    if (size <= 0)
+        return false;
+    std::vector<char> padded(static_cast<size_t>(size) + TA_XML_PADDING, 0);
+    if (file.Read(padded.data(), size) != size)
+        return false;
+    // The text ends at the first NUL, which the padding guarantees.
+    return ParsePadded(tree, padded.data());
+}
+
+bool CTaScriptTreeSerializerXML::Load(CTaScriptTree& tree, const TTaString<char>& path)
+{
+    CTaFileHandle* handle = nullptr;
+    if (CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, true) !=
+        e_file_system_error_none)
+        return false;
+    const bool loaded = LoadXmlFromFileHandle(tree, handle);
+    CTaFileSystemUnCached::Close(handle);
+    return loaded;
+}
+
+bool CTaScriptTreeSerializerXML::RecursiveDump(const CTaScriptTreeNode* node, std::string& out, int depth)
+{
+    if (!node)
+        return false;
+    CTaXmlPrinter(out).Print(node, depth);
+    return true;
+}
+
+bool CTaScriptTreeSerializerXML::Dump(CTaScriptTree& tree, TTaString<char>& text)
+{
+    const CTaScriptTreeNode* root = tree.GetRootNode();
+    if (!root)
+        return false;
+    std::string out;
+    RecursiveDump(root, out, 0);
+    text = out.c_str();
+    return true;
+}
+
+bool CTaScriptTreeSerializerXML::Save(CTaScriptTree& tree, const TTaString<char>& path)
+{
+    // Print first: a tree without a root leaves any existing file alone.
+    const CTaScriptTreeNode* root = tree.GetRootNode();
+    if (!root)
+        return false;
+    std::string out;
+    RecursiveDump(root, out, 0);
+    if (out.size() > 0x7FFFFFFFu)
+        return false;
+
+    CTaFile file;
+    if (file.Open(path, e_file_system_open_mode_write_text, false) != e_file_system_error_none)
+        return false;
+    const int size = static_cast<int>(out.size());
+    if (file.Write(out.data(), size) != size)
+    {
+        file.Discard();
+        return false;
+    }
+    // The file layer renames the finished file over the target only now.
+    return file.Close() == e_file_system_error_none;
+}

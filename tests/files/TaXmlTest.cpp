@@ -1,0 +1,429 @@
+// XML, the authored form of script trees: the printer's exact output, parsing
+// through TinyXML, print/parse identity, names that need the CRC form,
+// malformed and deeply nested text; the nesting measure; CTaXMLSaver.
+#include "files/TaScriptTreeSerializerXML.h"
+
+#include "core/TaIdentifier.h"
+#include "files/TaXMLSaver.h"
+#include "files/TaXmlNesting.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace ta_xml_test
+{
+
+namespace fs = std::filesystem;
+typedef CTaScriptTreeAttribute Attr;
+
+std::string DumpOf(CTaScriptTree& tree)
+{
+    TTaString<char> text;
+    EXPECT_TRUE(CTaScriptTreeSerializerXML().Dump(tree, text));
+    return std::string(text.GetText());
+}
+
+bool ParseText(CTaScriptTree& tree, const std::string& text)
+{
+    return CTaScriptTreeSerializerXML().Parse(tree, TTaString<char>(text.c_str()));
+}
+
+class XmlFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = fs::path(::testing::TempDir()) / ("ta_xml_" + std::to_string(getpid()) + "_" + info->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    TTaString<char> Path(const char* name) const { return TTaString<char>((m_root / name).string().c_str()); }
+    std::string Read(const char* name) const
+    {
+        std::ifstream in(m_root / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void Write(const char* name, const std::string& text) const
+    {
+        std::ofstream out(m_root / name, std::ios::binary);
+        out << text;
+    }
+    size_t FileCount() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()));
+    }
+
+    fs::path m_root;
+};
+
+// --- printing ------------------------------------------------------------------
+
+TEST(TaXmlTest, PrinterOutputByteForByte)
+{
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier("level"));
+    root->AddAttribute(Attr(CTaIdentifier("version"), "1.3.2"));
+    CTaScriptTreeNode* layer = new CTaScriptTreeNode(CTaIdentifier("layer"));
+    layer->AddAttribute(Attr(CTaIdentifier("name"), "front"));
+    root->AddChild(layer);
+    EXPECT_EQ(DumpOf(tree), "<level version=\"1.3.2\">\n"
+                            "    <layer name=\"front\"/>\n"
+                            "</level>\n");
+
+    CTaScriptTreeNode* list = new CTaScriptTreeNode(CTaIdentifier("Entity_List"));
+    CTaScriptTreeNode* entity = new CTaScriptTreeNode(CTaIdentifier("entity2"));
+    entity->AddAttribute(Attr(CTaIdentifier("note"), "a&b<c\"d>e'f"));
+    entity->AddAttribute(Attr(CTaIdentifier("note"), ""));
+    entity->AddAttribute(Attr(CTaIdentifier("scale"), 0.5f));
+    list->AddChild(entity);
+    layer->AddChild(list);
+    EXPECT_EQ(DumpOf(tree), "<level version=\"1.3.2\">\n"
+                            "    <layer name=\"front\">\n"
+                            "        <entity_list>\n"
+                            "            <entity2 note=\"a&amp;b&lt;c&quot;d>e'f\" note=\"\" scale=\"0.500000\"/>\n"
+                            "        </entity_list>\n"
+                            "    </layer>\n"
+                            "</level>\n");
+}
+
+TEST(TaXmlTest, DumpWithoutRoot)
+{
+    CTaScriptTree tree;
+    TTaString<char> text("kept");
+    CTaScriptTreeSerializerXML xml;
+    EXPECT_FALSE(xml.Dump(tree, text));
+    EXPECT_TRUE(text == "kept");
+    EXPECT_TRUE(xml.SupportLoad() && xml.SupportSave() && xml.SupportParse() && xml.SupportDump());
+}
+
+TEST(TaXmlTest, NamesThatNeedTheCrcForm)
+{
+    const CTaIdentifier unknown(0x0123456789ABCDEFull); // no text ever produced it
+    const CTaIdentifier spaced("my node");
+    const CTaIdentifier digit("3d_model");
+    const CTaIdentifier fake("crc_0000000000000001"); // lower case: an ordinary name
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(unknown);
+    root->AddAttribute(Attr(spaced, "x"));
+    root->AddAttribute(Attr(unknown, "y"));
+    root->AddAttribute(Attr(fake, "z"));
+    root->AddChild(new CTaScriptTreeNode(digit));
+    root->AddChild(new CTaScriptTreeNode()); // the empty name, no text
+    const std::string text = DumpOf(tree);
+    EXPECT_EQ(text, "<CRC_0123456789ABCDEF CRC_" + CTaScriptTreeSerializerXML::GetXmlName(spaced).substr(4) +
+                        "=\"x\" CRC_0123456789ABCDEF=\"y\" crc_0000000000000001=\"z\">\n"
+                        "    <" + CTaScriptTreeSerializerXML::GetXmlName(digit) + "/>\n"
+                        "    <CRC_FFFFFFFFFFFFFFFF/>\n"
+                        "</CRC_0123456789ABCDEF>\n");
+    EXPECT_EQ(CTaScriptTreeSerializerXML::GetXmlName(digit).substr(0, 4), "CRC_");
+
+    CTaScriptTree back;
+    ASSERT_TRUE(ParseText(back, text));
+    const CTaScriptTreeNode* loaded = back.GetRootNode();
+    EXPECT_TRUE(loaded->GetIdentifier() == unknown);
+    ASSERT_EQ(loaded->GetAttributeCount(), 3);
+    EXPECT_TRUE(loaded->GetAttribute(0).GetIdentifier() == spaced);
+    EXPECT_TRUE(loaded->GetAttribute(1).GetIdentifier() == unknown);
+    EXPECT_TRUE(loaded->GetAttribute(2).GetIdentifier() == fake);
+    EXPECT_TRUE(loaded->GetChild(0)->GetIdentifier() == digit);
+    EXPECT_TRUE(loaded->GetChild(1)->GetIdentifier().IsNull());
+    EXPECT_EQ(DumpOf(back), text);
+}
+
+// --- parsing -------------------------------------------------------------------
+
+TEST(TaXmlTest, ParseMapsXmlOntoTheTree)
+{
+    const std::string text = "<?xml version=\"1.0\"?>\n<!-- saved -->\n"
+                             "<Level Version=\"1.3.2\" note=\"a&amp;b &lt;&quot;&#65;\">\n"
+                             "   <layer name=\"front\">  \n\n  </layer>\n"
+                             "   <text2>Hello   <!-- inner --> world <b/>tail</text2>\n"
+                             "   <raw><![CDATA[ keep  <this> ]]></raw>\n"
+                             "</Level>\n<second/>\n";
+    CTaScriptTree tree;
+    ASSERT_TRUE(ParseText(tree, text));
+    const CTaScriptTreeNode* root = tree.GetRootNode();
+    EXPECT_TRUE(root->GetIdentifier() == CTaIdentifier("level"));
+    ASSERT_EQ(root->GetAttributeCount(), 2);
+    EXPECT_TRUE(root->GetAttribute(0).GetIdentifier() == CTaIdentifier("version"));
+    EXPECT_EQ(root->GetAttribute(0).GetType(), Attr::e_type_string);
+    EXPECT_STREQ(root->GetAttribute(1).GetValue().GetText(), "a&b <\"A");
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(root->GetChild(0)->GetChildCount(), 0); // white space only: no text
+    const CTaScriptTreeNode* text2 = root->GetChild(1);
+    ASSERT_EQ(text2->GetChildCount(), 4);
+    EXPECT_TRUE(text2->GetChild(0)->GetIdentifier().IsNull());
+    EXPECT_STREQ(text2->GetChild(0)->GetText().GetText(), "Hello");
+    EXPECT_STREQ(text2->GetChild(1)->GetText().GetText(), "world");
+    EXPECT_TRUE(text2->GetChild(2)->GetIdentifier() == CTaIdentifier("b"));
+    EXPECT_STREQ(text2->GetChild(3)->GetText().GetText(), "tail");
+    EXPECT_STREQ(root->GetChild(2)->GetChild(0)->GetText().GetText(), " keep  <this> ");
+
+    // Names come back lower case; character data is printed so that it reads
+    // back the same (the two neighbouring texts and the white space need CDATA).
+    EXPECT_EQ(DumpOf(tree), "<level version=\"1.3.2\" note=\"a&amp;b &lt;&quot;A\">\n"
+                            "    <layer name=\"front\"/>\n"
+                            "    <text2>\n"
+                            "        Hello\n"
+                            "        <![CDATA[world]]>\n"
+                            "        <b/>\n"
+                            "        tail\n"
+                            "    </text2>\n"
+                            "    <raw>\n"
+                            "        <![CDATA[ keep  <this> ]]>\n"
+                            "    </raw>\n"
+                            "</level>\n");
+}
+
+TEST(TaXmlTest, MalformedTextGivesFalseAndAnEmptyTree)
+{
+    const char* texts[] = {"<level><layer></level>", "<level", "", "   ", "just text", "<level a=\"1\" a=\"2\"/>",
+                           "<1level/>", "<level></Level>", "<!-- only a comment -->"};
+    for (const char* text : texts)
+    {
+        CTaScriptTree tree;
+        tree.CreateRootNode(CTaIdentifier("old"))->AddChild(new CTaScriptTreeNode(CTaIdentifier("child")));
+        EXPECT_FALSE(ParseText(tree, text)) << text;
+        EXPECT_EQ(tree.GetRootNode(), nullptr) << text;
+    }
+}
+
+TEST(TaXmlTest, DeepNestingIsRefused)
+{
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    CTaScriptTree tree;
+    EXPECT_TRUE(ParseText(tree, nested(TA_SCRIPT_TREE_MAX_DEPTH)));
+    EXPECT_FALSE(ParseText(tree, nested(TA_SCRIPT_TREE_MAX_DEPTH + 1)));
+    EXPECT_EQ(tree.GetRootNode(), nullptr);
+    // Enough to exhaust the stack inside TinyXML if it were handed over.
+    std::string hostile;
+    for (int i = 0; i < 1000000; ++i)
+        hostile += "<a>";
+    EXPECT_FALSE(ParseText(tree, hostile));
+}
+
+// --- identity on a level-sized document -------------------------------------------
+
+// An authored level of a few thousand elements: declaration, comments, names in
+// mixed case, entities, non-ASCII text, character data and CDATA.
+std::string LevelFixture()
+{
+    std::mt19937 random(1234);
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- level saved by hand -->\n";
+    text += "<Level version=\"1.3.2\" engine_save_ver=\"1.3.2\" name=\"Caf\xC3\xA9 &amp; Bar\">\n";
+    text += "  <settings vertical_fog=\"0\" ambient_red=\"0.250000\"/>\n  <layer_list>\n";
+    for (int layer = 0; layer < 20; ++layer)
+    {
+        text += "    <Layer name=\"layer_" + std::to_string(layer) + "\" visible=\"1\">\n      <entity_list>\n";
+        for (int entity = 0; entity < 100; ++entity)
+        {
+            const int n = static_cast<int>(random() % 1000);
+            text += "        <entity2 name=\"e_" + std::to_string(layer) + "_" + std::to_string(entity) +
+                    "\" position=\"" + std::to_string(n) + ".500000 -2.000000 0.125000\" sprite=\"sprites\\\\hero_" +
+                    std::to_string(n % 7) + ".png\" note=\"a &lt; b &amp;&amp; c &gt; d &quot;q&quot; 'x'\"";
+            if (entity % 10 == 0)
+                text += ">\n          <!-- a comment -->\n          <script>on_hit( 1, 2 )</script>\n"
+                        "          <text2 slant_factor=\"0.1\"><![CDATA[  two  spaces\n and a line ]]></text2>\n"
+                        "        </entity2>\n";
+            else
+                text += "/>\n";
+        }
+        text += "      </entity_list>\n    </Layer>\n";
+    }
+    text += "  </layer_list>\n</Level>\n";
+    return text;
+}
+
+TEST(TaXmlTest, ParsePrintParseIsTheIdentity)
+{
+    const std::string fixture = LevelFixture();
+    CTaScriptTree first;
+    ASSERT_TRUE(ParseText(first, fixture));
+    const std::string printed = DumpOf(first);
+    CTaScriptTree second;
+    ASSERT_TRUE(ParseText(second, printed));
+    EXPECT_TRUE(*first.GetRootNode() == *second.GetRootNode());
+    EXPECT_EQ(DumpOf(second), printed);
+    EXPECT_EQ(second.GetRootNode()->GetChild(1)->GetChildCount(), 20);
+}
+
+TEST_F(XmlFileTest, SaveAndLoad)
+{
+    CTaScriptTree tree;
+    ASSERT_TRUE(ParseText(tree, LevelFixture()));
+    CTaScriptTreeSerializerXML xml;
+    ASSERT_TRUE(xml.Save(tree, Path("level.xml")));
+    EXPECT_EQ(Read("level.xml"), DumpOf(tree));
+    EXPECT_EQ(FileCount(), 1u);
+    CTaScriptTree loaded;
+    ASSERT_TRUE(xml.Load(loaded, Path("level.xml")));
+    EXPECT_TRUE(*loaded.GetRootNode() == *tree.GetRootNode());
+
+    // Failures leave the tree as it was (empty file, missing file).
+    Write("empty.xml", "");
+    EXPECT_FALSE(xml.Load(loaded, Path("empty.xml")));
+    EXPECT_FALSE(xml.Load(loaded, Path("missing.xml")));
+    EXPECT_NE(loaded.GetRootNode(), nullptr);
+    // A NUL ends the text.
+    Write("nul.xml", std::string("<a/>\0<b", 7));
+    ASSERT_TRUE(xml.Load(loaded, Path("nul.xml")));
+    EXPECT_TRUE(loaded.GetRootNode()->GetIdentifier() == CTaIdentifier("a"));
+}
+
+TEST_F(XmlFileTest, SaveWithoutRootKeepsTheFile)
+{
+    CTaScriptTreeSerializerXML xml;
+    CTaScriptTree empty;
+    EXPECT_FALSE(xml.Save(empty, Path("new.xml")));
+    EXPECT_EQ(FileCount(), 0u);
+    Write("old.xml", "<old/>\n");
+    EXPECT_FALSE(xml.Save(empty, Path("old.xml")));
+    EXPECT_EQ(Read("old.xml"), "<old/>\n");
+    CTaScriptTree tree;
+    tree.CreateRootNode(CTaIdentifier("level"));
+    EXPECT_FALSE(xml.Save(tree, Path("no_folder/level.xml")));
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+// --- the nesting measure ----------------------------------------------------------
+
+// The element depth of a document TinyXML built, without recursion.
+int TinyXmlDepth(const TiXmlNode* root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, int>> pending;
+    for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling())
+        pending.emplace_back(child, 1);
+    while (!pending.empty())
+    {
+        const std::pair<const TiXmlNode*, int> item = pending.back();
+        pending.pop_back();
+        if (!item.first->ToElement())
+            continue;
+        deepest = std::max(deepest, item.second);
+        for (const TiXmlNode* child = item.first->FirstChild(); child; child = child->NextSibling())
+            pending.emplace_back(child, item.second + 1);
+    }
+    return deepest;
+}
+
+TEST(TaXmlNestingTest, MeasureMatchesTinyXml)
+{
+    struct SCase
+    {
+        const char* text;
+        int depth;
+    };
+    const SCase cases[] = {
+        {"<a><b><c/></b></a>", 3},
+        {"<a x='/>'><b y=\"</b>\"><c>text</c></b></a>", 3},
+        {"<a><!-- <b><b><b> --><![CDATA[<b><b>]]><?pi <b>?><!DOCTYPE <b>></a>", 1},
+        {"<a><b/><b/><b/><b/></a><c/>", 2},
+        {"<?xml version='1.0' encoding='UTF-8'?><a>\xC3\xA9</a>", 1},
+        {"", 0},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string padded(c.text);
+        padded.append(8, '\0');
+        EXPECT_EQ(TaXmlNestingDepth(padded.c_str(), 100), c.depth) << c.text;
+    }
+
+    // Random documents from pieces that move TinyXML between its states: the
+    // measure never falls below the depth TinyXML really reached.
+    const char* pieces[] = {"<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "<!--", "-->", "<![CDATA[", "]]>", "'", "\"",
+                            "<?xml version='1.0' encoding='utf-8'?>", "<?xml?>", "<!DOCTYPE x>", "<?p ?>", " ", "t",
+                            "&amp;", "&#x41;", "\xC3\xA9", "\xE0", "\xF0", "\xEF\xBB\xBF", "/>", ">", "<", "="};
+    std::mt19937 random(42);
+    int parsed = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
+        std::string padded = text;
+        padded.append(8, '\0');
+        TiXmlDocument document;
+        document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (document.Error())
+            continue;
+        ++parsed;
+        ASSERT_GE(TaXmlNestingDepth(padded.c_str(), 1000), TinyXmlDepth(&document)) << text;
+    }
+    EXPECT_GT(parsed, 100);
+}
+
+// --- CTaXMLSaver -------------------------------------------------------------------
+
+TEST_F(XmlFileTest, XmlSaverSections)
+{
+    CTaXMLSaver saver;
+    EXPECT_TRUE(saver.getSectionName().IsEmpty());
+    saver.addValue(TTaString<char>("ignored"), 1); // no open section
+    saver.beginSection("manifest");
+    saver.addValue(TTaString<char>("version"), 2);
+    saver.addValue(TTaString<char>("scale"), 0.5f);
+    saver.addValue(TTaString<char>("name"), TTaString<char>("a&b"));
+    saver.addValue(TTaString<char>("version"), 3); // replaced in place
+    saver.beginSection(TTaString<char>("event"));
+    EXPECT_TRUE(saver.getSectionName() == "event");
+    saver.endSection();
+    saver.beginSection("empty");
+    saver.endSection();
+    saver.endSection();
+    saver.endSection(); // only the document left: nothing
+    ASSERT_TRUE(saver.save(Path("out.xml")));
+    EXPECT_EQ(Read("out.xml"), "<manifest version=\"3\" scale=\"0.500000\" name=\"a&amp;b\">\n"
+                               "    <event />\n"
+                               "    <empty />\n"
+                               "</manifest>\n");
+    EXPECT_FALSE(saver.save(Path("no_folder/out.xml")));
+    saver.clear();
+    saver.beginSection("after_clear");
+    EXPECT_FALSE(saver.save(Path("cleared.xml")));
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(XmlFileTest, XmlSaverStackHolds32Entries)
+{
+    CTaXMLSaver saver;
+    // The document and 31 sections fill the stack.
+    for (int i = 1; i < CTaXMLSaver::MAX_SECTION_DEPTH; ++i)
+        saver.beginSection(("s" + std::to_string(i)).c_str());
+    EXPECT_TRUE(saver.getSectionName() == "s31");
+    saver.beginSection("extra"); // added, not entered
+    EXPECT_TRUE(saver.getSectionName() == "s31");
+    saver.endSection();
+    EXPECT_TRUE(saver.getSectionName() == "s30");
+    ASSERT_TRUE(saver.save(Path("deep.xml")));
+    const std::string text = Read("deep.xml");
+    EXPECT_NE(text.find("<extra />"), std::string::npos);
+    EXPECT_NE(text.find("<s31>"), std::string::npos);
+}
+
+} // namespace ta_xml_test
