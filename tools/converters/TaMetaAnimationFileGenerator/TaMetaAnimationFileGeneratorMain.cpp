@@ -1,0 +1,7 @@
+#include "TaMetaAnimationFileGeneratorTool.h"
+
+int main()
+{
+	TaGenerateMetaAnimationFiles();
+	return 0;
+}
