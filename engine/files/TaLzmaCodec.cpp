@@ -1,10 +1,20 @@
 #include "files/TaLzmaCodec.h"
 
-#include "LzmaDec.h"
-#include "LzmaEnc.h"
-
 #include <cstdlib>
 #include <cstring>
+#include <stddef.h>
+
+// The SDK's C headers declare short global names (Byte, UInt32, SRes, True and
+// False as macros...). They are kept inside a namespace of their own (the
+// functions keep their C linkage) and the macros dropped at the end of this file,
+// so nothing leaks into the files a unity build compiles after this one.
+namespace ta_lzma_sdk
+{
+#include "LzmaDec.h"
+#include "LzmaEnc.h"
+} // namespace ta_lzma_sdk
+
+using namespace ta_lzma_sdk;
 
 namespace
 {
@@ -115,3 +125,21 @@ ETaLzmaStep TaLzmaDecoderStep(STaLzmaDecoder* decoder, void* dest, size_t& destL
 		return e_lzma_step_more;
 	}
 }
+
+#undef True
+#undef False
+#undef RINOK
+#undef EXTERN_C_BEGIN
+#undef EXTERN_C_END
+#undef MY_STD_CALL
+#undef MY_NO_INLINE
+#undef MY_CDECL
+#undef MY_FAST_CALL
+#undef UINT64_CONST
+#undef IAlloc_Alloc
+#undef IAlloc_Free
+#undef LookToRead_BUF_SIZE
+#undef LzmaDec_Construct
+#undef LZMA_PROPS_SIZE
+#undef LZMA_REQUIRED_INPUT_MAX
+#undef CLzmaProb

@@ -5,6 +5,10 @@
 #include "core/TaChecksum.h"
 #include "files/TaFilesTestSupport.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace ta_files_test
 {
 
@@ -307,6 +311,46 @@ TEST_F(BigFileTest, SaveFailsAndLeavesNothingWhenASourceWentMissing)
 
 	EXPECT_FALSE(generator.Save(TaPath("new.bf"), false, false));
 	EXPECT_FALSE(fs::exists(m_root / "new.bf"));
+}
+
+// Files may not grow past a few bytes while it lives: writes beyond fail with
+// EFBIG (the signal the system would raise is ignored meanwhile).
+class ScopedFileSizeLimit
+{
+public:
+	explicit ScopedFileSizeLimit(rlim_t bytes)
+	{
+		getrlimit(RLIMIT_FSIZE, &m_old);
+		m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+		rlimit limit = m_old;
+		limit.rlim_cur = bytes;
+		setrlimit(RLIMIT_FSIZE, &limit);
+	}
+	~ScopedFileSizeLimit()
+	{
+		setrlimit(RLIMIT_FSIZE, &m_old);
+		std::signal(SIGXFSZ, m_oldHandler);
+	}
+
+private:
+	rlimit m_old;
+	void (*m_oldHandler)(int);
+};
+
+TEST_F(BigFileTest, SaveFailsAndLeavesNothingWhenTheDiskRefusesBytes)
+{
+	WriteText("out.bf", "earlier");
+	CTaBigFileGenerator generator;
+	AddTwoEntries(generator);
+	{
+		ScopedFileSizeLimit limit(30);
+		EXPECT_FALSE(generator.Save(TaPath("out.bf"), false, false));
+	}
+	EXPECT_EQ(ReadBytes("out.bf"), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+	EXPECT_EQ(EntryNames(), (std::vector<std::string>{"out.bf", "src"}));
+	// With room again the same generator writes the whole file.
+	EXPECT_TRUE(generator.Save(TaPath("out.bf"), false, false));
+	EXPECT_EQ(ReadBytes("out.bf"), ExpectedTwoEntryFile(false));
 }
 
 TEST_F(BigFileTest, SaveFailsWhenASourceChangedSize)

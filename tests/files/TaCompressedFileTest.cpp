@@ -1,8 +1,11 @@
+#include "files/TaBigFile.h"
+#include "files/TaBigFileGenerator.h"
 #include "files/TaCompressedFile.h"
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaMemoryCompression.h"
 
+#include "core/TaChecksum.h"
 #include "files/TaFilesTestSupport.h"
 
 #include <chrono>
@@ -214,21 +217,29 @@ TEST_F(CompressedFileTest, XzDecodesTheBodyToTheSameBytes)
 
 TEST_F(CompressedFileTest, CompressedBigFileEntriesAreDecompressedToo)
 {
-	// A compressed file read through a wrapping CTaFile behaves the same as one
-	// opened by name; big-file entries take the same path (tested in the big-file
-	// tests for plain entries).
-	const Bytes data = MakeSample(20000, 12);
+	const Bytes data = MakeSample(40000, 12);
 	Compressed(data);
-	CTaFileHandle* handle = nullptr;
-	ASSERT_EQ(CTaFileSystemUnCached::Open(handle, TaPath("made.cmp"), e_file_system_open_mode_read_binary, false),
-	          e_file_system_error_none);
-	CTaFile wrapper(handle);
-	int size = 0;
-	uint8_t* out = static_cast<uint8_t*>(wrapper.ReadEntireFile(size));
-	ASSERT_NE(out, nullptr);
-	EXPECT_EQ(Bytes(out, out + size), data);
-	std::free(out);
-	CTaFileSystemUnCached::Close(handle);
+	WriteText("plain.txt", "plain entry");
+	CTaBigFileGenerator generator;
+	ASSERT_TRUE(generator.AddFile(TaPath("plain.txt"), "plain", CreateCrc64_ToLower("plain", 5)));
+	ASSERT_TRUE(generator.AddFile(TaPath("made.cmp"), "packed", CreateCrc64_ToLower("packed", 6)));
+	ASSERT_TRUE(generator.Save(TaPath("pack.bf"), false, false));
+
+	CTaBigFile bigFile;
+	ASSERT_EQ(bigFile.Open(TaPath("pack.bf"), e_file_system_open_mode_read_binary), e_file_system_error_none);
+	for (const char* name : {"packed", "plain"})
+	{
+		CTaFileHandle* handle = bigFile.FileOpen(name);
+		ASSERT_NE(handle, nullptr);
+		CTaFile entry(handle);
+		int size = 0;
+		uint8_t* out = static_cast<uint8_t*>(entry.ReadEntireFile(size));
+		ASSERT_NE(out, nullptr) << name;
+		const Bytes expected = std::string(name) == "packed" ? data : Bytes{'p', 'l', 'a', 'i', 'n', ' ', 'e', 'n', 't', 'r', 'y'};
+		EXPECT_TRUE(Bytes(out, out + size) == expected) << name;
+		std::free(out);
+		EXPECT_TRUE(bigFile.FileClose(handle));
+	}
 }
 
 } // namespace ta_files_test
