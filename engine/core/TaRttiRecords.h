@@ -9,6 +9,10 @@
 //         const CTaRTTI& GetRtti() const override { return TYPE; }
 //     };
 // The root of the managed objects is CTaManaged::TYPE (core/TaManaged.h).
+// Classes that already own their record are not listed: the project
+// settings (CTaProjectSettings and its thirteen platform and group records,
+// engine/project). A class written later with a TYPE of its own replaces its
+// entry here, which is then removed.
 //
 // Costs one CTaRTTI (two pointers) per class, built by static initialisation.
 #pragma once
@@ -41,20 +45,6 @@
     RECORD(CTaParticleSystemInstance, &CTaLayerObject) \
     RECORD(CTaRuler, &CTaLayerObject) \
     RECORD(CTaTextZone, &CTaLayerObject) \
-    RECORD(CTaProjectSettings, nullptr) \
-    RECORD(CTaProjectSettingsGeneral, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsDesktop, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsWindows, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsLinux, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsMac, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsConsole, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsPS4, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsPS3, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsXOne, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsX360, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsMobile, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsIos, &CTaProjectSettings) \
-    RECORD(CTaProjectSettingsAndroid, &CTaProjectSettings) \
     RECORD(CTaAnimNode, nullptr) \
     RECORD(CTaAnimLayerNode, &CTaAnimNode) \
     RECORD(CTaAnimPlaybackNode, &CTaAnimNode) \

@@ -31,13 +31,6 @@ const std::map<std::string, std::string>& ExpectedParents()
                                  "CTaEntity2", "CTaEntity3", "CTaLight", "CTaParticleSystemInstance", "CTaRuler",
                                  "CTaTextZone"})
             parents[name] = "CTaLayerObject";
-        parents["CTaProjectSettings"] = "";
-        for (const char* name :
-             {"CTaProjectSettingsGeneral", "CTaProjectSettingsDesktop", "CTaProjectSettingsWindows",
-              "CTaProjectSettingsLinux", "CTaProjectSettingsMac", "CTaProjectSettingsConsole", "CTaProjectSettingsPS4",
-              "CTaProjectSettingsPS3", "CTaProjectSettingsXOne", "CTaProjectSettingsX360", "CTaProjectSettingsMobile",
-              "CTaProjectSettingsIos", "CTaProjectSettingsAndroid"})
-            parents[name] = "CTaProjectSettings";
         parents["CTaAnimNode"] = "";
         parents["CTaAnimLayerNode"] = "CTaAnimNode";
         parents["CTaAnimPlaybackNode"] = "CTaAnimNode";
@@ -78,8 +71,8 @@ TEST(TaRtti, IsDerivedWalksTheParentChain)
     EXPECT_TRUE(R::CTaPathPoint.IsDerived(R::CTaPoint));
     EXPECT_TRUE(R::CTaTextZone.IsDerived(CTaManaged::TYPE));
     EXPECT_FALSE(R::CTaMovable.IsDerived(R::CTaPathPoint));
-    EXPECT_FALSE(R::CTaProjectSettingsAndroid.IsDerived(R::CTaProjectSettingsMobile));
-    EXPECT_TRUE(R::CTaProjectSettingsAndroid.IsDerived(R::CTaProjectSettings));
+    EXPECT_TRUE(R::CTaMetaAnimationKeyFramePlaySound.IsDerived(R::CTaMetaAnimationKeyFrame));
+    EXPECT_FALSE(R::CTaMetaAnimationKeyFramePlaySound.IsDerived(R::CTaMetaAnimationKeyFrameEmitLight));
     // A root is derived from nothing but itself.
     EXPECT_FALSE(CTaManaged::TYPE.IsDerived(R::CTaObject));
     EXPECT_FALSE(R::CTaPlugin.IsDerived(R::CTaGameEvent));
