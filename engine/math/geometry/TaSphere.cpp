@@ -148,7 +148,7 @@ void CTaSphere::ComputeSmallestAround(const CTaVector3* points, int count)
     // The smallest of the spheres on two, three or four of the points that
     // holds them all, in double; the candidates that are flat relative to
     // their own size are skipped, so some pair always remains.
-    STaSphereD p[4];
+    STaSphereD p[4] = {};
     for (int i = 0; i < count; ++i)
         p[i] = TaSphereD(points[i]);
     STaSphereD bestCentre = p[0];
