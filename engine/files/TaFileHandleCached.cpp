@@ -30,7 +30,9 @@ ETaFileSystemError CTaFileHandleCached::Open(const TTaString<char>& path, ETaFil
 	m_iFileLength = CTaFileSystemUnCached::GetSize(m_pHandle);
 	m_iUnderlyingPos = CTaFileSystemUnCached::GetPos(m_pHandle);
 	m_iPosition = 0;
-	if (m_iFileLength < TA_COMPRESSED_HEADER_SIZE + 5)
+	// Only a file opened for reading can carry a compressed body to decode.
+	const bool reading = mode == e_file_system_open_mode_read_binary || mode == e_file_system_open_mode_read_text;
+	if (!reading || m_iFileLength < TA_COMPRESSED_HEADER_SIZE + 5)
 		return e_file_system_error_none;
 
 	if (CTaFileSystemUnCached::Read(m_pHandle, m_aHeader, TA_COMPRESSED_HEADER_SIZE) != TA_COMPRESSED_HEADER_SIZE)

@@ -235,6 +235,14 @@ TEST_F(FileSystemCachedTest, OpenCloseAndBigFileEntries)
 	EXPECT_EQ(CTaFileSystemCached::Close(handle), e_file_system_error_none);
 	EXPECT_EQ(ReadBytes("out.txt"), (Bytes{'w', 'r', 'i', 't', 't', 'e', 'n'}));
 	EXPECT_TRUE(CTaFileSystemCached::Exists(TaPath("out.txt")));
+
+	// Appending to a file long enough to hold a compressed header.
+	WriteText("log.txt", std::string(100, '-'));
+	ASSERT_EQ(CTaFileSystemCached::Open(handle, TaPath("log.txt"), e_file_system_open_mode_append_binary, false),
+	          e_file_system_error_none);
+	EXPECT_EQ(CTaFileSystemCached::Write(handle, "+", 1), 1);
+	EXPECT_EQ(CTaFileSystemCached::Close(handle), e_file_system_error_none);
+	EXPECT_EQ(ReadBytes("log.txt").size(), 101u);
 }
 
 } // namespace ta_files_test
