@@ -68,7 +68,7 @@ public:
     CTaCubicInterpolator z;
 
     CTaVector3 Interpolate(float t) const { return CTaVector3(x.Evaluate(t), y.Evaluate(t), z.Evaluate(t)); }
-    // The size the engine accounts for one bundle (as laid out on the
-    // original 32-bit build): a constant.
+    // The bytes the memory reports count for one bundle: a fixed figure,
+    // not sizeof (which depends on the platform's pointer size).
     static int GetMemoryUsage() { return 104; }
 };

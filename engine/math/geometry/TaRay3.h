@@ -18,6 +18,7 @@ public:
     CTaRay3(const CTaVector3& origin, const CTaVector3& direction) : m_origin(origin), m_direction(direction) {}
 
     const CTaVector3& GetOrigin() const { return m_origin; }
+    void SetOrigin(const CTaVector3& origin) { m_origin = origin; }
     void SetOrigin(float x, float y, float z) { m_origin.SetXYZ(x, y, z); }
     const CTaVector3& GetDirection() const { return m_direction; }
     void SetDirection(const CTaVector3& direction) { m_direction = direction; }
