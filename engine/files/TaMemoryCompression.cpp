@@ -85,10 +85,9 @@ int CTaMemoryDecompressor::DecompressOutputBytes(void* output, int n)
 			break;
 		if (room == 0 && available == 0)
 		{
-			// No progress: the input is used up. Ending in the middle of a symbol
-			// is a truncated stream.
-			if (step == e_lzma_step_needs_input || m_iConsumed < m_iInputSize)
-				m_bFailed = true;
+			// No progress before the asked bytes: the block ends before its stream
+			// does (a stream without end mark ends only where its size says).
+			m_bFailed = true;
 			break;
 		}
 	}

@@ -42,8 +42,8 @@ public:
 	bool Initialize(const void* block, int size, int64_t expectedOutput = -1);
 
 	// Produces up to n further bytes of the block's output into output; the count
-	// produced. Fewer than n when the stream ends or is damaged (HasFailed then
-	// tells which).
+	// produced. Fewer than n only when the stream ends with an end mark, or when the
+	// block is truncated or damaged (HasFailed then holds).
 	int DecompressOutputBytes(void* output, int n);
 
 	// One decoding step over at most inputLimit further input bytes, writing at
