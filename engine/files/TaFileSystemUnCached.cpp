@@ -15,6 +15,14 @@ bool CTaFileSystemUnCached::m_bSwapDWORDOnWrite = false;
 namespace
 {
 
+// Registered big files stay open until the process ends; they are closed when it
+// does (this object is destroyed before the array above), so nothing is left for
+// leak checkers to report.
+struct STaUnCachedBigFileCloser
+{
+	~STaUnCachedBigFileCloser() { CTaFileSystemUnCached::ReleaseBigFiles(); }
+} g_taUnCachedBigFileCloser;
+
 STaOsFile* TaUnCachedDescriptor(CTaFileHandle* handle)
 {
 	return static_cast<CTaFileHandleStdPC*>(handle)->GetDescriptor();
