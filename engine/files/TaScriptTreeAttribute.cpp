@@ -47,6 +47,11 @@ CTaScriptTreeAttribute::CTaScriptTreeAttribute(const CTaIdentifier& identifier, 
 {
 }
 
+CTaScriptTreeAttribute::CTaScriptTreeAttribute(const CTaIdentifier& identifier, TTaString<char>&& value)
+    : m_identifier(identifier), m_eType(e_type_string), m_sValue(std::move(value))
+{
+}
+
 CTaScriptTreeAttribute::CTaScriptTreeAttribute(const CTaIdentifier& identifier, const TTaString<wchar_t>& value)
     : m_identifier(identifier)
 {

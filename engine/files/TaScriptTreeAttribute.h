@@ -47,6 +47,8 @@ public:
     // Text values (type 4); a null text gives the empty text.
     CTaScriptTreeAttribute(const CTaIdentifier& identifier, const char* value);
     CTaScriptTreeAttribute(const CTaIdentifier& identifier, const TTaString<char>& value);
+    // Takes over the text instead of copying it.
+    CTaScriptTreeAttribute(const CTaIdentifier& identifier, TTaString<char>&& value);
     // Stored as UTF-8.
     CTaScriptTreeAttribute(const CTaIdentifier& identifier, const TTaString<wchar_t>& value);
     // Type 1, text "0X" and 16 upper-case hexadecimal digits; raw value = value.

@@ -113,7 +113,7 @@ bool TaReadSmlNodeRecord(CTaMemFileReader& reader, CTaScriptTreeNode* node, uint
             TTaString<char> value;
             if (reader.ReadString(value) != e_file_system_error_none)
                 return false;
-            node->AddAttribute(CTaScriptTreeAttribute(name, value));
+            node->AddAttribute(CTaScriptTreeAttribute(name, std::move(value)));
             break;
         }
         default:

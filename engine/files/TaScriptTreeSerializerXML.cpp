@@ -10,7 +10,9 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,8 @@ int TaXmlHexDigit(char c)
     return -1;
 }
 
-// "CRC_" and exactly 16 upper-case hexadecimal digits.
+// "CRC_" and exactly 16 upper-case hexadecimal digits, optionally followed by
+// '_' and a decimal count (the spelling of a repeated attribute).
 bool TaParseXmlCrcName(const char* name, uint64_t& value)
 {
     if (std::strncmp(name, TA_XML_CRC_PREFIX, TA_XML_CRC_PREFIX_LENGTH) != 0)
@@ -46,7 +49,16 @@ bool TaParseXmlCrcName(const char* name, uint64_t& value)
             return false;
         result = result << 4 | static_cast<uint64_t>(digit);
     }
-    if (name[TA_XML_CRC_NAME_LENGTH] != 0)
+    const char* rest = name + TA_XML_CRC_NAME_LENGTH;
+    if (*rest == '_')
+    {
+        ++rest;
+        if (*rest < '0' || *rest > '9')
+            return false;
+        while (*rest >= '0' && *rest <= '9')
+            ++rest;
+    }
+    if (*rest != 0)
         return false;
     value = result;
     return true;
@@ -165,8 +177,16 @@ private:
 void CTaXmlPrinter::PrintText(const CTaScriptTreeNode* node, int depth, bool& plainBefore)
 {
     const char* text = node->GetText().GetText();
+    const bool condensable = TaSurvivesXmlCondensing(text);
     TaAppendXmlIndent(m_out, depth);
-    if ((plainBefore || !TaSurvivesXmlCondensing(text)) && !std::strstr(text, "]]>"))
+    if (condensable && !plainBefore)
+    {
+        TaAppendXmlEscaped(m_out, text, false);
+        m_out += '\n';
+        plainBefore = true;
+        return;
+    }
+    if (!std::strstr(text, "]]>"))
     {
         m_out += "<![CDATA[";
         m_out += text;
@@ -174,9 +194,63 @@ void CTaXmlPrinter::PrintText(const CTaScriptTreeNode* node, int depth, bool& pl
         plainBefore = false;
         return;
     }
-    TaAppendXmlEscaped(m_out, text, false);
+    // Neither form fits as it is: plain text, kept apart from the text before
+    // by an empty comment (which the parser drops), with every white-space
+    // character that condensing would change written as a character reference.
+    if (plainBefore)
+    {
+        m_out += "<!---->\n";
+        TaAppendXmlIndent(m_out, depth);
+    }
+    for (const char* p = text; *p; ++p)
+    {
+        const bool keptSpace = *p == ' ' && p != text && !TaIsXmlSpace(p[-1]) && p[1] && !TaIsXmlSpace(p[1]);
+        if (TaIsXmlSpace(*p) && !keptSpace)
+        {
+            static const char digits[] = "0123456789ABCDEF";
+            m_out += "&#x";
+            m_out += digits[(*p >> 4) & 0xF];
+            m_out += digits[*p & 0xF];
+            m_out += ';';
+        }
+        else if (*p == '&')
+            m_out += "&amp;";
+        else if (*p == '<')
+            m_out += "&lt;";
+        else
+            m_out += *p;
+    }
     m_out += '\n';
     plainBefore = true;
+}
+
+// The n-th spelling (n >= 2) of an attribute name already written on the same
+// element: XML allows each spelling once per element, while the parser maps
+// every spelling of the name to one identifier (letter case is ignored, and a
+// "CRC_" form may carry a count). The letters' case is flipped by the bits of
+// n - 1 while there are letters enough, else the "CRC_" form with the count.
+std::string TaXmlRepeatedName(const std::string& name, uint64_t value, int n)
+{
+    uint64_t unused = 0;
+    if (!TaParseXmlCrcName(name.c_str(), unused))
+    {
+        std::string variant = name;
+        uint64_t bits = static_cast<uint64_t>(n - 1);
+        for (char& c : variant)
+        {
+            if (bits == 0)
+                break;
+            if (TaIsXmlAsciiLetter(static_cast<unsigned char>(c)))
+            {
+                if (bits & 1)
+                    c = static_cast<char>(c ^ 0x20);
+                bits >>= 1;
+            }
+        }
+        if (bits == 0)
+            return variant;
+    }
+    return TaFormatXmlCrcName(value) + "_" + std::to_string(n);
 }
 
 void CTaXmlPrinter::PrintHead(const CTaScriptTreeNode* node, int depth)
@@ -184,11 +258,27 @@ void CTaXmlPrinter::PrintHead(const CTaScriptTreeNode* node, int depth)
     TaAppendXmlIndent(m_out, depth);
     m_out += '<';
     m_out += Name(node->GetIdentifier());
+    // Occurrences of each attribute identifier so far, and the spellings used,
+    // kept only once a second attribute is printed.
+    std::unordered_map<uint64_t, int> occurrences;
+    std::unordered_set<std::string> spellings;
     for (int i = 0; i < node->GetAttributeCount(); ++i)
     {
         const CTaScriptTreeAttribute& attribute = node->GetAttribute(i);
+        const std::string& name = Name(attribute.GetIdentifier());
         m_out += ' ';
-        m_out += Name(attribute.GetIdentifier());
+        if (node->GetAttributeCount() == 1)
+            m_out += name;
+        else
+        {
+            const uint64_t value = attribute.GetIdentifier().GetCrc64();
+            int& count = occurrences[value];
+            ++count;
+            std::string spelling = count == 1 ? name : TaXmlRepeatedName(name, value, count);
+            while (!spellings.insert(spelling).second)
+                spelling = TaXmlRepeatedName(name, value, ++count);
+            m_out += spelling;
+        }
         m_out += "=\"";
         TaAppendXmlEscaped(m_out, attribute.GetValue().GetText(), true);
         m_out += '"';
@@ -284,6 +374,11 @@ void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTree
         to->SetIdentifier(GetIdentifierFromXmlName(from->Value()));
         if (TiXmlElement* element = from->ToElement())
         {
+            // Counted first, so that the node allocates its attributes once.
+            int count = 0;
+            for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+                ++count;
+            to->ReserveAttributes(count);
             for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
                 to->AddAttribute(CTaScriptTreeAttribute(GetIdentifierFromXmlName(attribute->Name()),
                                                         attribute->Value()));
@@ -293,6 +388,10 @@ void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTree
             to->SetIdentifier(CTaIdentifier());
             to->SetText(from->Value());
         }
+        int children = 0;
+        for (TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
+            children += child->ToComment() ? 0 : 1;
+        to->ReserveChildren(children);
         for (TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
         {
             if (child->ToComment())

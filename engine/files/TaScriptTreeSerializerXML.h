@@ -19,11 +19,16 @@
 // back to the same identifier -- one the identifier manager does not know, the
 // empty name, or one with characters names cannot hold -- is written as
 // "CRC_" and 16 upper-case hexadecimal digits of the value (high half first),
-// which the parser turns back into exactly that identifier. Character-data
+// which the parser turns back into exactly that identifier. XML allows an
+// attribute name once per element, so a node's second and later attributes
+// of one identifier are written with another spelling of the name that reads
+// back to the same identifier: the letters' case changed, or the "CRC_" form
+// followed by '_' and a count. Character-data
 // nodes (default identifier, text, no attributes or children) are printed as
-// their text (escaped for '&' and '<', or as a CDATA section when white space
-// would otherwise be condensed), so that printing and parsing again gives the
-// same tree.
+// their text on a line of its own (escaped for '&' and '<'; as a CDATA section
+// when white space would otherwise be condensed or when plain text was printed
+// just before, since the parser would join the two), so that printing and
+// parsing again gives the same tree.
 #pragma once
 
 #include "core/TaString.h"

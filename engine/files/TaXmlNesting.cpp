@@ -38,10 +38,13 @@ public:
     int Run(const char* text, int limit);
 
 private:
-    const char* Skip(const char* p) const { return STaXmlLexer::SkipWhiteSpace(p, m_encoding); }
+    // TinyXML's skip answers null at the end of the text; the walk keeps
+    // pointing at the terminator instead.
+    const char* Skip(const char* p) const { return *p ? STaXmlLexer::SkipWhiteSpace(p, m_encoding) : p; }
+    // TinyXML asserts that it never compares at the end of the text.
     bool Equal(const char* p, const char* tag, bool ignoreCase) const
     {
-        return STaXmlLexer::StringEqual(p, tag, ignoreCase, m_encoding);
+        return *p && STaXmlLexer::StringEqual(p, tag, ignoreCase, m_encoding);
     }
     bool NameStart(char c) const
     {
@@ -266,19 +269,16 @@ int CTaXmlNestingWalk::Run(const char* text, int limit)
                 return deepest;
             case e_xml_element:
             {
-                // An element is one level below the open ones, whether it
-                // has content or not.
+                // An element is one level below the open ones as soon as the
+                // parser enters it, whether its tag turns out sound or not.
+                if (depth + 1 > deepest)
+                    deepest = depth + 1;
+                if (deepest > limit)
+                    return deepest;
                 bool empty = false;
                 p = StartTag(p, empty);
-                if (p)
-                {
-                    if (depth + 1 > deepest)
-                        deepest = depth + 1;
-                    if (deepest > limit)
-                        return deepest;
-                    if (!empty)
-                        ++depth;
-                }
+                if (p && !empty)
+                    ++depth;
                 break;
             }
             case e_xml_declaration:

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,10 +98,36 @@ TEST(TaXmlTest, PrinterOutputByteForByte)
     EXPECT_EQ(DumpOf(tree), "<level version=\"1.3.2\">\n"
                             "    <layer name=\"front\">\n"
                             "        <entity_list>\n"
-                            "            <entity2 note=\"a&amp;b&lt;c&quot;d>e'f\" note=\"\" scale=\"0.500000\"/>\n"
+                            "            <entity2 note=\"a&amp;b&lt;c&quot;d>e'f\" Note=\"\" scale=\"0.500000\"/>\n"
                             "        </entity_list>\n"
                             "    </layer>\n"
                             "</level>\n");
+}
+
+TEST(TaXmlTest, RepeatedAttributesReadBack)
+{
+    // XML allows a name once per element; repeated identifiers get spellings
+    // that read back to the same identifier, in order.
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier("node"));
+    const CTaIdentifier ab("ab");
+    const CTaIdentifier digits("_1");
+    for (int i = 0; i < 5; ++i)
+        root->AddAttribute(Attr(ab, std::to_string(i).c_str()));
+    root->AddAttribute(Attr(digits, "x"));
+    root->AddAttribute(Attr(digits, "y"));
+    const std::string text = DumpOf(tree);
+    auto crcName = [](const CTaIdentifier& id) {
+        char hex[17];
+        std::snprintf(hex, sizeof(hex), "%016llX", static_cast<unsigned long long>(id.GetCrc64()));
+        return std::string("CRC_") + hex;
+    };
+    EXPECT_EQ(text, "<node ab=\"0\" Ab=\"1\" aB=\"2\" AB=\"3\" " + crcName(ab) + "_5=\"4\" _1=\"x\" " +
+                        crcName(digits) + "_2=\"y\"/>\n");
+    CTaScriptTree back;
+    ASSERT_TRUE(ParseText(back, text));
+    EXPECT_TRUE(*back.GetRootNode() == *tree.GetRootNode());
+    EXPECT_EQ(DumpOf(back), text);
 }
 
 TEST(TaXmlTest, DumpWithoutRoot)
@@ -269,6 +296,23 @@ TEST(TaXmlTest, ParsePrintParseIsTheIdentity)
     EXPECT_TRUE(*first.GetRootNode() == *second.GetRootNode());
     EXPECT_EQ(DumpOf(second), printed);
     EXPECT_EQ(second.GetRootNode()->GetChild(1)->GetChildCount(), 20);
+
+    // Texts that only a comment kept apart, and texts unfit for CDATA.
+    CTaScriptTree texts;
+    CTaScriptTreeNode* a = texts.CreateRootNode(CTaIdentifier("a"));
+    const char* parts[] = {"one", "two ]]> three", " four ", "five  ]]>\t", "six"};
+    for (const char* part : parts)
+    {
+        CTaScriptTreeNode* text = new CTaScriptTreeNode(CTaIdentifier());
+        text->SetText(part);
+        a->AddChild(text);
+    }
+    const std::string textsPrinted = DumpOf(texts);
+    EXPECT_EQ(textsPrinted, "<a>\n    one\n    <!---->\n    two ]]> three\n    <![CDATA[ four ]]>\n"
+                            "    five&#x20;&#x20;]]>&#x09;\n    <![CDATA[six]]>\n</a>\n");
+    CTaScriptTree textsAgain;
+    ASSERT_TRUE(ParseText(textsAgain, textsPrinted));
+    EXPECT_TRUE(*texts.GetRootNode() == *textsAgain.GetRootNode());
 }
 
 TEST_F(XmlFileTest, SaveAndLoad)
@@ -353,6 +397,17 @@ TEST(TaXmlNestingTest, MeasureMatchesTinyXml)
         EXPECT_EQ(TaXmlNestingDepth(padded.c_str(), 100), c.depth) << c.text;
     }
 
+    // Every prefix of a document, each cut inside some construct: the walk
+    // stays within the text (the sanitizers watch).
+    const std::string sample = "<?xml version='1.0'?><a x='1' y=\"2\"><b>t&amp;\xC3\xA9</b ><!-- c -->"
+                               "<![CDATA[d]]><?p?><!DOCTYPE e><c/></a>";
+    for (size_t n = 0; n <= sample.size(); ++n)
+    {
+        std::string prefix = sample.substr(0, n);
+        prefix.append(8, '\0');
+        EXPECT_LE(TaXmlNestingDepth(prefix.c_str(), 100), 2);
+    }
+
     // Random documents from pieces that move TinyXML between its states: the
     // measure never falls below the depth TinyXML really reached.
     const char* pieces[] = {"<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "<!--", "-->", "<![CDATA[", "]]>", "'", "\"",
@@ -368,11 +423,11 @@ TEST(TaXmlNestingTest, MeasureMatchesTinyXml)
             text += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
         std::string padded = text;
         padded.append(8, '\0');
+        // Also where TinyXML stops with an error: what it built until then
+        // shows how deep it went.
         TiXmlDocument document;
         document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-        if (document.Error())
-            continue;
-        ++parsed;
+        parsed += document.Error() ? 0 : 1;
         ASSERT_GE(TaXmlNestingDepth(padded.c_str(), 1000), TinyXmlDepth(&document)) << text;
     }
     EXPECT_GT(parsed, 100);
