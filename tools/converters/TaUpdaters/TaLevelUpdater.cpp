@@ -1,0 +1,77 @@
+#include "TaUpdaters/TaLevelUpdater.h"
+
+#include "files/TaFileHandle.h"
+#include "files/TaFileSystemUnCached.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeSerializerXML.h"
+
+#include <cstdio>
+
+ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLevelUpgradeStep* chain, int count)
+{
+    CTaFileHandle* handle = nullptr;
+    if (CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false) !=
+            e_file_system_error_none ||
+        !handle)
+    {
+        printf("Cannot open file %s\n", path.GetText());
+        return e_level_update_open_failed;
+    }
+    CTaScriptTree tree;
+    CTaScriptTreeSerializerXML xml;
+    const bool loaded = xml.LoadXmlFromFileHandle(tree, handle);
+    CTaFileSystemUnCached::Close(handle);
+    if (!loaded || !tree.GetRootNode())
+    {
+        printf("Cannot load XML from file %s\n", path.GetText());
+        return e_level_update_load_failed;
+    }
+
+    CTaScriptTreeNode* root = tree.GetRootNode();
+    TTaString<char> current = GetLevelFileVersion(root);
+    bool changed = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!IsVersionLower(current, chain[i].Target))
+            continue;
+        fputs(chain[i].Line, stdout);
+        if (!chain[i].Step(root))
+        {
+            // Nothing has been written yet: the file keeps its old version
+            // rather than a half-upgraded tree.
+            printf("Failed to update file %s to %s\n", path.GetText(), chain[i].Target);
+            return e_level_update_step_failed;
+        }
+        current = chain[i].Target;
+        changed = true;
+    }
+    if (!changed)
+        return e_level_update_current;
+    // The serializer writes a temporary file and renames it over the old one
+    // only once it is complete.
+    if (!xml.Save(tree, path))
+    {
+        printf("Failed to save file %s\n", path.GetText());
+        return e_level_update_save_failed;
+    }
+    return e_level_update_updated;
+}
+
+ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path)
+{
+    int count = 0;
+    const STaLevelUpgradeStep* chain = TaGetLevelUpgradeChain(count);
+    return TaUpdateLevelFile(path, chain, count);
+}
+
+int TaLevelUpdaterMain(int argc, const char* const* argv)
+{
+    if (argc < 2)
+    {
+        fputs("TaLevelUpdater <level file>\n", stdout);
+        return -1;
+    }
+    const ETaLevelUpdateResult result = TaUpdateLevelFile(TTaString<char>(argv[1]));
+    fflush(stdout);
+    return result == e_level_update_current || result == e_level_update_updated ? 0 : -1;
+}

@@ -1,0 +1,286 @@
+#include "TaUpdaters/TaProjectUpdater.h"
+
+#include "files/TaDirectory.h"
+#include "files/TaFilePath.h"
+#include "files/TaProcess.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeAttribute.h"
+#include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsProcess.h"
+#include "project/TaProject.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace ta_project_updater
+{
+
+const char* const USAGE = "TaProjectUpdater <project file>\n";
+
+const CTaIdentifier& VersionKey()
+{
+    static const CTaIdentifier s_key("project_version");
+    return s_key;
+}
+
+TTaString<char> GetProjectFileVersion(const CTaScriptTreeNode* root)
+{
+    TTaString<char> version("0.0");
+    root->GetAttributeValueAsString(VersionKey(), version);
+    return version;
+}
+
+// Moves "project_version" to the last place with the new value.
+void SetProjectFileVersion(CTaScriptTreeNode* root, const char* version)
+{
+    const CTaScriptTreeAttribute* found = root->FindAttribute(VersionKey());
+    if (found)
+    {
+        // Assignment keeps every field, so the copy compares equal.
+        CTaScriptTreeAttribute copy;
+        copy = *found;
+        root->RemoveAttribute(copy);
+    }
+    root->AddAttribute(CTaScriptTreeAttribute(VersionKey(), version));
+}
+
+void AddSetting(CTaScriptTreeNode* group, const char* name, const TTaString<char>& value)
+{
+    static const CTaIdentifier s_setting("setting");
+    static const CTaIdentifier s_name("name");
+    static const CTaIdentifier s_value("value");
+    CTaScriptTreeNode* setting = new CTaScriptTreeNode(s_setting);
+    setting->AddAttribute(CTaScriptTreeAttribute(s_name, name));
+    setting->AddAttribute(CTaScriptTreeAttribute(s_value, value));
+    group->AddChild(setting);
+}
+
+void AddSetting(CTaScriptTreeNode* group, const char* name, int value)
+{
+    AddSetting(group, name, TTaString<char>::FromInt(value));
+}
+
+} // namespace ta_project_updater
+
+void ConvertProjectSettings(CTaScriptTreeNode* settings)
+{
+    using namespace ta_project_updater;
+    const CTaIdentifier nameNode("name");
+    const CTaIdentifier versionNode("version");
+    const CTaIdentifier orientationNode("orientation");
+    const CTaIdentifier resourcePathNode("resource_path");
+    const CTaIdentifier iconNode("icon");
+    const CTaIdentifier splashNode("splashscreen");
+    const CTaIdentifier languagesNode("languages");
+    const CTaIdentifier value("value");
+    const CTaIdentifier path("path");
+
+    TTaString<char> name("Project Name");
+    int major = 0;
+    int minor = 0;
+    int landscape = 0;
+    int portrait = 1;
+    TTaString<char> resourcePath("Generic");
+    TTaString<char> icon;
+    TTaString<char> splash;
+    int language = 1;
+
+    // Every old child is read by its name and removed; children of other
+    // names (an old "workspace_path" among them) simply go.
+    while (settings->GetChildCount() > 0)
+    {
+        CTaScriptTreeNode* child = settings->GetChild(0);
+        const CTaIdentifier& id = child->GetIdentifier();
+        if (id == nameNode)
+        {
+            name = child->GetAttributeValueAsString(value);
+            if (name.IsEmpty())
+                name = "Project Name";
+        }
+        else if (id == versionNode)
+        {
+            major = child->GetAttributeValueAsInt(CTaIdentifier("major"));
+            minor = child->GetAttributeValueAsInt(CTaIdentifier("minor"));
+        }
+        else if (id == orientationNode)
+        {
+            landscape = child->GetAttributeValueAsInt(CTaIdentifier("landscape"));
+            portrait = child->GetAttributeValueAsInt(CTaIdentifier("portrait"));
+        }
+        else if (id == resourcePathNode)
+        {
+            resourcePath = child->GetAttributeValueAsString(value);
+            if (resourcePath.IsEmpty())
+                resourcePath = "generic";
+        }
+        else if (id == iconNode)
+            icon = child->GetAttributeValueAsString(path);
+        else if (id == splashNode)
+            splash = child->GetAttributeValueAsString(path);
+        else if (id == languagesNode)
+            language = child->GetAttributeValueAsInt(CTaIdentifier("language"));
+        settings->RemoveChild(0);
+        child->Empty();
+        delete child;
+    }
+
+    CTaScriptTreeNode* general = new CTaScriptTreeNode(CTaIdentifier("general"));
+    settings->AddChild(general);
+    AddSetting(general, "generalName", name);
+    AddSetting(general, "generalGeneric", resourcePath);
+    AddSetting(general, "generalTmp", TTaString<char>("tmp"));
+    AddSetting(general, "generalIcon", icon);
+    AddSetting(general, "generalSplashScreen", splash);
+    AddSetting(general, "major", major);
+    AddSetting(general, "minor", minor);
+    AddSetting(general, "english", language);
+    CTaScriptTreeNode* mobile = new CTaScriptTreeNode(CTaIdentifier("mobile"));
+    general->AddChild(mobile);
+    AddSetting(mobile, "landscape", landscape);
+    AddSetting(mobile, "portrait", portrait);
+}
+
+bool UpdateProjectTo_1_0(CTaScriptTreeNode* root)
+{
+    using namespace ta_project_updater;
+    if (!TaIsVersionOlder(GetProjectFileVersion(root), "1.0"))
+        return false;
+    const CTaIdentifier settingsNode("project_settings");
+    CTaScriptTreeNode* settings = root->FindChild(settingsNode);
+    if (!settings)
+    {
+        settings = new CTaScriptTreeNode(settingsNode);
+        root->AddChild(settings);
+    }
+    ConvertProjectSettings(settings);
+    SetProjectFileVersion(root, "1.0");
+    return true;
+}
+
+bool UpdateProjectTo_1_1(CTaScriptTreeNode* root)
+{
+    using namespace ta_project_updater;
+    if (!TaIsVersionOlder(GetProjectFileVersion(root), "1.1"))
+        return false;
+    SetProjectFileVersion(root, "1.1");
+    return true;
+}
+
+bool UpdateProjectFile(const TTaString<char>& path)
+{
+    using namespace ta_project_updater;
+    CTaScriptTree tree;
+    CTaScriptTreeSerializerXML xml;
+    if (!xml.Load(tree, path) || !tree.GetRootNode())
+    {
+        fprintf(stderr, "Cannot load XML from file %s\n", path.GetText());
+        return false;
+    }
+    CTaScriptTreeNode* root = tree.GetRootNode();
+    if (root->GetIdentifier() == CTaIdentifier("project"))
+    {
+        // Both tests use the version as it was read: an old project shows
+        // both lines.
+        const TTaString<char> version = GetProjectFileVersion(root);
+        if (TaIsVersionOlder(version, "1.0"))
+        {
+            fputs("Update project to 1.0\n", stdout);
+            UpdateProjectTo_1_0(root);
+        }
+        if (TaIsVersionOlder(version, "1.1"))
+        {
+            fputs("Update project to 1.1\n", stdout);
+            UpdateProjectTo_1_1(root);
+        }
+    }
+    if (!xml.Save(tree, path))
+    {
+        fputs("Cannot write project file\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+bool UpdateLevelsIn(const TTaString<char>& folder, const TTaString<char>& programFolder,
+                    CTaArray<STaLevelUpdaterRun>* runs)
+{
+    CTaArray<TTaString<char>> extensions;
+    extensions.Add("level");
+    extensions.Add("prefab");
+    CTaArray<TTaString<char>> files;
+    TaRetrieveFilesFromDirectoryRecursive(folder, files, extensions);
+
+    const TTaString<char> program = programFolder + "TaLevelUpdater";
+    bool allSucceeded = true;
+    for (int i = 0; i < files.GetCount(); ++i)
+    {
+        fputs(files[i].GetText(), stdout);
+        fputs("\n", stdout);
+        fflush(stdout);
+        // Quoted so that a path with blanks arrives as one argument.
+        const std::string argument = TaOsQuoteArgument(files[i].GetText());
+        STaLevelUpdaterRun run;
+        run.Path = files[i];
+        TTaString<char> out;
+        TTaString<char> error;
+        CTaProcess process;
+        run.Succeeded = process.RunProcessRetrieveOutput(program.GetText(), argument.c_str(), out, error);
+        run.Output = out + error;
+        // The level updater's own lines follow the file they belong to.
+        fputs(run.Output.GetText(), stdout);
+        fflush(stdout);
+        if (!run.Succeeded)
+            allSucceeded = false;
+        if (runs)
+            runs->Add(run);
+    }
+    return allSucceeded;
+}
+
+TTaString<char> TaGetProgramFolder(const char* argv0)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && self.has_parent_path())
+        return TTaString<char>((self.parent_path().string() + "/").c_str());
+    return CTaFilePath(argv0, false).getFilePath();
+}
+
+int TaProjectUpdaterMain(int argc, const char* const* argv)
+{
+    using namespace ta_project_updater;
+    if (argc < 2)
+    {
+        fputs(USAGE, stdout);
+        return -1;
+    }
+    const TTaString<char> programFolder = TaGetProgramFolder(argv[0]);
+    const CTaFilePath projectPath(argv[1], false);
+    if (projectPath.getFileExt() != "project")
+    {
+        fputs(USAGE, stdout);
+        return -2;
+    }
+    printf("Updating project %s ...\n", projectPath.GetAsString().GetText());
+    fflush(stdout);
+    bool succeeded = UpdateProjectFile(projectPath.GetAsString());
+
+    // Read again: the folders come from the upgraded settings.
+    CTaProject project(projectPath.GetAsString());
+    project.Initialize();
+    TTaString<char> generic;
+    project.GetRealGenericPath(generic);
+    const TTaString<char> levels = generic + "Levels\\";
+    const TTaString<char> prefabs = generic + "Resources\\Prefab\\";
+
+    printf("Updating Levels %s ...\n", levels.GetText());
+    fflush(stdout);
+    succeeded = UpdateLevelsIn(levels, programFolder, nullptr) && succeeded;
+    printf("Updating Prefabs %s ...\n", prefabs.GetText());
+    fflush(stdout);
+    succeeded = UpdateLevelsIn(prefabs, programFolder, nullptr) && succeeded;
+    fflush(stdout);
+    return succeeded ? 0 : 1;
+}
