@@ -1,0 +1,160 @@
+#include "files/TaResourceStartup.h"
+
+#include "core/TaIdentifierManager.h"
+#include "files/TaDataSetResourceManager.h"
+#include "files/TaResourceManagerManager.h"
+#include "files/TaStringTableManager.h"
+#include "scene/TaGlobalSettings.h"
+
+namespace
+{
+
+void TaStartupInitializeDataSets(const STaResourceKindPaths& paths)
+{
+    CTaDataSetResourceManager::GetInstance()->Initialize(paths.bigFiles.GetCount() ? paths.bigFiles[0]
+                                                                                     : TTaString<char>());
+}
+
+void TaStartupReleaseDataSets()
+{
+    if (CTaDataSetResourceManager::IsInstanced())
+        CTaDataSetResourceManager::GetInstance()->Release();
+}
+
+void TaStartupInitializeStringTables(const STaResourceKindPaths& paths)
+{
+    CTaStringTableManager::GetInstance()->Initialize(paths.folders.GetCount() ? paths.folders[0] : TTaString<char>());
+}
+
+void TaStartupReleaseStringTables()
+{
+    if (CTaStringTableManager::IsInstanced())
+        CTaStringTableManager::GetInstance()->Release();
+}
+
+struct STaResourceKindRow
+{
+    const char* name;
+    const char* folders[2];  // after the resource path; null when unused
+    const char* bigFiles[4]; // after the resource path; null when unused
+};
+
+// The paths of each kind, in ETaResourceKind order.
+const STaResourceKindRow kTaResourceKindRows[e_resource_kind_count] = {
+    {"data sets", {nullptr, nullptr}, {"BF-dataset.bf", nullptr, nullptr, nullptr}},
+    {"sounds", {"Resources\\Sounds\\", "Resources\\AudioStreams\\"}, {"BF-wav.bf", "BF-audiostreams.bf", nullptr, nullptr}},
+    {"string tables", {"Resources\\String\\", nullptr}, {nullptr, nullptr, nullptr, nullptr}},
+    {"shaders", {"Resources\\Shaders\\", nullptr}, {"BF-fx.bf", nullptr, nullptr, nullptr}},
+    {"textures",
+     {nullptr, nullptr},
+     {"BF-font-tga.bf", "BF-textures-tga.bf", "BF-particles-tga.bf", "BF-sprite-tga.bf"}},
+    {"animated textures", {"Resources\\Textures\\Particles", nullptr}, {"BF-ifl.bf", nullptr, nullptr, nullptr}},
+    {"sprite libraries", {nullptr, nullptr}, {"BF-sprite-info.bf", nullptr, nullptr, nullptr}},
+    {"fonts", {"Resources\\Fonts\\", nullptr}, {"BF-font-abc.bf", nullptr, nullptr, nullptr}},
+    {"material libraries", {"Resources\\Material\\", nullptr}, {"BF-materials.bf", nullptr, nullptr, nullptr}},
+    {"sub-meshes", {"Resources\\Meshes\\", nullptr}, {"BF-submesh.bf", nullptr, nullptr, nullptr}},
+    {"meshes", {"Resources\\Meshes\\", nullptr}, {"BF-mesh.bf", nullptr, nullptr, nullptr}},
+    {"skeleton animations", {"Resources\\Animations\\", nullptr}, {"BF-skelanim.bf", nullptr, nullptr, nullptr}},
+    {"shapes", {"Resources\\Shapes\\", nullptr}, {"BF-shape.bf", nullptr, nullptr, nullptr}},
+    {"particle systems", {"Resources\\ParticleSystems\\", nullptr}, {"BF-psystem.bf", nullptr, nullptr, nullptr}},
+    {"bucket presets", {"Resources\\ParticleSystems\\", nullptr}, {"BF-psbp.bf", nullptr, nullptr, nullptr}},
+    {"meta animations", {"Resources\\MetaAnimation\\", nullptr}, {"BF-anim.bf", nullptr, nullptr, nullptr}},
+    {"animations", {"Resources\\Animations\\", nullptr}, {"BF-anm.bf", nullptr, nullptr, nullptr}},
+    {"animation layouts", {"Resources\\AnimLayouts\\", nullptr}, {"BF-anmlyt.bf", nullptr, nullptr, nullptr}},
+    {"navigation-mesh files", {"Levels\\", nullptr}, {"BF-navmesh.bf", nullptr, nullptr, nullptr}},
+    {"prefab resources", {"", nullptr}, {"BF-prefab.bf", nullptr, nullptr, nullptr}},
+};
+
+struct STaResourceKindHooks
+{
+    TaResourceKindInitializeFunction initialize = nullptr;
+    TaResourceKindReleaseFunction release = nullptr;
+};
+
+STaResourceKindHooks* TaResourceKindHookTable()
+{
+    static STaResourceKindHooks s_hooks[e_resource_kind_count];
+    static bool s_filled = false;
+    if (!s_filled)
+    {
+        s_filled = true;
+        s_hooks[e_resource_kind_data_sets] = {&TaStartupInitializeDataSets, &TaStartupReleaseDataSets};
+        s_hooks[e_resource_kind_string_tables] = {&TaStartupInitializeStringTables, &TaStartupReleaseStringTables};
+    }
+    return s_hooks;
+}
+
+bool TaResourceKindValid(ETaResourceKind kind)
+{
+    return kind >= 0 && kind < e_resource_kind_count;
+}
+
+} // namespace
+
+const char* TaGetResourceKindName(ETaResourceKind kind)
+{
+    return TaResourceKindValid(kind) ? kTaResourceKindRows[kind].name : "";
+}
+
+void TaGetResourceKindPaths(ETaResourceKind kind, const TTaString<char>& resourcePath,
+                            const TTaString<char>& expansionResourcePath, STaResourceKindPaths& out)
+{
+    out.folders.SetCount(0);
+    out.bigFiles.SetCount(0);
+    if (!TaResourceKindValid(kind))
+        return;
+    const STaResourceKindRow& row = kTaResourceKindRows[kind];
+    for (const char* folder : row.folders)
+    {
+        if (folder)
+            out.folders.Add(resourcePath + folder);
+    }
+    for (const char* bigFile : row.bigFiles)
+    {
+        if (bigFile)
+            out.bigFiles.Add(resourcePath + bigFile);
+    }
+    if (kind == e_resource_kind_textures && !expansionResourcePath.IsEmpty())
+    {
+        for (const char* bigFile : row.bigFiles)
+            out.bigFiles.Add(expansionResourcePath + bigFile);
+    }
+}
+
+void TaSetResourceKindHooks(ETaResourceKind kind, TaResourceKindInitializeFunction initialize,
+                            TaResourceKindReleaseFunction release)
+{
+    if (!TaResourceKindValid(kind))
+        return;
+    TaResourceKindHookTable()[kind] = {initialize, release};
+}
+
+void TaInitializeResourceManagers()
+{
+    const CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+    const TTaString<char>& resourcePath = settings->GetResourcePath();
+    CTaIdentifierManager::GetInstance()->LoadHashFile(resourcePath + "HashMap.dat", false);
+    CTaResourceManagerManager::GetInstance()->Initialize();
+
+    const STaResourceKindHooks* hooks = TaResourceKindHookTable();
+    STaResourceKindPaths paths;
+    for (int32_t kind = 0; kind < e_resource_kind_count; ++kind)
+    {
+        if (!hooks[kind].initialize)
+            continue;
+        TaGetResourceKindPaths(static_cast<ETaResourceKind>(kind), resourcePath, settings->GetExpansionResourcePath(),
+                               paths);
+        hooks[kind].initialize(paths);
+    }
+}
+
+void TaReleaseResourceManagers()
+{
+    CTaResourceManagerManager::GetInstance()->Shutdown();
+    const STaResourceKindHooks* hooks = TaResourceKindHookTable();
+    for (int32_t kind = 0; kind < e_resource_kind_count; ++kind)
+    {
+        if (hooks[kind].release)
+            hooks[kind].release();
+    }
+}
