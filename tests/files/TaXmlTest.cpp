@@ -445,6 +445,7 @@ TEST_F(XmlFileTest, XmlSaverSections)
     saver.addValue(TTaString<char>("scale"), 0.5f);
     saver.addValue(TTaString<char>("name"), TTaString<char>("a&b"));
     saver.addValue(TTaString<char>("version"), 3); // replaced in place
+    saver.addValue(TTaString<char>("huge"), -3.4028234663852886e38f); // the longest "%f" text
     saver.beginSection(TTaString<char>("event"));
     EXPECT_TRUE(saver.getSectionName() == "event");
     saver.endSection();
@@ -453,7 +454,8 @@ TEST_F(XmlFileTest, XmlSaverSections)
     saver.endSection();
     saver.endSection(); // only the document left: nothing
     ASSERT_TRUE(saver.save(Path("out.xml")));
-    EXPECT_EQ(Read("out.xml"), "<manifest version=\"3\" scale=\"0.500000\" name=\"a&amp;b\">\n"
+    EXPECT_EQ(Read("out.xml"), "<manifest version=\"3\" scale=\"0.500000\" name=\"a&amp;b\" "
+                               "huge=\"-340282346638528859811704183484516925440.000000\">\n"
                                "    <event />\n"
                                "    <empty />\n"
                                "</manifest>\n");
