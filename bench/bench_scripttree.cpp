@@ -1,0 +1,201 @@
+// Loading a level-like script tree of about 10 MB: from its SML file and from
+// its XML file through the engine's serializers, beside TinyXML parsing the
+// same XML alone (in memory and from the file) in the same run. Each
+// iteration builds the whole tree; deleting it is not timed.
+#include "files/TaScriptTreeSerializerSML.h"
+#include "files/TaScriptTreeSerializerXML.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+
+// An authored level: layers of entities, each with the attributes an editor
+// writes (names, vectors, colours, numbers, flags, resource paths), some with
+// child nodes. About 10 MB of XML.
+std::string BenchLevelXml()
+{
+    std::string text = "<level version=\"1.3.2\" engine_save_ver=\"1.3.2\">\n";
+    text += "    <settings vertical_fog=\"0\" ambient_red=\"0.250000\" ambient_green=\"0.250000\"/>\n";
+    text += "    <layer_list>\n";
+    uint32_t state = 99;
+    int entity = 0;
+    while (text.size() < 10u * 1000u * 1000u)
+    {
+        const int layer = entity / 500;
+        text += "        <layer name=\"layer_" + std::to_string(layer) + "\" visible=\"1\" z_sorted=\"0\">\n";
+        text += "            <entity_list>\n";
+        for (int i = 0; i < 500; ++i, ++entity)
+        {
+            state = state * 1103515245u + 12345u;
+            const int n = static_cast<int>(state >> 16);
+            char line[600];
+            std::snprintf(line, sizeof(line),
+                          "                <entity2 name=\"entity_%d\" position=\"%d.250000 %d.500000 0.000000\" "
+                          "rotation=\"0.000000 0.000000 %d.125000\" scale_x=\"1.000000\" scale_y=\"%d.5\" "
+                          "color=\"1.000000 0.500000 0.250000 1.000000\" sprite_library=\"Resources\\Sprites\\set_%d\" "
+                          "sprite_name=\"frame_%03d\" pivot=\"%d\" cast_shadow=\"true\" z_sorted=\"%d\"",
+                          entity, n % 4000, n % 3000, n % 360, n % 3, n % 16, n % 100, n % 9, n % 2);
+            text += line;
+            if (i % 8 == 0)
+                text += ">\n                    <tag_list>\n                        <tag name=\"enemy\"/>\n"
+                        "                        <tag name=\"wave_" + std::to_string(n % 5) +
+                        "\"/>\n                    </tag_list>\n                </entity2>\n";
+            else
+                text += "/>\n";
+        }
+        text += "            </entity_list>\n        </layer>\n";
+    }
+    text += "    </layer_list>\n</level>\n";
+    return text;
+}
+
+struct SBenchFixture
+{
+    std::string Xml;
+    std::string Folder;
+    TTaString<char> XmlPath;
+    TTaString<char> SmlPath;
+    size_t SmlSize = 0;
+
+    SBenchFixture()
+    {
+        Xml = BenchLevelXml();
+        Folder = (std::filesystem::temp_directory_path() / ("ta_bench_scripttree_" + std::to_string(getpid())))
+                     .string();
+        std::filesystem::create_directories(Folder);
+        XmlPath = (Folder + "/level.xml").c_str();
+        SmlPath = (Folder + "/level.sml").c_str();
+        std::ofstream(XmlPath.GetText(), std::ios::binary) << Xml;
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerXML().Parse(tree, TTaString<char>(Xml.c_str()));
+        CTaScriptTreeSerializerSML().Save(tree, SmlPath, false);
+        SmlSize = std::filesystem::file_size(SmlPath.GetText());
+    }
+    ~SBenchFixture()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(Folder, ec);
+    }
+};
+
+SBenchFixture& Fixture()
+{
+    static SBenchFixture fixture;
+    return fixture;
+}
+
+void BM_ScriptTree_LoadSmlFile(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture();
+    CTaScriptTreeSerializerSML sml;
+    for (auto _ : state)
+    {
+        CTaScriptTree tree;
+        if (!sml.Load(tree, fixture.SmlPath))
+            state.SkipWithError("SML load failed");
+        state.PauseTiming();
+        tree.Empty();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.SmlSize));
+    state.counters["file_MB"] = static_cast<double>(fixture.SmlSize) / 1e6;
+}
+BENCHMARK(BM_ScriptTree_LoadSmlFile)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptTree_LoadXmlFile(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture();
+    CTaScriptTreeSerializerXML xml;
+    for (auto _ : state)
+    {
+        CTaScriptTree tree;
+        if (!xml.Load(tree, fixture.XmlPath))
+            state.SkipWithError("XML load failed");
+        state.PauseTiming();
+        tree.Empty();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
+    state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
+}
+BENCHMARK(BM_ScriptTree_LoadXmlFile)->Unit(benchmark::kMillisecond);
+
+// The same XML already in memory: the engine's parse (nesting check, TinyXML,
+// conversion to the tree) and TinyXML's parse alone.
+void BM_ScriptTree_ParseXmlText(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture();
+    const TTaString<char> text(fixture.Xml.c_str());
+    CTaScriptTreeSerializerXML xml;
+    for (auto _ : state)
+    {
+        CTaScriptTree tree;
+        if (!xml.Parse(tree, text))
+            state.SkipWithError("XML parse failed");
+        state.PauseTiming();
+        tree.Empty();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
+}
+BENCHMARK(BM_ScriptTree_ParseXmlText)->Unit(benchmark::kMillisecond);
+
+void BM_TinyXml_ParseText(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture();
+    for (auto _ : state)
+    {
+        TiXmlDocument* document = new TiXmlDocument();
+        document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (document->Error())
+            state.SkipWithError("TinyXML parse failed");
+        state.PauseTiming();
+        delete document;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
+}
+BENCHMARK(BM_TinyXml_ParseText)->Unit(benchmark::kMillisecond);
+
+// TinyXML's parse with the release of its document, which the engine's parse
+// includes.
+void BM_TinyXml_ParseTextAndFree(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture();
+    for (auto _ : state)
+    {
+        TiXmlDocument document;
+        document.Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (document.Error())
+            state.SkipWithError("TinyXML parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
+}
+BENCHMARK(BM_TinyXml_ParseTextAndFree)->Unit(benchmark::kMillisecond);
+
+void BM_TinyXml_LoadFile(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture();
+    for (auto _ : state)
+    {
+        TiXmlDocument* document = new TiXmlDocument();
+        if (!document->LoadFile(fixture.XmlPath.GetText(), TIXML_ENCODING_UNKNOWN))
+            state.SkipWithError("TinyXML load failed");
+        state.PauseTiming();
+        delete document;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
+}
+BENCHMARK(BM_TinyXml_LoadFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
