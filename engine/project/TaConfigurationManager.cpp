@@ -81,6 +81,26 @@ void DeleteAllChildren(CTaScriptTreeNode* parent)
         DeleteChildAt(parent, i);
 }
 
+// True when the file holds nothing but white space (a file made by hand
+// "empty"); read from its start.
+bool IsBlankFile(CTaFile& file)
+{
+    if (!file.SeekFromStart(0))
+        return false;
+    char buffer[4096];
+    int count = 0;
+    while ((count = file.Read(buffer, static_cast<int>(sizeof(buffer)))) > 0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const char c = buffer[i];
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                return false;
+        }
+    }
+    return true;
+}
+
 // The root's first child of that name, appended empty when missing.
 CTaScriptTreeNode* FindOrAppend(CTaScriptTreeNode* root, const char* name)
 {
@@ -142,7 +162,8 @@ void CTaConfigurationManager::LoadConfig()
         // A file with contents that do not read as XML is left alone: reading
         // it as empty would let the next save drop every configuration in it.
         CTaScriptTreeSerializerXML xml;
-        if (!xml.LoadXmlFromFileHandle(shared.tree, file.GetHandle()) || !shared.tree.GetRootNode())
+        if ((!xml.LoadXmlFromFileHandle(shared.tree, file.GetHandle()) || !shared.tree.GetRootNode()) &&
+            !IsBlankFile(file))
         {
             shared.tree.Empty();
             std::fprintf(stderr, "Cannot load XML from file %s; it is left unchanged and will not be saved\n",
@@ -345,7 +366,8 @@ bool CTaConfigurationManager::SaveTree(const char* what)
     // so the file is made owner-only first.
     if (!TaBuildConfigMakeOwnerOnlyFile(m_sBuildFilePath))
     {
-        std::fprintf(stderr, "Cannot save %s: file %s cannot be made readable by its owner only\n", what, path);
+        std::fprintf(stderr, "Cannot save %s: file %s cannot be opened for writing or kept to its owner\n", what,
+                     path);
         return false;
     }
     CTaScriptTreeSerializerXML xml;

@@ -99,6 +99,17 @@ TEST_F(BuildFileTest, MissingPathCreatesAnOwnerOnlyFileAndSaveAllWritesTheFourEl
     EXPECT_EQ(CountFilesBesides({"new.build"}), 0);
 }
 
+TEST_F(BuildFileTest, BlankFileIsANewSet)
+{
+    WriteText("blank.build", "\n  \r\n\t");
+    CTaConfigurationManager set;
+    set.Initialize(Path("blank.build").c_str());
+    EXPECT_TRUE(set.IsLoaded());
+    set.AddBuild("First");
+    ASSERT_TRUE(set.SaveAllBuild());
+    EXPECT_EQ(NamesInFile(TaPath("blank.build"), "BuildConfigs"), (std::vector<std::string>{"First"}));
+}
+
 TEST_F(BuildFileTest, MissingTopElementsAreAddedInOrder)
 {
     WriteText("partial.build", "<configurations><distribconfigs/><projectconfig projectfile=\"a.project\"/>"
