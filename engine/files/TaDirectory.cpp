@@ -19,6 +19,15 @@ bool TaDirectoryEndsWithSeparator(const TTaString<char>& path)
 	return length > 0 && (path.GetText()[length - 1] == '\\' || path.GetText()[length - 1] == '/');
 }
 
+// The length of path without the separators it ends with.
+int32_t TaDirectoryLengthWithoutTrailingSeparators(const TTaString<char>& path)
+{
+	int32_t length = path.GetLength();
+	while (length > 0 && (path.GetText()[length - 1] == '\\' || path.GetText()[length - 1] == '/'))
+		--length;
+	return length;
+}
+
 // directory + '\' + name, without doubling a separator the directory ends with.
 TTaString<char> TaDirectoryJoin(const TTaString<char>& directory, const char* name)
 {
@@ -240,17 +249,21 @@ bool CopyRecursively(TTaString<char> source, TTaString<char> target)
 	CTaArray<TaFindFile> files;
 	CTaArray<TTaString<char>> directories;
 	TaEnumerateDirectory(source, files, directories, nullptr);
-	const int32_t prefix = source.GetLength();
+	// What a walked path holds below the source follows the separator after the
+	// source's text (the source may or may not end with one); the target and a
+	// '\' take the source's place.
+	const int32_t prefix = TaDirectoryLengthWithoutTrailingSeparators(source) + 1;
+	const TTaString<char> base = target.SubString(0, TaDirectoryLengthWithoutTrailingSeparators(target)) + "\\";
 	bool ok = true;
 	for (int32_t i = 0; i < directories.GetCount(); ++i)
 	{
-		const TTaString<char> made = target + directories[i].SubString(prefix, -1);
+		const TTaString<char> made = base + directories[i].SubString(prefix, -1);
 		TaOsCreateDirectory(made.GetText());
 		std::printf("Creating %s\n", made.GetText());
 	}
 	for (int32_t i = 0; i < files.GetCount(); ++i)
 	{
-		const TTaString<char> copy = target + files[i].GetPath().SubString(prefix, -1);
+		const TTaString<char> copy = base + files[i].GetPath().SubString(prefix, -1);
 		std::printf("Copying %s\n", copy.GetText());
 		if (!TaOsCopyFile(files[i].GetPath().GetText(), copy.GetText()))
 			ok = false;

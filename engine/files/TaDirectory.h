@@ -75,7 +75,8 @@ bool TaRemoveDirectoryRecursively(const TTaString<char>& directory, bool clearAt
 
 // Copies the tree below source into target (which must exist), printing
 // "Creating <path>" for each directory made and "Copying <path>" for each file.
-// False when a file could not be copied.
+// Either folder may be given with or without a separator at its end. False when
+// a file could not be copied.
 bool CopyRecursively(TTaString<char> source, TTaString<char> target);
 
 // Every directory below root, pre-order (each before its sub-directories), as

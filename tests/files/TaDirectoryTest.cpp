@@ -246,6 +246,30 @@ TEST_F(DirectoryTest, CopyRecursivelyCopiesTheTree)
 	EXPECT_EQ(EntryNames("copy"), EntryNames("root"));
 }
 
+TEST_F(DirectoryTest, CopyRecursivelyWithSeparatorsAtTheEnds)
+{
+	WriteText("root/Art/y.png", "y");
+	WriteText("root/b.txt", "b");
+	const struct
+	{
+		const char* source;
+		const char* target;
+	} cases[] = {{"", ""}, {"\\", ""}, {"", "\\"}, {"/", "\\"}};
+	int number = 0;
+	for (const auto& c : cases)
+	{
+		const std::string target = "copy" + std::to_string(number++);
+		fs::create_directories(m_root / target);
+		::testing::internal::CaptureStdout();
+		EXPECT_TRUE(CopyRecursively((Path("root") + c.source).c_str(), (Path(target) + c.target).c_str()));
+		const std::string printed = ::testing::internal::GetCapturedStdout();
+		EXPECT_NE(printed.find("Copying " + Path(target) + "\\Art\\y.png\n"), std::string::npos) << printed;
+		EXPECT_EQ(ReadBytes(target + "/Art/y.png"), (Bytes{'y'})) << c.source << " " << c.target;
+		EXPECT_EQ(ReadBytes(target + "/b.txt"), (Bytes{'b'})) << c.source << " " << c.target;
+		EXPECT_EQ(EntryNames(target), EntryNames("root"));
+	}
+}
+
 TEST_F(DirectoryTest, FileAndDirectoryOperations)
 {
 	WriteText("f.txt", "x");
