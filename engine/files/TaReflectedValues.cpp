@@ -3,6 +3,7 @@
 #include "core/TaId.h"
 #include "core/TaLog.h"
 #include "core/TaStringPrimitives.h"
+#include "files/TaResource.h"
 #include "files/TaScriptTreeNode.h"
 
 #include <charconv>
@@ -12,10 +13,10 @@ namespace ta_reflected_values
 {
 typedef CTaReflectionInformation R;
 
-TaReflectedResourceIdentifierFunction g_resourceIdentifier = nullptr;
+TaReflectedResourceIdentifierFunction g_resourceIdentifier = &TaReflectedResourceIdentifier;
 
 // The registered name of a resource's identifier; empty for no resource (or
-// while the resource layer has not told how to read one).
+// when no function to read one is installed).
 const char* ResourceName(const CTaResource* resource)
 {
     if (!resource || !g_resourceIdentifier)
@@ -247,6 +248,11 @@ bool ReadValue(void* object, const R& information, CTaScriptTreeNode* data, TaRe
 void TaSetReflectedResourceIdentifierFunction(TaReflectedResourceIdentifierFunction function)
 {
     ta_reflected_values::g_resourceIdentifier = function;
+}
+
+const CTaIdentifier* TaReflectedResourceIdentifier(const CTaResource* resource)
+{
+    return resource ? &resource->GetIdentifier() : nullptr;
 }
 
 void TaSaveReflectedValues(void* object, const CTaArray<CTaReflectionInformation>& informations,

@@ -42,12 +42,14 @@ typedef void (*TaReflectedValueCallback)(void* object, CTaScriptTreeNode* data,
                                          const CTaReflectionInformation& information, const char* name,
                                          const char* type);
 
-// How the writer finds the identifier of a resource member's resource: the
-// resource layer, which knows CTaResource, installs a function answering its
-// GetIdentifier(). Until one is installed, resources are written with an
-// empty "value". Null uninstalls.
+// How the writer finds the identifier of a resource member's resource. The
+// function installed at start is TaReflectedResourceIdentifier (the
+// resource's own GetIdentifier()); tests may install another, and null makes
+// every resource be written with an empty "value".
 typedef const CTaIdentifier* (*TaReflectedResourceIdentifierFunction)(const CTaResource* resource);
 void TaSetReflectedResourceIdentifierFunction(TaReflectedResourceIdentifierFunction function);
+// The identifier of the resource (null for no resource).
+const CTaIdentifier* TaReflectedResourceIdentifier(const CTaResource* resource);
 
 // For each member in order, a new "data" node filled by TaSaveReflectedValue
 // and appended as the last child of parent. Nothing for a null parent.

@@ -3,6 +3,7 @@
 #include "core/TaId.h"
 #include "core/TaLog.h"
 #include "core/TaReflectionTestObject.h"
+#include "files/TaResource.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
@@ -104,7 +105,7 @@ protected:
     void TearDown() override
     {
         TaLogSetDebugOutputHook(nullptr, nullptr);
-        TaSetReflectedResourceIdentifierFunction(nullptr);
+        TaSetReflectedResourceIdentifierFunction(&TaReflectedResourceIdentifier);
         g_calls = nullptr;
     }
 
@@ -457,6 +458,38 @@ TEST_F(TaReflectedValuesTest, NullResourceAndNoResolverWriteAnEmptyValue)
     parent.AddChild(second);
     TaSaveReflectedValue(&object, texture, second);
     EXPECT_STREQ(second->GetAttributeValueAsString(TAID::GetSingleton()->value).GetText(), "");
+    parent.Empty();
+}
+
+// A real resource, named and nothing else.
+class CNamedResource : public CTaResource
+{
+public:
+    explicit CNamedResource(const char* name)
+        : CTaResource(CTaIdentifier(name), CTaIdentifier("resource_type_texture"), e_status_unloaded)
+    {
+    }
+    void ReleaseResource() override {}
+    bool LoadResourceFromFileHandle(CTaFileHandle*) override { return false; }
+    EResourceType ResourceType() const override { return e_resource_type_texture; }
+    const char* ResourceDescription() const override { return "texture"; }
+    void GetResourceMemoryUsage(int& ram, int& vram) const override { ram = vram = 0; }
+};
+
+TEST_F(TaReflectedValuesTest, ResourcesAreWrittenByTheirOwnIdentifierWithoutAnInstalledFunction)
+{
+    TaSetReflectedResourceIdentifierFunction(&TaReflectedResourceIdentifier);
+    CNamedResource resource("Textures\\Crate.tga");
+    CTestObject object;
+    object.m_resource = &resource;
+    R texture;
+    ASSERT_TRUE(TaFindReflectionInformation("texture", object.GetReflectionInformationArray(), texture));
+    CTaScriptTreeNode parent;
+    CTaScriptTreeNode* data = new CTaScriptTreeNode(TAID::GetSingleton()->data);
+    parent.AddChild(data);
+    TaSaveReflectedValue(&object, texture, data);
+    EXPECT_STREQ(data->GetAttributeValueAsString(TAID::GetSingleton()->value).GetText(), "textures\\crate.tga");
+    object.m_resource = nullptr;
     parent.Empty();
 }
 } // namespace ta_reflected_values_test
