@@ -92,6 +92,14 @@ CTaCompressedFileReader::CTaCompressedFileReader(CTaFile* file, int& outSize) : 
 	}
 
 	const int size = m_pFile->GetSize();
+	if (size == INT_MAX)
+	{
+		// The file layer's sizes stop at INT_MAX: the file may be larger than any
+		// buffer this reader can fill, and delivering its start as the whole
+		// file would lose the rest.
+		m_bFailed = true;
+		return;
+	}
 	m_iSourceLeft = size > 0 ? size : 0;
 	m_iTotal = static_cast<int32_t>(m_iSourceLeft);
 	uint8_t first[TA_COMPRESSED_HEADER_SIZE + TA_LZMA_PROPS_SIZE];

@@ -12,7 +12,8 @@
 // plain bytes of any other file, in order. It decodes in 16 KiB chunks through two
 // chunk buffers (about 32 KiB, on the caller's stack), never a second copy of the
 // file. A stream that is truncated, damaged, or does not end cleanly where the
-// header's size says is reported by HasFailed, never delivered as if it were whole.
+// header's size says is reported by HasFailed, never delivered as if it were whole;
+// so is a file of 2 GiB or more, which the file layer's int sizes cannot describe.
 #pragma once
 
 #include "files/TaFileHandle.h"

@@ -179,6 +179,21 @@ TEST_F(FileTest, ReadEntireFileOfAPlainFile)
 	EXPECT_EQ(size, 0);
 }
 
+TEST_F(FileTest, ReadEntireFileRefusesAFileBeyondTheIntSizes)
+{
+	// A sparse file: no disk space, no bytes read, nothing allocated.
+	WriteBytes("huge.bin", {1, 2, 3});
+	std::error_code error;
+	fs::resize_file(m_root / "huge.bin", (uint64_t(1) << 31) + 16, error);
+	if (error)
+		GTEST_SKIP() << "no sparse file here: " << error.message();
+	CTaFile file;
+	ASSERT_EQ(file.Open(TaPath("huge.bin"), e_file_system_open_mode_read_binary, false), e_file_system_error_none);
+	int size = -1;
+	EXPECT_EQ(file.ReadEntireFile(size), nullptr);
+	EXPECT_EQ(size, 0);
+}
+
 TEST(MemFileReaderTest, ReadStringStepsOverTheTerminator)
 {
 	const char image[] = {'a', 'b', 0, 'z'};
