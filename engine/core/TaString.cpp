@@ -113,12 +113,10 @@ TTaString<T>& TTaString<T>::operator=(TTaString&& other) noexcept
     return *this;
 }
 
-template <class T>
-bool TTaString<T>::operator<(const TTaString& other) const
-    requires std::is_same_v<T, char>
+bool operator<(const TTaString<char>& left, const TTaString<char>& right)
 {
-    const char* a = GetText();
-    const char* b = other.GetText();
+    const char* a = left.GetText();
+    const char* b = right.GetText();
     for (;; ++a, ++b)
     {
         if (*a == 0 || *b == 0)
@@ -315,23 +313,6 @@ TTaString<T> TTaString<T>::FromInt(int32_t value)
 }
 
 // --- tokenizer --------------------------------------------------------------
-
-template <>
-const char TTaStringTokenizer<char>::BLOCK_COMMENT_BEGIN[3] = "/*";
-template <>
-const char TTaStringTokenizer<char>::BLOCK_COMMENT_END[3] = "*/";
-template <>
-const char TTaStringTokenizer<char>::LINE_COMMENT_BEGIN[3] = "//";
-template <>
-const char TTaStringTokenizer<char>::LINE_COMMENT_END[2] = "\n";
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::BLOCK_COMMENT_BEGIN[3] = L"/*";
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::BLOCK_COMMENT_END[3] = L"*/";
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::LINE_COMMENT_BEGIN[3] = L"//";
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::LINE_COMMENT_END[2] = L"\n";
 
 template <class T>
 TTaStringTokenizer<T>::TTaStringTokenizer(const TTaString<T>& text, const TTaString<T>& separators, int32_t flags)

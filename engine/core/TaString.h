@@ -20,7 +20,6 @@
 #include "core/TaStringPrimitives.h"
 
 #include <cstdint>
-#include <type_traits>
 
 template <class T>
 class TTaString
@@ -60,11 +59,8 @@ public:
     bool operator==(const T* text) const { return taStrcmp(GetText(), text) == 0; }
     // != and the reversed forms ("abc" == s) are derived from these two.
 
-    // Key order of string-keyed maps (char only): the common prefix compared
-    // as signed bytes, then the shorter string first. Unlike taStrcmp, bytes
-    // from 0x80 up order before ASCII.
-    bool operator<(const TTaString& other) const
-        requires std::is_same_v<T, char>;
+    // operator< (key order of string-keyed maps) exists for char strings
+    // only; it is declared after the class.
 
     // n = 0 (or less) frees the buffer. Otherwise a zero-filled buffer of
     // n + 1 characters holding the first min(n, length) characters.
@@ -134,10 +130,11 @@ public:
         FLAG_LINE_COMMENTS = 4,
     };
 
-    static const T BLOCK_COMMENT_BEGIN[3]; // "/*"
-    static const T BLOCK_COMMENT_END[3];   // "*/"
-    static const T LINE_COMMENT_BEGIN[3];  // "//"
-    static const T LINE_COMMENT_END[2];    // "\n"
+    // The comment markers, in the tokenizer's own character width.
+    static constexpr T BLOCK_COMMENT_BEGIN[3] = {T('/'), T('*'), T(0)}; // "/*"
+    static constexpr T BLOCK_COMMENT_END[3] = {T('*'), T('/'), T(0)};   // "*/"
+    static constexpr T LINE_COMMENT_BEGIN[3] = {T('/'), T('/'), T(0)};  // "//"
+    static constexpr T LINE_COMMENT_END[2] = {T('\n'), T(0)};           // "\n"
 
     TTaStringTokenizer(const TTaString<T>& text, const TTaString<T>& separators, int32_t flags);
     virtual ~TTaStringTokenizer() = default;
@@ -164,25 +161,14 @@ private:
     int32_t m_length = 0; // of m_text, which never changes
 };
 
+// Key order of string-keyed maps (char strings only): the common prefix
+// compared as signed bytes, then the shorter string first. Unlike taStrcmp,
+// bytes from 0x80 up order before ASCII. A free function rather than a
+// constrained member, so that explicitly instantiating the wide string never
+// touches it.
+bool operator<(const TTaString<char>& a, const TTaString<char>& b);
+
 extern template class TTaString<char>;
 extern template class TTaString<wchar_t>;
 extern template class TTaStringTokenizer<char>;
 extern template class TTaStringTokenizer<wchar_t>;
-
-// The comment markers, one set per character width (defined with the class).
-template <>
-const char TTaStringTokenizer<char>::BLOCK_COMMENT_BEGIN[3];
-template <>
-const char TTaStringTokenizer<char>::BLOCK_COMMENT_END[3];
-template <>
-const char TTaStringTokenizer<char>::LINE_COMMENT_BEGIN[3];
-template <>
-const char TTaStringTokenizer<char>::LINE_COMMENT_END[2];
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::BLOCK_COMMENT_BEGIN[3];
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::BLOCK_COMMENT_END[3];
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::LINE_COMMENT_BEGIN[3];
-template <>
-const wchar_t TTaStringTokenizer<wchar_t>::LINE_COMMENT_END[2];
