@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/TaStringPrimitives.h"
+#include "platform/os/TaOsSystem.h"
 
 namespace TaCmdLine
 {
@@ -58,7 +59,7 @@ void TaCmdLineAppend(TTaString<char>& out, const char* format, ...)
     char buffer[512];
     va_list args;
     va_start(args, format);
-    const int needed = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    const int needed = TaOsFormatV(buffer, sizeof(buffer), format, args); // numbers as in the "C" locale
     va_end(args);
     if (needed < 0)
         return;
@@ -71,7 +72,7 @@ void TaCmdLineAppend(TTaString<char>& out, const char* format, ...)
     CTaArray<char> big;
     big.SetCount(needed + 1);
     va_start(args, format);
-    std::vsnprintf(big.GetData(), static_cast<size_t>(needed) + 1, format, args);
+    TaOsFormatV(big.GetData(), static_cast<size_t>(needed) + 1, format, args);
     va_end(args);
     out += big.GetData();
 }
@@ -606,7 +607,8 @@ ETaParseResult CTaResult::SetLastError(ETaParseResult code, const char* format, 
     char buffer[kTaCmdLineErrorChars + 1];
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer, sizeof(buffer), format, args); // cuts a longer message
+    // Cuts a longer message; numbers are written as in the "C" locale.
+    const int written = TaOsFormatV(buffer, sizeof(buffer), format, args);
     va_end(args);
     m_lastError = written < 0 ? "" : buffer;
     return code;

@@ -273,8 +273,8 @@ public:
 
     // The last error text, empty when none.
     const char* GetLastError() const { return m_lastError; }
-    // Formats the message (cut to 2,047 characters), stores it (a null format
-    // clears it) and returns code.
+    // Formats the message (cut to 2,047 characters; numbers as in the "C"
+    // locale), stores it (a null format clears it) and returns code.
     ETaParseResult SetLastError(ETaParseResult code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     const CTaDescriptor* GetDescriptor() const { return m_descriptor; }

@@ -146,7 +146,8 @@ int TaLogFormatLineV(char* line, int hour, int minute, int second, uint32_t leve
 
     if (format != nullptr && length < textEnd)
     {
-        const int written = std::vsnprintf(line + length, static_cast<size_t>(textEnd - length + 1), format, args);
+        // Numbers are written as in the "C" locale, whatever locale the process set.
+        const int written = TaOsFormatV(line + length, static_cast<size_t>(textEnd - length + 1), format, args);
         if (written > 0)
             length += written < textEnd - length ? written : textEnd - length;
     }

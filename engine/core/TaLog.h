@@ -65,6 +65,7 @@ constexpr int TA_LOG_LINE_SIZE = 8192;
 void TaLogInit(const char* name);
 
 // Logs one printf-style message; see the header comment for the line layout.
+// Numbers are written as in the "C" locale, whatever locale the process set.
 void TaLog(uint32_t level, uint32_t type, int indent, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
 // Logs a text as it stands: a '%' in it is never read as a directive.

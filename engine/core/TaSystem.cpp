@@ -59,7 +59,8 @@ int TaSnprintf(char* destination, const char* format, ...)
     }
     va_list args;
     va_start(args, format);
-    const int needed = std::vsnprintf(destination, TA_SNPRINTF_SIZE, format, args);
+    // Numbers are written as in the "C" locale, whatever locale the process set.
+    const int needed = TaOsFormatV(destination, TA_SNPRINTF_SIZE, format, args);
     va_end(args);
     if (needed < 0)
     {

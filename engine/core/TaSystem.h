@@ -62,7 +62,8 @@ void TaSetCurrentThreadName(const char* name);
 // Size of the destination of TaSnprintf, terminator included.
 constexpr int TA_SNPRINTF_SIZE = 256;
 
-// printf-style formatting into a destination of TA_SNPRINTF_SIZE characters.
+// printf-style formatting into a destination of TA_SNPRINTF_SIZE characters,
+// numbers written as in the "C" locale whatever locale the process set.
 // Returns the number of characters written (without the terminator). A longer
 // result is cut to 255 characters and terminated, and -1 is returned so that a
 // caller building a file name can tell that it was cut; an encoding error also

@@ -1,5 +1,7 @@
 #include "core/TaStringPrimitives.h"
 
+#include "TaLocaleTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,55 +30,8 @@ std::string FloatText(float value)
     return text;
 }
 
-// Switches the process to a locale with a decimal comma. When none is
-// installed, one is compiled into a temporary folder with localedef (from the
-// system's locale sources) and found through LOCPATH.
-class CScopedCommaLocale
-{
-public:
-    CScopedCommaLocale()
-    {
-        if (TrySet())
-            return;
-        const std::string folder =
-            ::testing::TempDir() + "ta_locale_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-        const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
-                                    "/de_DE.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return;
-        setenv("LOCPATH", folder.c_str(), 1);
-        m_folder = folder;
-        TrySet();
-    }
-    ~CScopedCommaLocale()
-    {
-        std::setlocale(LC_ALL, "C");
-        if (!m_folder.empty())
-        {
-            unsetenv("LOCPATH");
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
-    }
-    bool IsActive() const { return m_active; }
+using ta_locale_test::CScopedCommaLocale;
 
-private:
-    bool TrySet()
-    {
-        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
-        {
-            if (std::setlocale(LC_ALL, name))
-            {
-                m_active = std::localeconv()->decimal_point[0] == ',';
-                return m_active;
-            }
-        }
-        return false;
-    }
-
-    bool m_active = false;
-    std::string m_folder;
-};
 TEST(TaStringPrimitives, Compare)
 {
     EXPECT_EQ(taStrcmp("\xE9t\xE9", "z"), 1);

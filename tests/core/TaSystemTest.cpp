@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TaLocaleTestSupport.h"
+#include "core/TaCmdLine.h"
+#include "core/TaLog.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -116,6 +120,28 @@ TEST(TaSystem, SnprintfNeverWritesPastTheDestination)
     // Exactly 255 characters still fit.
     const std::string fits(TA_SNPRINTF_SIZE - 1, 'y');
     EXPECT_EQ(TaSnprintf(buffer, "%s", fits.c_str()), TA_SNPRINTF_SIZE - 1);
+}
+
+// Every printf-style formatter of the core (bounded formatting, log lines,
+// command-line errors) writes numbers as in the "C" locale, while wide texts
+// are still converted in the locale's character set.
+TEST(TaSystem, FormattingIgnoresTheProcessLocale)
+{
+    ta_locale_test::CScopedCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+
+    char destination[TA_SNPRINTF_SIZE];
+    EXPECT_EQ(TaSnprintf(destination, "%.2f|%g|%ls", 1.5, 0.25, L"\u00E9"), 12);
+    EXPECT_STREQ(destination, "1.50|0.25|\xC3\xA9");
+
+    char line[TA_LOG_LINE_SIZE];
+    const int length = TaLogFormatLine(line, 1, 2, 3, TA_LOG_INFO, 0, "scale %.3f", 0.125);
+    EXPECT_EQ(std::string(line, static_cast<size_t>(length)), "01:02:03 [   INFO] scale 0.125\n");
+
+    TaCmdLine::CTaResult result;
+    result.SetLastError(TaCmdLine::PARSE_FAILED, "Value %.1f is out of range.", 2.5);
+    EXPECT_STREQ(result.GetLastError(), "Value 2.5 is out of range.");
 }
 
 TEST(TaSystem, ProcessorCountFollowsTheAffinityMask)

@@ -2,6 +2,7 @@
 #include "platform/os/TaOsSystem.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sched.h>
 #include <spawn.h>
@@ -228,4 +231,32 @@ bool TaOsCreateLogFolder(const char* path)
         return true;
     struct stat info;
     return errno == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int TaOsFormatV(char* destination, size_t size, const char* format, va_list args)
+{
+    // Nothing to do while the thread's locale already writes a decimal point
+    // (the "C" locale of every program that does not set one).
+    const char* point = nl_langinfo(RADIXCHAR);
+    if (point != nullptr && point[0] == '.' && point[1] == '\0')
+        return std::vsnprintf(destination, size, format, args);
+
+    // The thread's locale with its numeric part replaced by "C", for this
+    // call only. When the copy cannot be made, the text is formatted in the
+    // locale as it is rather than not at all.
+    const locale_t current = uselocale(static_cast<locale_t>(0));
+    const locale_t copy = duplocale(current);
+    if (copy == static_cast<locale_t>(0))
+        return std::vsnprintf(destination, size, format, args);
+    const locale_t numericC = newlocale(LC_NUMERIC_MASK, "C", copy);
+    if (numericC == static_cast<locale_t>(0))
+    {
+        freelocale(copy);
+        return std::vsnprintf(destination, size, format, args);
+    }
+    uselocale(numericC);
+    const int result = std::vsnprintf(destination, size, format, args);
+    uselocale(current);
+    freelocale(numericC);
+    return result;
 }

@@ -1,11 +1,13 @@
 // TaOsSystem: the few facts and services of the running system that the
 // engine core asks for: processor count, opening a web address in the user's
 // browser, user and computer names, the user data folder, the locale name,
-// the local clock, the debugger output channel and the creation of the log
-// folder. Plain C++ types only; every call is a handful of system calls and
-// keeps no state apart from the cached debugger check.
+// the local clock, the debugger output channel, the creation of the log
+// folder and printf-style formatting that ignores the process locale. Plain
+// C++ types only; every call is a handful of system calls and keeps no state
+// apart from the cached debugger check.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,3 +65,11 @@ void TaOsWriteDebugOutput(const char* text, size_t length);
 // Creates one folder (not its parents) with the usual permissions. True when
 // it exists afterwards, whether created now or already there.
 bool TaOsCreateLogFolder(const char* path);
+
+// vsnprintf as in the "C" locale, whatever locale the process runs in: the
+// editor's toolkit installs the user's locale, under which "%f" would write
+// "1,5" into log lines and file names. Only the numeric part of the calling
+// thread's locale is replaced (wide-text conversions keep the character set),
+// and only while the call runs. Same result as vsnprintf: the length the
+// whole text needs, or a negative value on an encoding error.
+int TaOsFormatV(char* destination, size_t size, const char* format, va_list args);
