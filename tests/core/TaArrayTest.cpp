@@ -144,6 +144,31 @@ TEST(TaArray, InsertRemoveFind)
     EXPECT_EQ(pointers.Find(&b), 1);
 }
 
+// Find compares texts exactly; Contains ignores ASCII letter case and takes a
+// possibly null array.
+TEST(TaArray, FindAndContainsOfStrings)
+{
+    CTaArray<TTaString<char>> names;
+    names.Add("Level.xml");
+    names.Add(TTaString<char>());
+    names.Add("prefab");
+    EXPECT_EQ(names.Find("Level.xml"), 0);
+    EXPECT_EQ(names.Find("level.xml"), -1);
+    EXPECT_EQ(names.Find(""), 1); // the empty string reads as the empty text
+    EXPECT_EQ(names.Find("PREFAB"), -1);
+
+    EXPECT_TRUE(CTaArray<TTaString<char>>::Contains(&names, "level.XML"));
+    EXPECT_TRUE(CTaArray<TTaString<char>>::Contains(&names, "PREFAB"));
+    EXPECT_TRUE(CTaArray<TTaString<char>>::Contains(&names, ""));
+    EXPECT_FALSE(CTaArray<TTaString<char>>::Contains(&names, "prefabs"));
+    EXPECT_FALSE(CTaArray<TTaString<char>>::Contains(static_cast<const CTaArray<TTaString<char>>*>(nullptr), "prefab"));
+
+    CTaArray<TTaString<wchar_t>> wide;
+    wide.Add(L"Title");
+    EXPECT_TRUE(CTaArray<TTaString<wchar_t>>::Contains(&wide, L"TITLE"));
+    EXPECT_EQ(wide.Find(L"TITLE"), -1);
+}
+
 TEST(TaArray, SetCount)
 {
     CTaArray<int> array;
