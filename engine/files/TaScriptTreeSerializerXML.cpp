@@ -406,8 +406,13 @@ void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTree
 bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* text)
 {
     tree.Empty();
-    // TinyXML nests by recursion: refuse what would run it out of stack.
-    if (TaXmlNestingDepth(text, TA_SCRIPT_TREE_MAX_DEPTH) > TA_SCRIPT_TREE_MAX_DEPTH)
+    // TinyXML nests by recursion and compares each attribute with the earlier
+    // ones of its element: refuse what would run it out of stack or time.
+    STaXmlShape limits;
+    limits.Depth = TA_SCRIPT_TREE_MAX_DEPTH;
+    limits.Attributes = TA_XML_MAX_ATTRIBUTES;
+    const STaXmlShape shape = TaMeasureXmlShape(text, limits);
+    if (shape.Depth > limits.Depth || shape.Attributes > limits.Attributes)
         return false;
     TiXmlDocument document;
     document.Parse(text, nullptr, TIXML_ENCODING_UNKNOWN);

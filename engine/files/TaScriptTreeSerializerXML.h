@@ -9,7 +9,8 @@
 // text, comments are dropped, anything else becomes a node named by TinyXML's
 // value for it. TinyXML condenses white space, so white space between elements
 // yields nothing. Text that would nest elements deeper than
-// TA_SCRIPT_TREE_MAX_DEPTH is refused before TinyXML sees it. A file is held
+// TA_SCRIPT_TREE_MAX_DEPTH, or put more than TA_XML_MAX_ATTRIBUTES on one
+// element, is refused before TinyXML sees it. A file is held
 // three times over at the peak of a load (bytes, TinyXML document, tree).
 //
 // Printing: no declaration, one element per line, four spaces of indentation
@@ -39,6 +40,10 @@
 
 class TiXmlNode;
 
+// The most attributes the XML parser accepts on one element (TinyXML's check
+// for repeated names costs time quadratic in their number).
+constexpr int TA_XML_MAX_ATTRIBUTES = 1024;
+
 class CTaScriptTreeSerializerXML
 {
 public:
@@ -60,8 +65,8 @@ public:
     // short read (tree untouched) and as Parse.
     virtual bool LoadXmlFromFileHandle(CTaScriptTree& tree, CTaFileHandle* handle);
     // Empties the tree, then builds it from the text. False when the text is
-    // not well-formed, has no root element or nests too deeply; the tree is
-    // then empty.
+    // not well-formed, has no root element, nests too deeply or has too many
+    // attributes on one element; the tree is then empty.
     virtual bool Parse(CTaScriptTree& tree, const TTaString<char>& text);
     // Prints the tree to path (through a temporary file renamed into place).
     // False, with any previous file left whole, when the tree has no root or

@@ -35,7 +35,7 @@ public:
     {
     }
 
-    int Run(const char* text, int limit);
+    STaXmlShape Run(const char* text, const STaXmlShape& limits);
 
 private:
     // TinyXML's skip answers null at the end of the text; the walk keeps
@@ -67,7 +67,7 @@ private:
     ETaXmlNodeKind Identify(const char* p) const;
     const char* ReadName(const char* p) const;
     const char* Attribute(const char* p) const;
-    const char* StartTag(const char* p, bool& empty) const;
+    const char* StartTag(const char* p, bool& empty, int& attributes) const;
     const char* EndTag(const char* p) const;
     const char* TextRun(const char* p) const;
     const char* QuotedText(const char* p, const char* end) const;
@@ -147,8 +147,9 @@ const char* CTaXmlNestingWalk::Attribute(const char* p) const
 }
 
 // p at '<' of an element; after the tag, with `empty` set for "<name/>".
-const char* CTaXmlNestingWalk::StartTag(const char* p, bool& empty) const
+const char* CTaXmlNestingWalk::StartTag(const char* p, bool& empty, int& attributes) const
 {
+    attributes = 0;
     p = Skip(p + 1);
     p = ReadName(p);
     if (!p || !*p)
@@ -171,6 +172,7 @@ const char* CTaXmlNestingWalk::StartTag(const char* p, bool& empty) const
             return p + 1;
         }
         p = Attribute(p);
+        attributes += p ? 1 : 0;
     }
     return nullptr;
 }
@@ -246,10 +248,10 @@ const char* CTaXmlNestingWalk::Unknown(const char* p) const
     return *p ? p + 1 : nullptr;
 }
 
-int CTaXmlNestingWalk::Run(const char* text, int limit)
+STaXmlShape CTaXmlNestingWalk::Run(const char* text, const STaXmlShape& limits)
 {
+    STaXmlShape shape;
     int depth = 0;
-    int deepest = 0;
     const char* p = Skip(text);
     while (p && *p)
     {
@@ -266,17 +268,22 @@ int CTaXmlNestingWalk::Run(const char* text, int limit)
             switch (kind)
             {
             case e_xml_none:
-                return deepest;
+                return shape;
             case e_xml_element:
             {
                 // An element is one level below the open ones as soon as the
                 // parser enters it, whether its tag turns out sound or not.
-                if (depth + 1 > deepest)
-                    deepest = depth + 1;
-                if (deepest > limit)
-                    return deepest;
+                if (depth + 1 > shape.Depth)
+                    shape.Depth = depth + 1;
+                if (shape.Depth > limits.Depth)
+                    return shape;
                 bool empty = false;
-                p = StartTag(p, empty);
+                int attributes = 0;
+                p = StartTag(p, empty, attributes);
+                if (attributes > shape.Attributes)
+                    shape.Attributes = attributes;
+                if (shape.Attributes > limits.Attributes)
+                    return shape;
                 if (p && !empty)
                     ++depth;
                 break;
@@ -302,19 +309,30 @@ int CTaXmlNestingWalk::Run(const char* text, int limit)
         if (p)
             p = Skip(p);
     }
-    return deepest;
+    return shape;
 }
 
 } // namespace
 
-int TaXmlNestingDepth(const char* text, int limit)
+STaXmlShape TaMeasureXmlShape(const char* text, const STaXmlShape& limits)
 {
+    STaXmlShape shape;
     if (!text)
-        return 0;
+        return shape;
+    const auto merge = [&shape](const STaXmlShape& other) {
+        if (other.Depth > shape.Depth)
+            shape.Depth = other.Depth;
+        if (other.Attributes > shape.Attributes)
+            shape.Attributes = other.Attributes;
+    };
+    const auto exceeded = [&shape, &limits]() {
+        return shape.Depth > limits.Depth || shape.Attributes > limits.Attributes;
+    };
+
     // Byte for byte: no byte-order mark and no UTF-8 declaration.
-    int deepest = CTaXmlNestingWalk(TIXML_ENCODING_UNKNOWN, false).Run(text, limit);
-    if (deepest > limit)
-        return deepest;
+    merge(CTaXmlNestingWalk(TIXML_ENCODING_UNKNOWN, false).Run(text, limits));
+    if (exceeded())
+        return shape;
 
     // Multi-byte sequences only differ where a lead byte from 0xC0 up occurs.
     bool hasLeadBytes = false;
@@ -327,14 +345,20 @@ int TaXmlNestingDepth(const char* text, int limit)
         }
     }
     if (!hasLeadBytes)
-        return deepest;
+        return shape;
 
     // UTF-8 from the start (a byte-order mark) or from the first declaration on.
-    const int fromStart = CTaXmlNestingWalk(TIXML_ENCODING_UTF8, false).Run(text, limit);
-    if (fromStart > deepest)
-        deepest = fromStart;
-    if (deepest > limit)
-        return deepest;
-    const int afterDeclaration = CTaXmlNestingWalk(TIXML_ENCODING_UNKNOWN, true).Run(text, limit);
-    return afterDeclaration > deepest ? afterDeclaration : deepest;
+    merge(CTaXmlNestingWalk(TIXML_ENCODING_UTF8, false).Run(text, limits));
+    if (exceeded())
+        return shape;
+    merge(CTaXmlNestingWalk(TIXML_ENCODING_UNKNOWN, true).Run(text, limits));
+    return shape;
+}
+
+int TaXmlNestingDepth(const char* text, int limit)
+{
+    STaXmlShape limits;
+    limits.Depth = limit;
+    limits.Attributes = 0x7FFFFFFF;
+    return TaMeasureXmlShape(text, limits).Depth;
 }

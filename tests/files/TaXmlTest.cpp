@@ -232,6 +232,23 @@ TEST(TaXmlTest, MalformedTextGivesFalseAndAnEmptyTree)
     }
 }
 
+TEST(TaXmlTest, TooManyAttributesAreRefused)
+{
+    auto element = [](int attributes) {
+        std::string text = "<a";
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text + "/>";
+    };
+    CTaScriptTree tree;
+    ASSERT_TRUE(ParseText(tree, element(TA_XML_MAX_ATTRIBUTES)));
+    EXPECT_EQ(tree.GetRootNode()->GetAttributeCount(), TA_XML_MAX_ATTRIBUTES);
+    EXPECT_FALSE(ParseText(tree, element(TA_XML_MAX_ATTRIBUTES + 1)));
+    EXPECT_EQ(tree.GetRootNode(), nullptr);
+    // Would keep TinyXML busy for hours; refused at once.
+    EXPECT_FALSE(ParseText(tree, element(300000)));
+}
+
 TEST(TaXmlTest, DeepNestingIsRefused)
 {
     auto nested = [](int depth) {
