@@ -1,8 +1,8 @@
 // CTaLine3: the infinite 3-D line through p1 and p2.
 //
 // A plain value of two CTaVector3 (zeroed by default), no virtual functions,
-// copied member by member. The setters are spelt SetP1/SetP2 here, as the
-// callers use them.
+// copied member by member. It has the segment's members (getP1/setP1,
+// getP2/setP2, GetLength) and, as some callers spell them, SetP1/SetP2.
 #pragma once
 
 #include "math/TaVector3.h"
@@ -15,6 +15,8 @@ public:
 
     const CTaVector3& getP1() const { return m_p1; }
     const CTaVector3& getP2() const { return m_p2; }
+    void setP1(const CTaVector3& p) { m_p1 = p; }
+    void setP2(const CTaVector3& p) { m_p2 = p; }
     void SetP1(const CTaVector3& p) { m_p1 = p; }
     void SetP2(const CTaVector3& p) { m_p2 = p; }
     // |p2 - p1|.

@@ -251,7 +251,13 @@ TEST(TaRay3, PickingRayThroughTheViewportCentre)
     ray.ComputePickingRay(CTaVector2(700, 300), view, projection, CTaVector2(800, 600));
     EXPECT_GT(ray.GetDirection().x, 0.1f);
 
+    // A line has the segment's setters as well as the capitalised ones.
     CTaLine3 line(CTaVector3(0, 0, 0), CTaVector3(0, 0, 2));
     line.SetP2(CTaVector3(0, 3, 4));
-    EXPECT_FLOAT_EQ(line.GetLength(), 5.0f);
+    EXPECT_EQ(line.GetLength(), 5.0f);
+    line.setP1(CTaVector3(0, 3, 0));
+    EXPECT_EQ(line.GetLength(), 4.0f);
+    line.setP2(CTaVector3(0, 3, 0));
+    EXPECT_EQ(line.GetLength(), 0.0f);
+    EXPECT_EQ(CTaLine3().getP2(), CTaVector3(0, 0, 0));
 }
