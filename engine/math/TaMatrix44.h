@@ -231,6 +231,9 @@ public:
     // rotation: the first and last angle in (-pi, pi], the middle one in
     // [-pi/2, pi/2]. At the poles (middle angle within 0.999999 of +-1 in
     // sine) the middle angle is written as +-1.5707964 and the last as 0.
+    // Every order is read, not only the object order (1) and order 4: writing
+    // zeros for a valid order would pass a wrong rotation off as a result.
+    // An order above 5 writes 0, 0, 0.
     void toEulerAngles(float& x, float& y, float& z, ERotationOrder order) const;
 
     // Rotation from a quaternion, stored transposed when transposed is non-zero;

@@ -159,10 +159,10 @@ TEST(TaAABB3, TransformKeepsOnlyTheTwoCorners)
 
 TEST(TaSphere, SpheresThroughPoints)
 {
-    EXPECT_FLOAT_EQ(CTaSphere(CTaVector3(1, 2, 3)).GetRadius(), 0.001f);
+    EXPECT_EQ(CTaSphere(CTaVector3(1, 2, 3)).GetRadius(), 0.001f);
     const CTaSphere two(CTaVector3(0, 0, 0), CTaVector3(4, 0, 0));
     EXPECT_EQ(two.GetCenter(), CTaVector3(2, 0, 0));
-    EXPECT_FLOAT_EQ(two.GetRadius(), 2.001f);
+    EXPECT_EQ(two.GetRadius(), 2.0f + 0.001f);
     const CTaSphere collinear(CTaVector3(0, 0, 0), CTaVector3(1, 1, 1), CTaVector3(2, 2, 2));
     EXPECT_EQ(collinear.GetCenter(), CTaVector3(0, 0, 0));
     EXPECT_EQ(collinear.GetRadius(), 0.0f);
@@ -233,10 +233,10 @@ TEST(TaSphere, MinimalSphereOfTinyOrFlatSetsStillHoldsThePoints)
     CTaSphere single;
     single.ComputeFrom(ToArray({CTaVector3(1, 2, 3)}), CTaSphere::BOUNDING_WELZL);
     EXPECT_EQ(single.GetCenter(), CTaVector3(1, 2, 3));
-    EXPECT_FLOAT_EQ(single.GetRadius(), 0.001f);
+    EXPECT_EQ(single.GetRadius(), 0.001f);
     CTaSphere pair;
     pair.ComputeFrom(ToArray({CTaVector3(0, 0, 0), CTaVector3(0, 6, 0)}), CTaSphere::BOUNDING_WELZL);
-    EXPECT_FLOAT_EQ(pair.GetRadius(), 3.001f);
+    EXPECT_EQ(pair.GetRadius(), 3.0f + 0.001f);
 }
 
 TEST(TaSphere, AverageAndBoxFits)
@@ -253,7 +253,7 @@ TEST(TaSphere, AverageAndBoxFits)
 
     CTaSphere empty;
     empty.ComputeFrom(CTaArray<CTaVector3>(), CTaSphere::BOUNDING_AVERAGE);
-    EXPECT_FLOAT_EQ(empty.GetRadius(), 0.001f);
+    EXPECT_EQ(empty.GetRadius(), 0.001f);
     CTaSphere unchanged(CTaVector3(1, 1, 1), 7);
     unchanged.ComputeFrom(points, static_cast<CTaSphere::EBoundingComputationType>(9));
     EXPECT_EQ(unchanged.GetRadius(), 7.0f);

@@ -177,12 +177,12 @@ TEST(TaCubicInterpolator, HermiteBezierAndDefault)
         float t, value;
     };
     for (const SCase& c : {SCase{0, 0}, SCase{0.5f, 0.5f}, SCase{1, 1}, SCase{0.25f, 0.15625f}})
-        EXPECT_FLOAT_EQ(h.Evaluate(c.t), c.value) << c.t;
-    EXPECT_FLOAT_EQ(h.Evaluate(2.0f), -4.0f);  // not clamped
+        EXPECT_EQ(h.Evaluate(c.t), c.value) << c.t;
+    EXPECT_EQ(h.Evaluate(2.0f), -4.0f);  // not clamped
 
     const CTaCubicInterpolator b(bezier, CTaVector4(0, 1, 2, 3));
-    EXPECT_FLOAT_EQ(b.Evaluate(0.5f), 1.5f);
-    EXPECT_FLOAT_EQ(b.Evaluate(1.0f), 3.0f);
+    EXPECT_EQ(b.Evaluate(0.5f), 1.5f);
+    EXPECT_EQ(b.Evaluate(1.0f), 3.0f);
 
     const CTaCubicInterpolator zero;
     for (float t : {-3.0f, 0.0f, 0.4f, 10.0f})

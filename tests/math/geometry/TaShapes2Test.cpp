@@ -93,7 +93,7 @@ TEST(TaAABB2, ConstructionAndMeasures)
     const CTaAABB2 box(0, 2, 0, 4);
     EXPECT_EQ(box.GetMin(), CTaVector2(0, 0));
     EXPECT_EQ(box.GetMax(), CTaVector2(2, 4));
-    EXPECT_FLOAT_EQ(box.ComputeArea(), 2.0f);
+    EXPECT_EQ(box.ComputeArea(), 2.0f);
     EXPECT_EQ(box.ComputeCenter(), CTaVector2(1, 2));
     EXPECT_EQ(box.ComputeExtents(), CTaVector2(1, 2));
 
