@@ -415,6 +415,8 @@ bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* te
     if (shape.Depth > limits.Depth || shape.Attributes > limits.Attributes)
         return false;
     TiXmlDocument document;
+    // Rows and columns of nodes are never reported: skip their bookkeeping.
+    document.SetTabSize(0);
     document.Parse(text, nullptr, TIXML_ENCODING_UNKNOWN);
     if (document.Error())
         return false;
