@@ -351,6 +351,11 @@ TEST_F(TaGameFileCreatorToolTest, TemplateFilesFeedOneListAndMaySkip)
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, BANNER + MOVABLE_LINES);
     EXPECT_EQ(ReadGame("test.game", false), EXPECTED_GAME);
+    WriteText("empty.templates", "");
+    run = Run(Path("door.templates"), Path("empty.templates"), "LE");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, BANNER + MOVABLE_LINES);
+    EXPECT_EQ(ReadGame("test.game", false), EXPECTED_GAME);
 }
 
 TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
@@ -358,6 +363,7 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
     WriteSources();
     WriteText("prefab.level", "<prefab/>");
     WriteText("wrong.templates", "<templates/>");
+    WriteText("broken.templates", "<template_list><template name='door'>");
     WriteText("wrong.gamerules", "<rules/>");
     WriteText("mixed.gamerules", "<game_rule_list><fsm_create fsm_name='Mixed' name_include_string='_1'/>"
                                  "</game_rule_list>");
@@ -383,6 +389,19 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
         {{level, rules, output, templates, Path("wrong.templates"), "LE"},
          BANNER + MOVABLE_LINES + "Error: Invalid .template file\n",
          ""},
+        // A template file that is there but does not load would drop its
+        // templates from every machine.
+        {{level, rules, output, templates, Path("broken.templates"), "LE"},
+         BANNER + MOVABLE_LINES + "Error : Unable to read templates file : " + Path("broken.templates") + " !\n",
+         ""},
+        // An output naming an input would replace it: the same text, or the
+        // same file by another letter case.
+        {{level, rules, level, templates, "", "LE"},
+         BANNER + "Error : Output file " + level + " is also an input file !\n",
+         ""},
+        {{level, rules, Path("DOOR.TEMPLATES"), templates, "", "LE"},
+         BANNER + "Error : Output file " + Path("DOOR.TEMPLATES") + " is also an input file !\n",
+         ""},
         {{level, Path("missing.gamerules"), output, templates, "", "LE"}, BANNER + MOVABLE_LINES, ""},
         {{level, Path("wrong.gamerules"), output, templates, "", "LE"},
          BANNER + MOVABLE_LINES + "Error: Invalid .gamerules file\n",
@@ -401,6 +420,10 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
         EXPECT_EQ(run.Err, entry.Err);
         EXPECT_EQ(EntryNames(), before);
     }
+    const Bytes levelBytes = ReadBytes("test.level");
+    const Bytes templatesBytes = ReadBytes("door.templates");
+    EXPECT_EQ(std::string(levelBytes.begin(), levelBytes.end()), LEVEL_XML);
+    EXPECT_EQ(std::string(templatesBytes.begin(), templatesBytes.end()), TEMPLATES_XML);
 }
 
 // The sample project's level, as the sample pipeline compiles it.

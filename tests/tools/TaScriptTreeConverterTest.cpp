@@ -167,6 +167,11 @@ TEST_F(TaScriptTreeConverterToolTest, WithoutOrWithAMissingTemplatesFileReferenc
     EXPECT_EQ(run.ExitCode, 0) << run.Out;
     EXPECT_EQ(run.Out, "Converting " + Path("source.xml") + " to " + Path("c.sml") + "... Done!\n");
     EXPECT_EQ(ReadOutput("c.sml", false), expected);
+    // An empty file holds no templates either.
+    WriteText("empty.templates", "");
+    run = RunTool("TaScriptTreeConverter", {Path("source.xml"), Path("d.sml"), "LE", Path("empty.templates")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_EQ(ReadOutput("d.sml", false), expected);
 }
 
 TEST_F(TaScriptTreeConverterToolTest, OtherArgumentCountsPrintTheHelp)
@@ -194,6 +199,7 @@ TEST_F(TaScriptTreeConverterToolTest, FailuresExitWithMinusOneAndWriteNothing)
     WriteSources();
     WriteText("wrong.templates", "<templates><template name='T'/></templates>");
     WriteText("broken.xml", "<settings><unclosed></settings>");
+    WriteText("broken.templates", "<template_list><template name='T'>");
     // The engine's own binary form is not accepted as a source.
     ASSERT_EQ(RunTool("TaScriptTreeConverter", {Path("source.xml"), Path("binary.sml"), "LE"}).ExitCode, 0);
 
@@ -211,6 +217,10 @@ TEST_F(TaScriptTreeConverterToolTest, FailuresExitWithMinusOneAndWriteNothing)
         {{source, Path("SOURCE.XML"), "LE"}, "Error : Source and destination file formats have to be different !\n"},
         {{source, Path("./source.xml"), "LE"}, "Error : Source and destination file formats have to be different !\n"},
         {{source, output, "LE", Path("wrong.templates")}, "Error: Invalid .template file\n"},
+        // A templates file that is there but does not load would drop its
+        // templates from the output.
+        {{source, output, "LE", Path("broken.templates")},
+         "Error : Unable to read templates file : " + Path("broken.templates") + " !\n"},
         {{Path("missing.xml"), output, "LE"},
          "Converting " + Path("missing.xml") + " to " + output + "... Error : Unable to read input file : " +
              Path("missing.xml") + " !\n"},

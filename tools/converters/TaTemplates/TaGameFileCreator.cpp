@@ -8,6 +8,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsDirectory.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -32,6 +33,20 @@ const SLevelList LEVEL_LISTS[] = {
     {&TAID::particle_system_list, &TAID::particle_system, &TAID::instancename, e_movable_particle_system},
     {&TAID::light_list, &TAID::light, &TAID::name, e_movable_light},
 };
+
+// True when both paths are the same text or name one existing file (another
+// letter case, a link, "./").
+bool IsSameFile(const char* a, const char* b)
+{
+    if (taStrcmp(a, b) == 0)
+        return true;
+    uint64_t deviceA = 0;
+    uint64_t inodeA = 0;
+    uint64_t deviceB = 0;
+    uint64_t inodeB = 0;
+    return TaOsGetIdentity(a, deviceA, inodeA) && TaOsGetIdentity(b, deviceB, inodeB) && deviceA == deviceB &&
+           inodeA == inodeB;
+}
 
 void PrintTooLarge(int64_t limit)
 {
@@ -394,6 +409,17 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
         return e_exit_failure;
     }
 
+    // Every input is read before the output is saved, so an output naming one
+    // of them would replace an authored file by the .game.
+    for (int32_t i : {0, 1, 3, 4})
+    {
+        if (argv[i][0] != 0 && TaGameFileCreatorDetail::IsSameFile(outputPath, argv[i]))
+        {
+            std::printf("Error : Output file %s is also an input file !\n", outputPath);
+            return e_exit_failure;
+        }
+    }
+
     CTaGameFileCreator creator(budgetLimit);
     CTaScriptTreeSerializerXML reader;
     {
@@ -420,8 +446,13 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
         case e_template_list_too_large:
             TaGameFileCreatorDetail::PrintTooLarge(creator.GetBudget().GetLimit());
             return e_exit_failure;
+        case e_template_list_unreadable:
+            // There, but not loadable: skipping it would drop its templates
+            // from the machines without a word.
+            std::printf("Error : Unable to read templates file : %s !\n", argv[i]);
+            return e_exit_failure;
         case e_template_list_read:
-        case e_template_list_not_loaded: // skipped without a message
+        case e_template_list_not_loaded: // missing or empty: skipped without a message
             break;
         }
     }

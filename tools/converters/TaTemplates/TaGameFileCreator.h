@@ -9,9 +9,11 @@
 //
 // Command line (after the program name), exactly six arguments:
 //   level gamerules output templates1 templates2 LE|BE
-// An empty template argument is skipped. Every failure returns -1 before the
-// output is touched; the output is written in one save, which replaces the
-// file only once it is complete.
+// An empty template argument is skipped, and so is a template file that does
+// not exist or is empty; one with contents that do not load is refused. An
+// output that names one of the input files is refused. Every failure returns
+// -1 before the output is touched; the output is written in one save, which
+// replaces the file only once it is complete.
 //
 // Machines are held by value in the list they are put in; a run holds the
 // level's object names, the template list and the machines until it ends.

@@ -107,12 +107,16 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
     CTaArray<CTaTemplate> templates;
     if (templatesPath[0] != 0)
     {
-        // A templates file that does not load is ignored: the references are
-        // then simply removed.
+        // A templates file that is not there (or is empty) is ignored: the
+        // references are then simply removed. One that is there but does not
+        // load is refused, or its templates would vanish from the output.
         switch (TaReadTemplateListFile(templatesPath, templates, &budget))
         {
         case e_template_list_invalid:
             std::printf("Error: Invalid .template file\n");
+            return e_exit_failure;
+        case e_template_list_unreadable:
+            std::printf("Error : Unable to read templates file : %s !\n", templatesPath);
             return e_exit_failure;
         case e_template_list_too_large:
             TaScriptTreeConverterDetail::PrintTooLarge(budget.GetLimit());

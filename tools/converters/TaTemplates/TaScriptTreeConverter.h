@@ -7,8 +7,9 @@
 // Command line (after the program name):
 //   source destination endianess [templates_file]
 // "BE" (any letter case) asks for big-endian output, anything else for
-// little-endian; an empty templates_file counts as absent. Any other count of
-// arguments prints the help and succeeds.
+// little-endian; an empty templates_file counts as absent, and so does one
+// that does not exist or is empty. A templates file with contents that do not
+// load is refused. Any other count of arguments prints the help and succeeds.
 //
 // A source and destination that name the same file (the same text, or
 // another name of it) are refused: the source would be lost.

@@ -1,6 +1,8 @@
 #include "TaTemplates/TaTemplate.h"
 
 #include "core/TaId.h"
+#include "files/TaFile.h"
+#include "files/TaFileSystemUnCached.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
@@ -118,6 +120,13 @@ ETaTemplateListResult TaReadTemplateListFile(const TTaString<char>& path, CTaArr
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML serializer;
     if (!serializer.Load(tree, path) || !tree.GetRootNode())
-        return e_template_list_not_loaded;
+    {
+        // Missing (or empty: nothing in it to lose) is skipped by the callers;
+        // a file with contents that does not load is an error of its own.
+        CTaFile file;
+        if (file.Open(path, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
+            return CTaFileSystemUnCached::Exists(path) ? e_template_list_unreadable : e_template_list_not_loaded;
+        return file.GetSize() > 0 ? e_template_list_unreadable : e_template_list_not_loaded;
+    }
     return TaReadTemplateList(*tree.GetRootNode(), list, budget);
 }

@@ -71,9 +71,11 @@ const CTaTemplate* FindTemplate(const CTaArray<CTaTemplate>& list, const char* n
 enum ETaTemplateListResult : int32_t
 {
     e_template_list_read = 0,       // every template was appended
-    e_template_list_not_loaded = 1, // the file did not load as a script tree; the list is unchanged
+    e_template_list_not_loaded = 1, // no such file, or an empty one; the list is unchanged
     e_template_list_invalid = 2,    // the root is not "template_list"; the list is unchanged
-    e_template_list_too_large = 3   // the budget ran out; the list holds what was read before
+    e_template_list_too_large = 3,  // the budget ran out; the list holds what was read before
+    e_template_list_unreadable = 4  // the file is there, with contents, but does not load as a
+                                    // script tree (or cannot be opened); the list is unchanged
 };
 
 // Reads every "template" child of root, in order, each against the list read
@@ -83,6 +85,10 @@ ETaTemplateListResult TaReadTemplateList(const CTaScriptTreeNode& root, CTaArray
                                          CTaTemplateBudget* budget = nullptr);
 
 // Loads the file at path as an XML script tree and reads it with
-// TaReadTemplateList.
+// TaReadTemplateList. A missing or empty file is e_template_list_not_loaded,
+// which the tools skip (the asset compiler names template files whether or not
+// a project has them); a file that is there but does not load is
+// e_template_list_unreadable, which they refuse, since skipping it would drop
+// its templates from the output without a word.
 ETaTemplateListResult TaReadTemplateListFile(const TTaString<char>& path, CTaArray<CTaTemplate>& list,
                                              CTaTemplateBudget* budget = nullptr);
