@@ -221,6 +221,11 @@ TEST_F(TaScriptTreeConverterToolTest, FailuresExitWithMinusOneAndWriteNothing)
         // templates from the output.
         {{source, output, "LE", Path("broken.templates")},
          "Error : Unable to read templates file : " + Path("broken.templates") + " !\n"},
+        // Nor may the output replace the templates file.
+        {{source, Path("list.templates"), "LE", Path("list.templates")},
+         "Error : Output file " + Path("list.templates") + " is also an input file !\n"},
+        {{source, Path("LIST.TEMPLATES"), "LE", Path("list.templates")},
+         "Error : Output file " + Path("LIST.TEMPLATES") + " is also an input file !\n"},
         {{Path("missing.xml"), output, "LE"},
          "Converting " + Path("missing.xml") + " to " + output + "... Error : Unable to read input file : " +
              Path("missing.xml") + " !\n"},
@@ -244,6 +249,8 @@ TEST_F(TaScriptTreeConverterToolTest, FailuresExitWithMinusOneAndWriteNothing)
         EXPECT_EQ(EntryNames(), before);
     }
     EXPECT_FALSE(Exists("out.sml"));
+    const Bytes listBytes = ReadBytes("list.templates");
+    EXPECT_EQ(std::string(listBytes.begin(), listBytes.end()), TEMPLATES_XML);
     const Bytes sourceBytes = ReadBytes("source.xml");
     EXPECT_EQ(std::string(sourceBytes.begin(), sourceBytes.end()).substr(0, 24), "<settings version='2'>\n ");
 }

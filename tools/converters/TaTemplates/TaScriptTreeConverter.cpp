@@ -103,6 +103,15 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
         return e_exit_failure;
     }
 
+    // The templates file is read before the save too: an output naming it
+    // would replace the authored list.
+    if (templatesPath[0] != 0 && (taStrcmp(templatesPath, destination) == 0 ||
+                                  TaScriptTreeConverterDetail::IsSameFile(templatesPath, destination)))
+    {
+        std::printf("Error : Output file %s is also an input file !\n", destination);
+        return e_exit_failure;
+    }
+
     CTaTemplateBudget budget(budgetLimit);
     CTaArray<CTaTemplate> templates;
     if (templatesPath[0] != 0)

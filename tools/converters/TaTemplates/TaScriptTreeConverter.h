@@ -12,7 +12,8 @@
 // load is refused. Any other count of arguments prints the help and succeeds.
 //
 // A source and destination that name the same file (the same text, or
-// another name of it) are refused: the source would be lost.
+// another name of it) are refused: the source would be lost. So is a
+// destination that names the templates file.
 //
 // Progress and errors go to standard output. Every failure exits with -1 and
 // writes nothing: the output is written in one save through the file layer,
