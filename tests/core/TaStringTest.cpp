@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,13 @@ TEST(TaString, Comparisons)
     EXPECT_TRUE("abd" != String("abc"));
     EXPECT_FALSE(String("abc") == String("ABC"));
     EXPECT_TRUE(WString(L"x") != WString(L"y"));
+
+    // The same order keys a string map: bytes from 0x80 up come first.
+    const std::map<String, int> keyed{{String("b"), 2}, {String("\x80"), 0}, {String("a"), 1}, {String(), -1}};
+    std::vector<int> order;
+    for (const auto& entry : keyed)
+        order.push_back(entry.second);
+    EXPECT_EQ(order, (std::vector<int>{-1, 0, 1, 2}));
 }
 
 TEST(TaString, ResizeAndConcatenation)
