@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <vector>
 
 #include <langinfo.h>
 #include <locale.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sched.h>
 #include <spawn.h>
@@ -36,6 +36,24 @@ uint32_t TaOsGetProcessorCount()
     return online > 0 ? static_cast<uint32_t>(online) : 1u;
 }
 
+namespace
+{
+// The reaper only waits: a small stack is plenty.
+constexpr size_t kTaOsReaperStackBytes = 64 * 1024;
+
+// Waits for the child whose process id is the argument, so that it does not
+// stay a zombie.
+void* TaOsReapChild(void* argument)
+{
+    const pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(argument));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return nullptr;
+}
+} // namespace
+
 bool TaOsStartDetached(const char* program, const char* argument)
 {
     if (program == nullptr || program[0] == '\0' || argument == nullptr)
@@ -53,13 +71,19 @@ bool TaOsStartDetached(const char* program, const char* argument)
         return false;
 
     // Nobody waits for the child in the caller's code: a small detached thread
-    // reaps it so that it never lingers as a zombie.
-    std::thread([pid]() {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-    }).detach();
+    // reaps it so that it never lingers as a zombie. The thread is made with
+    // pthread_create, which reports a failure instead of throwing; without a
+    // thread the child still runs and is reaped by the system when this
+    // process ends.
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) == 0)
+    {
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        pthread_attr_setstacksize(&attributes, kTaOsReaperStackBytes);
+        pthread_t reaper;
+        pthread_create(&reaper, &attributes, &TaOsReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(pid)));
+        pthread_attr_destroy(&attributes);
+    }
     return true;
 }
 
