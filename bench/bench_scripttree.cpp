@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -87,6 +89,13 @@ struct SBenchFixture
     }
 };
 
+// Best of the repetitions: the figure least disturbed by other work on the
+// machine (run with --benchmark_repetitions=N).
+double BenchMin(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 SBenchFixture& Fixture()
 {
     static SBenchFixture fixture;
@@ -109,7 +118,7 @@ void BM_ScriptTree_LoadSmlFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.SmlSize));
     state.counters["file_MB"] = static_cast<double>(fixture.SmlSize) / 1e6;
 }
-BENCHMARK(BM_ScriptTree_LoadSmlFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptTree_LoadSmlFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 
 void BM_ScriptTree_LoadXmlFile(benchmark::State& state)
 {
@@ -127,7 +136,7 @@ void BM_ScriptTree_LoadXmlFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
     state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
 }
-BENCHMARK(BM_ScriptTree_LoadXmlFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptTree_LoadXmlFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 
 // The same XML already in memory: the engine's parse (nesting check, TinyXML,
 // conversion to the tree) and TinyXML's parse alone.
@@ -147,7 +156,7 @@ void BM_ScriptTree_ParseXmlText(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_ScriptTree_ParseXmlText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptTree_ParseXmlText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 
 void BM_TinyXml_ParseText(benchmark::State& state)
 {
@@ -164,7 +173,7 @@ void BM_TinyXml_ParseText(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_TinyXml_ParseText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXml_ParseText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 
 // TinyXML's parse with the release of its document, which the engine's parse
 // includes.
@@ -180,7 +189,7 @@ void BM_TinyXml_ParseTextAndFree(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_TinyXml_ParseTextAndFree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXml_ParseTextAndFree)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 
 void BM_TinyXml_LoadFile(benchmark::State& state)
 {
@@ -196,6 +205,6 @@ void BM_TinyXml_LoadFile(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_TinyXml_LoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXml_LoadFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 
 } // namespace
