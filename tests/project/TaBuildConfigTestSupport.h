@@ -1,87 +1,32 @@
-// Shared fixture of the build-file and build-command tests: a fresh folder per
-// test (with a space in its name, as users' folders have), plain file helpers
-// that go around the engine's file code, and a guard that changes an
-// environment variable for the length of a test.
+// Shared fixture of the build-file and build-command tests: the fresh folder per
+// test of support/TaTestSupport.h (with a space in its name, as users' folders
+// have) and its plain file helpers, and a guard that changes an environment
+// variable for the length of a test.
 #pragma once
 
 #include "core/TaString.h"
-
-#include <gtest/gtest.h>
+#include "support/TaTestSupport.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 namespace ta_build_config_test
 {
 
 namespace fs = std::filesystem;
 
-class BuildConfigTest : public ::testing::Test
+class BuildConfigTest : public ta_test_support::TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-        {
-            if (c == '/')
-                c = '_';
-        }
-        m_root = fs::path(::testing::TempDir()) / ("ta_build " + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
+    BuildConfigTest() : TempFolderTest("ta_build ") {}
 
-    // Absolute system path of a file inside the test folder.
-    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
     TTaString<char> TaPath(const std::string& relative) const { return TTaString<char>(Path(relative).c_str()); }
 
-    void WriteText(const std::string& relative, const std::string& text) const
-    {
-        fs::create_directories((m_root / relative).parent_path());
-        std::ofstream out(m_root / relative, std::ios::binary);
-        out << text;
-    }
-    std::string ReadText(const std::string& relative) const
-    {
-        std::ifstream in(m_root / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool Exists(const std::string& relative) const { return fs::exists(m_root / relative); }
     fs::perms Mode(const std::string& relative) const
     {
         return fs::status(m_root / relative).permissions() & fs::perms::mask;
     }
-    // Regular files of the test folder other than the given ones (leftover
-    // temporary files of an atomic write would show here).
-    int CountFilesBesides(std::initializer_list<std::string> keep) const
-    {
-        int count = 0;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_root))
-        {
-            if (!entry.is_regular_file())
-                continue;
-            bool kept = false;
-            for (const std::string& name : keep)
-                kept = kept || entry.path().filename() == name;
-            count += kept ? 0 : 1;
-        }
-        return count;
-    }
-
-    fs::path m_root;
 };
 
 // Sets (or, with no value, removes) an environment variable and puts the

@@ -1,38 +1,36 @@
 // Helpers of the tests of the template lists, the script-tree converter and
 // the game file creator: script trees from XML text, a one-line text form of
 // a tree to compare against, a big- to little-endian rewrite of SML images
-// (the engine reads SML little-endian only), a fresh folder per test and a
-// runner for the real tool binaries.
+// (the engine reads SML little-endian only), and the fresh folder per test
+// and the runner of the real tool binaries from tests/support.
 #pragma once
 
 #include "core/TaString.h"
-#include "files/TaProcess.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
-#include "platform/os/TaOsProcess.h"
+#include "support/TaTestSupport.h"
+#include "support/TaToolRunSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace ta_templates_test
 {
 
 namespace fs = std::filesystem;
 
-typedef std::vector<uint8_t> Bytes;
+using ta_test_support::Bytes;
+using ta_test_support::RunTool;
+using ta_test_support::SToolRun;
+using ta_test_support::ToolPath;
 
 // A tree parsed from XML text; fails the test when the text does not parse.
 inline void ParseXml(CTaScriptTree& tree, const char* text)
@@ -170,99 +168,11 @@ inline bool LoadSml(CTaScriptTree& tree, Bytes bytes, bool bigEndian)
     return !bytes.empty() && serializer.LoadSmlFromMemory(tree, bytes.data(), static_cast<unsigned int>(bytes.size()));
 }
 
-// What a tool run gave back.
-struct SToolRun
-{
-    int32_t ExitCode = -1000; // -1000 when the tool could not be started
-    std::string Out;
-    std::string Err;
-};
-
-inline std::string ToolPath(const char* name)
-{
-    const char* fromEnvironment = std::getenv("TA_TOOLS_DIR");
-    return std::string(fromEnvironment != nullptr && fromEnvironment[0] != 0 ? fromEnvironment : TA_TOOLS_DIR) + "/" +
-           name;
-}
-
-// Runs a tool of <build>/bin with the arguments, each quoted so that it
-// arrives unchanged (an empty one included), and waits for it. The exit code
-// is the one a shell sees (0..255).
-inline SToolRun RunTool(const char* name, const std::vector<std::string>& arguments)
-{
-    std::string text;
-    for (const std::string& argument : arguments)
-    {
-        if (!text.empty())
-            text += ' ';
-        text += TaOsQuoteArgument(argument.c_str());
-    }
-    SToolRun run;
-    CTaProcess process;
-    // The process object echoes each start and reports failed children on
-    // standard output: keep that out of the test log.
-    ::testing::internal::CaptureStdout();
-    process.RunProcessAsync(ToolPath(name).c_str(), text.c_str());
-    if (process.GetStatus() == CTaProcess::e_process_running)
-    {
-        CTaProcess* processes[1] = {&process};
-        while (!process.HasEnded())
-            CTaProcess::WaitForAny(processes, 1, 1000);
-        run.ExitCode = process.GetExitCode();
-        TTaString<char> out;
-        TTaString<char> error;
-        process.WaitForCompletionRetrieveOutput(out, error);
-        run.Out = out.GetText();
-        run.Err = error.GetText();
-    }
-    ::testing::internal::GetCapturedStdout();
-    CTaProcess::ClearErrors();
-    return run;
-}
-
 // A fresh folder per test, removed afterwards.
-class TemplatesToolTest : public ::testing::Test
+class TemplatesToolTest : public ta_test_support::TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("ta_templates_") + std::to_string(getpid()) + "_" + info->test_suite_name() +
-                           "_" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_root = fs::path(::testing::TempDir()) / name;
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
-    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
-    void WriteText(const std::string& relative, const std::string& text) const
-    {
-        std::ofstream out(m_root / relative, std::ios::binary);
-        out << text;
-    }
-    Bytes ReadBytes(const std::string& relative) const
-    {
-        std::ifstream in(m_root / relative, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool Exists(const std::string& relative) const { return fs::exists(m_root / relative); }
-    // Entry names of the test folder, sorted (temporary files would show here).
-    std::vector<std::string> EntryNames() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_root))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path m_root;
+    TemplatesToolTest() : TempFolderTest("ta_templates_") {}
 };
 
 } // namespace ta_templates_test

@@ -1,4 +1,5 @@
 #include "platform/os/TaOsDirectory.h"
+#include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,10 @@ namespace fs = std::filesystem;
 namespace ta_os_directory_tests
 {
 
-class OsDirectoryTest : public ::testing::Test
+class OsDirectoryTest : public ta_test_support::TempFolderTest
 {
 protected:
-	void SetUp() override
-	{
-		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-		m_root = fs::path(::testing::TempDir()) /
-		         ("ta_os_directory_" + std::to_string(getpid()) + "_" + info->name());
-		fs::remove_all(m_root);
-		fs::create_directories(m_root);
-	}
-	void TearDown() override
-	{
-		std::error_code ec;
-		fs::remove_all(m_root, ec);
-	}
-	std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
-	fs::path m_root;
+	OsDirectoryTest() : TempFolderTest("ta_os_directory_") {}
 };
 
 TEST_F(OsDirectoryTest, ListingIsSortedByNameAndSkipsDotEntries)

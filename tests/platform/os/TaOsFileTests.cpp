@@ -1,5 +1,6 @@
 #include "platform/os/TaOsDirectory.h"
 #include "platform/os/TaOsFile.h"
+#include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,38 +18,15 @@ namespace ta_os_file_tests
 {
 
 // A fresh folder per test, removed afterwards.
-class OsFileTest : public ::testing::Test
+class OsFileTest : public ta_test_support::TempFolderTest
 {
 protected:
-	void SetUp() override
-	{
-		const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-		m_root = fs::path(::testing::TempDir()) /
-		         ("ta_os_file_" + std::to_string(getpid()) + "_" + info->name());
-		fs::remove_all(m_root);
-		fs::create_directories(m_root);
-	}
-	void TearDown() override
-	{
-		std::error_code ec;
-		fs::remove_all(m_root, ec);
-	}
-	std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
-	void WriteText(const std::string& relative, const std::string& text) const
-	{
-		fs::create_directories((m_root / relative).parent_path());
-		std::ofstream(m_root / relative, std::ios::binary) << text;
-	}
-	std::string ReadText(const std::string& relative) const
-	{
-		std::ifstream in(m_root / relative, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
+	OsFileTest() : TempFolderTest("ta_os_file_") {}
+
 	size_t CountEntries() const
 	{
 		return static_cast<size_t>(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()));
 	}
-	fs::path m_root;
 };
 
 TEST_F(OsFileTest, BackslashesBecomeSlashesOnlyAtTheBoundary)
