@@ -1,6 +1,6 @@
 // TaProjectUpdater: the project-file upgrade rules in memory, then the real
 // program on a copy of an old project, with one level updater child per
-// level and prefab file and that child's output captured in order.
+// level and prefab file, each child's output captured with its run.
 #include "TaToolsTestSupport.h"
 
 #include "TaUpdaters/TaProjectUpdater.h"
@@ -18,8 +18,6 @@ namespace ta_project_updater_test
 
 using namespace ta_tools_test;
 
-const std::string LEVEL_STEPS = "Update to 1.0.0\nUpdate to 1.1.0\nUpdate to 1.2.0\n"
-                                "Update to 1.3.0\nUpdate to 1.3.1\nUpdate to 1.3.2\n";
 const std::string USAGE = "TaProjectUpdater <project file>\n";
 
 // The settings an upgrade writes, with the given values.
@@ -203,7 +201,8 @@ TEST_F(ProjectUpdater, UsageAndWrongExtension)
 
 // A copy of an old project: the project file reaches 1.1 with the settings
 // it had (defaults for the rest), and each level and prefab goes through its
-// own level updater run, whose output follows the file's path.
+// own level updater run after its path is printed; the children's own lines
+// stay in their pipes.
 TEST_F(ProjectUpdater, UpgradesACopyOfAnOldProject)
 {
     const std::string project = "Copy of Old Game/old.project";
@@ -235,12 +234,11 @@ TEST_F(ProjectUpdater, UpgradesACopyOfAnOldProject)
               "Update project to 1.0\n"
               "Update project to 1.1\n"
               "Updating Levels " + generic + "Levels\\ ...\n" +
-              generic + "Levels\\top.level\n" + LEVEL_STEPS +
-              generic + "Levels\\a\\a.level\n" + LEVEL_STEPS +
+              generic + "Levels\\top.level\n" +
+              generic + "Levels\\a\\a.level\n" +
               generic + "Levels\\b\\b.level\n"
               "Updating Prefabs " + generic + "Resources\\Prefab\\ ...\n" +
-              generic + "Resources\\Prefab\\box.prefab\n"
-              "Update to 1.3.0\nUpdate to 1.3.1\nUpdate to 1.3.2\n");
+              generic + "Resources\\Prefab\\box.prefab\n");
     EXPECT_EQ(echoes, 4);
 
     EXPECT_EQ(ReadText(project), "<project project_version=\"1.1\">\n" +
@@ -298,14 +296,15 @@ TEST_F(ProjectUpdater, FailedLevelIsReportedAndTheOthersStillRun)
     const size_t atA = out.find(a + "\n");
     const size_t failure = out.find("Cannot load XML from file " + a + "\n");
     const size_t atB = out.find(b + "\n");
-    const size_t stepB = out.find("Update to 1.3.2\n");
     ASSERT_NE(atA, std::string::npos) << out;
     ASSERT_NE(failure, std::string::npos) << out;
     ASSERT_NE(atB, std::string::npos) << out;
-    ASSERT_NE(stepB, std::string::npos) << out;
     EXPECT_LT(atA, failure);
     EXPECT_LT(failure, atB);
-    EXPECT_LT(atB, stepB);
+    // The failure shows once, in the process layer's report; b's successful
+    // run shows nothing of its own.
+    EXPECT_EQ(out.find("Cannot load XML from file " + a + "\n", failure + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("Update to 1.3.2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Return code = 255"), std::string::npos) << out;
     EXPECT_EQ(ReadText("p/Generic/Levels/a/a.level"), "<level><broken></level>");
     EXPECT_EQ(ReadText("p/Generic/Levels/b/b.level"), "<level engine_save_ver=\"1.3.2\"/>\n");

@@ -227,9 +227,9 @@ bool UpdateLevelsIn(const TTaString<char>& folder, const TTaString<char>& progra
         TTaString<char> error;
         CTaProcess process;
         run.Succeeded = process.RunProcessRetrieveOutput(program.GetText(), argument.c_str(), out, error);
+        // Kept for the caller only: the tool's output shows the path of each
+        // run, and a failed run's report from the process layer.
         run.Output = out + error;
-        // The level updater's own lines follow the file they belong to.
-        fputs(run.Output.GetText(), stdout);
         fflush(stdout);
         if (!run.Succeeded)
             allSucceeded = false;

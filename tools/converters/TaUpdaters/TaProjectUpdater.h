@@ -15,8 +15,9 @@
 //   any of the three failures above                                       1
 //   otherwise                                                             0
 //
-// Before each level updater run the file's path is printed, after it what
-// the level updater printed (its step lines or its failure).
+// Before each level updater run the file's path is printed. The level
+// updater's own lines are captured, not shown: a run that fails is reported
+// by the process layer with what it wrote on standard error.
 //
 // The project file is always rewritten (through a temporary file renamed into
 // place), also when it is current. Project versions are two numbers ("1.0");
@@ -56,8 +57,8 @@ void ConvertProjectSettings(CTaScriptTreeNode* settings);
 
 // Runs the level updater (programFolder + "TaLevelUpdater") on every ".level"
 // and ".prefab" file of the folder and its sub-folders (the folder's own files
-// first), printing each path and then the run's output. Every run is appended
-// to runs when given. True when every run succeeded (also when there was
+// first), printing each path before its run. Every run, with its captured
+// output, is appended to runs when given. True when every run succeeded (also when there was
 // nothing to run).
 bool UpdateLevelsIn(const TTaString<char>& folder, const TTaString<char>& programFolder,
                     CTaArray<STaLevelUpdaterRun>* runs);
