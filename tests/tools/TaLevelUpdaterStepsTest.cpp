@@ -353,6 +353,30 @@ TEST(LevelUpgradeSteps, To_1_3_0_UnnamedReferenceLinksNothing)
     EXPECT_EQ(Upgrade(before, &UpdateTo_1_3_0), expected);
 }
 
+TEST(LevelUpgradeSteps, To_1_3_0_LinksTheFirstNodeOfThatNameInDocumentOrder)
+{
+    // Depth first: the nested d.p1 comes before the later one of another
+    // case; a reference that names no point object finds the reference itself.
+    const char* before = R"(<level engine_save_ver="1.2.0"><object_list>
+    <group><collision_segment_point name="d.p1"/></group>
+    <collision_segment_point name="D.P1"/>
+    <collision_segment name="d"><point name="d.p1"/><point name="d.p2"/></collision_segment>
+  </object_list></level>)";
+    const std::string expected = "<level engine_save_ver=\"1.3.0\">\n"
+                                 "    <object_list>\n"
+                                 "        <group>\n"
+                                 "            <collision_segment_point name=\"d.p1\" parent_point=\"d\"/>\n"
+                                 "        </group>\n"
+                                 "        <collision_segment_point name=\"D.P1\"/>\n"
+                                 "        <collision_segment name=\"d\">\n"
+                                 "            <point name=\"d.p1\"/>\n"
+                                 "            <point name=\"d.p2\" parent_point=\"d\"/>\n"
+                                 "        </collision_segment>\n"
+                                 "    </object_list>\n"
+                                 "</level>\n";
+    EXPECT_EQ(Upgrade(before, &UpdateTo_1_3_0), expected);
+}
+
 TEST(LevelUpgradeSteps, To_1_3_1_ConvertsTextsToTextZones)
 {
     const char* before = R"(<level engine_save_ver="1.3.0"><object_list>

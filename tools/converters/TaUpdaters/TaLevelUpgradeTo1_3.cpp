@@ -7,6 +7,9 @@
 
 #include "core/TaArray.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ta_level_upgrade_to_1_3
@@ -30,6 +33,33 @@ void WalkFromLast(CTaScriptTreeNode* node, Visit& visit)
     }
 }
 
+// For each "name" below the list (compared as identifiers), the first node
+// that carries it, depth first in document order: what a recursive search of
+// the list finds, built in one pass instead of one search per reference (which
+// made a level with thousands of segments take minutes).
+std::unordered_map<uint64_t, CTaScriptTreeNode*> IndexNamesBelow(const CTaScriptTreeNode* list)
+{
+    const SKeys& k = Keys();
+    std::unordered_map<uint64_t, CTaScriptTreeNode*> index;
+    std::vector<std::pair<const CTaScriptTreeNode*, int>> stack;
+    stack.emplace_back(list, 0);
+    while (!stack.empty())
+    {
+        std::pair<const CTaScriptTreeNode*, int>& top = stack.back();
+        if (top.second >= top.first->GetChildCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        CTaScriptTreeNode* child = top.first->GetChild(top.second++);
+        // A node without "name" counts as named by the empty text.
+        index.emplace(CTaIdentifier(child->GetAttributeValueAsString(k.name)).GetCrc64(), child);
+        if (child->GetChildCount() > 0)
+            stack.emplace_back(child, 0);
+    }
+    return index;
+}
+
 // The point objects that step 1.2.0 made for a segment name it as their owner.
 bool LinkSegmentPoints(CTaScriptTreeNode* root)
 {
@@ -37,6 +67,8 @@ bool LinkSegmentPoints(CTaScriptTreeNode* root)
     CTaScriptTreeNode* list = FindObjectList(root, true);
     if (!list)
         return true;
+    // Names do not change in this sub-step, so the index stays valid.
+    const std::unordered_map<uint64_t, CTaScriptTreeNode*> names = IndexNamesBelow(list);
     auto visit = [&](CTaScriptTreeNode* segment) {
         if (!IsNamed(segment, k.collision_segment))
             return;
@@ -48,9 +80,9 @@ bool LinkSegmentPoints(CTaScriptTreeNode* root)
             // in the list: it names no point, so it links nothing.
             if (reference.IsEmpty())
                 continue;
-            CTaScriptTreeNode* point = list->FindChildByAttribute(k.name, CTaIdentifier(reference), true);
-            if (point)
-                Append(point, k.parent_point, owner);
+            const auto found = names.find(CTaIdentifier(reference).GetCrc64());
+            if (found != names.end())
+                Append(found->second, k.parent_point, owner);
         }
     };
     WalkFromLast(list, visit);
@@ -139,19 +171,23 @@ struct SOwner
     CTaScriptTreeNode* Node = nullptr;
 };
 
-// The owners of one kind, in creation order.
+// The owners of one kind, in creation order, with an index by name (a level
+// may hold thousands of shapes).
 struct SOwnerTable
 {
     std::vector<SOwner> Owners;
+    std::unordered_map<std::string, size_t> Index; // name -> place in Owners
 
     SOwner* Find(const TTaString<char>& name)
     {
-        for (SOwner& owner : Owners)
-        {
-            if (owner.Name == name)
-                return &owner;
-        }
-        return nullptr;
+        const auto found = Index.find(std::string(name.GetText()));
+        return found == Index.end() ? nullptr : &Owners[found->second];
+    }
+    SOwner* Add(const SOwner& owner)
+    {
+        Index.emplace(std::string(owner.Name.GetText()), Owners.size());
+        Owners.push_back(owner);
+        return &Owners.back();
     }
 };
 
@@ -177,8 +213,7 @@ void RegroupPoint(CTaScriptTreeNode* node, CTaScriptTreeNode* point, bool inPref
         created.Node = new CTaScriptTreeNode(ownerKind);
         Append(created.Node, k.name, ownerName);
         node->AddChild(created.Node);
-        table.Owners.push_back(created);
-        owner = &table.Owners.back();
+        owner = table.Add(created);
     }
     owner->Count += 1;
     owner->SumX += point->GetAttributeValueAsFloat(k.position_x);
