@@ -1,13 +1,12 @@
 #include "TaDecompressTool.h"
 
+#include "TaCompressShared/TaCompressToolInput.h"
 #include "files/TaCompressedFile.h"
 #include "files/TaMemoryCompression.h"
 #include "platform/os/TaOsFile.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -15,67 +14,9 @@ namespace
 // Output is decoded and written in pieces of this many bytes.
 constexpr int TA_DECOMPRESS_PIECE_SIZE = 1 << 20;
 
-// A malloc'ed buffer released when it goes out of scope.
-struct STaDecompressBuffer
-{
-	uint8_t* Data = nullptr;
-	STaDecompressBuffer() = default;
-	STaDecompressBuffer(const STaDecompressBuffer&) = delete;
-	STaDecompressBuffer& operator=(const STaDecompressBuffer&) = delete;
-	~STaDecompressBuffer() { std::free(Data); }
-	// At least one byte, so that an empty file still has a valid pointer.
-	bool Allocate(size_t n)
-	{
-		Data = static_cast<uint8_t*>(std::malloc(n > 0 ? n : 1));
-		return Data != nullptr;
-	}
-};
-
 void TaDecompressPrintInvalid(const char* path)
 {
 	std::printf("Error : Input file \"%s\" is not a valid compressed file !\n", path);
-}
-
-// Reads the whole input into buffer; its size goes to outSize. Prints the
-// failure's message and returns its result otherwise.
-ETaDecompressResult TaDecompressReadInput(const char* path, STaDecompressBuffer& buffer, int& outSize)
-{
-	outSize = 0;
-	STaOsFile* file = TaOsFileOpen(path, e_os_file_read);
-	if (file == nullptr)
-	{
-		std::printf("Error : Unable to open input file : \"%s\"\n", path);
-		return e_decompress_input_open;
-	}
-	int64_t size = -1;
-	if (TaOsFileSeek(file, 0, e_os_seek_end))
-		size = TaOsFileTell(file);
-	if (size < 0 || !TaOsFileSeek(file, 0, e_os_seek_start))
-	{
-		TaOsFileClose(file);
-		std::printf("Error : Unable to read %d bytes from input file : \"%s\" for reading !\n", 0, path);
-		return e_decompress_input_read;
-	}
-	// The memory decompressor takes an int size: refuse larger inputs before
-	// anything is allocated (the compressor never writes one).
-	if (size > INT_MAX)
-	{
-		TaOsFileClose(file);
-		std::printf("Error : Input file \"%s\" is too large to decompress (%lld bytes) !\n", path,
-		            static_cast<long long>(size));
-		return e_decompress_input_read;
-	}
-	const int n = static_cast<int>(size);
-	const bool read = buffer.Allocate(static_cast<size_t>(n)) &&
-	                  TaOsFileRead(file, buffer.Data, static_cast<size_t>(n)) == static_cast<size_t>(n);
-	TaOsFileClose(file);
-	if (!read)
-	{
-		std::printf("Error : Unable to read %d bytes from input file : \"%s\" for reading !\n", n, path);
-		return e_decompress_input_read;
-	}
-	outSize = n;
-	return e_decompress_ok;
 }
 
 uint32_t TaDecompressReadU32LE(const uint8_t* bytes)
@@ -100,11 +41,13 @@ ETaDecompressResult TaDecompressPrintUsage()
 
 ETaDecompressResult TaDecompressFile(const char* input, const char* output)
 {
-	STaDecompressBuffer source;
+	// The memory decompressor takes an int size: larger inputs are refused before
+	// anything is allocated (the compressor never writes one).
+	STaCompressToolBuffer source;
 	int n = 0;
-	const ETaDecompressResult readResult = TaDecompressReadInput(input, source, n);
-	if (readResult != e_decompress_ok)
-		return readResult;
+	const ETaCompressToolRead read = TaCompressToolReadInput(input, "decompress", nullptr, source, n);
+	if (read != e_compress_tool_read_ok)
+		return read == e_compress_tool_read_open_failed ? e_decompress_input_open : e_decompress_input_read;
 
 	if (!TaIsCompressed(source.Data, n))
 	{
@@ -121,7 +64,7 @@ ETaDecompressResult TaDecompressFile(const char* input, const char* output)
 		return e_decompress_invalid;
 	}
 
-	STaDecompressBuffer piece;
+	STaCompressToolBuffer piece;
 	const int pieceSize = declared < static_cast<uint32_t>(TA_DECOMPRESS_PIECE_SIZE) ? static_cast<int>(declared)
 	                                                                                 : TA_DECOMPRESS_PIECE_SIZE;
 	if (!piece.Allocate(static_cast<size_t>(pieceSize)))

@@ -1,0 +1,36 @@
+// TaCompressToolInput.h -- the input side TaCompress and TaDecompress share: a
+// malloc'ed byte buffer and the read of a whole input file into it through the
+// platform file layer, printing the tools' error lines.
+//
+// Cost: the whole file is held in memory; its size is checked before anything
+// is allocated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A malloc'ed buffer released when it goes out of scope.
+struct STaCompressToolBuffer
+{
+	uint8_t* Data = nullptr;
+	STaCompressToolBuffer() = default;
+	STaCompressToolBuffer(const STaCompressToolBuffer&) = delete;
+	STaCompressToolBuffer& operator=(const STaCompressToolBuffer&) = delete;
+	~STaCompressToolBuffer();
+	// At least one byte, so that an empty file still has a valid pointer.
+	bool Allocate(size_t n);
+};
+
+enum ETaCompressToolRead
+{
+	e_compress_tool_read_ok,
+	e_compress_tool_read_open_failed,  // the input cannot be opened
+	e_compress_tool_read_failed        // the input cannot be read whole, or is too large
+};
+
+// Reads the whole file at path into buffer; its size goes to outSize. A file of
+// more than INT_MAX bytes (the memory coders take int sizes), or one whose size
+// sizeFits (when given) refuses, is "too large to <work>" and refused before
+// anything is allocated. Prints the failure's message otherwise.
+ETaCompressToolRead TaCompressToolReadInput(const char* path, const char* work, bool (*sizeFits)(int size),
+                                            STaCompressToolBuffer& buffer, int& outSize);
