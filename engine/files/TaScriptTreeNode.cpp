@@ -190,6 +190,16 @@ void CTaScriptTreeNode::SetText(const char* text)
 
 void CTaScriptTreeNode::AddAttribute(const CTaScriptTreeAttribute& attribute)
 {
+    if (m_aAttributes.GetCount() == m_aAttributes.GetCapacity())
+    {
+        // The array is about to grow, and it keeps an element of its own
+        // alive across the move with the copy constructor, which drops the
+        // raw value: copy by assignment first.
+        CTaScriptTreeAttribute copy;
+        copy = attribute;
+        m_aAttributes.Add(copy);
+        return;
+    }
     m_aAttributes.Add(attribute);
 }
 

@@ -86,6 +86,22 @@ TEST(TaScriptTreeAttributeTest, CopyDropsRawValueAssignmentKeepsIt)
     EXPECT_EQ(Attr(CTaIdentifier("a"), ""), Attr(CTaIdentifier("a"), static_cast<const char*>(nullptr)));
 }
 
+TEST(TaScriptTreeNodeTest, AddedAttributesAreCopiedByAssignment)
+{
+    // Also when the attribute list grows while the attribute added is one of
+    // its own elements.
+    CTaScriptTreeNode node;
+    node.AddAttribute(Attr(CTaIdentifier("crc"), 0xFEDCBA9876543210ull));
+    while (node.GetAttributeCount() < CTaArray<Attr>::DEFAULT_INITIAL_CAPACITY)
+        node.AddAttribute(Attr(CTaIdentifier("pad"), 1));
+    node.AddAttribute(node.GetAttribute(0));
+    const int last = node.GetAttributeCount() - 1;
+    EXPECT_EQ(node.GetAttribute(last).GetRawValue(), 0xFEDCBA9876543210ull);
+    EXPECT_EQ(node.GetAttribute(last), node.GetAttribute(0));
+    // The 64-bit text reads back whole, top bit included.
+    EXPECT_EQ(node.GetAttributeValueAsU64(CTaIdentifier("crc")), 0xFEDCBA9876543210ull);
+}
+
 TEST(TaScriptTreeAttributeTest, WideTextIsHeldAsUtf8)
 {
     const wchar_t wide[] = {L'c', L'a', L'f', 0xE9, 0x20AC, 0};
