@@ -233,6 +233,32 @@ void CTaScriptTreeSerializerSML::RecursiveSave(SSaveState& state, const CTaScrip
     }
 }
 
+bool CTaScriptTreeSerializerSML::RecursiveSave(CTaFileHandle* handle, CTaScriptTreeNode* node,
+                                               CTaArray<CTaIdentifier>& names, bool bigEndian)
+{
+    if (!handle || !node)
+        return false;
+    CTaFile file(handle); // does not close the caller's handle
+    SSaveState state;
+    state.BigEndian = bigEndian;
+    for (const CTaIdentifier& name : names)
+        state.AddName(name);
+    const size_t known = state.Names.size();
+    if (CTaFileSystemUnCached::GetSwapDWORDOnWrite())
+        state.Direct = &file;
+    RecursiveSave(state, node);
+    bool written = !state.Failed;
+    if (written && !state.Direct)
+    {
+        written = state.Image.size() <= 0x7FFFFFFFu;
+        const int size = static_cast<int>(state.Image.size());
+        written = written && file.Write(state.Image.data(), size) == size;
+    }
+    for (size_t i = known; i < state.Names.size(); ++i)
+        names.Add(state.Names[i]);
+    return written;
+}
+
 bool CTaScriptTreeSerializerSML::WriteTree(SSaveState& state, const CTaScriptTree& tree) const
 {
     const CTaScriptTreeNode* root = tree.GetRootNode();

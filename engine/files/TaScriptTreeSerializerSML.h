@@ -80,6 +80,12 @@ protected:
     bool RecursiveLoad(CTaMemFileReader& reader, CTaScriptTreeNode* node);
     // Appends the records of node and its subtree, and their names.
     void RecursiveSave(SSaveState& state, const CTaScriptTreeNode* node) const;
+    // Writes the records of node and its subtree through an open handle (byte
+    // order as Save's) and appends to names each identifier they use that it
+    // does not hold yet, in order of first use; the name table is the
+    // caller's to write. False for a null handle or node, or a failed write.
+    bool RecursiveSave(CTaFileHandle* handle, CTaScriptTreeNode* node, CTaArray<CTaIdentifier>& names,
+                       bool bigEndian);
     // The root record and the name table of the tree, written to state.
     bool WriteTree(SSaveState& state, const CTaScriptTree& tree) const;
     // Loads a whole image into tree; the tree changes only when all of it is

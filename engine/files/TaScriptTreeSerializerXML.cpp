@@ -371,7 +371,11 @@ void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTree
         CTaScriptTreeNode* to = pending.back().second;
         pending.pop_back();
 
-        to->SetIdentifier(GetIdentifierFromXmlName(from->Value()));
+        // Character data is not a name: hashing it would register the whole
+        // text with the identifier manager for the rest of the process, only
+        // for the node to take the default identifier below.
+        if (!from->ToText())
+            to->SetIdentifier(GetIdentifierFromXmlName(from->Value()));
         if (TiXmlElement* element = from->ToElement())
         {
             // Counted first, so that the node allocates its attributes once.
@@ -469,6 +473,15 @@ bool CTaScriptTreeSerializerXML::RecursiveDump(const CTaScriptTreeNode* node, st
     if (!node)
         return false;
     CTaXmlPrinter(out).Print(node, depth);
+    return true;
+}
+
+bool CTaScriptTreeSerializerXML::RecursiveDump(const CTaScriptTreeNode* node, TTaString<char>& out, int depth)
+{
+    std::string text;
+    if (!RecursiveDump(node, text, depth))
+        return false;
+    out += text.c_str();
     return true;
 }
 

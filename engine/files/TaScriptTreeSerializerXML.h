@@ -89,6 +89,7 @@ protected:
     // Appends the printed subtree of node at the given indentation depth; false
     // for a null node.
     bool RecursiveDump(const CTaScriptTreeNode* node, std::string& out, int depth);
+    bool RecursiveDump(const CTaScriptTreeNode* node, TTaString<char>& out, int depth);
     // Parses text that is followed by at least four further NUL bytes.
     bool ParsePadded(CTaScriptTree& tree, const char* text);
 };

@@ -363,6 +363,54 @@ TEST_F(SmlFileTest, SwapFlagActsOnEachField)
     EXPECT_EQ(Bytes(swapped.begin() + 24, swapped.begin() + 28), Bytes(little.begin() + 24, little.begin() + 28));
 }
 
+TEST(TaSmlTest, UnknownNamesAreListedInTheirDebugForm)
+{
+    // No text ever produced this value: the name table holds its debug form.
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier(0x0123456789ABCDEFull));
+    root->AddAttribute(Attr(CTaIdentifier("label"), "x"));
+    SSmlBytes names;
+    names.U32(2).Text("CRC<0123456789ABCDEF>").Text("label");
+    const Bytes image = ImageOf(tree, false);
+    ASSERT_GT(image.size(), names.bytes.size());
+    EXPECT_EQ(Bytes(image.end() - static_cast<long>(names.bytes.size()), image.end()), names.bytes);
+    CTaScriptTree loaded;
+    ASSERT_TRUE(LoadBytes(loaded, image));
+    EXPECT_EQ(loaded.GetRootNode()->GetIdentifier().GetCrc64(), 0x0123456789ABCDEFull);
+}
+
+// Opens the protected record writer.
+class CTaSmlRecordWriter : public CTaScriptTreeSerializerSML
+{
+public:
+    using CTaScriptTreeSerializerSML::RecursiveSave;
+};
+
+TEST_F(SmlFileTest, RecordsThroughAHandle)
+{
+    CTaScriptTree tree;
+    BuildExample(tree);
+    tree.GetRootNode()->AddChild(new CTaScriptTreeNode(CTaIdentifier("layer")));
+    CTaArray<CTaIdentifier> names;
+    names.Add(CTaIdentifier("version")); // already listed: not added again
+    CTaFileHandle* handle = nullptr;
+    ASSERT_EQ(CTaFileSystemUnCached::Open(handle, Path("records.sml"), e_file_system_open_mode_write_binary, false),
+              e_file_system_error_none);
+    CTaSmlRecordWriter writer;
+    EXPECT_TRUE(writer.RecursiveSave(handle, tree.GetRootNode(), names, true));
+    EXPECT_FALSE(writer.RecursiveSave(handle, nullptr, names, true));
+    ASSERT_EQ(CTaFileSystemUnCached::Close(handle), e_file_system_error_none);
+
+    ASSERT_EQ(names.GetCount(), 3);
+    EXPECT_TRUE(names[1] == CTaIdentifier("level"));
+    EXPECT_TRUE(names[2] == CTaIdentifier("layer"));
+    // The records are the image without its name table.
+    SSmlBytes expected;
+    expected.bigEndian = true;
+    expected.Id("level").U32(1).U32(1).Id("version").U32(4).Text("1.3.2").Id("layer").U32(0).U32(0);
+    EXPECT_EQ(Read("records.sml"), expected.bytes);
+}
+
 // --- damaged data ------------------------------------------------------------
 
 TEST(TaSmlTest, EveryTruncationIsRefused)

@@ -3,7 +3,9 @@
 // malformed and deeply nested text; the nesting measure; CTaXMLSaver.
 #include "files/TaScriptTreeSerializerXML.h"
 
+#include "core/TaChecksum.h"
 #include "core/TaIdentifier.h"
+#include "core/TaIdentifierManager.h"
 #include "files/TaXMLSaver.h"
 #include "files/TaXmlNesting.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +105,29 @@ TEST(TaXmlTest, PrinterOutputByteForByte)
                             "        </entity_list>\n"
                             "    </layer>\n"
                             "</level>\n");
+}
+
+// Opens the protected printer.
+class CTaXmlSubtreePrinter : public CTaScriptTreeSerializerXML
+{
+public:
+    using CTaScriptTreeSerializerXML::RecursiveDump;
+};
+
+TEST(TaXmlTest, SubtreeAppendedAtItsDepth)
+{
+    CTaScriptTreeNode layer(CTaIdentifier("layer"));
+    layer.AddAttribute(Attr(CTaIdentifier("name"), "front"));
+    layer.AddChild(new CTaScriptTreeNode(CTaIdentifier("entity_list")));
+    CTaXmlSubtreePrinter printer;
+    TTaString<char> out("<level>\n");
+    EXPECT_TRUE(printer.RecursiveDump(&layer, out, 1));
+    EXPECT_STREQ(out.GetText(), "<level>\n"
+                                "    <layer name=\"front\">\n"
+                                "        <entity_list/>\n"
+                                "    </layer>\n");
+    EXPECT_FALSE(printer.RecursiveDump(nullptr, out, 0));
+    layer.Empty();
 }
 
 TEST(TaXmlTest, RepeatedAttributesReadBack)
@@ -217,6 +243,18 @@ TEST(TaXmlTest, ParseMapsXmlOntoTheTree)
                             "        <![CDATA[ keep  <this> ]]>\n"
                             "    </raw>\n"
                             "</level>\n");
+}
+
+TEST(TaXmlTest, CharacterDataIsNotRegisteredAsAName)
+{
+    const char* body = "character data of the xml test, not a name";
+    CTaScriptTree tree;
+    ASSERT_TRUE(ParseText(tree, std::string("<script>") + body + "</script>"));
+    const CTaScriptTreeNode* text = tree.GetRootNode()->GetChild(0);
+    EXPECT_TRUE(text->GetIdentifier().IsNull());
+    EXPECT_STREQ(text->GetText().GetText(), body);
+    EXPECT_EQ(CTaIdentifierManager::GetInstance()->FindNameForCrc64(CreateCrc64_ToLower(body, std::strlen(body))),
+              nullptr);
 }
 
 TEST(TaXmlTest, MalformedTextGivesFalseAndAnEmptyTree)
