@@ -65,6 +65,8 @@ public:
     // The first resource registered under the identifier, asking the managers
     // in registration order; nothing is loaded.
     CTaResource* FindResourceA(const CTaIdentifier& identifier) const;
+    // The same lookup under its plain name.
+    CTaResource* FindResource(const CTaIdentifier& identifier) const { return FindResourceA(identifier); }
     // As FindResourceA, but an unloaded resource is loaded first; a manager
     // whose resource cannot be loaded is passed over. Null at the end.
     CTaResource* FindAndLoadResource(const CTaIdentifier& identifier);

@@ -42,17 +42,6 @@ const STaPreloadListing kTaPreloadListings[] = {
     {CTaResourcePreloadManager::e_list_fonts, "CTaFontManager", "FindFont"},
 };
 
-// Ascending by name text: negative when the first name sorts before the
-// second (signed byte order, a proper prefix first).
-int TaPreloadCompareNameAscending(const void* firstSlot, const void* secondSlot)
-{
-    const CTaResource* first = *static_cast<CTaResource* const*>(firstSlot);
-    const CTaResource* second = *static_cast<CTaResource* const*>(secondSlot);
-    const TTaString<char> a = CTaResource::GetNameText(first->GetIdentifier());
-    const TTaString<char> b = CTaResource::GetNameText(second->GetIdentifier());
-    return a < b ? -1 : 0;
-}
-
 // Where the engine's debug print would send the listing: nowhere.
 void TaPreloadDebugPrint(const std::string& text)
 {
@@ -60,6 +49,15 @@ void TaPreloadDebugPrint(const std::string& text)
 }
 
 } // namespace
+
+int cmpResourceNameAsc(const void* firstSlot, const void* secondSlot)
+{
+    const CTaResource* first = *static_cast<CTaResource* const*>(firstSlot);
+    const CTaResource* second = *static_cast<CTaResource* const*>(secondSlot);
+    const TTaString<char> a = CTaResource::GetNameText(first->GetIdentifier());
+    const TTaString<char> b = CTaResource::GetNameText(second->GetIdentifier());
+    return a < b ? -1 : 0;
+}
 
 CTaResourcePreloadManager::~CTaResourcePreloadManager()
 {
@@ -132,7 +130,7 @@ void CTaResourcePreloadManager::DumpPreloadCode(const char* name, TTaString<char
     for (const STaPreloadListing& listed : kTaPreloadListings)
     {
         CTaArray<CTaResource*>& list = m_aLists[listed.list];
-        TaSortPointerArray(list.GetData(), static_cast<uint32_t>(list.GetCount()), &TaPreloadCompareNameAscending);
+        TaSortPointerArray(list.GetData(), static_cast<uint32_t>(list.GetCount()), &cmpResourceNameAsc);
     }
 
     std::string text = "[PRELOAD] ";

@@ -21,6 +21,13 @@
 
 class CTaResource;
 
+// The order of the preload listing, as a TaSortPointerArray callback: the two
+// arguments are the addresses of two slots holding CTaResource pointers; -1
+// when the first resource's name text sorts before the second's (signed byte
+// order, a proper prefix first), else 0. Sorting with it gives ascending
+// names.
+int cmpResourceNameAsc(const void* firstSlot, const void* secondSlot);
+
 class CTaResourcePreloadManager
 {
 public:

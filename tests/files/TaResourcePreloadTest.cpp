@@ -98,6 +98,28 @@ TEST_F(TaResourcePreload, DumpSortsListsAndEmptiesThem)
     EXPECT_EQ(copy.GetList(CTaResourcePreloadManager::e_list_submeshes2).GetCount(), 1);
 }
 
+TEST(TaResourcePreloadOrder, NamesCompareAscendingByBytes)
+{
+    // -1 only when the first name comes strictly first: signed bytes, a
+    // proper prefix first.
+    const struct
+    {
+        const char* first;
+        const char* second;
+        int expected;
+    } cases[] = {
+        {"a", "b", -1}, {"b", "a", 0}, {"same", "same", 0}, {"ab", "abc", -1},
+        {"abc", "ab", 0}, {"\x80x", "a", -1}, {"a", "\x80x", 0},
+    };
+    for (const auto& c : cases)
+    {
+        TestResource first{CTaIdentifier(c.first)};
+        TestResource second{CTaIdentifier(c.second)};
+        CTaResource* slots[2] = {&first, &second};
+        EXPECT_EQ(cmpResourceNameAsc(&slots[0], &slots[1]), c.expected) << c.first << " / " << c.second;
+    }
+}
+
 TEST(TaTag, UniqueNamesCaseSensitive)
 {
     CTaTagManager* tags = CTaTagManager::GetInstance();

@@ -312,6 +312,7 @@ TEST_F(TaResource, RegistryLookupsAcrossManagers)
     EXPECT_EQ(shared, first.FindExist(CTaIdentifier("shared")));
     EXPECT_EQ(shared->GetStatus(), CTaResource::e_status_unloaded);
     EXPECT_EQ(resources->FindResourceA(CTaIdentifier("nothing")), nullptr);
+    EXPECT_EQ(resources->FindResource(CTaIdentifier("shared")), shared);
 
     // FindAndLoadResource loads, and passes over a manager whose file is gone.
     fs::remove(Path("one/shared.tst"));
