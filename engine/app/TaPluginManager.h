@@ -1,13 +1,17 @@
 // CTaPluginManager: the process-wide registry of plugins, as far as the base
-// layer uses it: registration and lookup by identifier. The application builds
-// play mode and the per-frame hooks around it. Holds pointers (not owned) in
-// registration order; lookups are linear. Main thread only.
+// layer uses it: registration, lookup by identifier, and the edges of play
+// mode where the pooled objects' values are saved (play starts from the
+// stopped state) and restored (play stops). The application builds the
+// activation of plugins and components and the per-frame hooks around it.
+// Holds pointers (not owned) in registration order; lookups are linear.
+// Main thread only.
 #pragma once
 
 #include "app/TaPlugin.h"
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "core/TaSingleton.h"
+#include "files/TaPooledObjectManagerManager.h"
 
 #include <cstdint>
 
@@ -51,8 +55,39 @@ public:
     }
     int32_t GetPluginCount() const { return m_aPlugins.GetCount(); }
 
+    // --- play mode -------------------------------------------------------------
+
+    // Starts play for the level or prefab of that identifier. Only a start
+    // from the stopped state saves the values of every pooled object first;
+    // play while playing changes nothing.
+    void SetPlayPlugins(const CTaIdentifier& level)
+    {
+        (void)level;
+        if (m_bPlaying)
+            return;
+        SaveVariablesValues();
+        m_bPlaying = true;
+    }
+    // Stops play and gives every pooled object back the values saved when
+    // play started; nothing when play is already stopped.
+    void SetStopPlugins(const CTaIdentifier& level)
+    {
+        (void)level;
+        if (!m_bPlaying)
+            return;
+        m_bPlaying = false;
+        ReinitializeVariablesValues();
+    }
+    bool IsPlaying() const { return m_bPlaying; }
+
+    // The pooled objects' save and restore on their own, nothing else.
+    void SaveVariablesValues() { CTaPooledObjectManagerManager::GetInstance()->SaveVariables(); }
+    void ReinitializeVariablesValues() { CTaPooledObjectManagerManager::GetInstance()->ResetVariables(); }
+
 private:
     CTaPluginManager() = default;
 
     CTaArray<CTaPlugin*> m_aPlugins;
+    // False while stopped (the state at creation).
+    bool m_bPlaying = false;
 };

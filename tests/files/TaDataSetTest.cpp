@@ -527,4 +527,49 @@ TEST_F(TaDataSetInstanceTest, DamagedDefinitionLoadsNothing)
     EXPECT_EQ(manager->FindDataSetResource(CTaIdentifier("enemy")), enemy);
 }
 
+// An object that counts the saves and restores of its values.
+class CountingObject : public CTaManaged
+{
+public:
+    explicit CountingObject(const CTaIdentifier& identifier) : CTaManaged(identifier) {}
+    void SaveVariables() override { ++saved; }
+    void ResetVariables() override { ++reset; }
+    int saved = 0;
+    int reset = 0;
+};
+
+TEST_F(TaDataSetInstanceTest, PlayModeSavesAndRestoresPooledObjects)
+{
+    TestObjectManager objects;
+    objects.Initialize();
+    CountingObject* hero = new CountingObject(CTaIdentifier("hero"));
+    objects.AddObject(TAID::GetSingleton()->global, hero);
+    CTaPluginManager* plugins = CTaPluginManager::GetInstance();
+    const CTaIdentifier level("level_01");
+    EXPECT_FALSE(plugins->IsPlaying());
+
+    // Stopping while stopped does nothing; play from the stopped state saves
+    // once; play while playing saves nothing more.
+    plugins->SetStopPlugins(level);
+    EXPECT_EQ(hero->reset, 0);
+    plugins->SetPlayPlugins(level);
+    EXPECT_TRUE(plugins->IsPlaying());
+    plugins->SetPlayPlugins(level);
+    EXPECT_EQ(hero->saved, 1);
+
+    // Stop restores once.
+    plugins->SetStopPlugins(level);
+    plugins->SetStopPlugins(level);
+    EXPECT_FALSE(plugins->IsPlaying());
+    EXPECT_EQ(hero->reset, 1);
+
+    // The save and restore on their own leave the play state alone.
+    plugins->SaveVariablesValues();
+    plugins->ReinitializeVariablesValues();
+    EXPECT_EQ(hero->saved, 2);
+    EXPECT_EQ(hero->reset, 2);
+    EXPECT_FALSE(plugins->IsPlaying());
+    objects.Release();
+}
+
 } // namespace ta_data_set_test
