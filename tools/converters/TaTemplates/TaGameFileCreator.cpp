@@ -1,5 +1,6 @@
 #include "TaTemplates/TaGameFileCreator.h"
 
+#include "TaTemplates/TaTemplateToolChecks.h"
 #include "core/TaId.h"
 #include "core/TaIdentifier.h"
 #include "core/TaStringPrimitives.h"
@@ -8,9 +9,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
-#include "platform/os/TaOsDirectory.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <utility>
 
@@ -33,26 +32,6 @@ const SLevelList LEVEL_LISTS[] = {
     {&TAID::particle_system_list, &TAID::particle_system, &TAID::instancename, e_movable_particle_system},
     {&TAID::light_list, &TAID::light, &TAID::name, e_movable_light},
 };
-
-// True when both paths are the same text or name one existing file (another
-// letter case, a link, "./").
-bool IsSameFile(const char* a, const char* b)
-{
-    if (taStrcmp(a, b) == 0)
-        return true;
-    uint64_t deviceA = 0;
-    uint64_t inodeA = 0;
-    uint64_t deviceB = 0;
-    uint64_t inodeB = 0;
-    return TaOsGetIdentity(a, deviceA, inodeA) && TaOsGetIdentity(b, deviceB, inodeB) && deviceA == deviceB &&
-           inodeA == inodeB;
-}
-
-void PrintTooLarge(int64_t limit)
-{
-    std::fprintf(stderr, "Error : Templates expand to more than %" PRId64 " parameters, values and sub-objects !\n",
-                 limit);
-}
 
 int64_t CountParameterRecords(const CTaArray<STaTemplateParameter>& parameters)
 {
@@ -413,7 +392,7 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     // of them would replace an authored file by the .game.
     for (int32_t i : {0, 1, 3, 4})
     {
-        if (argv[i][0] != 0 && TaGameFileCreatorDetail::IsSameFile(outputPath, argv[i]))
+        if (argv[i][0] != 0 && TaTemplateToolIsSameFile(outputPath, argv[i]))
         {
             std::printf("Error : Output file %s is also an input file !\n", outputPath);
             return e_exit_failure;
@@ -438,23 +417,9 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     {
         if (argv[i][0] == 0)
             continue;
-        switch (creator.ReadTemplates(argv[i]))
-        {
-        case e_template_list_invalid:
-            std::printf("Error: Invalid .template file\n");
+        if (!TaTemplateToolCheckListRead(creator.ReadTemplates(argv[i]), argv[i], creator.GetBudget().GetLimit(),
+                                         stderr))
             return e_exit_failure;
-        case e_template_list_too_large:
-            TaGameFileCreatorDetail::PrintTooLarge(creator.GetBudget().GetLimit());
-            return e_exit_failure;
-        case e_template_list_unreadable:
-            // There, but not loadable: skipping it would drop its templates
-            // from the machines without a word.
-            std::printf("Error : Unable to read templates file : %s !\n", argv[i]);
-            return e_exit_failure;
-        case e_template_list_read:
-        case e_template_list_not_loaded: // missing or empty: skipped without a message
-            break;
-        }
     }
 
     {
@@ -467,7 +432,7 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
             std::printf("Error: Invalid .gamerules file\n");
             return e_exit_failure;
         case e_rules_too_large:
-            TaGameFileCreatorDetail::PrintTooLarge(creator.GetBudget().GetLimit());
+            TaTemplateToolPrintTooLarge(stderr, creator.GetBudget().GetLimit());
             return e_exit_failure;
         case e_rules_conflict: // the conflict line is out already
             return e_exit_failure;
@@ -479,7 +444,7 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     CTaScriptTree game;
     if (!creator.BuildGameTree(game))
     {
-        TaGameFileCreatorDetail::PrintTooLarge(creator.GetBudget().GetLimit());
+        TaTemplateToolPrintTooLarge(stderr, creator.GetBudget().GetLimit());
         return e_exit_failure;
     }
     CTaScriptTreeSerializerSML writer;

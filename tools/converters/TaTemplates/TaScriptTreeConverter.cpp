@@ -1,34 +1,14 @@
 #include "TaTemplates/TaScriptTreeConverter.h"
 
+#include "TaTemplates/TaTemplateToolChecks.h"
 #include "core/TaId.h"
 #include "core/TaStringPrimitives.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
-#include "platform/os/TaOsDirectory.h"
 
-#include <cinttypes>
 #include <cstdio>
-
-namespace TaScriptTreeConverterDetail
-{
-// True when both paths name one existing file.
-bool IsSameFile(const char* a, const char* b)
-{
-    uint64_t deviceA = 0;
-    uint64_t inodeA = 0;
-    uint64_t deviceB = 0;
-    uint64_t inodeB = 0;
-    return TaOsGetIdentity(a, deviceA, inodeA) && TaOsGetIdentity(b, deviceB, inodeB) && deviceA == deviceB &&
-           inodeA == inodeB;
-}
-
-void PrintTooLarge(int64_t limit)
-{
-    std::printf("Error : Templates expand to more than %" PRId64 " parameters, values and sub-objects !\n", limit);
-}
-} // namespace TaScriptTreeConverterDetail
 
 void CTaScriptTreeConverter::PrintHelp()
 {
@@ -97,7 +77,7 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
     // Besides the same text, refuse two names of one file ("a.xml" and
     // "A.xml" reach the same file through the case-insensitive lookup, and
     // links or "./" too): the save would replace the authored source.
-    if (taStrcmp(source, destination) == 0 || TaScriptTreeConverterDetail::IsSameFile(source, destination))
+    if (TaTemplateToolIsSameFile(source, destination))
     {
         std::printf("Error : Source and destination file formats have to be different !\n");
         return e_exit_failure;
@@ -105,8 +85,7 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
 
     // The templates file is read before the save too: an output naming it
     // would replace the authored list.
-    if (templatesPath[0] != 0 && (taStrcmp(templatesPath, destination) == 0 ||
-                                  TaScriptTreeConverterDetail::IsSameFile(templatesPath, destination)))
+    if (templatesPath[0] != 0 && TaTemplateToolIsSameFile(templatesPath, destination))
     {
         std::printf("Error : Output file %s is also an input file !\n", destination);
         return e_exit_failure;
@@ -119,21 +98,9 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
         // A templates file that is not there (or is empty) is ignored: the
         // references are then simply removed. One that is there but does not
         // load is refused, or its templates would vanish from the output.
-        switch (TaReadTemplateListFile(templatesPath, templates, &budget))
-        {
-        case e_template_list_invalid:
-            std::printf("Error: Invalid .template file\n");
+        if (!TaTemplateToolCheckListRead(TaReadTemplateListFile(templatesPath, templates, &budget), templatesPath,
+                                         budget.GetLimit(), stdout))
             return e_exit_failure;
-        case e_template_list_unreadable:
-            std::printf("Error : Unable to read templates file : %s !\n", templatesPath);
-            return e_exit_failure;
-        case e_template_list_too_large:
-            TaScriptTreeConverterDetail::PrintTooLarge(budget.GetLimit());
-            return e_exit_failure;
-        case e_template_list_read:
-        case e_template_list_not_loaded:
-            break;
-        }
     }
 
     std::printf("Converting %s to %s... ", source, destination);
@@ -148,7 +115,7 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
     }
     if (!ExpandTemplates(*tree.GetRootNode(), templates, &budget))
     {
-        TaScriptTreeConverterDetail::PrintTooLarge(budget.GetLimit());
+        TaTemplateToolPrintTooLarge(stdout, budget.GetLimit());
         return e_exit_failure;
     }
     CTaScriptTreeSerializerSML writer;
