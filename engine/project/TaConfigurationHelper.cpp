@@ -74,6 +74,19 @@ TTaString<char> AbsoluteAgainstFileFolder(const TTaString<char>& path, const TTa
     return result;
 }
 
+// Starts a CMake command line that runs in folder: "cmake -E chdir <folder>
+// cmake", to which the caller appends the inner cmake's own arguments.
+void StartCMakeInFolder(const TTaString<char>& cmake, const TTaString<char>& folder, TTaString<char>& program,
+                        CTaArray<TTaString<char>>& arguments)
+{
+    program = cmake;
+    arguments.Deallocate();
+    arguments.Add("-E");
+    arguments.Add("chdir");
+    arguments.Add(SystemPath(folder));
+    arguments.Add(cmake);
+}
+
 void CreateFolder(const TTaString<char>& folder)
 {
     TTaString<char> path = folder;
@@ -288,13 +301,7 @@ void CTaConfigurationHelper::GetBuildProjectCommand(TTaString<char>& program, CT
 {
     using namespace ta_configuration_helper;
     const TTaString<char> architecture = GetCurrentArchitecture();
-    const TTaString<char> folder = PrepareConfigureFolder();
-    program = m_sCMakePath;
-    arguments.Deallocate();
-    arguments.Add("-E");
-    arguments.Add("chdir");
-    arguments.Add(SystemPath(folder));
-    arguments.Add(m_sCMakePath);
+    StartCMakeInFolder(m_sCMakePath, PrepareConfigureFolder(), program, arguments);
 
     switch (m_platformIndex)
     {
@@ -350,13 +357,7 @@ void CTaConfigurationHelper::GetCompileProjectCommand(TTaString<char>& program,
                                                       CTaArray<TTaString<char>>& arguments)
 {
     using namespace ta_configuration_helper;
-    const TTaString<char> folder = PrepareConfigureFolder();
-    program = m_sCMakePath;
-    arguments.Deallocate();
-    arguments.Add("-E");
-    arguments.Add("chdir");
-    arguments.Add(SystemPath(folder));
-    arguments.Add(m_sCMakePath);
+    StartCMakeInFolder(m_sCMakePath, PrepareConfigureFolder(), program, arguments);
     arguments.Add("--build");
     arguments.Add(".");
     arguments.Add("--target");
