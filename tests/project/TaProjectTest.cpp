@@ -91,26 +91,29 @@ TEST_F(ProjectTest, NumbersAreWrittenAndReadTheSameUnderACommaLocale)
 
 TEST_F(ProjectTest, LoadEditSaveKeepsEditorSettingsAndEveryUnknownChild)
 {
-    const std::string before = "<project project_version=\"1.1\" owner=\"studio\">\n"
-                               "    <notes text=\"first\"/>\n"
+    // The file around its settings: the root with an attribute of its own and
+    // a child before the settings, and the children after them.
+    const std::string head = "<project project_version=\"1.1\" owner=\"studio\">\n"
+                             "    <notes text=\"first\"/>\n";
+    const std::string unknown = "    <extensions>\n"
+                                "        <extension name=\"Tiles\"/>\n"
+                                "    </extensions>\n"
+                                "    <editor_settings>\n"
+                                "        <camera x=\"1.500000\" y=\"-2\"/>\n"
+                                "        <recent>\n"
+                                "            <level name=\"Levels\\Intro\\Intro.level\"/>\n"
+                                "        </recent>\n"
+                                "    </editor_settings>\n"
+                                "    <trophies>\n"
+                                "        <trophy id=\"7\"/>\n"
+                                "    </trophies>\n";
+    const std::string before = head +
                                "    <project_settings>\n"
                                "        <general>\n"
                                "            <setting name=\"generalname\" value=\"Before\"/>\n"
                                "        </general>\n"
-                               "    </project_settings>\n"
-                               "    <extensions>\n"
-                               "        <extension name=\"Tiles\"/>\n"
-                               "    </extensions>\n"
-                               "    <editor_settings>\n"
-                               "        <camera x=\"1.500000\" y=\"-2\"/>\n"
-                               "        <recent>\n"
-                               "            <level name=\"Levels\\Intro\\Intro.level\"/>\n"
-                               "        </recent>\n"
-                               "    </editor_settings>\n"
-                               "    <trophies>\n"
-                               "        <trophy id=\"7\"/>\n"
-                               "    </trophies>\n"
-                               "</project>\n";
+                               "    </project_settings>\n" +
+                               unknown + "</project>\n";
     WriteText("Edit.project", before);
     CTaProject project(TaPath("Edit.project"));
     EXPECT_STREQ(General(project)->GetstrProjectName().GetText(), "Before");
@@ -120,20 +123,7 @@ TEST_F(ProjectTest, LoadEditSaveKeepsEditorSettingsAndEveryUnknownChild)
 
     const std::string after = ReadText("Edit.project");
     // Everything but "project_settings" stays in place; the settings come last.
-    const std::string kept = "<project project_version=\"1.1\" owner=\"studio\">\n"
-                             "    <notes text=\"first\"/>\n"
-                             "    <extensions>\n"
-                             "        <extension name=\"Tiles\"/>\n"
-                             "    </extensions>\n"
-                             "    <editor_settings>\n"
-                             "        <camera x=\"1.500000\" y=\"-2\"/>\n"
-                             "        <recent>\n"
-                             "            <level name=\"Levels\\Intro\\Intro.level\"/>\n"
-                             "        </recent>\n"
-                             "    </editor_settings>\n"
-                             "    <trophies>\n"
-                             "        <trophy id=\"7\"/>\n"
-                             "    </trophies>\n"
+    const std::string kept = head + unknown +
                              "    <project_settings>\n"
                              "        <general>\n"
                              "            <setting name=\"generalname\" value=\"After\"/>\n";
@@ -196,13 +186,7 @@ TEST_F(ProjectTest, TheConstructorStoresThePathBeforeReadingTheFile)
     EXPECT_STREQ(General(project)->GetstrProjectName().GetText(), "Stored");
     ASSERT_EQ(project.GetExtensions().GetCount(), 1);
     EXPECT_STREQ(project.GetExtensions()[0].GetText(), "Grid");
-    std::string engine = Path("Stored.project");
-    for (char& c : engine)
-    {
-        if (c == '/')
-            c = '\\';
-    }
-    EXPECT_EQ(std::string(project.GetProjectFile().GetText()), engine);
+    EXPECT_EQ(std::string(project.GetProjectFile().GetText()), EnginePath("Stored.project"));
     EXPECT_EQ(std::string(project.GetProjectDirectory().GetText()), EngineFolder());
 
     // Initialize drops the edits and reads the file again.

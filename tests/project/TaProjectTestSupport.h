@@ -19,17 +19,10 @@ protected:
     ProjectTest() : TempFolderTest("ta_project_") {}
 
     TTaString<char> TaPath(const std::string& relative) const { return TTaString<char>(Path(relative).c_str()); }
+    // Path in the engine's spelling: '\' separators.
+    std::string EnginePath(const std::string& relative) const { return ta_test_support::EngineSpelling(Path(relative)); }
     // The test folder in the engine's spelling: '\' separators and a trailing '\'.
-    std::string EngineFolder() const
-    {
-        std::string folder = m_root.string() + "/";
-        for (char& c : folder)
-        {
-            if (c == '/')
-                c = '\\';
-        }
-        return folder;
-    }
+    std::string EngineFolder() const { return ta_test_support::EngineSpelling(m_root.string() + "/"); }
 
     void MakeFolder(const std::string& relative) const { fs::create_directories(m_root / relative); }
 

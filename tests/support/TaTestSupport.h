@@ -43,6 +43,13 @@ inline fs::path UniqueTestFolder(const std::string& prefix)
     return fs::path(::testing::TempDir()) / name;
 }
 
+// A system path in the engine's spelling: '\' separators.
+inline std::string EngineSpelling(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 // Writes the file whole, making the folders above it first.
 inline void WriteFileBytes(const fs::path& path, const Bytes& bytes)
 {
