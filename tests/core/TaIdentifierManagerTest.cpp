@@ -4,8 +4,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +11,10 @@
 #include "TaIdentifierTestSupport.h"
 #include "core/TaChecksum.h"
 #include "core/TaIdentifier.h"
+#include "support/TaTestSupport.h"
 
 namespace fs = std::filesystem;
-typedef std::vector<unsigned char> TaIdHashFileBytes;
+typedef ta_test_support::Bytes TaIdHashFileBytes;
 
 class TaIdentifierHashFile : public TaIdentifierFreshTable
 {
@@ -23,8 +22,7 @@ protected:
     void SetUp() override
     {
         TaIdentifierFreshTable::SetUp();
-        m_folder = fs::path(::testing::TempDir()) /
-                   ("ta_hashmap_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_folder = ta_test_support::UniqueTestFolder("ta_hashmap_");
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -36,15 +34,10 @@ protected:
 
     TTaString<char> PathOf(const char* name) const { return TTaString<char>((m_folder / name).c_str()); }
 
-    static TaIdHashFileBytes ReadFile(const TTaString<char>& path)
+    TaIdHashFileBytes ReadFile(const char* name) const { return ta_test_support::ReadFileBytes(m_folder / name); }
+    void WriteFile(const char* name, const TaIdHashFileBytes& bytes) const
     {
-        std::ifstream in(static_cast<const char*>(path), std::ios::binary);
-        return TaIdHashFileBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void WriteFile(const TTaString<char>& path, const TaIdHashFileBytes& bytes)
-    {
-        std::ofstream out(static_cast<const char*>(path), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ta_test_support::WriteFileBytes(m_folder / name, bytes);
     }
 
     // Loads an image from a heap block of exactly its size, so that a read
@@ -99,9 +92,9 @@ TEST_F(TaIdentifierHashFile, GoldenBytesLittleAndBigEndian)
     ASSERT_EQ(manager->GetEntryCount(), 2);
 
     ASSERT_TRUE(manager->SaveHashFile(PathOf("HashMap.dat"), false));
-    EXPECT_EQ(ReadFile(PathOf("HashMap.dat")), kGoldenLittle);
+    EXPECT_EQ(ReadFile("HashMap.dat"), kGoldenLittle);
     ASSERT_TRUE(manager->SaveHashFile(PathOf("HashMap_be.dat"), true));
-    EXPECT_EQ(ReadFile(PathOf("HashMap_be.dat")), kGoldenBig);
+    EXPECT_EQ(ReadFile("HashMap_be.dat"), kGoldenBig);
 
     // Both read back in their byte order.
     for (const bool big : {false, true})
@@ -165,7 +158,7 @@ TEST_F(TaIdentifierHashFile, LoadedNamesAreTakenAsStoredAndEarlierTextsStay)
     TaIdentifierTestAppendU32(image, 5);
     image.insert(image.end(), {'a', 'b', 0, 'c', 'd'}); // a NUL ends the name
     TaIdentifierTestAppendU64(image, 78);
-    WriteFile(PathOf("HashMap.dat"), image);
+    WriteFile("HashMap.dat", image);
 
     CTaIdentifierManager* manager = CTaIdentifierManager::GetInstance();
     ASSERT_TRUE(manager->LoadHashFile(PathOf("HashMap.dat"), false));
@@ -240,7 +233,7 @@ TEST_F(TaIdentifierHashFile, DamagedFilesAreRefusedWhole)
     {
         EXPECT_FALSE(LoadExact(c.bytes, false)) << c.what;
         EXPECT_EQ(manager->GetEntryCount(), 0) << c.what;
-        WriteFile(PathOf("HashMap.dat"), c.bytes);
+        WriteFile("HashMap.dat", c.bytes);
         EXPECT_FALSE(manager->LoadHashFile(PathOf("HashMap.dat"), false)) << c.what;
         EXPECT_EQ(manager->GetEntryCount(), 0) << c.what;
     }

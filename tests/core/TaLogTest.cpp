@@ -3,23 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TaTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string TaLogTestRead(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void TaLogTestCollect(const char* line, int length, void* user)
 {
@@ -43,17 +35,16 @@ bool TaLogTestHasClockAndRest(const std::string& line, const std::string& rest)
 
 // Runs each test in a fresh folder (the log goes to "_logs" below the
 // current directory) with the default settings, and restores both.
-class TaLogFiles : public ::testing::Test
+class TaLogFiles : public ta_test_support::TempFolderTest
 {
 protected:
+    TaLogFiles() : TempFolderTest("ta_log_") {}
+
     void SetUp() override
     {
         m_previous = fs::current_path();
-        m_folder = fs::path(::testing::TempDir()) /
-                   ("ta_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
+        TempFolderTest::SetUp();
+        fs::current_path(m_root);
         TaLogSetDebugOutputHook(&TaLogTestCollect, &m_debugLines);
     }
 
@@ -65,16 +56,15 @@ protected:
         TaLogSetLevelMask(TA_LOG_DEFAULT_LEVEL_MASK);
         TaLogSetTypeMask(TA_LOG_DEFAULT_TYPE_MASK);
         fs::current_path(m_previous);
-        fs::remove_all(m_folder);
+        TempFolderTest::TearDown();
     }
 
     std::string Log(const char* suffix) const
     {
-        return TaLogTestRead(m_folder / "_logs" / ("game" + std::string(suffix) + ".log"));
+        return ReadText("_logs/game" + std::string(suffix) + ".log");
     }
 
     fs::path m_previous;
-    fs::path m_folder;
     std::vector<std::string> m_debugLines;
 };
 
@@ -133,7 +123,7 @@ TEST_F(TaLogFiles, InitCreatesTheMainAndLevelFiles)
     TaLogInit("game");
     for (const char* suffix : {"", "_info", "_profile", "_warning", "_error", "_fatal"})
     {
-        EXPECT_TRUE(fs::exists(m_folder / "_logs" / ("game" + std::string(suffix) + ".log"))) << suffix;
+        EXPECT_TRUE(Exists("_logs/game" + std::string(suffix) + ".log")) << suffix;
         EXPECT_EQ(Log(suffix), "");
     }
 }
@@ -231,8 +221,8 @@ TEST_F(TaLogFiles, NamesTooLongForTheFileNameBufferOpenNothing)
     const std::string name(300, 'n');
     TaLogInit(name.c_str());
     TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "still reaches the debugger");
-    EXPECT_TRUE(fs::is_directory(m_folder / "_logs"));
-    EXPECT_TRUE(fs::is_empty(m_folder / "_logs"));
+    EXPECT_TRUE(fs::is_directory(m_root / "_logs"));
+    EXPECT_TRUE(fs::is_empty(m_root / "_logs"));
     EXPECT_EQ(m_debugLines.size(), 1u);
     TaLogInit(nullptr);
 }
