@@ -8,7 +8,6 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,12 +40,7 @@ std::string GeneralSettings(const std::string& name, const std::string& generic,
            "    </project_settings>\n";
 }
 
-// The engine form of a system path: '\' separators.
-std::string EnginePath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
+using ta_test_support::EngineSpelling;
 
 // The output without the process layer's echo of each start, which names the
 // program by the path the system gives for it.
@@ -227,7 +221,7 @@ TEST_F(ProjectUpdater, UpgradesACopyOfAnOldProject)
     EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
     EXPECT_EQ(run.Err, "");
 
-    const std::string generic = EnginePath(Path("Copy of Old Game/Data/"));
+    const std::string generic = EngineSpelling(Path("Copy of Old Game/Data/"));
     int echoes = 0;
     EXPECT_EQ(WithoutStartEcho(run.Out, &echoes),
               "Updating project " + Path(project) + " ...\n"
@@ -273,7 +267,7 @@ TEST_F(ProjectUpdater, ProjectWithoutLevelsPrintsTheFolderLinesOnly)
                              "</project>");
     const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
     EXPECT_EQ(run.ExitCode, 0);
-    const std::string generic = EnginePath(Path("p/Generic/"));
+    const std::string generic = EngineSpelling(Path("p/Generic/"));
     EXPECT_EQ(run.Out, "Updating project " + Path("p/p.project") + " ...\n"
                        "Updating Levels " + generic + "Levels\\ ...\n"
                        "Updating Prefabs " + generic + "Resources\\Prefab\\ ...\n");
@@ -290,8 +284,8 @@ TEST_F(ProjectUpdater, FailedLevelIsReportedAndTheOthersStillRun)
     WriteText("p/Generic/Levels/b/b.level", "<level engine_save_ver=\"1.3.1\"/>");
     const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
     EXPECT_EQ(run.ExitCode, 1);
-    const std::string a = EnginePath(Path("p/Generic/Levels/a/a.level"));
-    const std::string b = EnginePath(Path("p/Generic/Levels/b/b.level"));
+    const std::string a = EngineSpelling(Path("p/Generic/Levels/a/a.level"));
+    const std::string b = EngineSpelling(Path("p/Generic/Levels/b/b.level"));
     const std::string out = run.Out;
     const size_t atA = out.find(a + "\n");
     const size_t failure = out.find("Cannot load XML from file " + a + "\n");
@@ -358,22 +352,22 @@ TEST_F(ProjectUpdater, LevelRunsKeepEachChildsOutput)
     CTaArray<STaLevelUpdaterRun> runs;
     ::testing::internal::CaptureStdout();
     const bool succeeded =
-        UpdateLevelsIn(EnginePath(Path("Levels/")).c_str(), (ToolsDirectory() + "/").c_str(), &runs);
+        UpdateLevelsIn(EngineSpelling(Path("Levels/")).c_str(), (ToolsDirectory() + "/").c_str(), &runs);
     const std::string out = ::testing::internal::GetCapturedStdout();
     CTaProcess::ClearErrors();
     EXPECT_FALSE(succeeded);
     ASSERT_EQ(runs.GetCount(), 3) << out;
-    EXPECT_EQ(std::string(runs[0].Path.GetText()), EnginePath(Path("Levels/x/x.level")));
+    EXPECT_EQ(std::string(runs[0].Path.GetText()), EngineSpelling(Path("Levels/x/x.level")));
     EXPECT_TRUE(runs[0].Succeeded);
     EXPECT_EQ(std::string(runs[0].Output.GetText()), "Update to 1.3.1\nUpdate to 1.3.2\n");
     EXPECT_TRUE(runs[1].Succeeded);
     EXPECT_EQ(std::string(runs[1].Output.GetText()), "");
     EXPECT_FALSE(runs[2].Succeeded);
     EXPECT_EQ(std::string(runs[2].Output.GetText()),
-              "Cannot load XML from file " + EnginePath(Path("Levels/z/z.prefab")) + "\n");
+              "Cannot load XML from file " + EngineSpelling(Path("Levels/z/z.prefab")) + "\n");
 
     // Nothing to run is a success.
-    EXPECT_TRUE(UpdateLevelsIn(EnginePath(Path("nothing/")).c_str(), (ToolsDirectory() + "/").c_str(), nullptr));
+    EXPECT_TRUE(UpdateLevelsIn(EngineSpelling(Path("nothing/")).c_str(), (ToolsDirectory() + "/").c_str(), nullptr));
 }
 
 TEST(ProjectUpdaterFolder, ProgramFolderIsThisProgramsOwn)
