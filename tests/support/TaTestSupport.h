@@ -1,7 +1,8 @@
 // Shared fixture of the test programs: a fresh folder per test, removed
 // afterwards, byte and text helpers that go around the engine's file code, so
-// that the tests check it against the system's own view of the files, and
-// deterministic sample bytes.
+// that the tests check it against the system's own view of the files,
+// deterministic sample bytes, and a guard that changes an environment variable
+// for the length of a test.
 //
 // The folder is <TempDir>/<prefix><pid>_<suite>_<test>: the process id keeps
 // test programs that ctest runs side by side apart, the suite and test names
@@ -14,10 +15,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -102,6 +105,35 @@ inline Bytes MakeSample(size_t size, uint32_t seed)
     }
     return bytes;
 }
+
+// Sets (or, with no value, removes) an environment variable and puts the
+// previous state back when it goes.
+class CScopedEnvironment
+{
+public:
+    CScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* previous = std::getenv(name))
+            m_previous = previous;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~CScopedEnvironment()
+    {
+        if (m_previous)
+            setenv(m_name.c_str(), m_previous->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+    CScopedEnvironment(const CScopedEnvironment&) = delete;
+    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
 
 // Base of the fixtures that work in a folder of their own; a fixture names its
 // prefix ("ta_files_") in its constructor.

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
+
+#include "support/TaTestSupport.h"
 
 namespace
 {
@@ -25,34 +25,7 @@ fs::path TaOsSystemTestFolder(const char* what)
     return folder;
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
+using ta_test_support::CScopedEnvironment;
 
 std::string ReadWhenComplete(const fs::path& path)
 {
@@ -60,10 +33,7 @@ std::string ReadWhenComplete(const fs::path& path)
     {
         if (fs::exists(path.string() + ".done"))
         {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            return text.str();
+            return ta_test_support::ReadFileText(path);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -83,7 +53,7 @@ TEST(TaOsSystem, OpenUrlStartsXdgOpenWithoutAShell)
     }
     fs::permissions(folder / "xdg-open", fs::perms::owner_all);
     const std::string searchPath = folder.string() + ":/usr/bin:/bin";
-    ScopedEnv path("PATH", searchPath.c_str());
+    CScopedEnvironment path("PATH", searchPath.c_str());
 
     // Shell syntax in the text must arrive untouched, as one argument.
     const char* url = "https://example.org/a b?x=1&y=$(touch pwned);echo `id`";
@@ -99,7 +69,7 @@ TEST(TaOsSystem, OpenUrlStartsXdgOpenWithoutAShell)
 
 TEST(TaOsSystem, StartDetachedReportsAMissingProgram)
 {
-    ScopedEnv path("PATH", "/nonexistent-folder");
+    CScopedEnvironment path("PATH", "/nonexistent-folder");
     EXPECT_FALSE(TaOsStartDetached("xdg-open", "https://example.org"));
     EXPECT_FALSE(TaOsStartDetached(nullptr, "x"));
 }
@@ -133,8 +103,8 @@ TEST(TaOsSystem, UserDataFolder)
     };
     for (const Case& c : cases)
     {
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
+        CScopedEnvironment xdg("XDG_DATA_HOME", c.xdg);
+        CScopedEnvironment home("HOME", c.home);
         EXPECT_EQ(TaOsGetUserDataFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)") << " / " << c.home;
     }
 }
@@ -159,9 +129,9 @@ TEST(TaOsSystem, LocaleName)
     };
     for (const Case& c : cases)
     {
-        ScopedEnv all("LC_ALL", c.all);
-        ScopedEnv messages("LC_MESSAGES", c.messages);
-        ScopedEnv lang("LANG", c.lang);
+        CScopedEnvironment all("LC_ALL", c.all);
+        CScopedEnvironment messages("LC_MESSAGES", c.messages);
+        CScopedEnvironment lang("LANG", c.lang);
         EXPECT_EQ(TaOsGetLocaleName(), c.expected);
     }
 }
