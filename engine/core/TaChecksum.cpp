@@ -162,106 +162,30 @@ int32_t CreateCRC32(const void* data, int32_t length)
 
 const uint32_t* const CTaCRC32::ms_pCRC32 = TA_CRC32_TABLE.entries;
 
-CTaCRC32::CTaCRC32(const CTaCRC32& other) { *this = other; }
-
-CTaCRC32& CTaCRC32::operator=(const CTaCRC32& other)
-{
-    if (&other == this)
-        return *this;
-    if (other.m_table == other.m_ownedTable && other.m_ownedTable)
-    {
-        if (!m_ownedTable)
-            m_ownedTable = new uint32_t[256];
-        std::memcpy(m_ownedTable, other.m_ownedTable, 256 * sizeof(uint32_t));
-        m_table = m_ownedTable;
-    }
-    else
-    {
-        m_table = other.m_table;
-    }
-    m_crc = other.m_crc;
-    return *this;
-}
-
-CTaCRC32::~CTaCRC32() { delete[] m_ownedTable; }
-
 void CTaCRC32::CrcInitialize(uint32_t polynomial)
 {
-    m_crc = 0xFFFFFFFFu;
     if (polynomial == DEFAULT_POLYNOMIAL)
     {
-        m_table = ms_pCRC32;
+        UseTable(ms_pCRC32);
         return;
     }
-    if (!m_ownedTable)
-        m_ownedTable = new uint32_t[256];
+    uint32_t* table = OwnTable();
     for (uint32_t i = 0; i < 256; ++i)
-        m_ownedTable[i] = TaCrc32Entry(i, polynomial);
-    m_table = m_ownedTable;
-}
-
-uint32_t CTaCRC32::CrcAdd(const void* data, uint32_t length)
-{
-    if (!data)
-        return 0;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    uint32_t crc = m_crc;
-    for (uint32_t i = 0; i < length; ++i)
-        crc = (crc >> 8) ^ m_table[(crc ^ p[i]) & 0xFFu];
-    m_crc = crc;
-    return ~crc;
+        table[i] = TaCrc32Entry(i, polynomial);
 }
 
 // --- CTaCRC16 -------------------------------------------------------------
 
 const uint16_t* const CTaCRC16::ms_pCRC16 = TA_CRC16_TABLE.entries;
 
-CTaCRC16::CTaCRC16(const CTaCRC16& other) { *this = other; }
-
-CTaCRC16& CTaCRC16::operator=(const CTaCRC16& other)
-{
-    if (&other == this)
-        return *this;
-    if (other.m_table == other.m_ownedTable && other.m_ownedTable)
-    {
-        if (!m_ownedTable)
-            m_ownedTable = new uint16_t[256];
-        std::memcpy(m_ownedTable, other.m_ownedTable, 256 * sizeof(uint16_t));
-        m_table = m_ownedTable;
-    }
-    else
-    {
-        m_table = other.m_table;
-    }
-    m_crc = other.m_crc;
-    return *this;
-}
-
-CTaCRC16::~CTaCRC16() { delete[] m_ownedTable; }
-
 void CTaCRC16::CrcInitialize(uint16_t polynomial)
 {
-    m_crc = 0xFFFFu;
     if (polynomial == DEFAULT_POLYNOMIAL)
     {
-        m_table = ms_pCRC16;
+        UseTable(ms_pCRC16);
         return;
     }
-    if (!m_ownedTable)
-        m_ownedTable = new uint16_t[256];
+    uint16_t* table = OwnTable();
     for (uint32_t i = 0; i < 256; ++i)
-        m_ownedTable[i] = TaCrc16Entry(i, polynomial);
-    m_table = m_ownedTable;
-}
-
-uint16_t CTaCRC16::CrcAdd(const void* data, uint16_t length)
-{
-    if (!data)
-        return 0;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    uint32_t crc = m_crc;
-    for (uint32_t i = 0; i < length; ++i)
-        crc = (crc >> 8) ^ m_table[(crc ^ p[i]) & 0xFFu];
-    m_crc = static_cast<uint16_t>(crc);
-    return static_cast<uint16_t>(~crc);
+        table[i] = TaCrc16Entry(i, polynomial);
 }

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint64_t TA_CRC64_INITIAL = 0xFFFFFFFFFFFFFFFFull;
 constexpr uint64_t TA_CRC64_POLYNOMIAL_REFLECTED = 0x95AC9329AC4BC9B5ull;
@@ -71,9 +72,83 @@ constexpr uint64_t CreateCrc64_ToLowerConstexpr(const char* text, size_t length,
 // length counts as none (the result is then 0).
 int32_t CreateCRC32(const void* data, int32_t length);
 
-// A continuable CRC-32. Copies copy the running value and the table; an
-// owned table is duplicated, never shared.
-class CTaCRC32
+// The table-driven, reflected CRC behind CTaCRC32 and CTaCRC16: the running
+// value and the 256-entry table it reads, either a built-in one or one of its
+// own. Copies copy the running value and the table; an owned table is
+// duplicated, never shared.
+template <class T>
+class TTaTableCrc
+{
+public:
+    TTaTableCrc(const TTaTableCrc& other) { *this = other; }
+    TTaTableCrc& operator=(const TTaTableCrc& other);
+    virtual ~TTaTableCrc() { delete[] m_ownedTable; }
+
+    void CrcReset() { m_crc = static_cast<T>(~T(0)); }
+    T CrcGet() const { return static_cast<T>(~m_crc); }
+    bool operator==(T value) const { return CrcGet() == value; }
+
+protected:
+    TTaTableCrc() = default;
+
+    T CrcTableIndex(int32_t i) const { return m_table ? m_table[i & 0xFF] : T(0); }
+    // Restart on a built-in table.
+    void UseTable(const T* table)
+    {
+        m_table = table;
+        CrcReset();
+    }
+    // Restart on a table of our own, returned for the caller to fill.
+    T* OwnTable()
+    {
+        if (!m_ownedTable)
+            m_ownedTable = new T[256];
+        m_table = m_ownedTable;
+        CrcReset();
+        return m_ownedTable;
+    }
+    // Continues with `length` bytes; returns the CRC so far. Null data changes
+    // nothing and returns 0.
+    T AddBytes(const void* data, uint32_t length)
+    {
+        if (!data)
+            return 0;
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        uint32_t crc = m_crc;
+        for (uint32_t i = 0; i < length; ++i)
+            crc = (crc >> 8) ^ m_table[(crc ^ p[i]) & 0xFFu];
+        m_crc = static_cast<T>(crc);
+        return static_cast<T>(~crc);
+    }
+
+private:
+    T* m_ownedTable = nullptr;
+    const T* m_table = nullptr;
+    T m_crc = static_cast<T>(~T(0));
+};
+
+template <class T>
+TTaTableCrc<T>& TTaTableCrc<T>::operator=(const TTaTableCrc& other)
+{
+    if (&other == this)
+        return *this;
+    if (other.m_table == other.m_ownedTable && other.m_ownedTable)
+    {
+        if (!m_ownedTable)
+            m_ownedTable = new T[256];
+        std::memcpy(m_ownedTable, other.m_ownedTable, 256 * sizeof(T));
+        m_table = m_ownedTable;
+    }
+    else
+    {
+        m_table = other.m_table;
+    }
+    m_crc = other.m_crc;
+    return *this;
+}
+
+// A continuable CRC-32.
+class CTaCRC32 : public TTaTableCrc<uint32_t>
 {
 public:
     static constexpr uint32_t DEFAULT_POLYNOMIAL = 0xEDB88320u;
@@ -83,31 +158,17 @@ public:
     CTaCRC32() { CrcInitialize(DEFAULT_POLYNOMIAL); }
     // polynomial in reflected form.
     explicit CTaCRC32(uint32_t polynomial) { CrcInitialize(polynomial); }
-    CTaCRC32(const CTaCRC32& other);
-    CTaCRC32& operator=(const CTaCRC32& other);
-    virtual ~CTaCRC32();
 
     // Running value all ones; the built-in table for 0xEDB88320, otherwise a
     // table built least-significant-bit first from the reflected polynomial.
     void CrcInitialize(uint32_t polynomial);
-    void CrcReset() { m_crc = 0xFFFFFFFFu; }
     // Continues with `length` bytes; returns the CRC so far. Null data changes
     // nothing and returns 0.
-    uint32_t CrcAdd(const void* data, uint32_t length);
-    uint32_t CrcGet() const { return ~m_crc; }
-    bool operator==(uint32_t value) const { return CrcGet() == value; }
-
-protected:
-    uint32_t CrcTableIndex(int32_t i) const { return m_table ? m_table[i & 0xFF] : 0u; }
-
-private:
-    uint32_t* m_ownedTable = nullptr;
-    const uint32_t* m_table = nullptr;
-    uint32_t m_crc = 0xFFFFFFFFu;
+    uint32_t CrcAdd(const void* data, uint32_t length) { return AddBytes(data, length); }
 };
 
 // A continuable CRC-16 (see the top of this file for its bit order).
-class CTaCRC16
+class CTaCRC16 : public TTaTableCrc<uint16_t>
 {
 public:
     static constexpr uint16_t DEFAULT_POLYNOMIAL = 0x1021u;
@@ -117,22 +178,8 @@ public:
     CTaCRC16() { CrcInitialize(DEFAULT_POLYNOMIAL); }
     // polynomial in normal (most-significant-bit first) notation.
     explicit CTaCRC16(uint16_t polynomial) { CrcInitialize(polynomial); }
-    CTaCRC16(const CTaCRC16& other);
-    CTaCRC16& operator=(const CTaCRC16& other);
-    virtual ~CTaCRC16();
 
     void CrcInitialize(uint16_t polynomial);
-    void CrcReset() { m_crc = 0xFFFFu; }
     // At most 65,535 bytes a call. Null data changes nothing and returns 0.
-    uint16_t CrcAdd(const void* data, uint16_t length);
-    uint16_t CrcGet() const { return static_cast<uint16_t>(~m_crc); }
-    bool operator==(uint16_t value) const { return CrcGet() == value; }
-
-protected:
-    uint16_t CrcTableIndex(int32_t i) const { return m_table ? m_table[i & 0xFF] : uint16_t(0); }
-
-private:
-    uint16_t* m_ownedTable = nullptr;
-    const uint16_t* m_table = nullptr;
-    uint16_t m_crc = 0xFFFFu;
+    uint16_t CrcAdd(const void* data, uint16_t length) { return AddBytes(data, length); }
 };
