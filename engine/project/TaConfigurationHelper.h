@@ -80,7 +80,9 @@ public:
     //   -DTALVO_SDK_HEADER_PATH=... -DBUILD_FILE_PATH=... -DBUILD_CONFIG_NAME=...
     //   -DTALVO_TOOLS_DIR=... <extra arguments> <CMake project>
     // The configure folder (the platform's temporary folder, then the
-    // architecture or "tmp") is created.
+    // architecture or "tmp") is created. Android names the NDK's make program
+    // when ANDROID_NDK_ROOT is set and not empty (an empty value would point
+    // it at the root of the file system).
     void GetBuildProjectCommand(TTaString<char>& program, CTaArray<TTaString<char>>& arguments);
     void GetBuildProjectCommand(TTaString<char>& program, TTaString<char>& arguments);
     // CMake builds the target "BuildZEPH" (Release) in the configure folder;

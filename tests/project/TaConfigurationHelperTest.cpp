@@ -148,6 +148,8 @@ const SCommandCase COMMAND_CASES[] = {
     {"Android", "OpenGLES2", {"armeabi-v7a", "x86"}, nullptr, nullptr, ANDROID, false, "./libs/", 9, 3},
     {"Android", "OpenGLES2", {"armeabi-v7a", "x86"}, "Steam", "/opt/android ndk", ANDROID_NDK, false, "./libs/", 9,
      3},
+    // An empty ANDROID_NDK_ROOT names no NDK: no make program at the root.
+    {"Android", "OpenGLES2", {"x86"}, nullptr, "", ANDROID, false, "./libs/", 9, 3},
     {"WiiU", "GX2", {}, nullptr, nullptr, {}, true, "", 10, 8},
     {"3DS", "GX", {}, nullptr, nullptr, {}, true, "", 11, 7},
 };
@@ -295,9 +297,7 @@ TEST_F(ConfigurationHelperTest, FieldsTakenFromTheBuildFile)
     EXPECT_EQ(helper.GetLibraryPath(), "/sdk/lib dir");
     EXPECT_EQ(helper.GetBuildFilePath(), TaPath("my game/Game.build"));
     // Engine paths in the fields...
-    std::string project = Path("my game/Game.project");
-    for (char& ch : project)
-        ch = ch == '/' ? '\\' : ch;
+    const std::string project = ta_test_support::EngineSpelling(Path("my game/Game.project"));
     EXPECT_EQ(std::string(helper.GetProjectFilePath().GetText()), project);
     EXPECT_EQ(std::string(helper.GetTempDirectory().GetText()),
               Substitute(project, "Game.project", "Tmp dir"));
@@ -379,9 +379,7 @@ TEST_F(ConfigurationHelperTest, ProjectFileWithoutATemporaryFolder)
          "project_settings temp not found in file "},
     };
     AddBuild("PS4", "GNM", {}, nullptr);
-    std::string project = Path("my game/Game.project");
-    for (char& ch : project)
-        ch = ch == '/' ? '\\' : ch;
+    const std::string project = ta_test_support::EngineSpelling(Path("my game/Game.project"));
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.message);
