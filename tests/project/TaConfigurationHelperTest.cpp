@@ -13,6 +13,7 @@
 #include "project/TaConfigurationManager.h"
 #include "project/TaConfigurationProject.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
