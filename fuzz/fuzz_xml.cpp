@@ -4,6 +4,7 @@
 // prints identically.
 #include "files/TaScriptTreeSerializerXML.h"
 #include "files/TaXmlNesting.h"
+#include "support/TaTinyXmlDepth.h"
 
 #include <tinyxml.h>
 
@@ -13,30 +14,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace
-{
-
-int TaFuzzTinyXmlDepth(const TiXmlNode* root)
-{
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> pending;
-    for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling())
-        pending.emplace_back(child, 1);
-    while (!pending.empty())
-    {
-        const std::pair<const TiXmlNode*, int> item = pending.back();
-        pending.pop_back();
-        if (!item.first->ToElement())
-            continue;
-        deepest = std::max(deepest, item.second);
-        for (const TiXmlNode* child = item.first->FirstChild(); child; child = child->NextSibling())
-            pending.emplace_back(child, item.second + 1);
-    }
-    return deepest;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -50,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         TiXmlDocument document;
         document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-        if (TaFuzzTinyXmlDepth(&document) > measured)
+        if (ta_test_support::TinyXmlDepth(&document) > measured)
             std::abort();
     }
 

@@ -8,6 +8,7 @@
 #include "core/TaIdentifierManager.h"
 #include "files/TaXMLSaver.h"
 #include "files/TaXmlNesting.h"
+#include "support/TaTinyXmlDepth.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -410,25 +411,6 @@ TEST_F(XmlFileTest, SaveWithoutRootKeepsTheFile)
 
 // --- the nesting measure ----------------------------------------------------------
 
-// The element depth of a document TinyXML built, without recursion.
-int TinyXmlDepth(const TiXmlNode* root)
-{
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> pending;
-    for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling())
-        pending.emplace_back(child, 1);
-    while (!pending.empty())
-    {
-        const std::pair<const TiXmlNode*, int> item = pending.back();
-        pending.pop_back();
-        if (!item.first->ToElement())
-            continue;
-        deepest = std::max(deepest, item.second);
-        for (const TiXmlNode* child = item.first->FirstChild(); child; child = child->NextSibling())
-            pending.emplace_back(child, item.second + 1);
-    }
-    return deepest;
-}
 
 TEST(TaXmlNestingTest, MeasureMatchesTinyXml)
 {
@@ -483,7 +465,7 @@ TEST(TaXmlNestingTest, MeasureMatchesTinyXml)
         TiXmlDocument document;
         document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
         parsed += document.Error() ? 0 : 1;
-        ASSERT_GE(TaXmlNestingDepth(padded.c_str(), 1000), TinyXmlDepth(&document)) << text;
+        ASSERT_GE(TaXmlNestingDepth(padded.c_str(), 1000), ta_test_support::TinyXmlDepth(&document)) << text;
     }
     EXPECT_GT(parsed, 100);
 }
