@@ -233,8 +233,89 @@ public:
     }
 };
 
+// The channel arithmetic shared by the four-channel colours whatever the
+// memory order of their channels. C is the colour class: channels r, g, b and
+// a, and a constructor taking them in the order red, green, blue, alpha. An
+// empty base, so the colours keep their size and layout.
+template <class C, class T>
+class TTaColor4Arithmetic
+{
+public:
+    void operator+=(const C& c) { Self() = Self() + c; }
+    void operator-=(const C& c) { Self() = Self() - c; }
+    void operator*=(const C& c) { Self() = Self() * c; }
+    void operator/=(const C& c) { Self() = Self() / c; }
+    void operator+=(T s) { Self() = Self() + s; }
+    void operator-=(T s) { Self() = Self() - s; }
+    void operator*=(T s) { Self() = Self() * s; }
+    void operator/=(T s) { Self() = Self() / s; }
+
+    C operator+(const C& c) const
+    {
+        using namespace TaColorChannel;
+        const C& t = Self();
+        return C(Add(t.r, c.r), Add(t.g, c.g), Add(t.b, c.b), Add(t.a, c.a));
+    }
+    C operator-(const C& c) const
+    {
+        using namespace TaColorChannel;
+        const C& t = Self();
+        return C(Sub(t.r, c.r), Sub(t.g, c.g), Sub(t.b, c.b), Sub(t.a, c.a));
+    }
+    C operator*(const C& c) const
+    {
+        using namespace TaColorChannel;
+        const C& t = Self();
+        return C(Mul(t.r, c.r), Mul(t.g, c.g), Mul(t.b, c.b), Mul(t.a, c.a));
+    }
+    C operator/(const C& c) const
+    {
+        using namespace TaColorChannel;
+        const C& t = Self();
+        return C(Div(t.r, c.r), Div(t.g, c.g), Div(t.b, c.b), Div(t.a, c.a));
+    }
+    C operator+(T s) const { return Self() + C(s, s, s, s); }
+    C operator-(T s) const { return Self() - C(s, s, s, s); }
+    C operator*(T s) const { return Self() * C(s, s, s, s); }
+    C operator/(T s) const
+    {
+        using namespace TaColorChannel;
+        const C& t = Self();
+        return C(DivScalar(t.r, s), DivScalar(t.g, s), DivScalar(t.b, s), DivScalar(t.a, s));
+    }
+
+    friend bool operator==(const C& t, const C& c) { return t.r == c.r && t.g == c.g && t.b == c.b && t.a == c.a; }
+    friend bool operator!=(const C& t, const C& c) { return !(t == c); }
+
+    T DotProduct(T x, T y, T z) const
+    {
+        const C& t = Self();
+        return TaColorChannel::Dot(t.r, t.g, t.b, x, y, z);
+    }
+    T DotProduct(T x, T y, T z, T w) const
+    {
+        return TaColorChannel::Add(DotProduct(x, y, z), TaColorChannel::Mul(Self().a, w));
+    }
+    T DotProduct(const C& c) const { return DotProduct(c.r, c.g, c.b, c.a); }
+    T GetLuminance() const
+    {
+        const C& t = Self();
+        return TaColorChannel::Luminance(t.r, t.g, t.b);
+    }
+    void SetGrayScale()
+    {
+        const T l = GetLuminance();
+        C& t = Self();
+        t.r = t.g = t.b = l;
+    }
+
+private:
+    C& Self() { return static_cast<C&>(*this); }
+    const C& Self() const { return static_cast<const C&>(*this); }
+};
+
 template <class T>
-class CTaRGBA
+class CTaRGBA : public TTaColor4Arithmetic<CTaRGBA<T>, T>
 {
 public:
     static constexpr unsigned int e_max = 4;
@@ -271,60 +352,6 @@ public:
     T& operator[](unsigned int i) { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a)); }
     T operator[](unsigned int i) const { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a)); }
 
-    void operator+=(const CTaRGBA& c) { *this = *this + c; }
-    void operator-=(const CTaRGBA& c) { *this = *this - c; }
-    void operator*=(const CTaRGBA& c) { *this = *this * c; }
-    void operator/=(const CTaRGBA& c) { *this = *this / c; }
-    void operator+=(T s) { *this = *this + s; }
-    void operator-=(T s) { *this = *this - s; }
-    void operator*=(T s) { *this = *this * s; }
-    void operator/=(T s) { *this = *this / s; }
-
-    CTaRGBA operator+(const CTaRGBA& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaRGBA(Add(r, c.r), Add(g, c.g), Add(b, c.b), Add(a, c.a));
-    }
-    CTaRGBA operator-(const CTaRGBA& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaRGBA(Sub(r, c.r), Sub(g, c.g), Sub(b, c.b), Sub(a, c.a));
-    }
-    CTaRGBA operator*(const CTaRGBA& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaRGBA(Mul(r, c.r), Mul(g, c.g), Mul(b, c.b), Mul(a, c.a));
-    }
-    CTaRGBA operator/(const CTaRGBA& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaRGBA(Div(r, c.r), Div(g, c.g), Div(b, c.b), Div(a, c.a));
-    }
-    CTaRGBA operator+(T s) const { return *this + CTaRGBA(s, s, s, s); }
-    CTaRGBA operator-(T s) const { return *this - CTaRGBA(s, s, s, s); }
-    CTaRGBA operator*(T s) const { return *this * CTaRGBA(s, s, s, s); }
-    CTaRGBA operator/(T s) const
-    {
-        using namespace TaColorChannel;
-        return CTaRGBA(DivScalar(r, s), DivScalar(g, s), DivScalar(b, s), DivScalar(a, s));
-    }
-
-    bool operator==(const CTaRGBA& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
-    bool operator!=(const CTaRGBA& c) const { return !(*this == c); }
-
-    T DotProduct(T x, T y, T z) const { return TaColorChannel::Dot(r, g, b, x, y, z); }
-    T DotProduct(T x, T y, T z, T w) const
-    {
-        return TaColorChannel::Add(TaColorChannel::Dot(r, g, b, x, y, z), TaColorChannel::Mul(a, w));
-    }
-    T DotProduct(const CTaRGBA& c) const { return DotProduct(c.r, c.g, c.b, c.a); }
-    T GetLuminance() const { return TaColorChannel::Luminance(r, g, b); }
-    void SetGrayScale()
-    {
-        const T l = GetLuminance();
-        r = g = b = l;
-    }
-
     void ClampR(T lower, T upper) { TaColorChannel::ClampUpperFirst(r, lower, upper); }
     void ClampG(T lower, T upper) { TaColorChannel::ClampUpperFirst(g, lower, upper); }
     void ClampB(T lower, T upper) { TaColorChannel::ClampUpperFirst(b, lower, upper); }
@@ -352,7 +379,7 @@ public:
 };
 
 template <class T>
-class CTaARGB
+class CTaARGB : public TTaColor4Arithmetic<CTaARGB<T>, T>
 {
 public:
     static constexpr unsigned int e_max = 4;
@@ -383,60 +410,6 @@ public:
     T& operator[](unsigned int i) { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a)); }
     // 0 red, 1 green, 2 blue, 3 alpha, any larger index the value 0.
     T operator[](unsigned int i) const { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : (i == 3 ? a : T(0)))); }
-
-    void operator+=(const CTaARGB& c) { *this = *this + c; }
-    void operator-=(const CTaARGB& c) { *this = *this - c; }
-    void operator*=(const CTaARGB& c) { *this = *this * c; }
-    void operator/=(const CTaARGB& c) { *this = *this / c; }
-    void operator+=(T s) { *this = *this + s; }
-    void operator-=(T s) { *this = *this - s; }
-    void operator*=(T s) { *this = *this * s; }
-    void operator/=(T s) { *this = *this / s; }
-
-    CTaARGB operator+(const CTaARGB& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaARGB(Add(r, c.r), Add(g, c.g), Add(b, c.b), Add(a, c.a));
-    }
-    CTaARGB operator-(const CTaARGB& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaARGB(Sub(r, c.r), Sub(g, c.g), Sub(b, c.b), Sub(a, c.a));
-    }
-    CTaARGB operator*(const CTaARGB& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaARGB(Mul(r, c.r), Mul(g, c.g), Mul(b, c.b), Mul(a, c.a));
-    }
-    CTaARGB operator/(const CTaARGB& c) const
-    {
-        using namespace TaColorChannel;
-        return CTaARGB(Div(r, c.r), Div(g, c.g), Div(b, c.b), Div(a, c.a));
-    }
-    CTaARGB operator+(T s) const { return *this + CTaARGB(s, s, s, s); }
-    CTaARGB operator-(T s) const { return *this - CTaARGB(s, s, s, s); }
-    CTaARGB operator*(T s) const { return *this * CTaARGB(s, s, s, s); }
-    CTaARGB operator/(T s) const
-    {
-        using namespace TaColorChannel;
-        return CTaARGB(DivScalar(r, s), DivScalar(g, s), DivScalar(b, s), DivScalar(a, s));
-    }
-
-    bool operator==(const CTaARGB& c) const { return a == c.a && r == c.r && g == c.g && b == c.b; }
-    bool operator!=(const CTaARGB& c) const { return !(*this == c); }
-
-    T DotProduct(T x, T y, T z) const { return TaColorChannel::Dot(r, g, b, x, y, z); }
-    T DotProduct(T x, T y, T z, T w) const
-    {
-        return TaColorChannel::Add(TaColorChannel::Dot(r, g, b, x, y, z), TaColorChannel::Mul(a, w));
-    }
-    T DotProduct(const CTaARGB& c) const { return DotProduct(c.r, c.g, c.b, c.a); }
-    T GetLuminance() const { return TaColorChannel::Luminance(r, g, b); }
-    void SetGrayScale()
-    {
-        const T l = GetLuminance();
-        r = g = b = l;
-    }
 
     void ClampR(T lower, T upper) { TaColorChannel::ClampLowerFirst(r, lower, upper); }
     void ClampG(T lower, T upper) { TaColorChannel::ClampLowerFirst(g, lower, upper); }
