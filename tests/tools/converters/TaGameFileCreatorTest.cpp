@@ -1,7 +1,7 @@
 // The game file creator: objects read from a level, machines built from game
 // rules (selection by pattern, exclusions, kinds, overrides), the .game tree,
 // and the real TaGameFileCreator program with its messages and exit codes.
-#include "tools/TaTemplatesTestSupport.h"
+#include "tools/converters/TaTemplatesTestSupport.h"
 
 #include "TaTemplates/TaGameFileCreator.h"
 

@@ -1,7 +1,7 @@
 // Template lists: parameter and template records read from script trees,
 // inclusions, lookup by name, the node forms written back, and the budget
 // that stops runaway inclusion.
-#include "tools/TaTemplatesTestSupport.h"
+#include "tools/converters/TaTemplatesTestSupport.h"
 
 #include "TaTemplates/TaTemplate.h"
 #include "TaTemplates/TaTemplateBudget.h"

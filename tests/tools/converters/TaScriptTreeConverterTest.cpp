@@ -2,7 +2,7 @@
 // TaScriptTreeConverter program -- XML to little- and big-endian SML read back
 // by the engine, the help, and every failure exiting with 255 (-1) and
 // writing nothing.
-#include "tools/TaTemplatesTestSupport.h"
+#include "tools/converters/TaTemplatesTestSupport.h"
 
 #include "TaTemplates/TaScriptTreeConverter.h"
 #include "TaTemplates/TaTemplate.h"
