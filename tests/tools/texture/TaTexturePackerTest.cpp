@@ -454,17 +454,26 @@ void ExpectSoundPacking(const CTaArray<STaPackedSprite>& sprites, const CTaTextu
 
 TEST(TexturePackerBanks, RandomSetsPackSoundly)
 {
-	const int counts[] = {1, 2, 3, 10, 50, 200, 700, 2000};
-	uint32_t seed = 1;
-	for (const int count : counts)
+	// Large sprites fill many banks; small ones crowd a single bank.
+	struct SSet
 	{
-		for (int repeat = 0; repeat < (count >= 700 ? 1 : 4); ++repeat, ++seed)
+		int MaxSide;
+		int Count;
+		int Repeats;
+	};
+	const SSet sets[] = {{1024, 1, 4},  {1024, 2, 4},   {1024, 3, 4}, {1024, 10, 4}, {1024, 50, 4},
+	                     {1024, 200, 4}, {1024, 700, 1}, {1024, 2000, 1}, {48, 10, 4},  {48, 200, 4},
+	                     {48, 700, 1},  {48, 2000, 1}};
+	uint32_t seed = 1;
+	for (const SSet& set : sets)
+	{
+		for (int repeat = 0; repeat < set.Repeats; ++repeat, ++seed)
 		{
 			std::mt19937 random(seed);
-			std::uniform_int_distribution<int> side(1, 1024);
+			std::uniform_int_distribution<int> side(1, set.MaxSide);
 			CTaArray<STaPackedSprite> sprites;
 			int64_t area = 0;
-			for (int i = 0; i < count; ++i)
+			for (int i = 0; i < set.Count; ++i)
 			{
 				STaPackedSprite sprite;
 				sprite.Rectangle = CTaRectangle2i(CTaVector2i(0, 0), side(random), side(random));
@@ -480,7 +489,7 @@ TEST(TexturePackerBanks, RandomSetsPackSoundly)
 			for (int32_t b = 0; b < banks.GetCount(); ++b)
 				capacity += static_cast<int64_t>(banks[b].GetWidth()) * banks[b].GetHeight();
 			EXPECT_LE(area, capacity);
-			for (int32_t i = 0; i < count; ++i)
+			for (int32_t i = 0; i < set.Count; ++i)
 			{
 				EXPECT_EQ(sprites[i].Rectangle.GetWidth(), input[i].Rectangle.GetWidth());
 				EXPECT_EQ(sprites[i].Rectangle.GetHeight(), input[i].Rectangle.GetHeight());

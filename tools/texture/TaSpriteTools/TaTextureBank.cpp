@@ -24,6 +24,29 @@ bool TaSharesColumns(const CTaRectangle2i& a, const CTaRectangle2i& b)
 	return a.GetPosition().x < TaRight(b) && b.GetPosition().x < TaRight(a);
 }
 
+// The overlap grid: 64 x 64 cells of 64 pixels; coordinates outside [0, 4096)
+// fall into the first or last cell of their row or column, for placing and
+// looking up alike, so no overlap is missed.
+constexpr int32_t TA_BANK_CELL_SHIFT = 6;
+constexpr int32_t TA_BANK_GRID_SIDE = TA_TEXTURE_BANK_MAX_SIZE >> TA_BANK_CELL_SHIFT;
+
+int32_t TaBankCell(int64_t coordinate)
+{
+	const int64_t cell = coordinate >> TA_BANK_CELL_SHIFT;
+	return cell < 0 ? 0 : (cell >= TA_BANK_GRID_SIDE ? TA_BANK_GRID_SIDE - 1 : static_cast<int32_t>(cell));
+}
+
+// The cells a rectangle with area covers: [x0, x1] x [y0, y1].
+struct STaBankCells
+{
+	int32_t X0, Y0, X1, Y1;
+	explicit STaBankCells(const CTaRectangle2i& r)
+		: X0(TaBankCell(r.GetPosition().x)), Y0(TaBankCell(r.GetPosition().y)), X1(TaBankCell(TaRight(r) - 1)),
+		  Y1(TaBankCell(TaBottom(r) - 1))
+	{
+	}
+};
+
 } // namespace
 
 CTaTextureBank::CTaTextureBank(int32_t index, const CTaIdentifier& identifier)
@@ -46,15 +69,39 @@ bool CTaTextureBank::Overlaps(const CTaRectangle2i& candidate) const
 		return false;
 	if (m_iLastBlocker >= 0 && m_placed[m_iLastBlocker].Intersects(candidate))
 		return true;
-	for (int32_t i = 0; i < m_placed.GetCount(); ++i)
+	if (m_cells.empty())
+		return false;
+	const STaBankCells cells(candidate);
+	for (int32_t y = cells.Y0; y <= cells.Y1; ++y)
 	{
-		if (m_placed[i].Intersects(candidate))
+		for (int32_t x = cells.X0; x <= cells.X1; ++x)
 		{
-			m_iLastBlocker = i;
-			return true;
+			for (const int32_t i : m_cells[static_cast<size_t>(y * TA_BANK_GRID_SIDE + x)])
+			{
+				if (m_placed[i].Intersects(candidate))
+				{
+					m_iLastBlocker = i;
+					return true;
+				}
+			}
 		}
 	}
 	return false;
+}
+
+void CTaTextureBank::IndexPlaced(int32_t index)
+{
+	const CTaRectangle2i& placed = m_placed[index];
+	if (!TaHasArea(placed))
+		return;
+	if (m_cells.empty())
+		m_cells.resize(static_cast<size_t>(TA_BANK_GRID_SIDE) * TA_BANK_GRID_SIDE);
+	const STaBankCells cells(placed);
+	for (int32_t y = cells.Y0; y <= cells.Y1; ++y)
+	{
+		for (int32_t x = cells.X0; x <= cells.X1; ++x)
+			m_cells[static_cast<size_t>(y * TA_BANK_GRID_SIDE + x)].push_back(index);
+	}
 }
 
 bool CTaTextureBank::IsCovered(const CTaVector2i& point) const
@@ -132,6 +179,7 @@ bool CTaTextureBank::Place(CTaRectangle2i& rectangle)
 			position.x -= left;
 		candidate.SetPosition(position);
 		m_placed.Add(candidate);
+		IndexPlaced(m_placed.GetCount() - 1);
 
 		if (hasArea)
 		{

@@ -9,10 +9,12 @@
 // the bank by doubling a side (or both) until one does or the bank is at its
 // largest.
 //
-// Cost: a placement tests each live candidate corner against the placed
-// rectangles, O(corners x rectangles) at worst. Corners that lie inside a placed
-// rectangle can never take a rectangle with area again; they are marked and
-// skipped, which keeps the search short for the usual packing orders.
+// Cost: a placement tests live candidate corners until one takes the
+// rectangle. Corners that lie inside a placed rectangle can never take a
+// rectangle with area again; they are marked and skipped. The overlap test looks
+// only at the placed rectangles listed in the 64 x 64-pixel cells the candidate
+// covers (a grid of 64 x 64 cells, about 100 KiB per bank once the first
+// rectangle is placed; positions past 4096 share the last row or column).
 #pragma once
 
 #include "core/TaArray.h"
@@ -21,6 +23,7 @@
 #include "math/geometry/TaRectangle2i.h"
 
 #include <cstdint>
+#include <vector>
 
 // The largest bank side in pixels.
 constexpr int32_t TA_TEXTURE_BANK_MAX_SIZE = 4096;
@@ -66,6 +69,7 @@ private:
 	void InsertCorner(const CTaVector2i& point);
 	int32_t FreeLeft(const CTaRectangle2i& rectangle) const;
 	int32_t FreeUp(const CTaRectangle2i& rectangle) const;
+	void IndexPlaced(int32_t index);
 
 	int32_t m_iIndex;
 	CTaIdentifier m_identifier;
@@ -76,6 +80,8 @@ private:
 	// The placed rectangle that last refused a candidate: tried first, since the
 	// next corners usually lie next to the same one.
 	mutable int32_t m_iLastBlocker = -1;
+	// Per grid cell, the placed rectangles (with area) that cover part of it.
+	std::vector<std::vector<int32_t>> m_cells;
 };
 
 // The banks of one packing run, in creation order. Owns its banks.
