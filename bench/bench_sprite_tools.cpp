@@ -6,7 +6,9 @@
 //   4096 x 4096: stb packs what is left into a new 4096 x 4096 bin until every
 //   rectangle is placed. Counters: banks used and fill ratio (rectangle area over
 //   the area of the banks as they ended; stb's bins are all 4096 x 4096, the
-//   packer's banks only grow as far as needed).
+//   packer's banks only grow as far as needed) and extent fill (rectangle area
+//   over the summed bounding boxes of what each bank holds, which compares the
+//   layouts themselves).
 // - Downscaling a 4096 x 4096 32-bit TGA by 2: whole-process times of
 //   TaTextureDownscaler and of ImageMagick's "convert in.tga -scale 50% out.tga"
 //   (/usr/bin/convert, the Debian program). Each iteration starts the program,
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <stb_rect_pack.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -88,10 +91,22 @@ void BM_PackSpritesTaTextureBank(benchmark::State& state)
 		benchmark::DoNotOptimize(sprites.GetData());
 	}
 	double capacity = 0.0;
+	double extent = 0.0;
 	for (int32_t b = 0; b < banks.GetCount(); ++b)
+	{
 		capacity += static_cast<double>(banks[b].GetWidth()) * banks[b].GetHeight();
+		int64_t right = 0;
+		int64_t bottom = 0;
+		for (const CTaRectangle2i& placed : banks[b].GetPlacedRectangles())
+		{
+			right = std::max<int64_t>(right, static_cast<int64_t>(placed.GetPosition().x) + placed.GetWidth());
+			bottom = std::max<int64_t>(bottom, static_cast<int64_t>(placed.GetPosition().y) + placed.GetHeight());
+		}
+		extent += static_cast<double>(right) * static_cast<double>(bottom);
+	}
 	state.counters["banks"] = banks.GetCount();
 	state.counters["fill"] = BenchArea(sizes) / capacity;
+	state.counters["extent_fill"] = BenchArea(sizes) / extent;
 }
 
 void BM_PackSpritesStbRectPack(benchmark::State& state)
@@ -99,6 +114,7 @@ void BM_PackSpritesStbRectPack(benchmark::State& state)
 	const std::vector<SBenchSize> sizes = BenchRectangles(static_cast<int>(state.range(0)));
 	std::vector<stbrp_node> nodes(BENCH_BANK);
 	int bins = 0;
+	double extent = 0.0;
 	for (auto _ : state)
 	{
 		std::vector<stbrp_rect> left(sizes.size());
@@ -110,6 +126,7 @@ void BM_PackSpritesStbRectPack(benchmark::State& state)
 			left[i].h = sizes[i].Height;
 		}
 		bins = 0;
+		extent = 0.0;
 		while (!left.empty())
 		{
 			stbrp_context context;
@@ -117,17 +134,26 @@ void BM_PackSpritesStbRectPack(benchmark::State& state)
 			stbrp_pack_rects(&context, left.data(), static_cast<int>(left.size()));
 			++bins;
 			std::vector<stbrp_rect> rest;
+			int64_t right = 0;
+			int64_t bottom = 0;
 			for (const stbrp_rect& rect : left)
 			{
 				if (!rect.was_packed)
+				{
 					rest.push_back(rect);
+					continue;
+				}
+				right = std::max<int64_t>(right, static_cast<int64_t>(rect.x) + rect.w);
+				bottom = std::max<int64_t>(bottom, static_cast<int64_t>(rect.y) + rect.h);
 			}
+			extent += static_cast<double>(right) * static_cast<double>(bottom);
 			left.swap(rest);
 		}
 		benchmark::DoNotOptimize(bins);
 	}
 	state.counters["banks"] = bins;
 	state.counters["fill"] = BenchArea(sizes) / (static_cast<double>(bins) * BENCH_BANK * BENCH_BANK);
+	state.counters["extent_fill"] = BenchArea(sizes) / extent;
 }
 
 std::string BenchToolsDirectory()
