@@ -78,7 +78,7 @@ TEST_F(TexturePacker, TwoSquareSpritesShareOneBankOfTwiceTheWidth)
 	EXPECT_EQ(EntryNames("out"), std::vector<std::string>{"hud.sprite"});
 }
 
-TEST_F(TexturePacker, RecordsKeepTheListingOrderWhatever_ThePackingOrder)
+TEST_F(TexturePacker, RecordsKeepTheListingOrderWhateverThePackingOrder)
 {
 	// Listed a, b, c, d; packed largest first, equal areas (b, c) side by side.
 	Image("s.a.tga", 8, 8);
