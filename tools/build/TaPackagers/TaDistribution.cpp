@@ -1,0 +1,332 @@
+#include "TaPackagers/TaDistribution.h"
+
+#include "TaPackagers/TaPackagerSupport.h"
+
+#include "files/TaDirectory.h"
+#include "files/TaProcess.h"
+#include "platform/os/TaOsDirectory.h"
+#include "project/TaBuildConfigurationFile.h"
+#include "project/TaConfigurationBuild.h"
+#include "project/TaConfigurationDistribution.h"
+#include "project/TaConfigurationManager.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ta_distribution
+{
+
+// One line of a Steam build script: the level's tabs, then the key, and the
+// value when there is one, each between double quotes.
+void AddScriptLine(TTaString<char>& text, int level, const TTaString<char>& key, const TTaString<char>* value)
+{
+    for (int i = 0; i < level; ++i)
+        text += "\t";
+    text += "\"";
+    text += key;
+    text += "\"";
+    if (value)
+    {
+        text += " \"";
+        text += *value;
+        text += "\"";
+    }
+    text += "\n";
+}
+
+void AddScriptLine(TTaString<char>& text, int level, const char* key, const TTaString<char>& value)
+{
+    AddScriptLine(text, level, TTaString<char>(key), &value);
+}
+
+void AddScriptKey(TTaString<char>& text, int level, const char* key)
+{
+    AddScriptLine(text, level, TTaString<char>(key), nullptr);
+}
+
+void AddScriptBrace(TTaString<char>& text, int level, const char* brace)
+{
+    for (int i = 0; i < level; ++i)
+        text += "\t";
+    text += brace;
+    text += "\n";
+}
+
+// A word of the content builder's command script: as it is, or between double
+// quotes (with '"' and '\' escaped) when it holds a blank, a tab or a quote or
+// is empty, so that the builder reads it as one word.
+TTaString<char> ScriptWord(const TTaString<char>& word)
+{
+    const std::string text = word.GetText();
+    if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos)
+        return word;
+    std::string quoted = "\"";
+    for (char c : text)
+    {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return TTaString<char>(quoted.c_str());
+}
+
+bool CreateFolder(const TTaString<char>& folder)
+{
+    if (TaPackagerCreateFolder(folder))
+        return true;
+    std::fprintf(stderr, "Error : Can't create folder %s !\n", TaPackagerSystemPath(folder).GetText());
+    return false;
+}
+
+} // namespace ta_distribution
+
+// --- CTaDistribution ----------------------------------------------------------
+
+CTaDistribution::CTaDistribution() = default;
+CTaDistribution::~CTaDistribution() = default;
+
+void CTaDistribution::KeepConfigurations(const CTaConfigurationManager& configurations)
+{
+    m_pConfigurations = std::make_unique<CTaConfigurationManager>(configurations);
+}
+
+bool CTaDistribution::Initialize(TTaString<char>& buildFolder, const CTaConfigurationDistribution* distribution,
+                                 const CTaConfigurationBuild* build)
+{
+    m_pDistribution = distribution;
+    m_pBuild = build;
+    m_sBuildFolder = buildFolder;
+    return true;
+}
+
+// --- CTaDistributionSteam -----------------------------------------------------
+
+bool CTaDistributionSteam::Initialize(TTaString<char>& buildFolder, const CTaConfigurationDistribution* distribution,
+                                      const CTaConfigurationBuild* build)
+{
+    using namespace ta_distribution;
+    CTaDistribution::Initialize(buildFolder, distribution, build);
+    buildFolder = buildFolder.Replace("/", "\\");
+    m_sAppBuildPath = buildFolder + "app_build.vdf";
+    m_sDepotBuildPath = buildFolder + "depot_build.vdf";
+    m_sOutputFolder = ".\\output\\";
+    m_sContentFolder = ".\\content\\";
+    // The content builder writes its logs and caches into the output folder;
+    // the game goes into the content folder, which from here on is the
+    // packager's build folder.
+    if (!CreateFolder(buildFolder + m_sOutputFolder))
+        return false;
+    buildFolder = buildFolder + m_sContentFolder;
+    m_sBuildFolder = buildFolder;
+    m_sContentRoot = buildFolder.EndsWith("\\") ? buildFolder : buildFolder + "\\";
+    if (!CreateFolder(m_sContentRoot))
+        return false;
+
+    if (distribution)
+    {
+        m_sSteamBuildersPath = distribution->GetSteamBuildersPath();
+        m_sAppID = distribution->GetAppID();
+        m_sDesc = distribution->GetDesc();
+        m_sDepotID = distribution->GetDepotID();
+        m_sAccount = distribution->GetSteamAccount();
+        m_sPassword = distribution->GetSteamPassword();
+    }
+    return true;
+}
+
+TTaString<char> CTaDistributionSteam::GetAppBuildText() const
+{
+    using namespace ta_distribution;
+    const TTaString<char> empty;
+    TTaString<char> text;
+    AddScriptKey(text, 0, "appbuild");
+    AddScriptBrace(text, 0, "{");
+    AddScriptLine(text, 1, "appid", m_sAppID);
+    AddScriptLine(text, 1, "desc", m_sDesc);
+    // Relative to the script's own folder.
+    AddScriptLine(text, 1, "buildoutput", TaPackagerSystemPath(m_sOutputFolder));
+    AddScriptLine(text, 1, "contentroot", TaPackagerSystemPath(m_sContentFolder));
+    AddScriptLine(text, 1, "setlive", empty);
+    AddScriptLine(text, 1, "preview", TTaString<char>("0"));
+    AddScriptLine(text, 1, "local", empty);
+    AddScriptKey(text, 1, "depots");
+    AddScriptBrace(text, 1, "{");
+    const TTaString<char> depotScript = TaPackagerSystemPath(m_sDepotBuildPath);
+    AddScriptLine(text, 2, m_sDepotID, &depotScript);
+    AddScriptBrace(text, 1, "}");
+    AddScriptBrace(text, 0, "}");
+    return text;
+}
+
+TTaString<char> CTaDistributionSteam::GetDepotBuildText() const
+{
+    using namespace ta_distribution;
+    TTaString<char> text;
+    AddScriptKey(text, 0, "DepotBuildConfig");
+    AddScriptBrace(text, 0, "{");
+    AddScriptLine(text, 1, "DepotID", m_sDepotID);
+    AddScriptLine(text, 1, "ContentRoot", TaPackagerSystemPath(m_sContentRoot));
+    AddScriptKey(text, 1, "FileMapping");
+    AddScriptBrace(text, 1, "{");
+    AddScriptLine(text, 2, "LocalPath", TTaString<char>("*"));
+    AddScriptLine(text, 2, "DepotPath", TTaString<char>("."));
+    AddScriptLine(text, 2, "recursive", TTaString<char>("1"));
+    AddScriptBrace(text, 1, "}");
+    AddScriptLine(text, 1, "FileExclusion", TTaString<char>("*.pdb"));
+    AddScriptBrace(text, 0, "}");
+    return text;
+}
+
+bool CTaDistributionSteam::WriteScript(const TTaString<char>& path, const TTaString<char>& text)
+{
+    const TTaString<char> shown = TaPackagerSystemPath(path);
+    switch (TaPackagerWriteTextFile(path, text))
+    {
+    case e_packager_write_ok:
+        return true;
+    case e_packager_write_open:
+        std::fprintf(stderr, "Error : Can't open %s !\n", shown.GetText());
+        return false;
+    case e_packager_write_write:
+        std::fprintf(stderr, "Error : Can't write %s !\n", shown.GetText());
+        return false;
+    case e_packager_write_close:
+        std::fprintf(stderr, "Error : Can't close %s !\n", shown.GetText());
+        return false;
+    }
+    return false;
+}
+
+bool CTaDistributionSteam::WriteAppBuildFile()
+{
+    return WriteScript(m_sAppBuildPath, GetAppBuildText());
+}
+
+bool CTaDistributionSteam::WriteDepotBuildFile()
+{
+    return WriteScript(m_sDepotBuildPath, GetDepotBuildText());
+}
+
+bool CTaDistributionSteam::Configure()
+{
+    if (!WriteAppBuildFile())
+    {
+        std::fprintf(stderr, "Error : Failed creating app build file !\n");
+        return false;
+    }
+    if (!WriteDepotBuildFile())
+    {
+        std::fprintf(stderr, "Error : Failed creating depot build file !\n");
+        return false;
+    }
+    return true;
+}
+
+TTaString<char> CTaDistributionSteam::GetContentBuilderPath() const
+{
+    const TTaString<char> builders = TaPackagerSystemPath(m_sSteamBuildersPath);
+    const TTaString<char> linuxBuilder = TaPackagerSystemPath(builders + "/builder_linux/steamcmd.sh");
+    if (TaPackagerFileExists(linuxBuilder))
+        return linuxBuilder;
+    return TaPackagerSystemPath(builders + "/builder/steamcmd");
+}
+
+bool CTaDistributionSteam::RunSteamCommand()
+{
+    using namespace ta_distribution;
+    const TTaString<char> builder = GetContentBuilderPath();
+
+    // The login goes into a script of a folder that only this user can enter,
+    // never onto the command line.
+    const std::string folder = TaOsCreatePrivateFolder("ta_steam_");
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "Error : Can't create a private folder for the Steam command script !\n");
+        std::fprintf(stderr, "Error : Failed Steam Packaging !\n");
+        return false;
+    }
+    const TTaString<char> script((folder + "/steam_commands.txt").c_str());
+    TTaString<char> commands = TTaString<char>("login ") + ScriptWord(m_sAccount) + " " + ScriptWord(m_sPassword) +
+                               "\n";
+    commands += TTaString<char>("run_app_build_http ") + ScriptWord(TaPackagerSystemPath(m_sAppBuildPath)) + "\n";
+    commands += "quit\n";
+
+    bool succeeded = false;
+    TTaString<char> out;
+    TTaString<char> error;
+    if (TaBuildConfigMakeOwnerOnlyFile(script) && TaPackagerWriteTextFile(script, commands, false) == e_packager_write_ok)
+    {
+        CTaArray<TTaString<char>> arguments;
+        arguments.Add("+runscript");
+        arguments.Add(script);
+        CTaProcess::ClearErrors();
+        succeeded = TaPackagerRunProgram(builder, arguments, out, error);
+    }
+    else
+    {
+        std::fprintf(stderr, "Error : Can't write the Steam command script !\n");
+    }
+    TaDeleteFile(script);
+    TaRemoveDirectory(TTaString<char>(folder.c_str()));
+
+    std::fprintf(stderr, "%s", CTaProcess::MaskSecrets(out.GetText()).GetText());
+    std::fprintf(stderr, "%s", CTaProcess::MaskSecrets(error.GetText()).GetText());
+    if (!succeeded)
+    {
+        std::fprintf(stderr, "Error : Failed Steam Packaging !\n");
+        return false;
+    }
+    return true;
+}
+
+bool CTaDistributionSteam::Build()
+{
+    if (!RunSteamCommand())
+    {
+        std::fprintf(stderr, "Error : Failed executing steam command line !\n");
+        return false;
+    }
+    return true;
+}
+
+// --- TaCreateDistribution -----------------------------------------------------
+
+CTaDistribution* TaCreateDistribution(TTaString<char>& buildFolder, const TTaString<char>& buildFilePath,
+                                      const TTaString<char>& buildName)
+{
+    CTaConfigurationManager configurations;
+    const CTaConfigurationBuild* build = nullptr;
+    if (TaPackagerLoadBuildFile(buildFilePath, configurations))
+        build = configurations.GetBuild(CTaIdentifier(buildName.GetText()));
+    if (!build)
+    {
+        std::fprintf(stderr, "Error : Couldn't find configuration %s\n", buildName.GetText());
+        return nullptr;
+    }
+
+    const TTaString<char> distributionName = build->GetDistribution();
+    const CTaConfigurationDistribution* record =
+        distributionName.IsEmpty() ? nullptr : configurations.GetDistrib(CTaIdentifier(distributionName.GetText()));
+    CTaDistribution* distribution = nullptr;
+    if (record && record->GetDistribution() == "Steam")
+        distribution = new CTaDistributionSteam();
+    else if (record && record->GetDistribution() == "Zip")
+        distribution = new CTaDistributionZip();
+    else
+    {
+        if (build->GetPlatform() == "Windows")
+            distribution = new CTaDistributionZip();
+        else
+            distribution = new CTaDistribution();
+        std::fprintf(stderr, "Warning : Distribution %s not found, using default !\n", distributionName.GetText());
+    }
+
+    distribution->KeepConfigurations(configurations);
+    if (!distribution->Initialize(buildFolder, record, build))
+    {
+        delete distribution;
+        return nullptr;
+    }
+    return distribution;
+}
