@@ -53,22 +53,20 @@ void AddScriptBrace(TTaString<char>& text, int level, const char* brace)
 }
 
 // A word of the content builder's command script: as it is, or between double
-// quotes (with '"' and '\' escaped) when it holds a blank, a tab or a quote or
-// is empty, so that the builder reads it as one word.
-TTaString<char> ScriptWord(const TTaString<char>& word)
+// quotes when it holds a blank or a tab or is empty, so that the builder reads
+// it as one word. The builder's words know no escapes: a word with a double
+// quote or a line break cannot be written (a line break would start a command
+// of its own), and false is returned.
+bool ScriptWord(const TTaString<char>& word, TTaString<char>& out)
 {
     const std::string text = word.GetText();
-    if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos)
-        return word;
-    std::string quoted = "\"";
-    for (char c : text)
-    {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    quoted += '"';
-    return TTaString<char>(quoted.c_str());
+    if (text.find_first_of("\"\r\n") != std::string::npos)
+        return false;
+    if (!text.empty() && text.find_first_of(" \t") == std::string::npos)
+        out = word;
+    else
+        out = TTaString<char>("\"") + word + "\"";
+    return true;
 }
 
 bool CreateFolder(const TTaString<char>& folder)
@@ -247,15 +245,23 @@ bool CTaDistributionSteam::RunSteamCommand()
         return false;
     }
     const TTaString<char> script((folder + "/steam_commands.txt").c_str());
-    TTaString<char> commands = TTaString<char>("login ") + ScriptWord(m_sAccount) + " " + ScriptWord(m_sPassword) +
-                               "\n";
-    commands += TTaString<char>("run_app_build_http ") + ScriptWord(TaPackagerSystemPath(m_sAppBuildPath)) + "\n";
-    commands += "quit\n";
-
+    TTaString<char> account;
+    TTaString<char> password;
+    TTaString<char> appScript;
     bool succeeded = false;
     TTaString<char> out;
     TTaString<char> error;
-    if (TaBuildConfigMakeOwnerOnlyFile(script) && TaPackagerWriteTextFile(script, commands, false) == e_packager_write_ok)
+    if (!ScriptWord(m_sAccount, account) || !ScriptWord(m_sPassword, password) ||
+        !ScriptWord(TaPackagerSystemPath(m_sAppBuildPath), appScript))
+    {
+        std::fprintf(stderr, "Error : The Steam account, password or app build path holds a double quote or a line "
+                             "break !\n");
+    }
+    else if (TaBuildConfigMakeOwnerOnlyFile(script) &&
+             TaPackagerWriteTextFile(script,
+                                     TTaString<char>("login ") + account + " " + password + "\n" +
+                                         "run_app_build_http " + appScript + "\n" + "quit\n",
+                                     false) == e_packager_write_ok)
     {
         CTaArray<TTaString<char>> arguments;
         arguments.Add("+runscript");
