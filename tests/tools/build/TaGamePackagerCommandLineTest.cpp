@@ -62,9 +62,13 @@ TEST_F(GamePackagerCommandLineTest, ExitCodesAndMessages)
         const SToolRun run = Package(c.Arguments);
         EXPECT_EQ(run.ExitCode, ShellExitCode(c.ExitCode)) << run.Err;
         if (c.Message.empty())
+        {
             EXPECT_EQ(run.Err.find("Failed"), std::string::npos) << run.Err;
+        }
         else
+        {
             EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        }
     }
 
     // Neither the missing build file nor the Steam folders of "--copy"

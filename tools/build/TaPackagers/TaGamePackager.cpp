@@ -1,5 +1,6 @@
 #include "TaPackagers/TaGamePackager.h"
 
+#include "TaPackagers/TaPackagerAndroid.h"
 #include "TaPackagers/TaPackagerIOS.h"
 #include "TaPackagers/TaPackagerSupport.h"
 #include "TaPackagers/TaPackagerWindows.h"
@@ -60,6 +61,8 @@ CTaPackager* TaCreatePackager(int32_t platform)
         return new CTaPackagerWindows();
     case CTaConfigurationHelper::PLATFORM_IOS:
         return new CTaPackagerIOS();
+    case CTaConfigurationHelper::PLATFORM_ANDROID:
+        return new CTaPackagerAndroid();
     default:
         return nullptr;
     }

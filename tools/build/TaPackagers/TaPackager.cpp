@@ -338,13 +338,13 @@ bool CTaPackager::CleanBuildFolder()
     return TaRemoveDirectoryRecursively(m_sBuildFolder, false);
 }
 
-bool CTaPackager::CopyTarget()
+bool CTaPackager::CopyTargetInto(const TTaString<char>& folder)
 {
     using namespace ta_packager;
-    if (!CreateFolder(m_sBuildFolder))
+    if (!CreateFolder(folder))
         return false;
     const TTaString<char>& source = m_targetPath.GetAsString();
-    const TTaString<char> target = m_sBuildFolder + FileNamePart(source);
+    const TTaString<char> target = folder + FileNamePart(source);
     if (source.IsEmpty() || !TaCopyFile(source, target))
     {
         std::fprintf(stderr, "Error : Can't copy %s to %s !\n", TaPackagerSystemPath(source).GetText(),

@@ -81,7 +81,9 @@ protected:
     bool CleanBuildFolder();
     // Copies the target file into the build folder (made with its parents)
     // under its own name.
-    bool CopyTarget();
+    bool CopyTarget() { return CopyTargetInto(m_sBuildFolder); }
+    // The same into another folder.
+    bool CopyTargetInto(const TTaString<char>& folder);
 
     CTaFilePath m_programPath;
     TTaString<char> m_sToolsFolder;

@@ -4,12 +4,17 @@
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaProcess.h"
+#include "files/TaScriptTreeSerializerXML.h"
+#include "files/TaXmlNesting.h"
 #include "project/TaConfigurationHelper.h"
 #include "project/TaConfigurationManager.h"
+
+#include <tinyxml.h>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 TTaString<char> TaPackagerSystemPath(const TTaString<char>& path)
 {
@@ -107,4 +112,38 @@ bool TaPackagerLoadBuildFile(const TTaString<char>& path, CTaConfigurationManage
         return false;
     configurations.Initialize(path.GetText());
     return configurations.IsLoaded();
+}
+
+bool TaPackagerLoadXml(const TTaString<char>& path, TiXmlDocument& document)
+{
+    CTaFile file;
+    if (path.IsEmpty() || file.Open(path, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
+        return false;
+    const int size = file.GetSize();
+    if (size <= 0)
+        return false;
+    // Four NUL bytes beyond the text: TinyXML's UTF-8 reading may step past
+    // the terminator.
+    std::vector<char> text(static_cast<size_t>(size) + 5, 0);
+    if (file.Read(text.data(), size) != size)
+        return false;
+    // TinyXML nests by recursion and compares each attribute with the earlier
+    // ones of its element: refuse what would run it out of stack or time.
+    STaXmlShape limits;
+    limits.Depth = TA_SCRIPT_TREE_MAX_DEPTH;
+    limits.Attributes = TA_XML_MAX_ATTRIBUTES;
+    const STaXmlShape shape = TaMeasureXmlShape(text.data(), limits);
+    if (shape.Depth > limits.Depth || shape.Attributes > limits.Attributes)
+        return false;
+    document.Clear();
+    document.Parse(text.data(), nullptr, TIXML_ENCODING_UNKNOWN);
+    return !document.Error() && document.RootElement() != nullptr;
+}
+
+bool TaPackagerSaveXml(const TiXmlDocument& document, const TTaString<char>& path)
+{
+    TiXmlPrinter printer;
+    if (!document.Accept(&printer))
+        return false;
+    return TaPackagerWriteTextFile(path, printer.CStr(), false) == e_packager_write_ok;
 }

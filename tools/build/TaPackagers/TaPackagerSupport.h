@@ -13,6 +13,7 @@
 #include "core/TaString.h"
 
 class CTaConfigurationManager;
+class TiXmlDocument;
 
 // The path with '/' separators, runs of separators collapsed to one and "."
 // components dropped -- except a leading "." of a relative path, which stays
@@ -57,3 +58,11 @@ bool TaPackagerCreateFolder(const TTaString<char>& folder);
 // there is no such file (loading a missing build file would create an empty
 // one) or it cannot be read as a build file.
 bool TaPackagerLoadBuildFile(const TTaString<char>& path, CTaConfigurationManager& configurations);
+
+// Reads an XML file into the document through the file layer; false when it
+// cannot be read or parsed, or would nest deeper or carry more attributes on
+// one element than the engine's XML reader accepts.
+bool TaPackagerLoadXml(const TTaString<char>& path, TiXmlDocument& document);
+// Writes the document (TinyXML's printing, "\n" line ends) through a
+// temporary file renamed into place; false when it could not be written.
+bool TaPackagerSaveXml(const TiXmlDocument& document, const TTaString<char>& path);
