@@ -6,6 +6,8 @@
 // runs once on a build.xml of the test's own.
 #include "TaBuildToolsTestSupport.h"
 
+#include "TaPackagers/TaPackagerAndroid.h"
+
 #include <tinyxml.h>
 
 namespace ta_packager_android_test
@@ -490,10 +492,38 @@ TEST_F(PackagerAndroidTest, BuildCopiesAssetsAndSourcesThenRunsAnt)
               (std::vector<std::string>{"-buildfile", (m_build / "build.xml").string(), "debug"}));
     EXPECT_NE(run.Out.find("#Info: Start copying Java Sources\n"), std::string::npos);
 
+    // Java sources that cannot be copied fail the build before Ant runs.
+    fs::remove(m_root / "ant-log.txt");
+    fs::remove_all(m_build / "src");
+    fs::create_directories(m_build / "src" / "com" / "talvo" / "sdk" / "TheActivity.java" / "in the way");
+    run = Android({"--build", "game.build", "Droid"});
+    EXPECT_EQ(run.ExitCode, ShellExitCode(-6));
+    EXPECT_NE(run.Err.find("Error : Can't copy the Java sources of "), std::string::npos) << run.Err;
+    EXPECT_FALSE(Exists("ant-log.txt"));
+    fs::remove_all(m_build / "src");
+
     WriteText("ant-exit.txt", "1");
     run = Android({"--build", "game.build", "Droid"});
     EXPECT_EQ(run.ExitCode, ShellExitCode(-6));
     EXPECT_NE(run.Err.find("Failed to build APK \nFailed Build in TaGamePackager.\n"), std::string::npos) << run.Err;
+}
+
+TEST(AndroidPropertyEscapeTest, ValuesArriveWholeThroughAPropertiesFile)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"a\\b", "a\\\\b"},
+        {" lead and inner", "\\ lead and inner"},
+        {"a=b:c#d!e", "a\\=b\\:c\\#d\\!e"},
+        {"line\nbreak\r\ttab", "line\\nbreak\\r\\ttab"},
+        {"\x01", "\\u0001"},
+        {"caf\xC3\xA9", "caf\\u00E9"},
+        {"\xF0\x9F\x98\x80", "\\uD83D\\uDE00"},
+        {"\xFFx", "\\u00FFx"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTaPackagerAndroid::EscapeProperty(c.first.c_str()).GetText(), c.second) << c.first;
 }
 
 } // namespace ta_packager_android_test
