@@ -50,14 +50,6 @@ TTaString<char> AbsoluteAgainstCurrentFolder(const TTaString<char>& path)
     return result;
 }
 
-bool CreateFolder(const TTaString<char>& folder)
-{
-    if (TaPackagerCreateFolder(folder))
-        return true;
-    std::fprintf(stderr, "Error : Can't create folder %s !\n", TaPackagerSystemPath(folder).GetText());
-    return false;
-}
-
 // Which files of a folder a copy takes.
 enum EFilter
 {
@@ -279,7 +271,7 @@ bool CTaPackager::CopyCompiledAssets(const TTaString<char>& sourceFolder, const 
     using namespace ta_packager;
     const TTaString<char> source = m_sCompiledFolder + sourceFolder;
     const TTaString<char> destination = m_sBuildFolder + destinationFolder;
-    if (!CreateFolder(destination))
+    if (!TaPackagerCreateFolder(destination))
         return false;
     bool succeeded = true;
 
@@ -298,17 +290,17 @@ bool CTaPackager::CopyCompiledAssets(const TTaString<char>& sourceFolder, const 
     };
     for (const SFolder& folder : s_folders)
     {
-        if (!CreateFolder(destination + folder.Name))
+        if (!TaPackagerCreateFolder(destination + folder.Name))
             return false;
         std::printf("%s", folder.Info);
         succeeded = CopyFolderFiles(source + folder.Name, destination + folder.Name, e_filter_all, m_platform) &&
                     succeeded;
     }
 
-    if (!CreateFolder(destination + "Resources"))
+    if (!TaPackagerCreateFolder(destination + "Resources"))
         return false;
     std::printf("#Info: Start copying String Tables directory\n");
-    if (!CreateFolder(destination + "Resources\\String"))
+    if (!TaPackagerCreateFolder(destination + "Resources\\String"))
         return false;
     succeeded = CopyFolderFiles(source + "Resources\\String", destination + "Resources\\String", e_filter_all,
                                 m_platform) &&
@@ -317,13 +309,13 @@ bool CTaPackager::CopyCompiledAssets(const TTaString<char>& sourceFolder, const 
     if (m_platform == CTaConfigurationHelper::PLATFORM_ANDROID)
     {
         std::printf("#Info: Start copying Audio Stream directory\n");
-        if (!CreateFolder(destination + "Resources\\AudioStreams"))
+        if (!TaPackagerCreateFolder(destination + "Resources\\AudioStreams"))
             return false;
         succeeded = CopyFolderFiles(source + "Resources\\AudioStreams", destination + "Resources\\AudioStreams",
                                     e_filter_mp3, m_platform) &&
                     succeeded;
         std::printf("#Info: Start copying Sounds directory\n");
-        if (!CreateFolder(destination + "Resources\\Sounds"))
+        if (!TaPackagerCreateFolder(destination + "Resources\\Sounds"))
             return false;
         succeeded = CopyFolderFiles(source + "Resources\\Sounds", destination + "Resources\\Sounds", e_filter_wav,
                                     m_platform) &&
@@ -341,7 +333,7 @@ bool CTaPackager::CleanBuildFolder()
 bool CTaPackager::CopyTargetInto(const TTaString<char>& folder)
 {
     using namespace ta_packager;
-    if (!CreateFolder(folder))
+    if (!TaPackagerCreateFolder(folder))
         return false;
     const TTaString<char>& source = m_targetPath.GetAsString();
     const TTaString<char> target = folder + FileNamePart(source);

@@ -11,6 +11,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -103,7 +104,10 @@ bool TaPackagerFileExists(const TTaString<char>& path)
 bool TaPackagerCreateFolder(const TTaString<char>& folder)
 {
     TTaString<char> path = folder;
-    return TaCreatePath(path);
+    if (TaCreatePath(path))
+        return true;
+    std::fprintf(stderr, "Error : Can't create folder %s !\n", TaPackagerSystemPath(folder).GetText());
+    return false;
 }
 
 bool TaPackagerLoadBuildFile(const TTaString<char>& path, CTaConfigurationManager& configurations)

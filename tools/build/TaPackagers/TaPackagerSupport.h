@@ -51,7 +51,8 @@ bool TaPackagerRunProgram(const TTaString<char>& program, const CTaArray<TTaStri
 bool TaPackagerFileExists(const TTaString<char>& path);
 
 // Creates the folder with every missing folder above it; true when it is
-// there afterwards.
+// there afterwards, else false after "Error : Can't create folder <path> !"
+// on standard error.
 bool TaPackagerCreateFolder(const TTaString<char>& folder);
 
 // Loads the build file into configurations. False, creating nothing, when

@@ -20,10 +20,7 @@ bool CTaPackagerWindows::WriteResources()
     // With its parents: the project builder starts from a fresh clone, where
     // not even the temporary folder is there yet.
     if (!TaPackagerCreateFolder(folder))
-    {
-        std::fprintf(stderr, "Error : Can't create folder %s !\n", TaPackagerSystemPath(folder).GetText());
         return false;
-    }
     const TTaString<char> iconName = CTaFilePath(m_sIconPath, true).getFileName();
     if (iconName.IsEmpty())
     {
