@@ -36,6 +36,7 @@ TEST_F(GamePackagerCommandLineTest, ExitCodesAndMessages)
                     {"Lin", "Linux", "", "OpenGL3"},
                     {"Odd", "Amiga", "", "DX9"}},
                    {{"Store", "Steam", (m_root / "steam").string(), "acc", "pw1234", "1", "d", "2"}});
+    WriteText("bad.build", "<configurations><buildconfigs><build name=\"Win\"");
     const std::string target = (m_root / "Game").string();
     ta_test_support::WriteFileText(target, "binary");
 
@@ -47,6 +48,7 @@ TEST_F(GamePackagerCommandLineTest, ExitCodesAndMessages)
         {"unknown configuration", {"--configure", "game.build", "Nope"}, -2,
          "Unknown build configuration \"Nope\"\n"},
         {"missing build file", {"--configure", "missing.build", "Win"}, -2, "Unknown build configuration \"Win\"\n"},
+        {"build file that is not XML", {"--configure", "bad.build", "Win"}, -2, "Unknown build configuration \"Win\"\n"},
         {"Linux configuration", {"--configure", "game.build", "Lin"}, -3, "Unsupported platform.\n"},
         {"unknown platform", {"--build", "game.build", "Odd"}, -3, "Unsupported platform.\n"},
         {"copy without a target", {"--copy", "game.build", "Win"}, -7, "Failed copying target in TaGamePackager.\n"},
@@ -74,6 +76,7 @@ TEST_F(GamePackagerCommandLineTest, ExitCodesAndMessages)
     // Neither the missing build file nor the Steam folders of "--copy"
     // without a target were made.
     EXPECT_FALSE(Exists("missing.build"));
+    EXPECT_EQ(ReadText("bad.build"), "<configurations><buildconfigs><build name=\"Win\"");
     EXPECT_FALSE(Exists("My Game/Cooking/Windows/Win"));
     EXPECT_TRUE(Exists("My Game/Cooking/iOS/Phone/Game"));
 }
