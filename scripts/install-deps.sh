@@ -12,6 +12,7 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   locales
   libstb-dev imagemagick
+  ant
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -29,6 +29,18 @@ const char* const CTaConfigurationHelper::API_NAMES[API_COUNT] = {
     "DX9", "DX11", "OpenGL3", "OpenGLES2", "GCM", "GNM", "GXM", "GX", "GX2",
 };
 
+int32_t CTaConfigurationHelper::FindPlatformIndex(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int32_t i = 0; i < PLATFORM_COUNT; ++i)
+    {
+        if (taStrcmpNoCase(PLATFORM_NAMES[i], name) == 0)
+            return i;
+    }
+    return -1;
+}
+
 namespace ta_configuration_helper
 {
 

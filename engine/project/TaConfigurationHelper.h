@@ -58,6 +58,11 @@ public:
     static constexpr int32_t PLATFORM_IOS = 8;
     static constexpr int32_t PLATFORM_ANDROID = 9;
 
+    // The index of a platform name in PLATFORM_NAMES, letter case ignored
+    // ("windows" is 0); -1 for a name that is not in the table. The one lookup
+    // of the tools that take a platform name (game packager, asset compiler).
+    static int32_t FindPlatformIndex(const char* name);
+
     CTaConfigurationHelper() = default;
     CTaConfigurationHelper(const CTaConfigurationHelper&) = default;
     CTaConfigurationHelper& operator=(const CTaConfigurationHelper&) = default;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <dirent.h>
@@ -99,4 +100,19 @@ bool TaOsRemoveDirectory(const char* path)
 	if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
 		return false;
 	return rmdir(resolved.c_str()) == 0;
+}
+
+std::string TaOsCreatePrivateFolder(const char* prefix)
+{
+	const char* base = std::getenv("TMPDIR");
+	std::string folder = base != nullptr && base[0] != 0 ? base : "/tmp";
+	while (folder.size() > 1 && folder.back() == '/')
+		folder.pop_back();
+	folder += "/";
+	folder += prefix != nullptr ? prefix : "";
+	folder += "XXXXXX";
+	// mkdtemp makes the directory with mode 0700 whatever the umask.
+	if (mkdtemp(folder.data()) == nullptr)
+		return std::string();
+	return folder;
 }

@@ -42,3 +42,10 @@ ETaOsCreateDirectory TaOsCreateDirectory(const char* path);
 
 // Removes an empty directory; never follows a link. False when it failed.
 bool TaOsRemoveDirectory(const char* path);
+
+// Creates a new directory that only its owner can read, write or enter (mode
+// 0700), with a unique name beginning with prefix, in $TMPDIR (else /tmp).
+// For files that hold a secret for a moment (a password handed to a child in a
+// script): nobody else can list, read or replace what is put inside. The full
+// system path without a trailing '/'; empty when it could not be created.
+std::string TaOsCreatePrivateFolder(const char* prefix);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -87,6 +88,29 @@ TEST_F(OsDirectoryTest, RemoveRefusesLinksAndFullDirectories)
 	EXPECT_TRUE(fs::is_directory(m_root / "real" / "inner"));
 	EXPECT_TRUE(TaOsRemoveDirectory(Path("real/inner/").c_str()));
 	EXPECT_FALSE(fs::exists(m_root / "real" / "inner"));
+}
+
+TEST_F(OsDirectoryTest, PrivateFoldersAreNewAndOwnerOnly)
+{
+	ta_test_support::CScopedEnvironment temporary("TMPDIR", (m_root.string() + "//").c_str());
+	// A permissive umask must not widen the folder.
+	const mode_t previous = umask(0);
+	const std::string first = TaOsCreatePrivateFolder("ta_secret_");
+	const std::string second = TaOsCreatePrivateFolder("ta_secret_");
+	umask(previous);
+	ASSERT_FALSE(first.empty());
+	ASSERT_FALSE(second.empty());
+	EXPECT_NE(first, second);
+	for (const std::string& folder : {first, second})
+	{
+		EXPECT_EQ(fs::path(folder).parent_path(), m_root) << folder;
+		EXPECT_EQ(fs::path(folder).filename().string().rfind("ta_secret_", 0), 0u) << folder;
+		EXPECT_TRUE(fs::is_directory(folder));
+		EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+	}
+
+	ta_test_support::CScopedEnvironment missing("TMPDIR", (m_root / "absent").c_str());
+	EXPECT_EQ(TaOsCreatePrivateFolder("ta_secret_"), "");
 }
 
 } // namespace ta_os_directory_tests

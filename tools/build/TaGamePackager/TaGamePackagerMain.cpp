@@ -1,0 +1,6 @@
+#include "TaPackagers/TaGamePackager.h"
+
+int main(int argc, char** argv)
+{
+    return TaGamePackagerMain(argc, argv);
+}
