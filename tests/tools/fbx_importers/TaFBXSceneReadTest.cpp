@@ -185,7 +185,9 @@ TEST(TaFBXSceneRead, TexturesFileAndEmbedded)
         EXPECT_STREQ(texture->GetName(), "..\\Primitives\\GridGrey.tga");
         EXPECT_STREQ(texture->GetRelativeFileName(), "..\\Primitives\\GridGrey.tga");
         EXPECT_STREQ(texture->GetFileName(), "..\\Primitives\\GridGrey.tga");
-        EXPECT_FALSE(scene->GetMaterial(0)->FindProperty("NormalMap").IsValid());
+        EXPECT_TRUE(scene->GetMaterial(0)->FindProperty("NormalMap").IsValid()) << "every surface has it";
+        EXPECT_EQ(scene->GetMaterial(0)->FindProperty("NormalMap").GetSrcFileTextureCount(), 0);
+        EXPECT_FALSE(scene->GetMaterial(0)->FindProperty("Glossiness").IsValid());
         EXPECT_FALSE(scene->GetMaterial(0)->FindProperty("diffusecolor").IsValid()) << "names are case-sensitive";
     }
     {

@@ -4,8 +4,10 @@
 // Materials read from a file:
 // - a node has only the material slots its polygons use, in order of first
 //   use; the reader's stand-in for polygons without a material is no material;
-// - a property exists when the file gave it a value or a texture; it carries
-//   at most one file texture (the reader keeps one per property);
+// - every material has the twenty properties of Lambert and Phong surfaces
+//   ("AmbientColor" ... "SpecularFactor"), and any other property the file gave
+//   a value or a texture; a property carries at most one file texture (the
+//   reader keeps one per property);
 // - a texture object stands for one file text per scene, so the same file on
 //   two properties or materials is the same object; it is named after the file
 //   as the FBX file stores it (its relative name), and both its file name and

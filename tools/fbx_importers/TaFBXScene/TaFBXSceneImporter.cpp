@@ -36,6 +36,15 @@ constexpr size_t BINARY_VERSION_OFFSET = 23;
 // ASCII files carry "FBXVersion: <n>" in their header extension, near the top.
 constexpr size_t HEADER_SCAN_BYTES = 64 * 1024;
 
+// The properties every Lambert or Phong surface has, whether the file set them
+// or not (the reader keeps only the values it does not map to its own keys).
+const char* const SURFACE_PROPERTIES[] = {
+    "AmbientColor",   "AmbientFactor",    "Bump",          "BumpFactor",        "DiffuseColor",
+    "DiffuseFactor",  "DisplacementColor", "DisplacementFactor", "EmissiveColor", "EmissiveFactor",
+    "NormalMap",      "TransparencyFactor", "TransparentColor", "VectorDisplacementColor", "VectorDisplacementFactor",
+    "ReflectionColor", "ReflectionFactor", "ShininessExponent", "SpecularColor", "SpecularFactor",
+};
+
 // The reader names the steps of a node's pivot chain "<node>_$AssimpFbx$_<step>".
 constexpr std::string_view HELPER_MARK = "_$AssimpFbx$_";
 
@@ -270,6 +279,8 @@ private:
         CTaFBXSurfaceMaterial* material = CTaFBXSurfaceMaterial::Create(m_scene, source->GetName().C_Str());
         if (!material)
             return nullptr;
+        for (const char* name : SURFACE_PROPERTIES)
+            material->AddProperty(name);
         for (unsigned i = 0; i < source->mNumProperties; ++i)
         {
             const aiMaterialProperty* property = source->mProperties[i];
