@@ -8,7 +8,8 @@ packages=(
   clang libclang-rt-14-dev
   qtbase5-dev libtinyxml-dev lzma-dev xz-utils
   libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
-  libnvtt-dev libsdl2-dev libassimp-dev assimp-testmodels
+  libnvtt-dev libsdl2-dev libassimp-dev
+  assimp-testmodels
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   locales
 )
