@@ -13,13 +13,6 @@ using namespace ta_fbx_test;
 
 namespace
 {
-void ExpectVectorNear(const CTaFBXVector4& v, double x, double y, double z, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(v[0], x, tolerance);
-    EXPECT_NEAR(v[1], y, tolerance);
-    EXPECT_NEAR(v[2], z, tolerance);
-}
-
 const CTaFBXAxisSystem Y_UP = CTaFBXAxisSystem::Make(e_fbx_axis_y, 1, e_fbx_axis_z, 1, true);
 const CTaFBXAxisSystem Z_UP = CTaFBXAxisSystem::Make(e_fbx_axis_z, 1, e_fbx_axis_y, -1, true);
 
@@ -45,12 +38,13 @@ std::string AxisFile(int up, int upSign, int front, int frontSign, int coord, in
            "Connections:  {\n\tC: \"OO\",1000,0\n\tC: \"OO\",2000,1000\n}\n";
 }
 
+} // namespace
+
 class TaFBXAxisFile : public ta_test_support::TempFolderTest
 {
 protected:
     TaFBXAxisFile() : TempFolderTest("ta_fbx_axis_") {}
 };
-} // namespace
 
 TEST(TaFBXAxisSystem, HandednessGivesTheCoordAxis)
 {

@@ -20,13 +20,14 @@
 using namespace ta_fbx_test;
 using ta_test_support::Bytes;
 
-namespace
-{
 class TaFBXImporterTest : public ta_test_support::TempFolderTest
 {
 protected:
     TaFBXImporterTest() : TempFolderTest("ta_fbx_importer_") {}
 };
+
+namespace
+{
 
 Bytes BinaryHeader(uint32_t version)
 {

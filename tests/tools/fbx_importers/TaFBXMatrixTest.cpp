@@ -1,20 +1,17 @@
 // The double matrix of the FBX layer against hand-computed values: product
 // order, TRS composition, decomposition, inverse and quaternions.
+#include "TaFBXTestSupport.h"
+
 #include "TaFBXScene/TaFBXMatrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using namespace ta_fbx_test;
+
 namespace
 {
-void ExpectVectorNear(const CTaFBXVector4& v, double x, double y, double z, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(v[0], x, tolerance);
-    EXPECT_NEAR(v[1], y, tolerance);
-    EXPECT_NEAR(v[2], z, tolerance);
-}
-
 CTaFBXMatrix Translation(double x, double y, double z)
 {
     CTaFBXMatrix m;

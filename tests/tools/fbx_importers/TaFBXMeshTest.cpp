@@ -12,8 +12,6 @@
 
 using namespace ta_fbx_test;
 
-namespace
-{
 class TaFBXMeshTest : public ::testing::Test
 {
 protected:
@@ -39,6 +37,8 @@ protected:
     CTaFBXScene* m_scene = nullptr;
 };
 
+namespace
+{
 // Reads the value a corner stands for, the way the importers resolve it.
 template <class T>
 bool ReadCorner(const CTaFBXLayerElement<T>& element, const CTaFBXMesh& mesh, int polygon, int corner, T& value)

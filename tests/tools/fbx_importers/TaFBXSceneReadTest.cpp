@@ -18,13 +18,6 @@ using namespace ta_fbx_test;
 
 namespace
 {
-void ExpectVectorNear(const CTaFBXVector4& v, double x, double y, double z, double tolerance)
-{
-    EXPECT_NEAR(v[0], x, tolerance);
-    EXPECT_NEAR(v[1], y, tolerance);
-    EXPECT_NEAR(v[2], z, tolerance);
-}
-
 const aiBone* FindBone(const aiScene* scene, const char* name)
 {
     for (unsigned m = 0; m < scene->mNumMeshes; ++m)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TaFBXScene/TaFBXManager.h"
+#include "TaFBXScene/TaFBXMatrix.h"
 #include "TaFBXScene/TaFBXScene.h"
 #include "TaFBXScene/TaFBXSceneImporter.h"
 
@@ -23,6 +24,13 @@ inline std::string ModelsFolder()
 inline std::string ModelPath(const std::string& name)
 {
     return ModelsFolder() + "/" + name;
+}
+
+inline void ExpectVectorNear(const CTaFBXVector4& v, double x, double y, double z, double tolerance = 1e-12)
+{
+    EXPECT_NEAR(v[0], x, tolerance);
+    EXPECT_NEAR(v[1], y, tolerance);
+    EXPECT_NEAR(v[2], z, tolerance);
 }
 
 // A manager for the length of a test.
