@@ -172,6 +172,47 @@ void BM_FbxLayerLoad(benchmark::State& state)
 }
 BENCHMARK(BM_FbxLayerLoad)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
+// The layer's own share: Import alone (building the layer scene from assimp's),
+// with the read of Initialize outside the timing.
+void BM_FbxLayerImportOnly(benchmark::State& state)
+{
+    const std::string& path = GridFile();
+    std::string error;
+    if (!LoadThroughLayer(path, error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CTaFBXManager* manager = CTaFBXManager::Create();
+    CTaFBXSceneImporter* importer = CTaFBXSceneImporter::Create(manager, "");
+    if (!importer->Initialize(path.c_str(), -1, nullptr))
+    {
+        state.SkipWithError(importer->GetStatus().GetErrorString());
+        manager->Destroy();
+        return;
+    }
+    for (auto _ : state)
+    {
+        CTaFBXScene* scene = CTaFBXScene::Create(manager, "My Scene");
+        if (!importer->Import(scene))
+        {
+            state.SkipWithError(importer->GetStatus().GetErrorString());
+            break;
+        }
+        const CTaFBXNode* node = scene->FindNodeByName("Grid");
+        if (!node || !node->GetMesh() || node->GetMesh()->GetControlPointsCount() != TRIANGLES * 3)
+        {
+            state.SkipWithError("the grid did not come back whole");
+            break;
+        }
+        benchmark::DoNotOptimize(node->GetMesh()->GetControlPoints());
+        scene->Destroy();
+    }
+    manager->Destroy();
+    state.counters["triangles"] = TRIANGLES;
+}
+BENCHMARK(BM_FbxLayerImportOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_AssimpReadFile(benchmark::State& state)
 {
     const std::string& path = GridFile();
