@@ -5,6 +5,9 @@
 // Use: Create, Initialize(path), query the version and the takes, Import(scene),
 // Destroy. Initialize checks the file's header and reads the file through
 // assimp (pivots kept, no post-processing); Import builds the scene from that.
+// The importer keeps assimp's scene until it is destroyed or initialised
+// again, so Import can run more than once; for a mesh the layer's copy costs
+// about as much again (32 bytes per corner for positions, as much per normal).
 //
 // What a file can and cannot bring back through this reader:
 // - Version: Initialize reads the header's version itself (binary files: the
