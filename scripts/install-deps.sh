@@ -9,6 +9,7 @@ packages=(
   qtbase5-dev libtinyxml-dev lzma-dev xz-utils
   libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
   libnvtt-dev libsdl2-dev libassimp-dev
+  assimp-testmodels
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   locales
   libstb-dev imagemagick
