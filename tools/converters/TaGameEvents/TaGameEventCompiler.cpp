@@ -49,6 +49,9 @@ const STaEventNames& Names()
     return s_names;
 }
 
+// A path as messages show it: as the system spells it, with '/'.
+std::string Shown(const TTaString<char>& path) { return TaOsToSystemPath(path.GetText()); }
+
 // A decimal attribute of a table id.
 CTaScriptTreeAttribute IdAttribute(const CTaIdentifier& identifier, int32_t id)
 {
@@ -132,7 +135,7 @@ CTaGameEventCompiler::ELoadResult CTaGameEventCompiler::LoadInput(const TTaStrin
     CTaScriptTreeSerializerXML serializer;
     if (serializer.Load(tree, path) && tree.GetRootNode() != nullptr)
         return e_load_done;
-    std::printf("Error : Unable to read input file : %s !\n", path.GetText());
+    std::printf("Error : Unable to read input file : %s !\n", Shown(path).c_str());
     const bool present = TaOsFileExists(path.GetText()) || TaOsIsDirectory(path.GetText());
     return present ? e_load_failed : e_load_missing;
 }
@@ -142,7 +145,7 @@ bool CTaGameEventCompiler::SaveOutput(CTaScriptTree& tree, const TTaString<char>
     CTaScriptTreeSerializerSML serializer;
     if (serializer.Save(tree, path, false))
         return true;
-    std::printf("Error : Unable to write output file : %s !\n", path.GetText());
+    std::printf("Error : Unable to write output file : %s !\n", Shown(path).c_str());
     return false;
 }
 
@@ -168,7 +171,7 @@ bool CTaGameEventCompiler::CompileStats(const TTaString<char>& input, const TTaS
             return false;
         if (!m_stats.AddStats(*tree.GetRootNode()))
         {
-            std::printf("Error : Too many stats in input file : %s (more than %d in all) !\n", file.GetText(),
+            std::printf("Error : Too many stats in input file : %s (more than %d in all) !\n", Shown(file).c_str(),
                         static_cast<int>(TA_MAX_STAT_COUNT));
             return false;
         }
@@ -254,19 +257,19 @@ bool CTaGameEventCompiler::WriteEventsBin(const TTaString<char>& manifestPath, c
     const CTaEventManifest::EResult read = manifest.Read(manifestPath, reason);
     if (read == CTaEventManifest::e_result_not_loaded)
     {
-        std::printf("Failed to load file \"%s\"\n", manifestPath.GetText());
+        std::printf("Failed to load file \"%s\"\n", Shown(manifestPath).c_str());
         return false;
     }
     if (read == CTaEventManifest::e_result_refused)
     {
-        std::printf("Error : Unable to compile event manifest : %s (%s) !\n", manifestPath.GetText(),
+        std::printf("Error : Unable to compile event manifest : %s (%s) !\n", Shown(manifestPath).c_str(),
                     reason.c_str());
         return false;
     }
     const TTaString<char> path = JoinPath(output, "events.bin");
     if (manifest.Write(path))
         return true;
-    std::printf("Error : Unable to write output file : %s !\n", path.GetText());
+    std::printf("Error : Unable to write output file : %s !\n", Shown(path).c_str());
     return false;
 }
 

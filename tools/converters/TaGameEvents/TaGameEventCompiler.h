@@ -26,7 +26,8 @@
 // Steam settings) is only reported: a project need not have them.
 //
 // Paths are engine paths: the input and output folders as given, joined to
-// the names above with '\'. The tables live as long as the compiler.
+// the names above with '\'; messages show them as the system spells them
+// (with '/'). The tables live as long as the compiler.
 #pragma once
 
 #include "TaGameEvents/TaGameEventTables.h"
