@@ -226,6 +226,30 @@ TEST(TaStatTableTest, RangesAtTheEndsOfTheIntegersEndAndNameTheirValues)
         EXPECT_STREQ(stats.Get(id).Name, expected[static_cast<size_t>(id)].c_str());
 }
 
+TEST(TaStatTableTest, EmptyRangesBesideAWideOneRegisterNothingAndKeepTheirRecords)
+{
+    // 20,000 values, each holding 20,000 parameters of which only the last
+    // has values: 20,000 x 2 derived stats, and the empty ones walked once.
+    std::string xml = "<stats><s name='s'><p param='wide' min='1' max='20000'>";
+    for (int i = 0; i < 20000; ++i)
+        xml += "<q param='none' min='1' max='0'/>";
+    xml += "<q param='pair' min='7' max='7'/></p></s></stats>";
+    CTaScriptTree tree;
+    ParseXml(tree, xml.c_str());
+    CTaStatTable stats;
+    ASSERT_TRUE(stats.AddStats(*tree.GetRootNode()));
+    ASSERT_EQ(stats.GetCount(), 1 + 20000 * 2);
+    EXPECT_STREQ(stats.Get(1).Name, "s.wide.1");
+    EXPECT_STREQ(stats.Get(2).Name, "s.wide.1.pair.7");
+    EXPECT_STREQ(stats.Get(40000).Name, "s.wide.20000.pair.7");
+    const CTaArray<STaStatParameter>& nested = stats.Get(0).Parameters[0].Parameters;
+    ASSERT_EQ(nested.GetCount(), 20001);
+    EXPECT_STREQ(nested[0].Name, "none");
+    EXPECT_EQ(nested[0].Min, 1);
+    EXPECT_EQ(nested[0].Max, 0);
+    EXPECT_STREQ(nested[20000].Name, "pair");
+}
+
 TEST(TaStatTableTest, CountsWhatAFileWouldRegisterAndRefusesMoreThanTheLimit)
 {
     struct SCase

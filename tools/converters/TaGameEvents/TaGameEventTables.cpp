@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -63,6 +64,65 @@ int64_t CountDerived(const CTaScriptTreeNode& node, int64_t limit)
         total += values > limit / each ? limit + 1 : values * each;
     }
     return std::min(total, limit + 1);
+}
+
+// The parameter records of the children of node, in input order. A record
+// with an empty range keeps no nested records: none of its values exists.
+void ReadParameters(const CTaScriptTreeNode& node, CTaArray<STaStatParameter>& out)
+{
+    for (int32_t i = 0; i < node.GetChildCount(); ++i)
+    {
+        const CTaScriptTreeNode& child = *node.GetChild(i);
+        STaStatParameter parameter;
+        parameter.Name = child.GetAttributeValueAsString(ParamId());
+        ReadRange(child, parameter.Min, parameter.Max);
+        if (parameter.Min <= parameter.Max)
+            ReadParameters(child, parameter.Parameters);
+        out.Add(parameter);
+    }
+}
+
+// A parameter whose range holds values, with the nested ones that do: what
+// the expansion walks for every value.
+struct STaStatRange
+{
+    TTaString<char> Name;
+    int32_t Min = 0;
+    int32_t Max = 0;
+    std::vector<STaStatRange> Nested;
+};
+
+std::vector<STaStatRange> NonEmptyRanges(const CTaArray<STaStatParameter>& parameters)
+{
+    std::vector<STaStatRange> ranges;
+    for (const STaStatParameter& parameter : parameters)
+    {
+        if (parameter.Min > parameter.Max)
+            continue;
+        ranges.push_back({parameter.Name, parameter.Min, parameter.Max, NonEmptyRanges(parameter.Parameters)});
+    }
+    return ranges;
+}
+
+// Registers, depth first, prefix.param.value for every value of each range,
+// each followed by the derived stats of its nested ranges.
+void RegisterDerived(CTaStatTable& table, const std::vector<STaStatRange>& ranges, const TTaString<char>& prefix,
+                     int32_t type)
+{
+    for (const STaStatRange& range : ranges)
+    {
+        const TTaString<char> stem = prefix + "." + range.Name + ".";
+        // 64-bit counter: a range ending at the largest int would never end in
+        // 32 bits.
+        for (int64_t j = range.Min; j <= range.Max; ++j)
+        {
+            char number[TA_INT_STRING_SIZE];
+            taIntToString(static_cast<int32_t>(j), number);
+            const TTaString<char> derived = stem + number;
+            table.Register(derived, type);
+            RegisterDerived(table, range.Nested, derived, type);
+        }
+    }
 }
 
 } // namespace
@@ -130,7 +190,8 @@ bool CTaStatTable::AddStats(const CTaScriptTreeNode& root)
         const int32_t type = GetTypeFromText(stat.GetAttributeValueAsString(TypeId()));
         const int32_t id = Register(name, type);
         CTaArray<STaStatParameter> parameters;
-        ExpandParameters(stat, name, type, parameters);
+        ReadParameters(stat, parameters);
+        RegisterDerived(*this, NonEmptyRanges(parameters), name, type);
         // Found again by id: the derived stats have grown the table meanwhile.
         m_aStats[id].Parameters = std::move(parameters);
     }
@@ -148,30 +209,3 @@ int32_t CTaStatTable::Register(const TTaString<char>& name, int32_t type)
     return stat.Id;
 }
 
-void CTaStatTable::ExpandParameters(const CTaScriptTreeNode& node, const TTaString<char>& prefix, int32_t type,
-                                    CTaArray<STaStatParameter>& out)
-{
-    for (int32_t i = 0; i < node.GetChildCount(); ++i)
-    {
-        const CTaScriptTreeNode& child = *node.GetChild(i);
-        STaStatParameter parameter;
-        parameter.Name = child.GetAttributeValueAsString(ParamId());
-        ReadRange(child, parameter.Min, parameter.Max);
-        const TTaString<char> stem = prefix + "." + parameter.Name + ".";
-        // 64-bit counter: a range ending at the largest int would never end in
-        // 32 bits.
-        for (int64_t j = parameter.Min; j <= parameter.Max; ++j)
-        {
-            char number[TA_INT_STRING_SIZE];
-            taIntToString(static_cast<int32_t>(j), number);
-            const TTaString<char> derived = stem + number;
-            Register(derived, type);
-            // The nested records are the same for every value: keep one set.
-            CTaArray<STaStatParameter> nested;
-            ExpandParameters(child, derived, type, nested);
-            if (j == parameter.Min)
-                parameter.Parameters = std::move(nested);
-        }
-        out.Add(parameter);
-    }
-}

@@ -7,7 +7,9 @@
 // A name is looked up through a hash index of each name's first record, so a
 // lookup costs one hash of the text whatever the table's size. A stat costs
 // its name, its parameter records and one index entry; the stats table holds
-// at most TA_MAX_STAT_COUNT of them.
+// at most TA_MAX_STAT_COUNT of them. Expanding a stats file costs one visit
+// per node of the file plus one per derived stat: parameters with empty ranges
+// are left out of the walk over a range's values.
 #pragma once
 
 #include "core/TaArray.h"
@@ -118,12 +120,6 @@ public:
     const STaStatDefinition& Get(int32_t id) const { return m_aStats[id]; }
 
 private:
-    // Expands the parameter children of node under the name prefix: for each,
-    // its record goes to out and every value of its range registers the
-    // derived stat prefix.param.value, whose own children expand under it.
-    void ExpandParameters(const CTaScriptTreeNode& node, const TTaString<char>& prefix, int32_t type,
-                          CTaArray<STaStatParameter>& out);
-
     CTaArray<STaStatDefinition> m_aStats;
     CTaNameIndex m_index;
 };
