@@ -830,6 +830,18 @@ TEST_F(GameEventCompilerToolTest, LoadFailuresStopTheirStepAndFailTheRun)
         }
     }
 
+    // A folder where an optional input belongs is there but cannot be loaded.
+    fs::remove_all(m_root / "Settings");
+    fs::remove_all(m_root / "out");
+    fs::create_directories(m_root / "out");
+    WriteAllSettings();
+    fs::remove(m_root / "Settings/Steam.xml");
+    fs::create_directories(m_root / "Settings/Steam.xml");
+    const SToolRun folder = Compile("Windows");
+    EXPECT_EQ(folder.ExitCode, 1);
+    EXPECT_EQ(folder.Out, ReadMessage("Steam.xml"));
+    EXPECT_FALSE(Exists("out/Steam.sml"));
+
     // A manifest that does not parse, and one the layout cannot hold.
     fs::remove_all(m_root / "Settings");
     fs::remove_all(m_root / "out");
