@@ -94,6 +94,8 @@ const char* const EVENTS_SML = "<events>"
                                "  </event>"
                                "</events>";
 
+#undef KILLS_SUBRULES
+
 const char* const CONDITIONS_XML = "<achievements>"
                                    "  <achievement name='first'><condition stat='kills'/><condition stat='deaths'/>"
                                    "  </achievement>"
