@@ -11,6 +11,7 @@ packages=(
   libnvtt-dev libsdl2-dev libassimp-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   locales
+  libglm-dev
 )
 missing=()
 for p in "${packages[@]}"; do
