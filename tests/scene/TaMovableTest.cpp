@@ -96,6 +96,17 @@ TEST_F(TaMovableTest, WorldPlacementUnderParents)
     EXPECT_TRUE(VectorEqual(child->GetRelativePosition(), CTaVector3(7, 8, 3)));
 }
 
+TEST_F(TaMovableTest, PlacementConstructorMasksPositionAndAngles)
+{
+    CTaMovable flat(Global(), CTaIdentifier("flat"), e_axis_xy, CTaVector3(1, 2, 3), CTaEulerAngles(0.5f, 0, 0.25f),
+                    CTaVector3(2, 3, 4));
+    EXPECT_TRUE(VectorEqual(flat.GetRelativePosition(), CTaVector3(1, 2, 0)));
+    EXPECT_EQ(flat.GetRelativeRotation(), CTaEulerAngles(0.5f, 0, 0));
+    EXPECT_TRUE(VectorEqual(flat.GetRelativeScale(), CTaVector3(2, 3, 4)));
+    EXPECT_TRUE(MatrixEqual(flat.GetWorldTM(), flat.GetTransform().GetWorldTM()));
+    EXPECT_EQ(flat.GetObjectName(), "flat");
+}
+
 TEST_F(TaMovableTest, NonRecursiveUpdatesLeaveChildrenStale)
 {
     auto parent = Node("parent");
