@@ -9,10 +9,12 @@
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "scene/TaComponentManager.h"
+#include "scene/TaPickIdRegistry.h"
 #include "app/TaPlugin.h"
 
 CTaObject::CTaObject(const CTaIdentifier& pool, const CTaIdentifier& name)
-    : CTaManaged(name), m_sObjectName(name.DebugString()), m_poolIdentifier(pool), m_bDestroyableFromSdk(false)
+    : CTaManaged(name), m_sObjectName(name.DebugString()), m_poolIdentifier(pool), m_bDestroyableFromSdk(false),
+      m_uPickId(CTaPickIdRegistry::GetInstance()->Register(this))
 {
 }
 
@@ -23,13 +25,14 @@ CTaObject::CTaObject(const CTaIdentifier& pool, const CTaIdentifier& name, ETaAx
 
 CTaObject::CTaObject(const CTaIdentifier& pool, const CTaIdentifier& name, ETaAxisFlags, const CTaVector3&,
                      const CTaEulerAngles&, const CTaVector3&)
-    : CTaManaged(name), m_poolIdentifier(pool), m_bDestroyableFromSdk(false)
+    : CTaManaged(name), m_poolIdentifier(pool), m_bDestroyableFromSdk(false),
+      m_uPickId(CTaPickIdRegistry::GetInstance()->Register(this))
 {
 }
 
 CTaObject::CTaObject(const CTaObject& other)
     : CTaManaged(other.GetIdentifier()), m_sObjectName(other.m_sObjectName), m_poolIdentifier(other.m_poolIdentifier),
-      m_bDestroyableFromSdk(false)
+      m_bDestroyableFromSdk(false), m_uPickId(CTaPickIdRegistry::GetInstance()->Register(this))
 {
 }
 
@@ -45,6 +48,7 @@ CTaObject& CTaObject::operator=(const CTaObject& other)
 CTaObject::~CTaObject()
 {
     CTaObject::Release();
+    CTaPickIdRegistry::GetInstance()->Unregister(m_uPickId);
 }
 
 void CTaObject::Release()

@@ -16,6 +16,8 @@
 // SerializeFrom and SerializeTo (calling its base first) and
 // CanSerializeItSelf.
 //
+// Every object holds a pick id of its own (scene/TaPickIdRegistry.h).
+//
 // Costs two arrays that allocate on first use, a name text and an identifier.
 // Main thread only.
 #pragma once
@@ -29,6 +31,8 @@
 #include "core/TaRttiRecords.h"
 #include "core/TaString.h"
 #include "scene/TaTransform.h"
+
+#include <cstdint>
 
 class CTaDataSetInstance;
 class CTaPoint;
@@ -150,6 +154,8 @@ public:
     const TTaString<char>& GetObjectName() const { return m_sObjectName; }
     // The first published member of that identifier, copied into out.
     bool FindReflectionInformation(const CTaIdentifier& identifier, CTaReflectionInformation& out) const;
+    // The object's pick id (CTaPickIdRegistry), non-zero for its life.
+    uint32_t GetPickId() const { return m_uPickId; }
     bool IsDestroyableFromSdk() const { return m_bDestroyableFromSdk; }
     void SetDestroyableFromSdk(bool destroyable) { m_bDestroyableFromSdk = destroyable; }
 
@@ -167,4 +173,6 @@ private:
     CTaIdentifier m_poolIdentifier;
     CTaArray<CTaDataSetInstance*> m_aDataSets;
     bool m_bDestroyableFromSdk;
+    // Taken at construction (copies take their own), given back by the destructor.
+    uint32_t m_uPickId;
 };

@@ -7,6 +7,8 @@
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeNode.h"
+#include "scene/TaLayer.h"
+#include "scene/TaLayerObject.h"
 #include "scene/TaMovable.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,61 @@ public:
 private:
     CTaIdentifier m_type;
     bool m_bPoints;
+};
+
+// A layer object of a test kind: its 2D bounds are its world position with
+// fixed half extents.
+class CTestLayerObject : public CTaLayerObject
+{
+public:
+    CTestLayerObject(const CTaIdentifier& pool, const CTaIdentifier& name, EType kind,
+                     const CTaIdentifier& manager = CTaIdentifier(), int* deletions = nullptr)
+        : CTaLayerObject(pool, name, kind, true, CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), e_axis_xyz,
+                         CTaVector3(), CTaEulerAngles(), CTaVector3(1.0f, 1.0f, 1.0f)),
+          m_manager(manager), m_pDeletions(deletions)
+    {
+    }
+    CTestLayerObject(const CTestLayerObject& other)
+        : CTaLayerObject(other), m_manager(other.m_manager), m_pDeletions(other.m_pDeletions),
+          m_extentX(other.m_extentX), m_extentY(other.m_extentY)
+    {
+    }
+    ~CTestLayerObject() override
+    {
+        if (m_pDeletions)
+            ++*m_pDeletions;
+    }
+
+    const CTaIdentifier& GetTypeIdentifier() const override
+    {
+        static const CTaIdentifier s_type("test_layer_object");
+        return s_type;
+    }
+    const CTaIdentifier& GetManagerIdentifier() const override { return m_manager; }
+    CTaObject* Copy(const CTaIdentifier& name) const override
+    {
+        CTestLayerObject* copy = new CTestLayerObject(*this);
+        if (name != TAID::GetSingleton()->empty_identifier)
+            copy->SetIdentifier(name);
+        copy->DuplicateDataSets(*this);
+        return copy;
+    }
+    CTaObject* Duplicate() const override { return FinishDuplicate(new CTestLayerObject(*this)); }
+    void RemoveObjectFromEngine(bool unlink) override { CTaMovable::RemoveObjectFromEngine(unlink); }
+    void AddObjectIntoEngine() override { CTaMovable::AddObjectIntoEngine(); }
+    void ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const override
+    {
+        center = GetWorldPosition2();
+        extentX = m_extentX;
+        extentY = m_extentY;
+    }
+
+    float m_extentX = 1.0f;
+    float m_extentY = 2.0f;
+
+private:
+    CTaIdentifier m_manager;
+    int* m_pDeletions;
 };
 
 // A node on the stack that deletes its subtree when it goes (a plain node
