@@ -127,6 +127,12 @@ void CTaLayer::DestroyAllObjects()
                 CTaManaged* doomed = object;
                 manager->DestroyObject(doomed);
             }
+            else
+            {
+                // Only taken out: it must not keep pointing at this layer,
+                // which its manager is about to delete.
+                object->SetLayerWithoutAddInLayer(nullptr);
+            }
         }
     }
 }

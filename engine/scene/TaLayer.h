@@ -113,7 +113,8 @@ public:
     void SetShow(CTaLayerObject* object, bool shown);
 
     // Takes every object out and destroys it through its kind's manager; an
-    // object of another kind, or without a registered manager, is only taken out.
+    // object of another kind, or without a registered manager, is only taken
+    // out and left in no layer.
     void DestroyAllObjects();
 
     // The first shown, then hidden, object of that identifier; null when none.

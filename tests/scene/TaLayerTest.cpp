@@ -343,8 +343,10 @@ TEST_F(TaLayerTest, ClearByPoolBoundsAndDestruction)
     EXPECT_EQ(entities.GetObjectCount(0), 0);
     EXPECT_EQ(Layers()->GetLayerCount(), 1);
     EXPECT_EQ(Layers()->GetLayer(0), survivor);
-    EXPECT_EQ(unmanaged->GetLayer(), doomed); // taken out of the lists; the pointer is the object's own
-    unmanaged->SetLayerWithoutAddInLayer(nullptr);
+    EXPECT_EQ(unmanaged->GetLayer(), nullptr); // only taken out, and not left pointing at the deleted layer
+    unmanaged->SetLayer(survivor);
+    EXPECT_EQ(survivor->GetRulerCount(), 1);
+    unmanaged->SetLayer(nullptr);
 }
 
 // --- the layer manager and the file forms ---------------------------------------------
