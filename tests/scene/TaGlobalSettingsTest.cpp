@@ -100,6 +100,15 @@ TEST(TaGlobalSettings, DefaultsAndReset)
     EXPECT_EQ(settings.GetIdentifier(), CTaIdentifier("name"));
     EXPECT_EQ(settings.GetPoolIdentifier(), CTaIdentifier("pool"));
     EXPECT_TRUE(settings.HashTable_MatchKey(CTaIdentifier("NAME")));
+
+    // Copies take every member, the paths as texts of their own.
+    settings.SetWindSpeed(4.0f);
+    CTaGlobalSettings copy(settings);
+    settings.SetResourcePath("Other");
+    EXPECT_EQ(copy.GetResourcePath(), "Data\");
+    EXPECT_EQ(copy.GetWindSpeed(), 4.0f);
+    EXPECT_TRUE(copy.ShouldQuit());
+    EXPECT_EQ(SettingsText(copy), SettingsText(settings));
 }
 
 TEST(TaGlobalSettings, ReadingTheSettingsNode)
