@@ -105,7 +105,7 @@ TEST(TaGlobalSettings, DefaultsAndReset)
     settings.SetWindSpeed(4.0f);
     CTaGlobalSettings copy(settings);
     settings.SetResourcePath("Other");
-    EXPECT_EQ(copy.GetResourcePath(), "Data\");
+    EXPECT_EQ(copy.GetResourcePath(), "Data\\");
     EXPECT_EQ(copy.GetWindSpeed(), 4.0f);
     EXPECT_TRUE(copy.ShouldQuit());
     EXPECT_EQ(SettingsText(copy), SettingsText(settings));
