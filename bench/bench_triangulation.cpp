@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "math/geometry/TaDelaunay.h"
+#include "core/TaId.h"
 #include "physics/TaCollisionShape.h"
 #include "scene/TaMovable.h"
 
@@ -19,7 +20,11 @@ namespace
 class CBenchOutline : public CTaCollisionShape
 {
 public:
-    void Add(float x, float y) { m_points.emplace_back(CTaVector3(x, y, 0.0f)); }
+    void Add(float x, float y)
+    {
+        m_points.emplace_back(TAID::GetSingleton()->global, TAID::GetSingleton()->empty_identifier);
+        m_points.back().SetRelativePosition(x, y, 0.0f, false);
+    }
     int GetPointCount() const override { return static_cast<int>(m_points.size()); }
     CTaMovable* GetPoint(int index) override
     {

@@ -14,6 +14,7 @@ packages=(
   locales
   libstb-dev imagemagick
   ant
+  libglm-dev
 )
 missing=()
 for p in "${packages[@]}"; do

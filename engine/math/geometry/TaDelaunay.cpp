@@ -145,7 +145,7 @@ CTaDelaunay::EResult CTaDelaunay::ReadOutlines()
             const CTaMovable* point = s->GetPoint(i);
             if (!point)
                 return RESULT_BAD_POINT;
-            const CTaVector3& position = point->GetRelativePosition2();
+            const CTaVector2 position = point->GetRelativePosition2();
             if (!std::isfinite(position.x) || !std::isfinite(position.y))
                 return RESULT_BAD_POINT;
             m_outline.Add(CTaVector2(position.x, position.y));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "math/TaVector2.h"
+#include "core/TaId.h"
 #include "math/TaVector3.h"
 #include "physics/TaCollisionShape.h"
 #include "scene/TaMovable.h"
@@ -24,7 +25,11 @@ public:
         for (const CTaVector2& p : points)
             Add(p);
     }
-    void Add(const CTaVector2& p) { m_points.emplace_back(CTaVector3(p.x, p.y, 0.0f)); }
+    void Add(const CTaVector2& p)
+    {
+        m_points.emplace_back(TAID::GetSingleton()->global, TAID::GetSingleton()->empty_identifier);
+        m_points.back().SetRelativePosition(p.x, p.y, 0.0f, false);
+    }
 
     int GetPointCount() const override { return static_cast<int>(m_points.size()); }
     CTaMovable* GetPoint(int index) override
@@ -34,11 +39,7 @@ public:
             return nullptr;
         return &m_points[index == n ? 0 : index];
     }
-    CTaVector2 Point(int i) const
-    {
-        const CTaVector3& p = m_points[i].GetRelativePosition2();
-        return CTaVector2(p.x, p.y);
-    }
+    CTaVector2 Point(int i) const { return m_points[i].GetRelativePosition2(); }
 
 private:
     std::vector<CTaMovable> m_points;

@@ -1,0 +1,221 @@
+#include "scene/TaLayer.h"
+
+#include "core/TaId.h"
+#include "core/TaLog.h"
+#include "files/TaPooledObjectManager.h"
+#include "files/TaPooledObjectManagerManager.h"
+#include "files/TaScriptTreeNode.h"
+
+#include <cfloat>
+#include <cmath>
+
+CTaLayer::CTaLayer(const CTaIdentifier& identifier)
+    : m_identifier(identifier), m_bShow(true), m_bPaused(false), m_bVisibilityOff(false)
+{
+}
+
+CTaLayer::~CTaLayer()
+{
+    Release();
+}
+
+void CTaLayer::Release()
+{
+    while (!m_aHidden.IsEmpty())
+        m_aHidden[0]->SetLayer(nullptr);
+    while (!m_aShown.IsEmpty())
+        m_aShown[0]->SetLayer(nullptr);
+}
+
+void CTaLayer::Clear(const CTaIdentifier& pool)
+{
+    CTaArray<CTaLayerObject*> leaving;
+    for (CTaLayerObject* object : m_aShown)
+    {
+        if (object->GetPoolIdentifier() == pool)
+            leaving.Add(object);
+    }
+    for (CTaLayerObject* object : m_aHidden)
+    {
+        if (object->GetPoolIdentifier() == pool)
+            leaving.Add(object);
+    }
+    for (CTaLayerObject* object : leaving)
+        object->SetLayer(nullptr);
+}
+
+int CTaLayer::KindListOf(CTaLayerObject::EType kind)
+{
+    switch (kind)
+    {
+    case CTaLayerObject::e_type_billboard: return e_list_billboard;
+    case CTaLayerObject::e_type_dummy_aabb2: return e_list_dummy_aabb2;
+    case CTaLayerObject::e_type_dummy_aabb3: return e_list_dummy_aabb3;
+    case CTaLayerObject::e_type_dummy_circle: return e_list_dummy_circle;
+    case CTaLayerObject::e_type_dummy_sphere: return e_list_dummy_sphere;
+    case CTaLayerObject::e_type_entity2: return e_list_entity2;
+    case CTaLayerObject::e_type_entity3: return e_list_entity3;
+    case CTaLayerObject::e_type_light: return e_list_light;
+    case CTaLayerObject::e_type_particle_system_instance: return e_list_particle_system_instance;
+    case CTaLayerObject::e_type_ruler: return e_list_ruler;
+    case CTaLayerObject::e_type_spline2: return e_list_spline;
+    case CTaLayerObject::e_type_text_zone: return e_list_text_zone;
+    }
+    return -1;
+}
+
+const CTaIdentifier* CTaLayer::KindManagerOf(CTaLayerObject::EType kind)
+{
+    const TAID* id = TAID::GetSingleton();
+    switch (kind)
+    {
+    case CTaLayerObject::e_type_billboard: return &id->billboard_manager;
+    case CTaLayerObject::e_type_dummy_aabb2: return &id->dummy_aabb2_manager;
+    case CTaLayerObject::e_type_dummy_aabb3: return &id->dummy_aabb3_manager;
+    case CTaLayerObject::e_type_dummy_circle: return &id->dummy_circle_manager;
+    case CTaLayerObject::e_type_dummy_sphere: return &id->dummy_sphere_manager;
+    case CTaLayerObject::e_type_entity2: return &id->entity2_manager;
+    case CTaLayerObject::e_type_entity3: return &id->entity3_manager;
+    case CTaLayerObject::e_type_light: return &id->light_manager;
+    case CTaLayerObject::e_type_particle_system_instance: return &id->particle_system_instance_manager;
+    case CTaLayerObject::e_type_ruler: return &id->ruler_manager;
+    case CTaLayerObject::e_type_spline2: return &id->spline2_manager;
+    case CTaLayerObject::e_type_text_zone: return &id->text_zone_manager;
+    }
+    return nullptr;
+}
+
+void CTaLayer::AddObject(CTaLayerObject* object)
+{
+    m_aShown.Remove(object);
+    m_aHidden.Remove(object);
+    (object->IsShow() ? m_aShown : m_aHidden).Add(object);
+    const int list = KindListOf(object->GetType());
+    if (list >= 0 && m_aKinds[list].Find(object) < 0)
+        m_aKinds[list].Add(object);
+}
+
+void CTaLayer::RemoveObject(CTaLayerObject* object)
+{
+    m_aShown.Remove(object);
+    m_aHidden.Remove(object);
+    const int list = KindListOf(object->GetType());
+    if (list >= 0)
+        m_aKinds[list].Remove(object);
+}
+
+void CTaLayer::SetShow(CTaLayerObject* object, bool shown)
+{
+    m_aShown.Remove(object);
+    m_aHidden.Remove(object);
+    (shown ? m_aShown : m_aHidden).Add(object);
+}
+
+void CTaLayer::DestroyAllObjects()
+{
+    CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
+    for (CTaArray<CTaLayerObject*>* list : {&m_aShown, &m_aHidden})
+    {
+        while (!list->IsEmpty())
+        {
+            CTaLayerObject* object = (*list)[0];
+            RemoveObject(object);
+            const CTaIdentifier* managerName = KindManagerOf(object->GetType());
+            CTaPooledObjectManager* manager = managerName ? registry->FindManager(*managerName) : nullptr;
+            if (manager)
+            {
+                CTaManaged* doomed = object;
+                manager->DestroyObject(doomed);
+            }
+            else
+            {
+                // Only taken out: it must not keep pointing at this layer,
+                // which its manager is about to delete.
+                object->SetLayerWithoutAddInLayer(nullptr);
+            }
+        }
+    }
+}
+
+CTaLayerObject* CTaLayer::FindInList(const CTaArray<CTaLayerObject*>& list, const CTaIdentifier& name)
+{
+    for (CTaLayerObject* object : list)
+    {
+        if (object->GetIdentifier() == name)
+            return object;
+    }
+    return nullptr;
+}
+
+CTaLayerObject* CTaLayer::FindObject(const CTaIdentifier& name) const
+{
+    if (CTaLayerObject* found = FindInList(m_aShown, name))
+        return found;
+    return FindInList(m_aHidden, name);
+}
+
+void CTaLayer::ComputeAABB2(CTaAABB2& out) const
+{
+    if (m_aShown.IsEmpty() && m_aHidden.IsEmpty())
+    {
+        out.SetMinMax(CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f));
+        return;
+    }
+    CTaVector2 minimum(FLT_MAX, FLT_MAX);
+    CTaVector2 maximum(-FLT_MAX, -FLT_MAX);
+    for (const CTaArray<CTaLayerObject*>* list : {&m_aShown, &m_aHidden})
+    {
+        for (const CTaLayerObject* object : *list)
+        {
+            CTaVector2 centre;
+            float extentX = 0.0f;
+            float extentY = 0.0f;
+            object->ComputeAABB2CenterExtents(centre, extentX, extentY);
+            minimum.x = std::fmin(minimum.x, centre.x - extentX);
+            minimum.y = std::fmin(minimum.y, centre.y - extentY);
+            maximum.x = std::fmax(maximum.x, centre.x + extentX);
+            maximum.y = std::fmax(maximum.y, centre.y + extentY);
+        }
+    }
+    out.SetMinMax(minimum, maximum);
+}
+
+bool CTaLayer::SerializeFrom(CTaScriptTreeNode* node)
+{
+    const TAID* id = TAID::GetSingleton();
+    bool complete = true;
+    const char* nodeName = node->GetIdentifier().DebugCString();
+    auto missing = [&](const CTaIdentifier& attribute) {
+        TaLog(TA_LOG_WARNING, TA_LOG_TYPE_FILES, 0, "Can't find attribute '%s' in CTaLayer::SerializeFrom(%s)",
+              attribute.DebugCString(), nodeName);
+        complete = false;
+    };
+    if (m_identifier == id->empty_identifier)
+    {
+        TTaString<char> name;
+        if (!node->GetAttributeValueAsString(id->name, name))
+            missing(id->name);
+        name.ToLower();
+        m_identifier = CTaIdentifier(name);
+    }
+    TTaString<char> show;
+    if (!node->GetAttributeValueAsString(id->show, show))
+        missing(id->show);
+    m_bShow = !(show == "false");
+    const CTaIdentifier* axes[3] = {&id->position_x, &id->position_y, &id->position_z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float value = 0.0f;
+        if (!node->FindAttribute(*axes[axis]))
+            missing(*axes[axis]);
+        else
+            node->GetAttributeValueAsFloat(*axes[axis], value);
+        m_position[axis] = value;
+    }
+    return complete;
+}
+
+bool CTaLayer::SerializeTo(CTaScriptTreeNode*)
+{
+    return true;
+}
