@@ -561,6 +561,12 @@ TaGpuResult CDeclaration::GetDeclaration(STaGpuVertexElement* elements, uint32_t
     return TA_GPU_OK;
 }
 
+void CDeclaration::Free()
+{
+    m_Device->Record("Release %s", m_Name.c_str());
+    std::vector<STaGpuVertexElement>().swap(m_Elements);
+}
+
 TaGpuResult CQuery::Issue(uint32_t flags)
 {
     if (!Check("Issue"))

@@ -151,7 +151,7 @@ class CDeclaration final : public TObject<ITaGpuVertexDeclaration>
 public:
     using TObject::TObject;
     TaGpuResult GetDeclaration(STaGpuVertexElement* elements, uint32_t* count) override;
-    void Free() override {}
+    void Free() override;
     std::vector<STaGpuVertexElement> m_Elements;  // without the end marker
 };
 
