@@ -42,13 +42,15 @@ private:
     std::string m_Text;
 };
 
-enum EBackEnd
+}  // namespace
+
+enum EGpuBackEnd
 {
     RECORDING,
     OPENGL
 };
 
-class DeviceRules : public ::testing::TestWithParam<EBackEnd>
+class DeviceRules : public ::testing::TestWithParam<EGpuBackEnd>
 {
 protected:
     void SetUp() override
@@ -79,8 +81,6 @@ protected:
     std::unique_ptr<ITaGpuSystem> m_System;
     ITaGpuDevice* m_Device = nullptr;
 };
-
-}  // namespace
 
 // Lost, then not reset: Present fails while lost; a Reset during the lost
 // phase fails; afterwards it succeeds.
@@ -305,6 +305,6 @@ TEST_P(DeviceRules, BadArgumentsAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceRules, ::testing::Values(RECORDING, OPENGL),
-                         [](const ::testing::TestParamInfo<EBackEnd>& info) {
+                         [](const ::testing::TestParamInfo<EGpuBackEnd>& info) {
                              return info.param == RECORDING ? std::string("Recording") : std::string("OpenGL");
                          });

@@ -81,6 +81,9 @@ std::vector<bool> CoverageMask(SScreenPoint a, SScreenPoint b, SScreenPoint c, i
     return mask;
 }
 
+}  // namespace
+
+// A 64 × 64 headless device with the coloured program bound.
 class GLDevice : public ::testing::Test
 {
 protected:
@@ -88,8 +91,6 @@ protected:
     ITaGpuDevice* D() { return m.Device; }
     SGLDevice m;
 };
-
-}  // namespace
 
 // Each format of the render-texture table keeps an exact clear.
 TEST_F(GLDevice, ClearsReadBackExactlyForEveryTargetFormat)
@@ -794,4 +795,63 @@ TEST_F(GLDevice, AutoMipmapTextureFillsLowerLevels)
     D()->SetTexture(0, nullptr);
     texture->Release();
     sampler->Release();
+}
+
+// Four colour targets at once, each written by its own program output.
+TEST_F(GLDevice, FourColourTargets)
+{
+    const char* ps = "in vec4 v_Colour;\n"
+                     "void main() { ta_Target0 = vec4(1, 0, 0, 1); ta_Target1 = vec4(0, 1, 0, 1);\n"
+                     "              ta_Target2 = vec4(0, 0, 1, 1); ta_Target3 = v_Colour; }\n";
+    ITaGpuProgram* program = nullptr;
+    ASSERT_EQ(TA_GPU_OK, D()->CreateProgram(ColouredVertexSource(), ps, &program, nullptr));
+    ITaGpuSurface* targets[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(TA_GPU_OK, D()->CreateRenderTarget(64, 64, TA_GPU_FMT_A8R8G8B8, 0, 0, false, &targets[i]));
+        ASSERT_EQ(TA_GPU_OK, D()->SetRenderTarget(uint32_t(i), targets[i]));
+    }
+    D()->SetProgram(program);
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, 0, 1.0f, 0);
+    DrawQuad(D(), -1, -1, 65, 65, 0xFF808080);
+    const uint32_t expected[4] = {kRed, kGreen, kBlue, 0xFF808080};
+    for (int i = 0; i < 4; ++i)
+    {
+        std::vector<uint8_t> bytes = ReadBack(D(), targets[i]);
+        uint32_t pixel;
+        memcpy(&pixel, bytes.data() + 4 * 100, 4);
+        EXPECT_EQ(expected[i], pixel) << "target " << i;
+    }
+    for (int i = 3; i >= 1; --i)
+        D()->SetRenderTarget(uint32_t(i), nullptr);
+    ITaGpuSurface* back = nullptr;
+    D()->GetBackBuffer(0, &back);
+    D()->SetRenderTarget(0, back);
+    back->Release();
+    for (ITaGpuSurface* target : targets)
+        target->Release();
+    program->Release();
+}
+
+// Vertex sampler 257 + n feeds ta_VertexSampler<n> in the vertex stage.
+TEST_F(GLDevice, VertexSamplersAreDeviceSamplers257On)
+{
+    const char* vs = "in vec4 ta_Position0;\nuniform sampler2D ta_VertexSampler1;\nout vec4 v_Colour;\n"
+                     "void main() { gl_Position = ta_Position0; v_Colour = textureLod(ta_VertexSampler1, vec2(0.5), 0.0); }\n";
+    ITaGpuProgram* program = nullptr;
+    TTaString<char> errors;
+    ASSERT_EQ(TA_GPU_OK, D()->CreateProgram(vs, ColouredPixelSource(), &program, &errors)) << errors.GetText();
+    ITaGpuTexture* texture = nullptr;
+    ASSERT_EQ(TA_GPU_OK, D()->CreateTexture(1, 1, 1, 0, TA_GPU_FMT_A8R8G8B8, TA_GPU_POOL_MANAGED, &texture));
+    STaGpuLockedRect locked;
+    ASSERT_EQ(TA_GPU_OK, texture->LockRect(0, &locked, nullptr, 0));
+    *static_cast<uint32_t*>(locked.Bits) = 0xFF336699;
+    texture->UnlockRect(0);
+    ASSERT_EQ(TA_GPU_OK, D()->SetTexture(TA_GPU_VERTEX_SAMPLER_BASE + 1, texture));
+    D()->SetProgram(program);
+    DrawQuad(D(), -1, -1, 65, 65, 0);
+    EXPECT_EQ(0xFF336699u, ReadTarget(D())[64 * 30 + 30]);
+    D()->SetTexture(TA_GPU_VERTEX_SAMPLER_BASE + 1, nullptr);
+    texture->Release();
+    program->Release();
 }
