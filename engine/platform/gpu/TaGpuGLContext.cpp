@@ -9,6 +9,18 @@
 namespace ta_gpu
 {
 
+thread_local CGLContext* CGLContext::s_Current = nullptr;
+
+CGLContext::~CGLContext() { Forget(); }
+
+bool CGLContext::MakeCurrent()
+{
+    if (!DoMakeCurrent())
+        return false;
+    s_Current = this;
+    return true;
+}
+
 namespace
 {
 
@@ -33,6 +45,7 @@ class CSurfacelessContext final : public CGLContext
 public:
     ~CSurfacelessContext() override
     {
+        Forget();
         if (m_Display != EGL_NO_DISPLAY)
         {
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -78,7 +91,7 @@ public:
         return true;
     }
 
-    bool MakeCurrent() override { return eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context); }
+    bool DoMakeCurrent() override { return eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context); }
     void Swap() override {}
     bool HasWindow() const override { return false; }
     void GetSize(uint32_t& width, uint32_t& height) override { width = height = 0; }
@@ -95,6 +108,7 @@ class CX11Context final : public CGLContext
 public:
     ~CX11Context() override
     {
+        Forget();
         if (m_Display != EGL_NO_DISPLAY)
         {
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -170,7 +184,7 @@ public:
         return true;
     }
 
-    bool MakeCurrent() override { return eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context); }
+    bool DoMakeCurrent() override { return eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context); }
     void Swap() override { eglSwapBuffers(m_Display, m_Surface); }
     bool HasWindow() const override { return true; }
     void GetSize(uint32_t& width, uint32_t& height) override
@@ -199,6 +213,7 @@ class CSDLContext final : public CGLContext
 public:
     ~CSDLContext() override
     {
+        Forget();
         if (m_Context)
         {
             SDL_GL_MakeCurrent(m_Window, nullptr);
@@ -226,7 +241,7 @@ public:
         return MakeCurrent();
     }
 
-    bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
+    bool DoMakeCurrent() override { return SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
     void Swap() override { SDL_GL_SwapWindow(m_Window); }
     bool HasWindow() const override { return true; }
     void GetSize(uint32_t& width, uint32_t& height) override

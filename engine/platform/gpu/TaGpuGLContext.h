@@ -15,14 +15,31 @@ namespace ta_gpu
 class CGLContext
 {
 public:
-    virtual ~CGLContext() = default;
-    virtual bool MakeCurrent() = 0;
+    virtual ~CGLContext();
+    // Makes the context current on the calling thread.
+    bool MakeCurrent();
+    // The same, skipped when this context is already the thread's current
+    // one of the contexts made here (raw GL elsewhere is not seen).
+    bool EnsureCurrent() { return s_Current == this || MakeCurrent(); }
     // Shows the window's default framebuffer; nothing for headless contexts.
     virtual void Swap() = 0;
     virtual bool HasWindow() const = 0;
     // The drawable's size in pixels (0 × 0 for headless contexts).
     virtual void GetSize(uint32_t& width, uint32_t& height) = 0;
     virtual void SetSwapInterval(int interval) {}
+
+protected:
+    virtual bool DoMakeCurrent() = 0;
+    // Forgets this context as the thread's current one; the derived
+    // destructors call it before they release the context.
+    void Forget()
+    {
+        if (s_Current == this)
+            s_Current = nullptr;
+    }
+
+private:
+    static thread_local CGLContext* s_Current;
 };
 
 // An OpenGL 3.3 core context for the window (TA_GPU_WINDOW_NONE: headless),

@@ -299,6 +299,7 @@ public:
 
     void BackBuffer(SBufferData& data, bool index, bool create, uint32_t offset, uint32_t size) override
     {
+        m_Context->EnsureCurrent();
         GLenum usage = (data.Usage & TA_GPU_USAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
         if (create)
             glGenBuffers(1, &data.GLName);
@@ -313,6 +314,7 @@ public:
 
     void BackFreeBuffer(SBufferData& data) override
     {
+        m_Context->EnsureCurrent();
         if (data.GLName)
             glDeleteBuffers(1, &data.GLName);
         data.GLName = 0;
@@ -322,6 +324,7 @@ public:
 
     void BackCreateTexture(CTexture& texture) override
     {
+        m_Context->EnsureCurrent();
         SGLFormat f = GLFormat(texture.m_Format);
         glActiveTexture(kUploadUnit);
         glGenTextures(1, &texture.m_GLName);
@@ -345,6 +348,7 @@ public:
 
     void BackUploadLevel(CTexture& texture, uint32_t level) override
     {
+        m_Context->EnsureCurrent();
         if (!texture.m_GLName)
             return;
         SGLFormat f = GLFormat(texture.m_Format);
@@ -363,6 +367,7 @@ public:
 
     void BackGenerateMips(CTexture& texture) override
     {
+        m_Context->EnsureCurrent();
         if (!texture.m_GLName || texture.m_Levels < 2 || TaGpuFormatIsCompressed(texture.m_Format))
             return;
         glActiveTexture(kUploadUnit);
@@ -374,6 +379,7 @@ public:
 
     void BackFreeTexture(CTexture& texture) override
     {
+        m_Context->EnsureCurrent();
         if (texture.m_GLName)
             glDeleteTextures(1, &texture.m_GLName);
         texture.m_GLName = 0;
@@ -382,6 +388,7 @@ public:
 
     void BackCreateSurface(CSurface& surface) override
     {
+        m_Context->EnsureCurrent();
         SGLFormat f = GLFormat(surface.m_Format);
         GLsizei w = GLsizei(surface.m_Width), h = GLsizei(surface.m_Height);
         if (surface.m_Kind == SURFACE_DEPTHSTENCIL || surface.m_MultiSample != TA_GPU_MULTISAMPLE_NONE)
@@ -409,6 +416,7 @@ public:
 
     void BackFreeSurface(CSurface& surface) override
     {
+        m_Context->EnsureCurrent();
         if (surface.m_GLTexture)
             glDeleteTextures(1, &surface.m_GLTexture);
         if (surface.m_GLRenderbuffer)
@@ -590,6 +598,7 @@ public:
     bool BackCreateProgram(CProgram& program, const char* vertexSource, const char* pixelSource,
                            std::string& errors) override
     {
+        m_Context->EnsureCurrent();
         GLuint vs = 0, ps = 0;
         bool ok = Compile(GL_VERTEX_SHADER, kVertexPrologue, vertexSource, kVertexEpilogue, vs, errors);
         ok = Compile(GL_FRAGMENT_SHADER, kPixelPrologue, pixelSource, kPixelEpilogue, ps, errors) && ok;
@@ -683,6 +692,7 @@ public:
 
     void BackFreeProgram(CProgram& program) override
     {
+        m_Context->EnsureCurrent();
         if (program.m_GLName)
         {
             if (m_CurrentGLProgram == program.m_GLName)
@@ -707,6 +717,7 @@ public:
     void BackSetUniform(CProgram& program, const SUniform& uniform, const void* data, uint32_t count,
                         bool integer) override
     {
+        m_Context->EnsureCurrent();
         UseProgram(program.m_GLName);
         const float* f = static_cast<const float*>(data);
         const GLint* i = static_cast<const GLint*>(data);
@@ -821,6 +832,7 @@ public:
 
     void BackDraw(const SDraw& draw) override
     {
+        m_Context->EnsureCurrent();
         if (!m_Program || !m_Program->m_GLName)
         {
             if (!m_WarnedNoProgram)
@@ -897,6 +909,7 @@ public:
 
     void BackClear(const STaGpuRect& area, uint32_t flags, uint32_t color, float z, uint32_t stencil) override
     {
+        m_Context->EnsureCurrent();
         if (!ApplyTargets())
             return;
         // A clear ignores the write masks and the scissor: the next draw
@@ -942,6 +955,7 @@ public:
     void BackStretch(CSurface& source, const STaGpuRect& a, CSurface& destination, const STaGpuRect& b,
                      uint32_t filter) override
     {
+        m_Context->EnsureCurrent();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ReadFbo);
         Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_BlitFbo);
@@ -966,6 +980,7 @@ public:
 
     void BackReadSurface(CSurface& source, uint8_t* out) override
     {
+        m_Context->EnsureCurrent();
         SGLFormat f = GLFormat(source.m_Format);
         GLsizei w = GLsizei(source.m_Width), h = GLsizei(source.m_Height);
         GLuint resolved = 0;
@@ -1005,6 +1020,7 @@ public:
 
     void BackQuery(CQuery& query, bool begin) override
     {
+        m_Context->EnsureCurrent();
         if (begin)
         {
             if (!query.m_GLName)
@@ -1017,6 +1033,7 @@ public:
 
     bool BackQueryResult(CQuery& query, uint32_t& samples, bool flush) override
     {
+        m_Context->EnsureCurrent();
         GLuint available = 0;
         glGetQueryObjectuiv(query.m_GLName, GL_QUERY_RESULT_AVAILABLE, &available);
         if (!available)
@@ -1033,6 +1050,7 @@ public:
 
     void BackFreeQuery(CQuery& query) override
     {
+        m_Context->EnsureCurrent();
         if (query.m_GLName)
             glDeleteQueries(1, &query.m_GLName);
         query.m_GLName = 0;
@@ -1040,6 +1058,7 @@ public:
 
     void BackEvent(const char* name) override
     {
+        m_Context->EnsureCurrent();
         if (!m_DebugGroups)
             return;
         if (name)
@@ -1050,6 +1069,7 @@ public:
 
     void BackPresent() override
     {
+        m_Context->EnsureCurrent();
         if (!m_Context->HasWindow() || !m_BackBuffer)
         {
             glFlush();

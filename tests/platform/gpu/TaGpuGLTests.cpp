@@ -855,3 +855,20 @@ TEST_F(GLDevice, VertexSamplersAreDeviceSamplers257On)
     texture->Release();
     program->Release();
 }
+
+// Each device draws into its own context, also when another device or an
+// adapter probe made a different context current in between.
+TEST_F(GLDevice, DevicesKeepTheirOwnContexts)
+{
+    SGLDevice other;
+    ASSERT_TRUE(other.Create(16, 16));
+    CTaGpuGLSystem probe;
+    EXPECT_EQ(1u, probe.GetAdapterCount());
+    STaGpuAdapterIdentifier identifier;
+    ASSERT_EQ(TA_GPU_OK, probe.GetAdapterIdentifier(0, 0, &identifier));
+    EXPECT_NE(std::string(), identifier.Description);
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kRed, 1.0f, 0);
+    other.Device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kBlue, 1.0f, 0);
+    EXPECT_EQ(kRed, ReadTarget(D())[0]);
+    EXPECT_EQ(kBlue, ReadTarget(other.Device)[0]);
+}
