@@ -1500,7 +1500,7 @@ TaGpuResult CTaGpuDeviceBase::SetVertexShaderConstantF(uint32_t start, const flo
         return TA_GPU_ERR_INVALIDCALL;
     Record("SetVertexShaderConstantF %u %u", start, count);
     memcpy(m_VSConstants + start * 4, data, count * 4 * sizeof(float));
-    m_VSConstantsDirty = true;
+    ++m_VSConstantsSerial;
     return TA_GPU_OK;
 }
 
@@ -1510,7 +1510,7 @@ TaGpuResult CTaGpuDeviceBase::SetPixelShaderConstantF(uint32_t start, const floa
         return TA_GPU_ERR_INVALIDCALL;
     Record("SetPixelShaderConstantF %u %u", start, count);
     memcpy(m_PSConstants + start * 4, data, count * 4 * sizeof(float));
-    m_PSConstantsDirty = true;
+    ++m_PSConstantsSerial;
     return TA_GPU_OK;
 }
 
@@ -1671,7 +1671,7 @@ TaGpuResult CTaGpuDeviceBase::SetProgram(ITaGpuProgram* program)
         return TA_GPU_ERR_INVALIDCALL;
     Record("SetProgram %s", ObjectName(program));
     m_Program = static_cast<CProgram*>(program);
-    m_SamplersDirty = m_VSConstantsDirty = m_PSConstantsDirty = true;
+    m_SamplersDirty = true;
     return TA_GPU_OK;
 }
 

@@ -196,6 +196,10 @@ public:
     std::vector<SAttribute> m_Attributes;
     uint32_t m_GLName = 0;
     int32_t m_GLPixelOffset = -1, m_GLAlphaTest = -1, m_GLVSConstants = -1, m_GLPSConstants = -1;
+    // GL back-end: the epilogue's uniform values last set on this program.
+    uint32_t m_LastViewportWidth = 0, m_LastViewportHeight = 0;
+    int32_t m_LastAlphaTest[2] = {-1, -1};
+    uint64_t m_VSSerialSeen = UINT64_MAX, m_PSSerialSeen = UINT64_MAX;
 };
 
 // A draw as the back-end receives it: the user-memory draws carry pointers,
@@ -394,7 +398,9 @@ public:
     STaGpuRect m_Scissor = {};
     float m_VSConstants[256 * 4] = {};
     float m_PSConstants[224 * 4] = {};
-    bool m_StatesDirty = true, m_SamplersDirty = true, m_VSConstantsDirty = true, m_PSConstantsDirty = true;
+    bool m_StatesDirty = true, m_SamplersDirty = true;
+    // Counts of constant-register changes, for back-ends that copy them.
+    uint64_t m_VSConstantsSerial = 0, m_PSConstantsSerial = 0;
     uint32_t m_Fvf = 0;
     CSurface* m_RenderTargets[4] = {};
     CSurface* m_DepthStencil = nullptr;

@@ -274,6 +274,7 @@ public:
         glGenFramebuffers(1, &m_DrawFbo);
         glGenFramebuffers(1, &m_ReadFbo);
         glGenFramebuffers(1, &m_BlitFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_DrawFbo);
         glGenSamplers(GLsizei(TA_GPU_PIXEL_SAMPLERS + TA_GPU_VERTEX_SAMPLERS), m_Samplers);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -442,9 +443,10 @@ public:
             glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, surface->m_GLTexture, 0);
     }
 
+    // The drawing framebuffer stays bound: the copies that bind others bind
+    // it again when they end.
     bool ApplyTargets()
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_DrawFbo);
         if (m_TargetsDirty)
         {
             GLenum buffers[4];
@@ -747,26 +749,41 @@ public:
     void ApplyProgram()
     {
         CProgram& program = *m_Program;
-        bool switched = m_CurrentGLProgram != program.m_GLName;
         UseProgram(program.m_GLName);
-        if (program.m_GLPixelOffset >= 0)
+        // The epilogue's uniforms change only with the viewport and the
+        // alpha-test states; each program keeps what it was last given.
+        if (program.m_GLPixelOffset >= 0 && (program.m_LastViewportWidth != m_Viewport.Width ||
+                                             program.m_LastViewportHeight != m_Viewport.Height))
+        {
             glUniform2f(program.m_GLPixelOffset, 2.0f * kPixelShift / float(std::max(1u, m_Viewport.Width)),
                         -2.0f * kPixelShift / float(std::max(1u, m_Viewport.Height)));
+            program.m_LastViewportWidth = m_Viewport.Width;
+            program.m_LastViewportHeight = m_Viewport.Height;
+        }
         if (program.m_GLAlphaTest >= 0)
         {
             bool on = m_RenderStates[TA_GPU_RS_ALPHATESTENABLE] != 0;
-            glUniform2i(program.m_GLAlphaTest, on ? GLint(m_RenderStates[TA_GPU_RS_ALPHAFUNC]) : 8,
-                        GLint(m_RenderStates[TA_GPU_RS_ALPHAREF] & 0xFF));
+            int32_t function = on ? int32_t(m_RenderStates[TA_GPU_RS_ALPHAFUNC]) : 8;
+            int32_t reference = int32_t(m_RenderStates[TA_GPU_RS_ALPHAREF] & 0xFF);
+            if (function != program.m_LastAlphaTest[0] || reference != program.m_LastAlphaTest[1])
+            {
+                glUniform2i(program.m_GLAlphaTest, function, reference);
+                program.m_LastAlphaTest[0] = function;
+                program.m_LastAlphaTest[1] = reference;
+            }
         }
-        if (program.m_GLVSConstants >= 0 && (switched || m_VSConstantsDirty))
+        // The constant registers belong to the device; a program takes them
+        // again when they changed since it last did.
+        if (program.m_GLVSConstants >= 0 && program.m_VSSerialSeen != m_VSConstantsSerial)
+        {
             glUniform4fv(program.m_GLVSConstants, 256, m_VSConstants);
-        if (program.m_GLPSConstants >= 0 && (switched || m_PSConstantsDirty))
+            program.m_VSSerialSeen = m_VSConstantsSerial;
+        }
+        if (program.m_GLPSConstants >= 0 && program.m_PSSerialSeen != m_PSConstantsSerial)
+        {
             glUniform4fv(program.m_GLPSConstants, 224, m_PSConstants);
-        if (switched && m_LastProgram != &program)
-            m_VSConstantsDirty = m_PSConstantsDirty = true;
-        else
-            m_VSConstantsDirty = m_PSConstantsDirty = false;
-        m_LastProgram = &program;
+            program.m_PSSerialSeen = m_PSConstantsSerial;
+        }
     }
 
     // The one value a stride-0 stream feeds every vertex, as a vec4.
@@ -971,6 +988,7 @@ public:
         if (source.m_MultiSample != TA_GPU_MULTISAMPLE_NONE && scaled)
         {
             GLError("GPU device: StretchRect cannot scale while resolving %s", source.m_Name.c_str());
+            glBindFramebuffer(GL_FRAMEBUFFER, m_DrawFbo);
             return;
         }
         glBlitFramebuffer(a.Left, a.Top, a.Right, a.Bottom, b.Left, b.Top, b.Right, b.Bottom, GL_COLOR_BUFFER_BIT,
@@ -1102,7 +1120,6 @@ public:
     GLuint m_DrawFbo = 0, m_ReadFbo = 0, m_BlitFbo = 0;
     GLuint m_Samplers[TA_GPU_PIXEL_SAMPLERS + TA_GPU_VERTEX_SAMPLERS] = {};
     GLuint m_CurrentGLProgram = 0;
-    CProgram* m_LastProgram = nullptr;
     bool m_TargetsComplete = false;
     bool m_DebugGroups = false;
     bool m_WarnedNoProgram = false;
