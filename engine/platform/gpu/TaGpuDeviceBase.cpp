@@ -452,11 +452,15 @@ void CSurface::Free()
 // ---------------------------------------------------------------------------
 // Textures.
 
-uint32_t CTexture::GetLevelCount() { return Check("GetLevelCount") ? m_Levels : 0; }
+// A texture that makes its own lower levels shows only level 0, as in
+// Direct3D 9: its level count is 1 and the others cannot be reached.
+uint32_t CTexture::VisibleLevels() const { return (m_Usage & TA_GPU_USAGE_AUTOGENMIPMAP) ? 1 : m_Levels; }
+
+uint32_t CTexture::GetLevelCount() { return Check("GetLevelCount") ? VisibleLevels() : 0; }
 
 TaGpuResult CTexture::GetLevelDesc(uint32_t level, STaGpuSurfaceDesc* desc)
 {
-    if (!Check("GetLevelDesc") || !desc || level >= m_Levels)
+    if (!Check("GetLevelDesc") || !desc || level >= VisibleLevels())
         return TA_GPU_ERR_INVALIDCALL;
     desc->Format = m_Format;
     desc->Usage = m_Usage;
@@ -472,7 +476,7 @@ TaGpuResult CTexture::GetSurfaceLevel(uint32_t level, ITaGpuSurface** surface)
     if (!surface)
         return TA_GPU_ERR_INVALIDCALL;
     *surface = nullptr;
-    if (!Check("GetSurfaceLevel") || level >= m_Levels)
+    if (!Check("GetSurfaceLevel") || level >= VisibleLevels())
         return TA_GPU_ERR_INVALIDCALL;
     CSurface*& shell = m_LevelSurfaces[level];
     if (!shell)
@@ -497,7 +501,7 @@ TaGpuResult CTexture::GetSurfaceLevel(uint32_t level, ITaGpuSurface** surface)
 
 TaGpuResult CTexture::LockRect(uint32_t level, STaGpuLockedRect* locked, const STaGpuRect* rect, uint32_t flags)
 {
-    if (!Check("LockRect") || !locked || level >= m_Levels)
+    if (!Check("LockRect") || !locked || level >= VisibleLevels())
         return TA_GPU_ERR_INVALIDCALL;
     if ((m_Usage & TA_GPU_USAGE_RENDERTARGET) || m_LevelLocked[level] ||
         (m_Pool == TA_GPU_POOL_DEFAULT && !(m_Usage & TA_GPU_USAGE_DYNAMIC)))
@@ -518,7 +522,7 @@ TaGpuResult CTexture::LockRect(uint32_t level, STaGpuLockedRect* locked, const S
 
 TaGpuResult CTexture::UnlockRect(uint32_t level)
 {
-    if (!Check("UnlockRect") || level >= m_Levels || !m_LevelLocked[level])
+    if (!Check("UnlockRect") || level >= VisibleLevels() || !m_LevelLocked[level])
         return TA_GPU_ERR_INVALIDCALL;
     m_LevelLocked[level] = false;
     m_Device->Record("UnlockRect %s %u", m_Name.c_str(), level);

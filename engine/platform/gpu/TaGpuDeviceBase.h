@@ -136,9 +136,12 @@ public:
     void GenerateMipSubLevels() override;
     void Free() override;
     bool BlocksReset() const override { return m_Pool == TA_GPU_POOL_DEFAULT; }
+    uint32_t VisibleLevels() const;
     uint32_t LevelWidth(uint32_t level) const { return std::max<uint32_t>(1, m_Width >> level); }
     uint32_t LevelHeight(uint32_t level) const { return std::max<uint32_t>(1, m_Height >> level); }
 
+    // m_Levels counts every level the device keeps, also the ones an
+    // automatically mipmapped texture fills itself.
     uint32_t m_Width = 0, m_Height = 0, m_Levels = 1, m_Usage = 0, m_Format = 0, m_Pool = 0;
     std::vector<std::vector<uint8_t>> m_LevelBytes;
     std::vector<CSurface*> m_LevelSurfaces;  // shells made on first GetSurfaceLevel

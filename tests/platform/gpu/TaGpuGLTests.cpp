@@ -780,7 +780,9 @@ TEST_F(GLDevice, AutoMipmapTextureFillsLowerLevels)
     ITaGpuTexture* texture = nullptr;
     ASSERT_EQ(TA_GPU_OK, D()->CreateTexture(8, 8, 1, TA_GPU_USAGE_AUTOGENMIPMAP | TA_GPU_USAGE_DYNAMIC,
                                             TA_GPU_FMT_A8R8G8B8, TA_GPU_POOL_DEFAULT, &texture));
-    EXPECT_EQ(4u, texture->GetLevelCount());
+    EXPECT_EQ(1u, texture->GetLevelCount());  // the lower levels are the device's own
+    ITaGpuSurface* hidden = nullptr;
+    EXPECT_EQ(TA_GPU_ERR_INVALIDCALL, texture->GetSurfaceLevel(1, &hidden));
     STaGpuLockedRect locked;
     ASSERT_EQ(TA_GPU_OK, texture->LockRect(0, &locked, nullptr, TA_GPU_LOCK_DISCARD));
     EXPECT_EQ(32, locked.Pitch);
