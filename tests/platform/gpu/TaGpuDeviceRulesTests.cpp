@@ -308,3 +308,37 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceRules, ::testing::Values(RECORDING, OPE
                          [](const ::testing::TestParamInfo<EGpuBackEnd>& info) {
                              return info.param == RECORDING ? std::string("Recording") : std::string("OpenGL");
                          });
+
+// A Reset to a new size makes a new back buffer of that size, with the
+// viewport over all of it and the states back at their defaults.
+TEST_P(DeviceRules, ResetToANewSize)
+{
+    m_Device->SetRenderState(TA_GPU_RS_CULLMODE, TA_GPU_CULL_NONE);
+    STaGpuPresentParameters parameters = m_Device->GetPresentParameters();
+    parameters.BackBufferWidth = 48;
+    parameters.BackBufferHeight = 24;
+    ASSERT_EQ(TA_GPU_OK, m_Device->Reset(&parameters));
+    ITaGpuSurface* back = nullptr;
+    ASSERT_EQ(TA_GPU_OK, m_Device->GetBackBuffer(0, &back));
+    STaGpuSurfaceDesc desc;
+    back->GetDesc(&desc);
+    EXPECT_EQ(48u, desc.Width);
+    EXPECT_EQ(24u, desc.Height);
+    STaGpuViewport viewport;
+    m_Device->GetViewport(&viewport);
+    EXPECT_EQ(48u, viewport.Width);
+    EXPECT_EQ(24u, viewport.Height);
+    uint32_t cull = 0;
+    m_Device->GetRenderState(TA_GPU_RS_CULLMODE, &cull);
+    EXPECT_EQ(uint32_t(TA_GPU_CULL_CCW), cull);
+    EXPECT_EQ(TA_GPU_OK, m_Device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET | TA_GPU_CLEAR_ZBUFFER, 0xFF102030, 1.0f, 0));
+    std::vector<uint8_t> bytes = ReadBack(m_Device, back);
+    ASSERT_EQ(size_t(48 * 24 * 4), bytes.size());
+    if (GetParam() == OPENGL)
+    {
+        uint32_t last;
+        memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+        EXPECT_EQ(0xFF102030u, last);
+    }
+    back->Release();
+}
