@@ -478,8 +478,6 @@ TEST(GLDeviceLarge, SixteenThousandQuadsCoverTheTargetOnce)
         vertices.push_back(ScreenVertex(x + 0.5, y - 0.5, 128, 128, colour));
         vertices.push_back(ScreenVertex(x - 0.5, y + 0.5, 128, 128, colour));
         vertices.push_back(ScreenVertex(x + 0.5, y + 0.5, 128, 128, colour));
-        uint16_t b = uint16_t(4 * q);  // wraps: the draws below use 32-bit indices beyond 65,535
-        (void)b;
     }
     std::vector<uint32_t> indices32;
     for (uint32_t q = 0; q < 16384; ++q)
@@ -494,16 +492,17 @@ TEST(GLDeviceLarge, SixteenThousandQuadsCoverTheTargetOnce)
     std::vector<uint32_t> pixels = ReadTarget(device);
     for (size_t p = 0; p < pixels.size(); ++p)
         ASSERT_EQ(0xFF010101u, pixels[p]) << "pixel " << p % 128 << "," << p / 128;
-    // The same with 16-bit indices, over the first 16,384 vertices (4,096 quads: the top 32 rows).
-    for (uint32_t q = 0; q < 4096; ++q)
+    // The display driver's case: the same quads with 16-bit indices, whose
+    // largest, 4 × 16,383 + 3, is 65,535.
+    for (uint32_t q = 0; q < 16384; ++q)
         for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u})
             indices.push_back(uint16_t(4 * q + i));
     device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, 0, 1.0f, 0);
-    ASSERT_EQ(TA_GPU_OK, device->DrawIndexedPrimitiveUP(TA_GPU_PT_TRIANGLELIST, 0, 16384, 8192, indices.data(),
+    ASSERT_EQ(TA_GPU_OK, device->DrawIndexedPrimitiveUP(TA_GPU_PT_TRIANGLELIST, 0, 65536, 32768, indices.data(),
                                                         TA_GPU_FMT_INDEX16, vertices.data(), sizeof(SVertex)));
     pixels = ReadTarget(device);
     for (size_t p = 0; p < pixels.size(); ++p)
-        ASSERT_EQ(p < 128 * 32 ? 0xFF010101u : 0u, pixels[p]) << "pixel " << p % 128 << "," << p / 128;
+        ASSERT_EQ(0xFF010101u, pixels[p]) << "pixel " << p % 128 << "," << p / 128;
 }
 
 // A stride-0 stream feeds every vertex one value; buffers in both pools draw.
@@ -873,4 +872,27 @@ TEST_F(GLDevice, DevicesKeepTheirOwnContexts)
     other.Device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kBlue, 1.0f, 0);
     EXPECT_EQ(kRed, ReadTarget(D())[0]);
     EXPECT_EQ(kBlue, ReadTarget(other.Device)[0]);
+}
+
+// A lockable render target locks to what was drawn into it; a part of it
+// locks at its own offset with the whole surface's pitch.
+TEST_F(GLDevice, LockableRenderTargetLocksItsPixels)
+{
+    ITaGpuSurface* target = nullptr;
+    ASSERT_EQ(TA_GPU_OK, D()->CreateRenderTarget(16, 8, TA_GPU_FMT_A8R8G8B8, 0, 0, true, &target));
+    D()->SetRenderTarget(0, target);
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kBlack, 1.0f, 0);
+    STaGpuRect corner = {12, 6, 16, 8};
+    D()->Clear(1, &corner, TA_GPU_CLEAR_TARGET, kGreen, 1.0f, 0);
+    STaGpuLockedRect locked;
+    ASSERT_EQ(TA_GPU_OK, target->LockRect(&locked, &corner, TA_GPU_LOCK_READONLY));
+    EXPECT_EQ(64, locked.Pitch);
+    EXPECT_EQ(kGreen, *static_cast<const uint32_t*>(locked.Bits));
+    EXPECT_EQ(kBlack, *(static_cast<const uint32_t*>(locked.Bits) - 1));
+    target->UnlockRect();
+    ITaGpuSurface* back = nullptr;
+    D()->GetBackBuffer(0, &back);
+    D()->SetRenderTarget(0, back);
+    back->Release();
+    target->Release();
 }
