@@ -11,7 +11,8 @@
 // Objects are reference counted (AddRef/Release). A device keeps the shell of
 // every object it made until the device itself goes, so that a call that
 // names an object already released is logged and refused instead of touching
-// freed memory. Nothing here is thread safe: one thread owns a device.
+// freed memory. Objects do not outlive their device: its last Release frees
+// them all. Nothing here is thread safe: one thread owns a device.
 //
 // Coordinates follow Direct3D 9: screen point (i, j) is the centre of pixel
 // (i, j), row 0 is the top row, clip-space depth runs from 0 to 1, and the

@@ -460,8 +460,9 @@ TEST_F(GLDevice, WriteMasksAndScissor)
     EXPECT_EQ(100, lit);
 }
 
-// 16,384 quads from user memory with 16-bit indices tile 128 × 128 exactly,
-// each pixel drawn once (additive blending would show a second draw).
+// 16,384 quads from user memory, with 32-bit and with 16-bit indices, tile
+// 128 × 128 exactly, each pixel drawn once (additive blending would show a
+// second draw).
 TEST(GLDeviceLarge, SixteenThousandQuadsCoverTheTargetOnce)
 {
     SGLDevice m;
