@@ -178,7 +178,6 @@ struct SUniform
 {
     std::string Name;
     uint32_t GLType = 0;   // GL back-end: the uniform's type
-    int32_t Location = -1;
     int32_t Size = 1;      // array length
 };
 
@@ -197,12 +196,21 @@ public:
         bool Integer;
     };
     std::vector<SAttribute> m_Attributes;
-    uint32_t m_GLName = 0;
-    int32_t m_GLPixelOffset = -1, m_GLAlphaTest = -1, m_GLVSConstants = -1, m_GLPSConstants = -1;
-    // GL back-end: the epilogue's uniform values last set on this program.
-    uint32_t m_LastViewportWidth = 0, m_LastViewportHeight = 0;
-    int32_t m_LastAlphaTest[2] = {-1, -1};
-    uint64_t m_VSSerialSeen = UINT64_MAX, m_PSSerialSeen = UINT64_MAX;
+    // GL back-end: the same sources linked twice, without (0) and with (1)
+    // the alpha test in the pixel epilogue, so that a program drawn without
+    // the test carries no discard. Each variant keeps its own locations and
+    // the epilogue's uniform values it was last given.
+    struct SGLVariant
+    {
+        uint32_t Name = 0;
+        int32_t PixelOffset = -1, AlphaTest = -1, VSConstants = -1, PSConstants = -1;
+        std::vector<int32_t> Locations;  // of m_Uniforms, in order
+        uint32_t LastViewportWidth = 0, LastViewportHeight = 0;
+        int32_t LastAlphaTest[2] = {-1, -1};
+        uint64_t VSSerialSeen = UINT64_MAX, PSSerialSeen = UINT64_MAX;
+    };
+    SGLVariant m_GL[2];
+    uint32_t m_GLName = 0;  // variant 0's program: non-zero once linked
 };
 
 // A draw as the back-end receives it: the user-memory draws carry pointers,

@@ -181,8 +181,14 @@ const char kPixelPrologue[] =
     "layout(location = 3) out vec4 ta_Target3;\n"
     "#define main ta_UserMain\n"
     "#line 1\n";
-// ta_AlphaTest: (function, reference); function 0 or 8 passes everything.
 const char kPixelEpilogue[] =
+    "\n#undef main\n"
+    "void main()\n"
+    "{\n"
+    "    ta_UserMain();\n"
+    "}\n";
+// ta_AlphaTest: (function, reference); function 0 or 8 passes everything.
+const char kAlphaTestPixelEpilogue[] =
     "\n#undef main\n"
     "bool ta_AlphaPasses(float alpha)\n"
     "{\n"
@@ -597,77 +603,91 @@ public:
         return false;
     }
 
-    bool BackCreateProgram(CProgram& program, const char* vertexSource, const char* pixelSource,
-                           std::string& errors) override
+    static GLuint Link(GLuint vs, GLuint ps, const std::vector<std::pair<std::string, GLint>>& attributes,
+                       std::string& errors)
     {
-        m_Context->EnsureCurrent();
-        GLuint vs = 0, ps = 0;
-        bool ok = Compile(GL_VERTEX_SHADER, kVertexPrologue, vertexSource, kVertexEpilogue, vs, errors);
-        ok = Compile(GL_FRAGMENT_SHADER, kPixelPrologue, pixelSource, kPixelEpilogue, ps, errors) && ok;
-        if (!ok)
-        {
-            glDeleteShader(vs);
-            glDeleteShader(ps);
-            return false;
-        }
         GLuint name = glCreateProgram();
         glAttachShader(name, vs);
         glAttachShader(name, ps);
+        for (const auto& attribute : attributes)
+            glBindAttribLocation(name, GLuint(attribute.second), attribute.first.c_str());
         glLinkProgram(name);
-        glDeleteShader(vs);
-        glDeleteShader(ps);
         GLint linked = 0;
         glGetProgramiv(name, GL_LINK_STATUS, &linked);
-        if (!linked)
-        {
-            char log[4096] = {};
-            glGetProgramInfoLog(name, sizeof(log), nullptr, log);
-            errors += "link: ";
-            errors += log;
-            glDeleteProgram(name);
-            return false;
-        }
-        program.m_GLName = name;
-        glUseProgram(name);
-        m_CurrentGLProgram = name;
-        // Uniforms, with the samplers tied to their units.
+        if (linked)
+            return name;
+        char log[4096] = {};
+        glGetProgramInfoLog(name, sizeof(log), nullptr, log);
+        errors += "link: ";
+        errors += log;
+        glDeleteProgram(name);
+        return 0;
+    }
+
+    // Reads a linked variant's uniforms: the epilogue's own, the samplers
+    // (tied to their units here), and, for the first variant, the list the
+    // caller looks names up in.
+    void ReadUniforms(CProgram& program, CProgram::SGLVariant& variant, bool collect)
+    {
+        UseProgram(variant.Name);
         GLint count = 0;
-        glGetProgramiv(name, GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(variant.Name, GL_ACTIVE_UNIFORMS, &count);
         for (GLint i = 0; i < count; ++i)
         {
             char text[256];
             GLint size = 0;
             GLenum type = 0;
-            glGetActiveUniform(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+            glGetActiveUniform(variant.Name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
             std::string uniform = text;
             if (uniform.size() > 3 && uniform.compare(uniform.size() - 3, 3, "[0]") == 0)
                 uniform.resize(uniform.size() - 3);
             if (uniform.find('.') != std::string::npos || uniform.find('[') != std::string::npos)
                 continue;  // members of blocks and structures are not handed out
-            GLint location = glGetUniformLocation(name, uniform.c_str());
+            GLint location = glGetUniformLocation(variant.Name, uniform.c_str());
             if (uniform == "ta_PixelOffset")
-                program.m_GLPixelOffset = location;
+                variant.PixelOffset = location;
             else if (uniform == "ta_AlphaTest")
-                program.m_GLAlphaTest = location;
+                variant.AlphaTest = location;
             else if (uniform == "ta_VSConstant")
-                program.m_GLVSConstants = location;
+                variant.VSConstants = location;
             else if (uniform == "ta_PSConstant")
-                program.m_GLPSConstants = location;
+                variant.PSConstants = location;
             else if (uniform.rfind("ta_Sampler", 0) == 0)
                 glUniform1i(location, atoi(uniform.c_str() + 10));
             else if (uniform.rfind("ta_VertexSampler", 0) == 0)
                 glUniform1i(location, GLint(TA_GPU_PIXEL_SAMPLERS) + atoi(uniform.c_str() + 16));
-            else
-                program.m_Uniforms.push_back({uniform, type, location, size});
+            else if (collect)
+                program.m_Uniforms.push_back({uniform, type, size});
         }
-        // Attributes, recognised by their semantic names.
-        glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &count);
+        variant.Locations.clear();
+        for (const SUniform& uniform : program.m_Uniforms)
+            variant.Locations.push_back(glGetUniformLocation(variant.Name, uniform.Name.c_str()));
+    }
+
+    bool BackCreateProgram(CProgram& program, const char* vertexSource, const char* pixelSource,
+                           std::string& errors) override
+    {
+        m_Context->EnsureCurrent();
+        GLuint vs = 0, ps = 0, psAlpha = 0;
+        bool ok = Compile(GL_VERTEX_SHADER, kVertexPrologue, vertexSource, kVertexEpilogue, vs, errors);
+        ok = Compile(GL_FRAGMENT_SHADER, kPixelPrologue, pixelSource, kPixelEpilogue, ps, errors) && ok;
+        if (ok)
+            ok = Compile(GL_FRAGMENT_SHADER, kPixelPrologue, pixelSource, kAlphaTestPixelEpilogue, psAlpha, errors);
+        GLuint name = ok ? Link(vs, ps, {}, errors) : 0;
+        // Attributes, recognised by their semantic names; the second variant
+        // is linked with the first one's locations.
+        std::vector<std::pair<std::string, GLint>> bound;
+        GLint count = 0;
+        if (name)
+            glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &count);
         for (GLint i = 0; i < count; ++i)
         {
             char text[256];
             GLint size = 0;
             GLenum type = 0;
             glGetActiveAttrib(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+            if (strncmp(text, "gl_", 3) == 0)
+                continue;
             bool found = false;
             for (uint8_t usage : kUsages)
                 for (uint8_t index = 0; index < 16 && !found; ++index)
@@ -676,33 +696,53 @@ public:
                         bool integer = type == GL_INT || type == GL_INT_VEC2 || type == GL_INT_VEC3 ||
                                        type == GL_INT_VEC4 || type == GL_UNSIGNED_INT ||
                                        type == GL_UNSIGNED_INT_VEC4;
-                        program.m_Attributes.push_back({usage, index, glGetAttribLocation(name, text), integer});
+                        GLint location = glGetAttribLocation(name, text);
+                        program.m_Attributes.push_back({usage, index, location, integer});
+                        bound.emplace_back(text, location);
                         found = true;
                     }
-            if (!found && strncmp(text, "gl_", 3) != 0)
+            if (!found)
             {
                 errors += std::string("attribute ") + text + " names no vertex element";
-                glDeleteProgram(name);
-                program.m_GLName = 0;
-                program.m_Uniforms.clear();
-                program.m_Attributes.clear();
-                return false;
+                ok = false;
+                break;
             }
         }
+        GLuint alphaName = ok && name ? Link(vs, psAlpha, bound, errors) : 0;
+        glDeleteShader(vs);
+        glDeleteShader(ps);
+        glDeleteShader(psAlpha);
+        if (!ok || !name || !alphaName)
+        {
+            if (name)
+                glDeleteProgram(name);
+            if (alphaName)
+                glDeleteProgram(alphaName);
+            program.m_Attributes.clear();
+            return false;
+        }
+        program.m_GL[0].Name = name;
+        program.m_GL[1].Name = alphaName;
+        program.m_GLName = name;
+        ReadUniforms(program, program.m_GL[0], true);
+        ReadUniforms(program, program.m_GL[1], false);
         return true;
     }
 
     void BackFreeProgram(CProgram& program) override
     {
         m_Context->EnsureCurrent();
-        if (program.m_GLName)
+        for (CProgram::SGLVariant& variant : program.m_GL)
         {
-            if (m_CurrentGLProgram == program.m_GLName)
+            if (!variant.Name)
+                continue;
+            if (m_CurrentGLProgram == variant.Name)
             {
                 glUseProgram(0);
                 m_CurrentGLProgram = 0;
             }
-            glDeleteProgram(program.m_GLName);
+            glDeleteProgram(variant.Name);
+            variant.Name = 0;
         }
         program.m_GLName = 0;
     }
@@ -720,10 +760,19 @@ public:
                         bool integer) override
     {
         m_Context->EnsureCurrent();
-        UseProgram(program.m_GLName);
+        size_t index = size_t(&uniform - program.m_Uniforms.data());
+        for (const CProgram::SGLVariant& variant : program.m_GL)
+            if (variant.Name && variant.Locations[index] >= 0)
+            {
+                UseProgram(variant.Name);
+                SetUniform(uniform, variant.Locations[index], data, count, integer);
+            }
+    }
+
+    static void SetUniform(const SUniform& uniform, GLint at, const void* data, uint32_t count, bool integer)
+    {
         const float* f = static_cast<const float*>(data);
         const GLint* i = static_cast<const GLint*>(data);
-        GLint at = uniform.Location;
         auto elements = [&](uint32_t per) { return GLsizei(std::min<uint32_t>(count / per, uint32_t(uniform.Size))); };
         switch (uniform.GLType)
         {
@@ -748,41 +797,43 @@ public:
 
     void ApplyProgram()
     {
-        CProgram& program = *m_Program;
-        UseProgram(program.m_GLName);
+        // The alpha-tested variant only while a test can discard anything.
+        bool alphaTest = m_RenderStates[TA_GPU_RS_ALPHATESTENABLE] != 0 &&
+                         m_RenderStates[TA_GPU_RS_ALPHAFUNC] != TA_GPU_CMP_ALWAYS;
+        CProgram::SGLVariant& program = m_Program->m_GL[alphaTest ? 1 : 0];
+        UseProgram(program.Name);
         // The epilogue's uniforms change only with the viewport and the
-        // alpha-test states; each program keeps what it was last given.
-        if (program.m_GLPixelOffset >= 0 && (program.m_LastViewportWidth != m_Viewport.Width ||
-                                             program.m_LastViewportHeight != m_Viewport.Height))
+        // alpha-test states; each variant keeps what it was last given.
+        if (program.PixelOffset >= 0 &&
+            (program.LastViewportWidth != m_Viewport.Width || program.LastViewportHeight != m_Viewport.Height))
         {
-            glUniform2f(program.m_GLPixelOffset, 2.0f * kPixelShift / float(std::max(1u, m_Viewport.Width)),
+            glUniform2f(program.PixelOffset, 2.0f * kPixelShift / float(std::max(1u, m_Viewport.Width)),
                         -2.0f * kPixelShift / float(std::max(1u, m_Viewport.Height)));
-            program.m_LastViewportWidth = m_Viewport.Width;
-            program.m_LastViewportHeight = m_Viewport.Height;
+            program.LastViewportWidth = m_Viewport.Width;
+            program.LastViewportHeight = m_Viewport.Height;
         }
-        if (program.m_GLAlphaTest >= 0)
+        if (program.AlphaTest >= 0)
         {
-            bool on = m_RenderStates[TA_GPU_RS_ALPHATESTENABLE] != 0;
-            int32_t function = on ? int32_t(m_RenderStates[TA_GPU_RS_ALPHAFUNC]) : 8;
+            int32_t function = int32_t(m_RenderStates[TA_GPU_RS_ALPHAFUNC]);
             int32_t reference = int32_t(m_RenderStates[TA_GPU_RS_ALPHAREF] & 0xFF);
-            if (function != program.m_LastAlphaTest[0] || reference != program.m_LastAlphaTest[1])
+            if (function != program.LastAlphaTest[0] || reference != program.LastAlphaTest[1])
             {
-                glUniform2i(program.m_GLAlphaTest, function, reference);
-                program.m_LastAlphaTest[0] = function;
-                program.m_LastAlphaTest[1] = reference;
+                glUniform2i(program.AlphaTest, function, reference);
+                program.LastAlphaTest[0] = function;
+                program.LastAlphaTest[1] = reference;
             }
         }
-        // The constant registers belong to the device; a program takes them
+        // The constant registers belong to the device; a variant takes them
         // again when they changed since it last did.
-        if (program.m_GLVSConstants >= 0 && program.m_VSSerialSeen != m_VSConstantsSerial)
+        if (program.VSConstants >= 0 && program.VSSerialSeen != m_VSConstantsSerial)
         {
-            glUniform4fv(program.m_GLVSConstants, 256, m_VSConstants);
-            program.m_VSSerialSeen = m_VSConstantsSerial;
+            glUniform4fv(program.VSConstants, 256, m_VSConstants);
+            program.VSSerialSeen = m_VSConstantsSerial;
         }
-        if (program.m_GLPSConstants >= 0 && program.m_PSSerialSeen != m_PSConstantsSerial)
+        if (program.PSConstants >= 0 && program.PSSerialSeen != m_PSConstantsSerial)
         {
-            glUniform4fv(program.m_GLPSConstants, 224, m_PSConstants);
-            program.m_PSSerialSeen = m_PSConstantsSerial;
+            glUniform4fv(program.PSConstants, 224, m_PSConstants);
+            program.PSSerialSeen = m_PSConstantsSerial;
         }
     }
 
