@@ -10,7 +10,7 @@ packages=(
   libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
   libnvtt-dev libsdl2-dev libassimp-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libx11-dev xvfb xauth x11-utils mesa-utils
+  libopengl-dev libx11-dev xvfb xauth x11-utils mesa-utils
   locales
 )
 missing=()
