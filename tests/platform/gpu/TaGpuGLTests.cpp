@@ -646,8 +646,8 @@ TEST_F(GLDevice, RenderTextureStretchAndMultisampleResolve)
     texture->Release();
 }
 
-// Compressed textures upload and sample: a DXT1 block of one colour and a
-// BC5 block of constant red and green.
+// Compressed textures upload and sample: one block of one colour each, with
+// the alpha each format carries.
 TEST_F(GLDevice, CompressedTexturesSample)
 {
     const char* vs = "in vec4 ta_Position0;\nvoid main() { gl_Position = ta_Position0; }\n";
@@ -666,6 +666,13 @@ TEST_F(GLDevice, CompressedTexturesSample)
         {TA_GPU_FMT_DXT1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, 0xFFFF0000},
         // BC5: red endpoints 255, green endpoints 0.
         {TA_GPU_FMT_BC5, {255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0xFFFF0000},
+        // DXT3: explicit alpha 0x8 per texel (0x88 → 136), then a pure green colour block.
+        {TA_GPU_FMT_DXT3, {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0xE0, 0x07, 0xE0, 0x07, 0, 0, 0, 0},
+         0x8800FF00},
+        // DXT5: alpha endpoints 0x40, 0x40, then a pure blue colour block.
+        {TA_GPU_FMT_DXT5, {0x40, 0x40, 0, 0, 0, 0, 0, 0, 0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0}, 0x400000FF},
+        // BC4: red endpoints 255 and 255, sampled as (r, 0, 0, 1).
+        {TA_GPU_FMT_BC4, {255, 255, 0, 0, 0, 0, 0, 0}, 0xFFFF0000},
     };
     for (const SCase& c : table)
     {
@@ -896,4 +903,53 @@ TEST_F(GLDevice, LockableRenderTargetLocksItsPixels)
     D()->SetRenderTarget(0, back);
     back->Release();
     target->Release();
+}
+
+// Every declaration type reaches the program as Direct3D defines it: SHORT2
+// and UBYTE4 as integer-valued floats, D3DCOLOR as normalised (r, g, b, a)
+// from bytes B, G, R, A, FLOAT1 with y, z, w from (0, 0, 1).
+TEST_F(GLDevice, DeclarationTypesReachTheProgram)
+{
+    const STaGpuVertexElement layout[] = {{0, 0, TA_GPU_DECLTYPE_FLOAT2, 0, TA_GPU_DECLUSAGE_POSITION, 0},
+                                          {0, 8, TA_GPU_DECLTYPE_SHORT2, 0, TA_GPU_DECLUSAGE_TEXCOORD, 0},
+                                          {0, 12, TA_GPU_DECLTYPE_UBYTE4, 0, TA_GPU_DECLUSAGE_BLENDINDICES, 0},
+                                          {0, 16, TA_GPU_DECLTYPE_D3DCOLOR, 0, TA_GPU_DECLUSAGE_COLOR, 0},
+                                          {0, 20, TA_GPU_DECLTYPE_FLOAT1, 0, TA_GPU_DECLUSAGE_BLENDWEIGHT, 0},
+                                          TA_GPU_DECL_END};
+    struct SPacked
+    {
+        float X, Y;
+        int16_t S[2];
+        uint8_t B[4];
+        uint8_t Colour[4];
+        float Weight;
+    };
+    static_assert(sizeof(SPacked) == 24, "packed vertex");
+    // Each output channel is 1 when its check holds.
+    const char* vs = "in vec2 ta_Position0;\nin vec2 ta_TexCoord0;\nin vec4 ta_BlendIndices0;\nin vec4 ta_Color0;\n"
+                     "in vec4 ta_BlendWeight0;\nout vec4 v_Checks;\n"
+                     "void main() {\n"
+                     "  gl_Position = vec4(ta_Position0, 0.5, 1.0);\n"
+                     "  v_Checks = vec4(ta_TexCoord0 == vec2(-3.0, 300.0) ? 1.0 : 0.0,\n"
+                     "                  ta_BlendIndices0 == vec4(1.0, 2.0, 250.0, 7.0) ? 1.0 : 0.0,\n"
+                     "                  all(lessThan(abs(ta_Color0 - vec4(1.0, 0.0, 0.2, 0.6)), vec4(0.001))) ? 1.0 : 0.0,\n"
+                     "                  ta_BlendWeight0 == vec4(0.25, 0.0, 0.0, 1.0) ? 1.0 : 0.0);\n"
+                     "}\n";
+    const char* ps = "in vec4 v_Checks;\nvoid main() { ta_Target0 = v_Checks; }\n";
+    ITaGpuProgram* program = nullptr;
+    TTaString<char> errors;
+    ASSERT_EQ(TA_GPU_OK, D()->CreateProgram(vs, ps, &program, &errors)) << errors.GetText();
+    ITaGpuVertexDeclaration* declaration = nullptr;
+    ASSERT_EQ(TA_GPU_OK, D()->CreateVertexDeclaration(layout, &declaration));
+    SPacked v[4];
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {corners[i][0], corners[i][1], {-3, 300}, {1, 2, 250, 7}, {0x33, 0x00, 0xFF, 0x99}, 0.25f};
+    D()->SetVertexDeclaration(declaration);
+    D()->SetProgram(program);
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, 0, 1.0f, 0);
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, v, sizeof(SPacked)));
+    EXPECT_EQ(0xFFFFFFFFu, ReadTarget(D())[64 * 32 + 32]);
+    declaration->Release();
+    program->Release();
 }
