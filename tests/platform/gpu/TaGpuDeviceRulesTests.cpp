@@ -342,3 +342,34 @@ TEST_P(DeviceRules, ResetToANewSize)
     }
     back->Release();
 }
+
+// The engine's largest fixed layout (skinned sub-meshes over three streams)
+// is taken whole and given back with its end marker.
+TEST_P(DeviceRules, SkinnedLayoutRoundTrips)
+{
+    std::vector<STaGpuVertexElement> layout = {
+        {0, 0, TA_GPU_DECLTYPE_FLOAT3, 0, TA_GPU_DECLUSAGE_POSITION, 0},
+        {0, 12, TA_GPU_DECLTYPE_FLOAT2, 0, TA_GPU_DECLUSAGE_TEXCOORD, 0},
+        {0, 20, TA_GPU_DECLTYPE_FLOAT3, 0, TA_GPU_DECLUSAGE_TANGENT, 0},
+        {0, 32, TA_GPU_DECLTYPE_FLOAT3, 0, TA_GPU_DECLUSAGE_BINORMAL, 0},
+        {0, 44, TA_GPU_DECLTYPE_FLOAT3, 0, TA_GPU_DECLUSAGE_NORMAL, 0},
+        {0, 56, TA_GPU_DECLTYPE_FLOAT4, 0, TA_GPU_DECLUSAGE_BLENDWEIGHT, 0},
+        {0, 72, TA_GPU_DECLTYPE_UBYTE4, 0, TA_GPU_DECLUSAGE_BLENDINDICES, 0}};
+    for (uint16_t stream = 1; stream <= 2; ++stream)
+        for (uint8_t usage : {TA_GPU_DECLUSAGE_POSITION, TA_GPU_DECLUSAGE_TANGENT, TA_GPU_DECLUSAGE_BINORMAL,
+                              TA_GPU_DECLUSAGE_NORMAL})
+            layout.push_back({stream, uint16_t(12 * (layout.size() - 7 - 4 * (stream - 1))), TA_GPU_DECLTYPE_FLOAT3,
+                              0, usage, uint8_t(stream)});
+    layout.push_back(TA_GPU_DECL_END);
+    ITaGpuVertexDeclaration* declaration = nullptr;
+    ASSERT_EQ(TA_GPU_OK, m_Device->CreateVertexDeclaration(layout.data(), &declaration));
+    uint32_t count = 0;
+    ASSERT_EQ(TA_GPU_OK, declaration->GetDeclaration(nullptr, &count));
+    ASSERT_EQ(uint32_t(layout.size()), count);
+    std::vector<STaGpuVertexElement> back(count);
+    ASSERT_EQ(TA_GPU_OK, declaration->GetDeclaration(back.data(), &count));
+    EXPECT_EQ(0, memcmp(layout.data(), back.data(), count * sizeof(STaGpuVertexElement)));
+    EXPECT_EQ(36, back[14].Offset);  // stream 2's normal
+    EXPECT_EQ(2, back[14].Stream);
+    declaration->Release();
+}
