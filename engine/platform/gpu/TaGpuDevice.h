@@ -570,9 +570,11 @@ public:
     // null: no program (drawing is then refused by the GL back-end until the
     // fixed-function programs exist above it).
     virtual TaGpuResult SetProgram(ITaGpuProgram* program) = 0;
-    // Sets a uniform of the current program; `count` values of the uniform's
-    // own type (floats: 1..4 per element, 16 per matrix, row-major as kept by
-    // the engine; ints for int and sampler uniforms are not set here).
+    // Set a uniform of the current program by its FindUniform handle, as
+    // many elements as the values fill (floats: 1..4 per vector, 9 or 16 per
+    // matrix, row-major as the engine keeps them). SetProgramFloats sets
+    // float, vector and matrix uniforms, SetProgramInts int and bool ones;
+    // samplers are tied to their device samplers by name and never set.
     virtual TaGpuResult SetProgramFloats(int handle, const float* data, uint32_t floatCount) = 0;
     virtual TaGpuResult SetProgramInts(int handle, const int32_t* data, uint32_t intCount) = 0;
     virtual TaGpuResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
