@@ -11,6 +11,7 @@ packages=(
   libnvtt-dev libsdl2-dev libassimp-dev
   assimp-testmodels
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  libopengl-dev libx11-dev xvfb xauth x11-utils mesa-utils
   locales
   libstb-dev imagemagick
   ant

@@ -1,0 +1,313 @@
+// The GPU device's OpenGL back-end beside the same work done with raw GL
+// calls, both headless on Mesa (EGL surfaceless, llvmpipe when
+// LIBGL_ALWAYS_SOFTWARE=1): 10,000 small user-memory draws, one 16,384-quad
+// user-memory draw, and a clear with read-back at 1280 × 720. Each iteration
+// ends in a read-back, so the GPU's work is inside the time.
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glcorearb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/gpu/TaGpuDevice.h"
+#include "platform/gpu/TaGpuGL.h"
+
+namespace
+{
+
+struct SVertex
+{
+    float X, Y, Z, W;
+    uint32_t Colour;
+};
+
+const char* kVertexBody = "in vec4 ta_Position0;\nin vec4 ta_Color0;\nout vec4 v_Colour;\n"
+                          "void main() { gl_Position = ta_Position0; v_Colour = ta_Color0; }\n";
+const char* kPixelBody = "in vec4 v_Colour;\nvoid main() { ta_Target0 = v_Colour; }\n";
+
+// The quads of the draws: `count` quads of `size` pixels tiling a target.
+void MakeQuads(uint32_t count, uint32_t columns, float size, uint32_t width, uint32_t height,
+               std::vector<SVertex>& vertices, std::vector<uint16_t>& indices)
+{
+    vertices.clear();
+    indices.clear();
+    for (uint32_t q = 0; q < count; ++q)
+    {
+        float x = float(q % columns) * size, y = float((q / columns) % (height / uint32_t(size))) * size;
+        auto v = [&](float px, float py) {
+            return SVertex{2.0f * px / float(width) - 1.0f, 1.0f - 2.0f * py / float(height), 0.5f, 1.0f,
+                           0xFF000000u | q};
+        };
+        vertices.push_back(v(x, y));
+        vertices.push_back(v(x + size, y));
+        vertices.push_back(v(x, y + size));
+        vertices.push_back(v(x + size, y + size));
+        for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u})
+            indices.push_back(uint16_t((4 * q + i) & 0xFFFF));
+    }
+}
+
+// The device with its program and a render target of the given size.
+struct SDevice
+{
+    CTaGpuGLSystem System;
+    ITaGpuDevice* Device = nullptr;
+    ITaGpuVertexDeclaration* Layout = nullptr;
+    ITaGpuProgram* Program = nullptr;
+    ITaGpuSurface* Target = nullptr;
+    ITaGpuSurface* Plain = nullptr;
+
+    bool Create(uint32_t width, uint32_t height)
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        STaGpuPresentParameters parameters;
+        parameters.BackBufferWidth = width;
+        parameters.BackBufferHeight = height;
+        if (System.CreateDevice(0, STaGpuWindow(), 0, &parameters, &Device) != TA_GPU_OK)
+            return false;
+        const STaGpuVertexElement layout[] = {{0, 0, TA_GPU_DECLTYPE_FLOAT4, 0, TA_GPU_DECLUSAGE_POSITION, 0},
+                                              {0, 16, TA_GPU_DECLTYPE_D3DCOLOR, 0, TA_GPU_DECLUSAGE_COLOR, 0},
+                                              TA_GPU_DECL_END};
+        Device->CreateVertexDeclaration(layout, &Layout);
+        Device->CreateProgram(kVertexBody, kPixelBody, &Program, nullptr);
+        Device->GetBackBuffer(0, &Target);
+        Device->CreateOffscreenPlainSurface(width, height, TA_GPU_FMT_A8R8G8B8, TA_GPU_POOL_SYSTEMMEM, &Plain);
+        Device->SetVertexDeclaration(Layout);
+        Device->SetProgram(Program);
+        Device->SetRenderState(TA_GPU_RS_ZENABLE, 0);
+        Device->SetDepthStencilSurface(nullptr);
+        Device->SetRenderState(TA_GPU_RS_CULLMODE, TA_GPU_CULL_NONE);
+        return Program != nullptr;
+    }
+    void ReadBack()
+    {
+        Device->GetRenderTargetData(Target, Plain);
+    }
+    ~SDevice()
+    {
+        for (ITaGpuObject* o : std::initializer_list<ITaGpuObject*>{Plain, Target, Program, Layout, Device})
+            if (o)
+                o->Release();
+    }
+};
+
+// The same work with raw GL: its own surfaceless context, framebuffer and
+// program (without the device's prologue and epilogue).
+struct SRawGL
+{
+    EGLDisplay Display = EGL_NO_DISPLAY;
+    EGLContext Context = EGL_NO_CONTEXT;
+    GLuint Fbo = 0, Texture = 0, Program = 0, Vao = 0, Vbo = 0, Ibo = 0;
+    uint32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
+
+    bool Create(uint32_t width, uint32_t height)
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        Width = width;
+        Height = height;
+        Display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (!eglInitialize(Display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
+            return false;
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        Context = eglCreateContext(Display, nullptr, EGL_NO_CONTEXT, attributes);
+        if (Context == EGL_NO_CONTEXT || !eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context))
+            return false;
+        glGenTextures(1, &Texture);
+        glBindTexture(GL_TEXTURE_2D, Texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &Fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Texture, 0);
+        glViewport(0, 0, GLsizei(width), GLsizei(height));
+        const char* vs = "#version 330 core\nlayout(location = 0) in vec4 p;\nlayout(location = 1) in vec4 c;\n"
+                         "out vec4 v;\nvoid main() { gl_Position = p; v = c; }\n";
+        const char* ps = "#version 330 core\nin vec4 v;\nout vec4 o;\nvoid main() { o = v; }\n";
+        GLuint s[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        glShaderSource(s[0], 1, &vs, nullptr);
+        glShaderSource(s[1], 1, &ps, nullptr);
+        Program = glCreateProgram();
+        for (GLuint shader : s)
+        {
+            glCompileShader(shader);
+            glAttachShader(Program, shader);
+        }
+        glLinkProgram(Program);
+        glUseProgram(Program);
+        glGenVertexArrays(1, &Vao);
+        glBindVertexArray(Vao);
+        glGenBuffers(1, &Vbo);
+        glGenBuffers(1, &Ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        Pixels.resize(size_t(width) * height * 4);
+        return true;
+    }
+    void Upload(const void* vertices, size_t bytes)
+    {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(SVertex), nullptr);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SVertex),
+                              reinterpret_cast<const void*>(16));
+    }
+    void ReadBack()
+    {
+        glReadPixels(0, 0, GLsizei(Width), GLsizei(Height), GL_BGRA, GL_UNSIGNED_BYTE, Pixels.data());
+    }
+    ~SRawGL()
+    {
+        if (Context != EGL_NO_CONTEXT)
+        {
+            glDeleteBuffers(1, &Vbo);
+            glDeleteBuffers(1, &Ibo);
+            glDeleteVertexArrays(1, &Vao);
+            glDeleteProgram(Program);
+            glDeleteFramebuffers(1, &Fbo);
+            glDeleteTextures(1, &Texture);
+            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(Display, Context);
+        }
+    }
+};
+
+constexpr uint32_t kSmallDraws = 10000;
+
+void BM_Device_10000SmallDrawsFromUserMemory(benchmark::State& state)
+{
+    SDevice d;
+    if (!d.Create(256, 256))
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(kSmallDraws, 64, 4.0f, 256, 256, vertices, indices);
+    for (auto _ : state)
+    {
+        for (uint32_t q = 0; q < kSmallDraws; ++q)
+            d.Device->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, &vertices[4 * q], sizeof(SVertex));
+        d.ReadBack();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSmallDraws);
+}
+
+void BM_RawGL_10000SmallDrawsFromUserMemory(benchmark::State& state)
+{
+    SRawGL g;
+    if (!g.Create(256, 256))
+    {
+        state.SkipWithError("no context");
+        return;
+    }
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(kSmallDraws, 64, 4.0f, 256, 256, vertices, indices);
+    for (auto _ : state)
+    {
+        for (uint32_t q = 0; q < kSmallDraws; ++q)
+        {
+            g.Upload(&vertices[4 * q], 4 * sizeof(SVertex));
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        g.ReadBack();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSmallDraws);
+}
+
+void BM_Device_16384QuadIndexedDraw(benchmark::State& state)
+{
+    SDevice d;
+    if (!d.Create(128, 128))
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(16384, 128, 1.0f, 128, 128, vertices, indices);
+    for (auto _ : state)
+    {
+        d.Device->DrawIndexedPrimitiveUP(TA_GPU_PT_TRIANGLELIST, 0, 65536, 32768, indices.data(), TA_GPU_FMT_INDEX16,
+                                         vertices.data(), sizeof(SVertex));
+        d.ReadBack();
+    }
+}
+
+void BM_RawGL_16384QuadIndexedDraw(benchmark::State& state)
+{
+    SRawGL g;
+    if (!g.Create(128, 128))
+    {
+        state.SkipWithError("no context");
+        return;
+    }
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(16384, 128, 1.0f, 128, 128, vertices, indices);
+    for (auto _ : state)
+    {
+        g.Upload(vertices.data(), vertices.size() * sizeof(SVertex));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        g.ReadBack();
+    }
+}
+
+void BM_Device_Clear1280x720AndReadBack(benchmark::State& state)
+{
+    SDevice d;
+    if (!d.Create(1280, 720))
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    uint32_t colour = 0;
+    for (auto _ : state)
+    {
+        d.Device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, 0xFF000000 | ++colour, 1.0f, 0);
+        d.ReadBack();
+        STaGpuLockedRect locked;
+        d.Plain->LockRect(&locked, nullptr, TA_GPU_LOCK_READONLY);
+        benchmark::DoNotOptimize(*static_cast<uint32_t*>(locked.Bits));
+        d.Plain->UnlockRect();
+    }
+}
+
+void BM_RawGL_Clear1280x720AndReadBack(benchmark::State& state)
+{
+    SRawGL g;
+    if (!g.Create(1280, 720))
+    {
+        state.SkipWithError("no context");
+        return;
+    }
+    uint32_t colour = 0;
+    for (auto _ : state)
+    {
+        ++colour;
+        glClearColor(float(colour & 0xFF) / 255.0f, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        g.ReadBack();
+        benchmark::DoNotOptimize(g.Pixels[0]);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Device_10000SmallDrawsFromUserMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGL_10000SmallDrawsFromUserMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_16384QuadIndexedDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGL_16384QuadIndexedDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_Clear1280x720AndReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGL_Clear1280x720AndReadBack)->Unit(benchmark::kMillisecond);

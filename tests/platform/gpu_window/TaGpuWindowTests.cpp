@@ -1,0 +1,158 @@
+// The OpenGL back-end in real windows: an SDL2 window and an X11 window made
+// by the test. Needs a display: ctest runs this program under xvfb-run. A
+// cleared frame is presented and read back from the window itself with
+// XGetImage; the renderer and version match what glxinfo -B reports.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/gpu/TaGpuDevice.h"
+#include "platform/gpu/TaGpuGL.h"
+#include "platform/os/TaOsProcess.h"
+
+namespace
+{
+
+// The 24-bit pixel (0xRRGGBB) at (x, y) of the window as the X server holds it.
+uint32_t WindowPixel(Display* display, Window window, int x, int y)
+{
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0xDEADBEEF;
+    uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Clears the back buffer's top half to `top` and its bottom half to
+// `bottom` and presents it twice (the first frame may land before the
+// window is shown).
+void PresentTwoHalves(ITaGpuDevice* device, uint32_t top, uint32_t bottom)
+{
+    const STaGpuPresentParameters& p = device->GetPresentParameters();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        STaGpuRect upper = {0, 0, int32_t(p.BackBufferWidth), int32_t(p.BackBufferHeight / 2)};
+        STaGpuRect lower = {0, int32_t(p.BackBufferHeight / 2), int32_t(p.BackBufferWidth),
+                            int32_t(p.BackBufferHeight)};
+        device->Clear(1, &upper, TA_GPU_CLEAR_TARGET, top, 1.0f, 0);
+        device->Clear(1, &lower, TA_GPU_CLEAR_TARGET, bottom, 1.0f, 0);
+        ASSERT_EQ(TA_GPU_OK, device->Present());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The value of the glxinfo -B line that starts with `label`.
+std::string GlxInfoLine(const std::string& output, const std::string& label)
+{
+    size_t at = output.find(label);
+    if (at == std::string::npos)
+        return "";
+    at += label.size();
+    size_t end = output.find('\n', at);
+    return output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+}  // namespace
+
+TEST(GpuWindow, SdlWindowPresentsAFlippedClearedFrame)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("gpu test", 0, 0, 160, 120, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    ASSERT_NE(nullptr, window) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
+    {
+        CTaGpuGLSystem system;
+        STaGpuPresentParameters parameters;
+        parameters.DeviceWindow.Kind = TA_GPU_WINDOW_SDL;
+        parameters.DeviceWindow.Handle = window;
+        ITaGpuDevice* device = nullptr;
+        ASSERT_EQ(TA_GPU_OK, system.CreateDevice(0, parameters.DeviceWindow, 0, &parameters, &device));
+        EXPECT_EQ(160u, parameters.BackBufferWidth);  // the window's client size
+        EXPECT_EQ(120u, parameters.BackBufferHeight);
+        for (int i = 0; i < 10; ++i)
+        {
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+            {
+            }
+        }
+        PresentTwoHalves(device, 0xFF20A060, 0xFF0000FF);
+        EXPECT_EQ(0x20A060u, WindowPixel(info.info.x11.display, info.info.x11.window, 80, 10));
+        EXPECT_EQ(0x0000FFu, WindowPixel(info.info.x11.display, info.info.x11.window, 80, 110));
+        device->Release();
+    }
+    // SDL's video stays started: quitting it unloads the GL libraries,
+    // whose process-lifetime allocations the leak checker then cannot name.
+    SDL_DestroyWindow(window);
+}
+
+TEST(GpuWindow, HostX11WindowPresentsAClearedFrame)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display) << "no X display";
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    for (XEvent event;;)
+    {
+        XNextEvent(display, &event);
+        if (event.type == MapNotify)
+            break;
+    }
+    {
+        CTaGpuGLSystem system;
+        STaGpuPresentParameters parameters;
+        parameters.DeviceWindow.Kind = TA_GPU_WINDOW_X11;
+        parameters.DeviceWindow.Handle = display;
+        parameters.DeviceWindow.Native = window;
+        ITaGpuDevice* device = nullptr;
+        ASSERT_EQ(TA_GPU_OK, system.CreateDevice(0, parameters.DeviceWindow, 0, &parameters, &device));
+        EXPECT_EQ(200u, parameters.BackBufferWidth);
+        EXPECT_EQ(100u, parameters.BackBufferHeight);
+        PresentTwoHalves(device, 0xFFC08040, 0xFF102030);
+        EXPECT_EQ(0xC08040u, WindowPixel(display, window, 100, 5));
+        EXPECT_EQ(0x102030u, WindowPixel(display, window, 100, 95));
+
+        // The renderer and version are what glxinfo reports for the display.
+        STaOsChildProcess child;
+        ETaOsStartFailure failure;
+        int32_t error = 0;
+        ASSERT_TRUE(TaOsStartProcess("glxinfo", {"-B"}, child, failure, error)) << "glxinfo missing";
+        ASSERT_EQ(0, TaOsWaitProcess(child)) << child.err;
+        EXPECT_EQ(GlxInfoLine(child.out, "OpenGL renderer string: "), TaGpuGLRenderer(device).GetText());
+        EXPECT_EQ(GlxInfoLine(child.out, "OpenGL core profile version string: "), TaGpuGLVersion(device).GetText());
+        device->Release();
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+// A window that is not an OpenGL window is refused with a result, no crash.
+TEST(GpuWindow, SdlWindowWithoutOpenGLIsRefused)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(nullptr, window);
+    CTaGpuGLSystem system;
+    STaGpuPresentParameters parameters;
+    parameters.DeviceWindow.Kind = TA_GPU_WINDOW_SDL;
+    parameters.DeviceWindow.Handle = window;
+    ITaGpuDevice* device = nullptr;
+    EXPECT_EQ(TA_GPU_ERR_NOTAVAILABLE, system.CreateDevice(0, parameters.DeviceWindow, 0, &parameters, &device));
+    EXPECT_EQ(nullptr, device);
+    // SDL's video stays started: quitting it unloads the GL libraries,
+    // whose process-lifetime allocations the leak checker then cannot name.
+    SDL_DestroyWindow(window);
+}
