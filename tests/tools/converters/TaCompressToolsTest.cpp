@@ -95,8 +95,8 @@ TEST_F(CompressTools, RoundTripGivesIdenticalBytes)
 // stream, xz decodes it to the original bytes.
 TEST_F(CompressTools, IndependentDecoderAgrees)
 {
-	if (!fs::exists("/usr/bin/xz"))
-		GTEST_SKIP() << "xz is not installed";
+	// xz-utils is installed by scripts/install-deps.sh: its absence is a failure.
+	ASSERT_TRUE(fs::exists("/usr/bin/xz")) << "xz is not installed";
 	for (size_t size : {size_t(0), size_t(300000)})
 	{
 		SCOPED_TRACE("size " + std::to_string(size));
