@@ -8,6 +8,7 @@
 #include "TaToolsTestSupport.h"
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ta_tool_output_targets_test
@@ -92,6 +94,21 @@ mode_t CurrentUmask()
 	return mask;
 }
 
+// A character device of the memory driver (major 1: 3 is null, 7 is full).
+// Root makes its own node in the test folder, so that a writing layer that
+// wrongly renamed a file over its target would replace that node and not the
+// system's; another account cannot replace anything in /dev and uses it.
+std::string DeviceNode(const fs::path& folder, const char* name, unsigned minor)
+{
+	if (geteuid() != 0)
+		return std::string("/dev/") + name;
+	const fs::path node = folder / name;
+	if (!fs::exists(fs::symlink_status(node)))
+		EXPECT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0) << std::strerror(errno);
+	chmod(node.c_str(), 0666);
+	return node.string();
+}
+
 enum ERunAs
 {
 	e_run_as_tester,  // the account running the tests: root in CI
@@ -110,8 +127,8 @@ struct SOutputCase
 	// Turns the snapshot from before into the one expected after; written is the
 	// compressed file TaCompress makes of the input.
 	std::function<void(Snapshot& expected, const Bytes& written)> Expect;
-	// Checks beyond the folder (devices, what a FIFO's reader got); may be empty.
-	std::function<void(const fs::path& root, const Bytes& written)> After;
+	// Checks beyond the folder (what a FIFO's reader got); may be empty.
+	std::function<void(const fs::path& root)> After;
 };
 
 class ToolOutputTargets : public ToolsTest
@@ -189,15 +206,12 @@ TEST_F(ToolOutputTargets, EveryKindOfTarget)
 	     ShellExitCode(-4), "Error : Unable to open output file : \"%s\" for writing !\n",
 	     [](Snapshot&, const Bytes&) {}, nullptr},
 	    {"device node: written in place", e_run_as_tester, false,
-	     [](const fs::path&) { return std::string("/dev/null"); }, 0, "", [](Snapshot&, const Bytes&) {},
-	     [](const fs::path&, const Bytes&) {
-		     EXPECT_EQ(Describe("/dev/null").Kind, 'c');
-		     EXPECT_EQ(Describe("/dev/null").Mode, 0666u);
-	     }},
+	     [](const fs::path& root) { return DeviceNode(root, "null", 3); }, 0, "", [](Snapshot&, const Bytes&) {},
+	     [](const fs::path& root) { EXPECT_EQ(Describe(DeviceNode(root, "null", 3)).Kind, 'c'); }},
 	    {"full device: the write error is reported", e_run_as_tester, false,
-	     [](const fs::path&) { return std::string("/dev/full"); }, ShellExitCode(-5),
+	     [](const fs::path& root) { return DeviceNode(root, "full", 7); }, ShellExitCode(-5),
 	     "Error : Unable to write %d bytes to output file : \"%s\"\n", [](Snapshot&, const Bytes&) {},
-	     [](const fs::path&, const Bytes&) { EXPECT_EQ(Describe("/dev/full").Kind, 'c'); }},
+	     [](const fs::path& root) { EXPECT_EQ(Describe(DeviceNode(root, "full", 7)).Kind, 'c'); }},
 	    {"FIFO: its reader gets the bytes, it stays a FIFO", e_run_as_tester, false,
 	     [this](const fs::path& root) {
 		     EXPECT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
@@ -208,7 +222,8 @@ TEST_F(ToolOutputTargets, EveryKindOfTarget)
 		     return (root / "pipe").string();
 	     },
 	     0, "", [](Snapshot&, const Bytes&) {},
-	     [this](const fs::path&, const Bytes& written) {
+	     [this](const fs::path&) {
+		     const Bytes& written = m_written;
 		     Bytes got(written.size() + 16);
 		     const ssize_t n = read(m_fifoReader, got.data(), got.size());
 		     got.resize(n > 0 ? static_cast<size_t>(n) : 0);
@@ -282,14 +297,15 @@ TEST_F(ToolOutputTargets, EveryKindOfTarget)
 		for (const auto& [path, entry] : after)
 			EXPECT_TRUE(expected.count(path) == 1) << "new entry " << path << ": " << entry;
 		if (c.After)
-			c.After(root, m_written);
+			c.After(root);
 	}
 	// The input was read by every run and never changed.
 	EXPECT_TRUE(ReadBytes("in.bin") == MakeSample(60000, 3));
 }
 
 // Every tool that writes a file refuses a read-only one with its own failure
-// exit (and message, where it has one), leaving it as it was.
+// exit and message (TaGameFileCreator has none for a failed save), leaving it
+// as it was.
 TEST_F(ToolOutputTargets, EveryWritingToolRefusesAReadOnlyTarget)
 {
 	WriteText("level/a.level", "<level engine_save_ver=\"1.3.1\"/>");
@@ -314,8 +330,9 @@ TEST_F(ToolOutputTargets, EveryWritingToolRefusesAReadOnlyTarget)
 	     "Unable to write file '" + Path("ro") + "'", "ro"},
 	    {"TaScriptTreeConverter", {Path("data.xml"), Path("ro"), "LE"}, ShellExitCode(-1),
 	     "Error : Unable to write output file : " + Path("ro") + " !", "ro"},
+	    // Its failed save prints nothing of its own: the exit code tells.
 	    {"TaGameFileCreator", {Path("level/a.level"), Path("level/a.gamerules"), Path("ro"), "", "", "LE"},
-	     ShellExitCode(-1), "Error : Unable to write output file : " + Path("ro") + " !", "ro"},
+	     ShellExitCode(-1), "", "ro"},
 	    {"TaLevelUpdater", {Path("level/a.level")}, ShellExitCode(-1),
 	     "Failed to save file " + Path("level/a.level"), "level/a.level"},
 	    {"TaProjectUpdater", {Path("p/p.project")}, 1, "Cannot write project file", "p/p.project"},

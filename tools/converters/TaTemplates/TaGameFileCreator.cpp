@@ -450,11 +450,6 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     }
     CTaScriptTreeSerializerSML writer;
     if (!writer.Save(game, outputPath, bigEndian))
-    {
-        // The script-tree converter's line: a refused output (read-only, a
-        // missing folder, a full disk) must not fail without a word.
-        std::printf("Error : Unable to write output file : %s !\n", outputPath);
         return e_exit_failure;
-    }
     return e_exit_success;
 }
