@@ -150,21 +150,30 @@ TEST_F(CompressTools, XzMadeStreamWithEndMarkDecompresses)
 	EXPECT_FALSE(Exists("out_long"));
 }
 
-// "/dev/stdout" names the tool's own standard output: the bytes go there, after
-// the banner, whether it is a pipe or a file the shell opened for appending.
+// "/dev/stdout" (a link to "/proc/self/fd/1") and "/dev/fd/1" name the tool's
+// own standard output: the bytes go there, after the banner, whether it is a
+// pipe or a file the shell opened for appending. The test makes a link of the
+// same kind in its own folder rather than naming the system's: a faulty
+// writing layer would then replace only that link.
 TEST_F(CompressTools, DecompressToStandardOutput)
 {
 	const std::string text = "plain text to show on the terminal\n";
 	Compress(Bytes(text.begin(), text.end()), "t.tac");
-	const SToolRun piped = RunTool("TaDecompress", {Path("t.tac"), "/dev/stdout"});
-	EXPECT_EQ(piped.ExitCode, 0);
-	EXPECT_EQ(piped.Out, DECOMPRESS_BANNER + text);
+	fs::create_symlink("/proc/self/fd/1", m_root / "stdout");
+	for (const std::string& name : {Path("stdout"), std::string("/dev/fd/1")})
+	{
+		SCOPED_TRACE(name);
+		const SToolRun piped = RunTool("TaDecompress", {Path("t.tac"), name});
+		EXPECT_EQ(piped.ExitCode, 0);
+		EXPECT_EQ(piped.Out, DECOMPRESS_BANNER + text);
 
-	WriteText("log.txt", "earlier lines\n");
-	const SToolRun appended = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" /dev/stdout >> \"$2\"",
-	                                                 ToolPath("TaDecompress"), Path("t.tac"), Path("log.txt")});
-	EXPECT_EQ(appended.ExitCode, 0);
-	EXPECT_EQ(ReadText("log.txt"), "earlier lines\n" + DECOMPRESS_BANNER + text);
+		WriteText("log.txt", "earlier lines\n");
+		const SToolRun appended = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$2\" >> \"$3\"",
+		                                                 ToolPath("TaDecompress"), Path("t.tac"), name, Path("log.txt")});
+		EXPECT_EQ(appended.ExitCode, 0);
+		EXPECT_EQ(ReadText("log.txt"), "earlier lines\n" + DECOMPRESS_BANNER + text);
+		EXPECT_EQ(fs::read_symlink(m_root / "stdout"), "/proc/self/fd/1");
+	}
 }
 
 // Any argument count but two prints the banner and the usage line, returns -1 and
