@@ -1,7 +1,8 @@
 // CRC-64 (identifier hashing) beside zlib's crc32 on the same data in the
-// same run: one 1 MiB block, and a set of 8-64-byte names as identifiers see
-// them. The byte-at-a-time CRC-64 is shown too, as the cost of the plain
-// definition.
+// same run: blocks of 4 KiB to 1 MiB with each method of the run-time CRC-64
+// (the slice tables and carry-less multiplication), and a set of 8-64-byte
+// names as identifiers see them. The byte-at-a-time CRC-64 is shown too, as
+// the cost of the plain definition.
 #include "core/TaChecksum.h"
 
 #include <benchmark/benchmark.h>
@@ -72,20 +73,41 @@ uint64_t BytewiseCrc64ToLower(const unsigned char* p, size_t n, uint64_t crc)
     return crc;
 }
 
+// The method of the run-time CRC-64 for the length of one benchmark; the
+// carry-less rows fail where the processor lacks the instruction.
+class CScopedCrc64Method
+{
+public:
+    CScopedCrc64Method(benchmark::State& state, ETaCrc64Method method) : m_previous(TaGetCrc64Method())
+    {
+        if (!TaSetCrc64Method(method))
+            state.SkipWithError("no carry-less multiplication on this processor");
+    }
+    ~CScopedCrc64Method() { TaSetCrc64Method(m_previous); }
+
+private:
+    ETaCrc64Method m_previous;
+};
+
+// Argument 0: tables, 1: carry-less. Argument 1: bytes of the block (at most 1 MiB).
 void BM_Block_Crc64(benchmark::State& state)
 {
+    CScopedCrc64Method method(state, state.range(0) == 0 ? e_crc64_tables : e_crc64_carryless);
     const std::vector<unsigned char>& block = BenchBlock();
+    const size_t size = static_cast<size_t>(state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CreateCrc64(block.data(), block.size()));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+        benchmark::DoNotOptimize(CreateCrc64(block.data(), size));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
 void BM_Block_Crc64ToLower(benchmark::State& state)
 {
+    CScopedCrc64Method method(state, state.range(0) == 0 ? e_crc64_tables : e_crc64_carryless);
     const std::vector<unsigned char>& block = BenchBlock();
+    const size_t size = static_cast<size_t>(state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CreateCrc64_ToLower(block.data(), block.size()));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+        benchmark::DoNotOptimize(CreateCrc64_ToLower(block.data(), size));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
 void BM_Block_Crc64ToLowerBytewise(benchmark::State& state)
@@ -96,12 +118,14 @@ void BM_Block_Crc64ToLowerBytewise(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 
+// Argument: bytes of the block.
 void BM_Block_ZlibCrc32(benchmark::State& state)
 {
     const std::vector<unsigned char>& block = BenchBlock();
+    const size_t size = static_cast<size_t>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(crc32(0L, block.data(), static_cast<uInt>(block.size())));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+        benchmark::DoNotOptimize(crc32(0L, block.data(), static_cast<uInt>(size)));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
 void BM_Names_Crc64ToLower(benchmark::State& state)
@@ -143,10 +167,11 @@ void BM_Names_ZlibCrc32(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Block_Crc64);
-BENCHMARK(BM_Block_Crc64ToLower);
+// Interleaved per size: tables, carry-less, then zlib's crc32 on the same bytes.
+BENCHMARK(BM_Block_Crc64)->ArgsProduct({{0, 1}, {4096, 65536, 1 << 20}});
+BENCHMARK(BM_Block_Crc64ToLower)->ArgsProduct({{0, 1}, {4096, 65536, 1 << 20}});
+BENCHMARK(BM_Block_ZlibCrc32)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 BENCHMARK(BM_Block_Crc64ToLowerBytewise);
-BENCHMARK(BM_Block_ZlibCrc32);
 BENCHMARK(BM_Names_Crc64ToLower);
 BENCHMARK(BM_Names_Crc64ToLowerBytewise);
 BENCHMARK(BM_Names_ZlibCrc32);

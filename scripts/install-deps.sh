@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qtbase5-dev libtinyxml-dev lzma-dev xz-utils
+  libexpat1-dev
   libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
   libnvtt-dev libsdl2-dev libassimp-dev
   assimp-testmodels

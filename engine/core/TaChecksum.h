@@ -7,8 +7,11 @@
 // ASCII 'A'..'Z' to lower case before each step (nothing else is folded) and
 // continues from a seed, so hashing a name in pieces equals hashing it whole.
 // The values are stored in compiled files and must match bit for bit.
-// The run-time functions process eight bytes per step through eight tables
-// (16 KiB); the constexpr form runs byte by byte on the single table.
+// The run-time functions take inputs of 128 bytes and more 64 bytes a step by
+// carry-less multiplication where the processor has it (PCLMULQDQ, checked
+// once at run time), and otherwise, and for shorter inputs, eight bytes a step
+// through eight tables (16 KiB); the constexpr form runs byte by byte on the
+// single table. All give the same values.
 //
 // CRC-32: the standard reflected CRC of zip and IEEE 802.3 (0xEDB88320,
 // initial all ones, inverted result).
@@ -45,6 +48,19 @@ constexpr STaCrc64Table TaBuildCrc64Table()
 }
 
 inline constexpr STaCrc64Table TA_CRC64_TABLE = TaBuildCrc64Table();
+
+// How the run-time CRC-64 functions process long inputs.
+enum ETaCrc64Method
+{
+    e_crc64_tables,    // eight bytes a step through the slice tables (everywhere)
+    e_crc64_carryless  // 64 bytes a step by carry-less multiplication (x86 with PCLMULQDQ)
+};
+
+// The method in use: carry-less where the processor has it.
+ETaCrc64Method TaGetCrc64Method();
+// Selects a method for the whole process (tests and benchmarks compare both);
+// false, changing nothing, when the processor lacks it.
+bool TaSetCrc64Method(ETaCrc64Method method);
 
 // CRC-64 of `length` bytes from the initial value.
 uint64_t CreateCrc64(const void* data, size_t length);

@@ -206,7 +206,7 @@ void CTaCompressedFileReader::FinishWithReadyBuffer()
 	BeginNextRead();
 }
 
-int CTaCompressedFileReader::ServiceRead(uint8_t* destination, int n, bool& progressed)
+int CTaCompressedFileReader::ServiceRead(uint8_t* destination, int n, bool& progressed, bool finish)
 {
 	progressed = false;
 	WaitForReadyBuffer();
@@ -224,10 +224,13 @@ int CTaCompressedFileReader::ServiceRead(uint8_t* destination, int n, bool& prog
 		produced = static_cast<size_t>(n);
 		consumed = available;
 		ETaLzmaStep step = TaLzmaDecoderStep(m_pDecoder, n > 0 ? destination : g_taCompressedDummy, produced,
-		                                     available > 0 ? input : g_taCompressedDummy, consumed, false);
-		m_bCleanEnd = step == e_lzma_step_clean_end;
-		if (step == e_lzma_step_error || step == e_lzma_step_end_mark)
-			m_bFailed = true;  // an end mark before the promised size is a short stream
+		                                     available > 0 ? input : g_taCompressedDummy, consumed, finish);
+		// An end mark right at the promised size also ends a stream cleanly (other
+		// LZMA encoders write one); before it, it marks a short stream.
+		const bool markAtSize = step == e_lzma_step_end_mark && finish && m_iOutputLeft == 0;
+		m_bCleanEnd = step == e_lzma_step_clean_end || markAtSize;
+		if (step == e_lzma_step_error || (step == e_lzma_step_end_mark && !markAtSize))
+			m_bFailed = true;
 	}
 	else
 	{
@@ -255,7 +258,7 @@ int CTaCompressedFileReader::Read(void* buffer, int n)
 	while (delivered < wanted)
 	{
 		bool progressed = false;
-		delivered += ServiceRead(out + delivered, static_cast<int>(wanted - delivered), progressed);
+		delivered += ServiceRead(out + delivered, static_cast<int>(wanted - delivered), progressed, false);
 		if (m_bFailed)
 			break;
 		if (!progressed)
@@ -291,11 +294,12 @@ bool CTaCompressedFileReader::Finish()
 	if (!m_bCompressed)
 		return true;
 	// Let the decoder take whatever input is left without producing output: a
-	// complete stream is used up exactly, with the range coder at rest.
+	// complete stream is used up exactly, with the range coder at rest or after
+	// one end mark.
 	bool progressed = true;
 	while (progressed && !m_bFailed)
 	{
-		ServiceRead(g_taCompressedDummy, 0, progressed);
+		ServiceRead(g_taCompressedDummy, 0, progressed, true);
 		if (m_pReady == nullptr && m_pPending == nullptr && m_iSourceLeft == 0)
 			break;
 	}

@@ -6,7 +6,8 @@
 //   offset 12   4 bytes  uncompressed size, u32 little-endian
 //   offset 16  16 bytes  zero
 //   offset 32   5 bytes  LZMA properties (lc/lp/pb byte, u32 LE dictionary size)
-//   offset 37  rest      the raw LZMA stream without end mark, to the end of the file
+//   offset 37  rest      the raw LZMA stream, to the end of the file: written without
+//                        end mark; one end mark right after the size is accepted
 //
 // CTaCompressedFileReader delivers the decompressed bytes of such a file, and the
 // plain bytes of any other file, in order. It decodes in 16 KiB chunks through two
@@ -62,8 +63,8 @@ public:
 	// True once a chunk read failed, the file ended early or the stream is damaged.
 	bool HasFailed() const { return m_bFailed; }
 	// True when every byte was delivered and, for a compressed file, the stream
-	// ends cleanly exactly at the end of the file (checked here: this may consume
-	// the last input bytes).
+	// ends cleanly exactly at the end of the file, with the range coder at rest or
+	// with one end mark (checked here: this may consume the last input bytes).
 	bool Finish();
 	// The total the header promises (compressed) or the file's size (plain).
 	int GetTotalSize() const { return m_iTotal; }
@@ -80,7 +81,8 @@ private:
 	void WaitForReadyBuffer();
 	void FinishWithReadyBuffer();
 	// Bytes produced into destination (at most n); 0 when no progress was possible.
-	int ServiceRead(uint8_t* destination, int n, bool& progressed);
+	// finish (once every byte was delivered) lets the decoder read an end mark.
+	int ServiceRead(uint8_t* destination, int n, bool& progressed, bool finish);
 
 	CTaFile* m_pFile;
 	uint8_t m_aHeader[TA_COMPRESSED_HEADER_SIZE] = {};

@@ -132,10 +132,12 @@ bool CTaMemoryDecompressor::FinishStream()
 	{
 		size_t room = 0;
 		size_t available = static_cast<size_t>(m_iInputSize - m_iConsumed);
+		// Asked to finish at the output limit, the decoder also reads an end mark
+		// there (other LZMA encoders write one): that is a clean end too.
 		ETaLzmaStep step = TaLzmaDecoderStep(m_pDecoder, &s_noOutput, room,
-		                                     available > 0 ? m_pInput + m_iConsumed : &s_noOutput, available, false);
+		                                     available > 0 ? m_pInput + m_iConsumed : &s_noOutput, available, true);
 		m_iConsumed += static_cast<int>(available);
-		m_bCleanEnd = step == e_lzma_step_clean_end && m_iConsumed == m_iInputSize;
+		m_bCleanEnd = (step == e_lzma_step_clean_end || step == e_lzma_step_end_mark) && m_iConsumed == m_iInputSize;
 		if (step == e_lzma_step_error)
 			m_bFailed = true;
 		if (m_bFailed || available == 0)

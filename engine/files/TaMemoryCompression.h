@@ -52,8 +52,9 @@ public:
 	int DecompressInputBytes(void* output, int inputLimit, int outputCapacity);
 
 	// True when the stream ends here: the remaining input is taken without output
-	// and the block is then used up exactly, with the range coder at rest (the mark
-	// of a complete stream without end mark). Call it once all output is produced.
+	// and the block is then used up exactly, either with the range coder at rest
+	// (the mark of a complete stream without end mark) or after exactly one end
+	// mark. Call it once all output is produced.
 	bool FinishStream();
 
 	// Back to the start of the block's output (for a reader that seeks backwards).

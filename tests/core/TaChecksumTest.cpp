@@ -97,6 +97,55 @@ TEST(TaChecksum, Crc64MatchesByteDefinitionForAllLengths)
     }
 }
 
+// Both methods of the run-time functions against the byte-by-byte definition:
+// every length up to 1100 (the carry-less path starts at 128 bytes and has
+// 64-, 16- and 1-byte tails), at several alignments, with seeds, and a 1 MiB
+// block. Folding is checked on data dense in letters.
+TEST(TaChecksum, Crc64BothMethodsMatchTheDefinition)
+{
+    std::vector<unsigned char> data((1u << 20) + 7);
+    uint32_t state = 99;
+    for (size_t i = 0; i < data.size(); ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        // Half the bytes letters of either case, the rest anything.
+        data[i] = (state >> 31) ? static_cast<unsigned char>("AZaz@[`{MmQq"[(state >> 16) % 12])
+                                : static_cast<unsigned char>(state >> 16);
+    }
+    const ETaCrc64Method initial = TaGetCrc64Method();
+    // The machines this runs on have the instruction: its absence is a failure,
+    // not a path left untested.
+    ASSERT_TRUE(TaSetCrc64Method(e_crc64_carryless)) << "no carry-less multiplication on this processor";
+    for (ETaCrc64Method method : {e_crc64_tables, e_crc64_carryless})
+    {
+        ASSERT_TRUE(TaSetCrc64Method(method));
+        ASSERT_EQ(TaGetCrc64Method(), method);
+        SCOPED_TRACE(method == e_crc64_tables ? "tables" : "carry-less");
+        for (size_t length = 0; length <= 1100; ++length)
+        {
+            for (size_t offset : {0u, 1u, 8u, 13u})
+            {
+                const unsigned char* p = data.data() + offset;
+                ASSERT_EQ(CreateCrc64(p, length), ReferenceCrc64(p, length, TA_CRC64_INITIAL, false)) << length;
+                ASSERT_EQ(CreateCrc64_ToLower(p, length), ReferenceCrc64(p, length, TA_CRC64_INITIAL, true))
+                    << length;
+                ASSERT_EQ(CreateCrc64_ToLower(p, length, 0x0123456789ABCDEFull),
+                          ReferenceCrc64(p, length, 0x0123456789ABCDEFull, true))
+                    << length;
+            }
+        }
+        const size_t block = 1u << 20;
+        EXPECT_EQ(CreateCrc64(data.data() + 7, block), ReferenceCrc64(data.data() + 7, block, TA_CRC64_INITIAL, false));
+        EXPECT_EQ(CreateCrc64_ToLower(data.data(), block), ReferenceCrc64(data.data(), block, TA_CRC64_INITIAL, true));
+        // Continuing a long hash in pieces equals hashing it whole.
+        const uint64_t whole = CreateCrc64_ToLower(data.data(), 5000);
+        EXPECT_EQ(CreateCrc64_ToLower(data.data() + 1717, 5000 - 1717, CreateCrc64_ToLower(data.data(), 1717)), whole);
+    }
+    EXPECT_TRUE(TaSetCrc64Method(e_crc64_tables));
+    EXPECT_EQ(TaGetCrc64Method(), e_crc64_tables);
+    TaSetCrc64Method(initial);
+}
+
 TEST(TaChecksum, Crc64ConstexprForm)
 {
     constexpr uint64_t value = CreateCrc64_ToLowerConstexpr("ABC", 3);

@@ -215,6 +215,50 @@ TEST_F(CompressedFileTest, XzDecodesTheBodyToTheSameBytes)
 	}
 }
 
+// Other LZMA encoders end their stream with an end mark, as xz does for the
+// .lzma format (whose header says the size is unknown). Inside the engine's
+// header, with the size given there, that stream is whole: the mark right
+// after the size is accepted, at any size and wherever the reader's chunks
+// end; one byte more after it, or a size the stream does not reach, is not.
+TEST_F(CompressedFileTest, AStreamEndingWithAnEndMarkAtTheSizeIsWhole)
+{
+	ASSERT_EQ(std::system("xz --version > /dev/null 2>&1"), 0)
+	    << "xz is not installed (scripts/install-deps.sh installs xz-utils)";
+	for (size_t size : {size_t(0), size_t(1), size_t(16385), size_t(300000)})
+	{
+		SCOPED_TRACE("size " + std::to_string(size));
+		const Bytes data = MakeSample(size, static_cast<uint32_t>(size) + 5);
+		WriteBytes("plain", data);
+		const std::string command = "xz --format=lzma -c '" + Path("plain") + "' > '" + Path("plain.lzma") + "'";
+		ASSERT_EQ(std::system(command.c_str()), 0) << command;
+		const Bytes lzma = ReadBytes("plain.lzma");
+		ASSERT_GT(lzma.size(), 13u);
+		// The .lzma header: 5 property bytes, then the size, all ones for "unknown,
+		// ends with a mark".
+		ASSERT_EQ(Bytes(lzma.begin() + 5, lzma.begin() + 13), Bytes(8, 0xFF));
+		Bytes file(TA_COMPRESSED_HEADER_SIZE);
+		TaWriteCompressedHeader(file.data(), static_cast<uint32_t>(size));
+		file.insert(file.end(), lzma.begin(), lzma.begin() + 5);
+		file.insert(file.end(), lzma.begin() + 13, lzma.end());
+
+		WriteBytes("xz.cmp", file);
+		Bytes out;
+		ASSERT_TRUE(ReadEntire("xz.cmp", out));
+		EXPECT_TRUE(out == data);
+
+		Bytes longer = file;
+		longer.push_back(0);
+		WriteBytes("xz_long.cmp", longer);
+		EXPECT_FALSE(ReadEntire("xz_long.cmp", out));
+
+		// The mark before the promised size: a short stream.
+		Bytes promisesMore = file;
+		TaWriteCompressedHeader(promisesMore.data(), static_cast<uint32_t>(size + 1));
+		WriteBytes("xz_short.cmp", promisesMore);
+		EXPECT_FALSE(ReadEntire("xz_short.cmp", out));
+	}
+}
+
 TEST_F(CompressedFileTest, CompressedBigFileEntriesAreDecompressedToo)
 {
 	const Bytes data = MakeSample(40000, 12);

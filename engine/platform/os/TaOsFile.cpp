@@ -23,6 +23,8 @@ struct STaOsFile
 	std::string   Path;        // as the caller gave it
 	std::string   Target;      // e_os_file_write: the file the data replaces
 	std::string   Temporary;   // e_os_file_write: where the data goes until the commit
+	bool          Direct = false;  // e_os_file_write to a device, FIFO, socket or open
+	                               // descriptor: no temporary file, no rename
 };
 
 namespace
@@ -86,24 +88,19 @@ std::string TaOsFileDirectoryOf(const std::string& path)
 	return path.substr(0, slash);
 }
 
-std::string TaOsFileBaseNameOf(const std::string& path)
-{
-	size_t slash = path.rfind('/');
-	return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Opens a new, unique temporary file beside `target` with the permissions a new
-// file gets (0666 less the umask); the caller copies an existing file's bits.
+// file gets (0666 less the umask); the caller copies an existing file's bits. The
+// name is short and does not carry the target's: a target whose name is near the
+// 255-byte limit still gets a temporary file beside it.
 int TaOsFileOpenTemporary(const std::string& target, std::string& outPath)
 {
 	static std::atomic<unsigned> s_counter{0};
 	const std::string directory = TaOsFileDirectoryOf(target);
-	const std::string base = TaOsFileBaseNameOf(target);
 	for (int attempt = 0; attempt < 100; ++attempt)
 	{
-		char suffix[64];
-		std::snprintf(suffix, sizeof(suffix), ".tmp%ld_%u", static_cast<long>(getpid()), s_counter.fetch_add(1));
-		std::string candidate = directory + "/." + base + suffix;
+		char name[48];
+		std::snprintf(name, sizeof(name), "/.ta%ld_%u.tmp", static_cast<long>(getpid()), s_counter.fetch_add(1));
+		std::string candidate = directory + name;
 		int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 		if (fd >= 0)
 		{
@@ -116,31 +113,111 @@ int TaOsFileOpenTemporary(const std::string& target, std::string& outPath)
 	return -1;
 }
 
-// The file a write to `resolved` must replace: a link is followed to its target so
-// that the link itself survives the rename.
-std::string TaOsFileWriteTarget(const std::string& resolved)
+// The descriptor number that `path` names when it is one of this process's open
+// descriptors ("/dev/fd/N", "/proc/self/fd/N"); -1 otherwise.
+int TaOsFileDescriptorNamed(const std::string& path)
 {
-	struct stat st;
-	if (lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+	static const char* const s_prefixes[] = {"/dev/fd/", "/proc/self/fd/"};
+	for (const char* prefix : s_prefixes)
 	{
-		char* real = realpath(resolved.c_str(), nullptr);
-		if (real != nullptr)
+		const size_t length = std::strlen(prefix);
+		if (path.compare(0, length, prefix) != 0 || path.size() == length || path.size() > length + 9)
+			continue;
+		int number = 0;
+		for (size_t i = length; i < path.size(); ++i)
 		{
-			std::string target = real;
-			free(real);
-			return target;
+			if (path[i] < '0' || path[i] > '9')
+				return -1;
+			number = number * 10 + (path[i] - '0');
 		}
+		return number;
 	}
-	return resolved;
+	return -1;
+}
+
+// Follows the last component of `path` through symbolic links (at most 40, as the
+// kernel does) to the name that holds the data, so that a write renames over the
+// file a link points at and the link itself survives. A link to a missing name
+// gives that name: the write creates it and the link then points at the new file.
+// When a name on the way is one of this process's open descriptors ("/dev/stdout"
+// is a link to "/proc/self/fd/1"), outDescriptor is set to it and the walk stops.
+std::string TaOsFileFollowLinks(const std::string& path, int& outDescriptor)
+{
+	outDescriptor = -1;
+	std::string current = path;
+	for (int hop = 0; hop < 40; ++hop)
+	{
+		outDescriptor = TaOsFileDescriptorNamed(current);
+		if (outDescriptor >= 0)
+			return current;
+		struct stat st;
+		if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+			return current;
+		std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+		const ssize_t length = readlink(current.c_str(), text.data(), text.size());
+		if (length <= 0 || static_cast<size_t>(length) >= text.size())
+			return current;
+		const std::string next(text.data(), static_cast<size_t>(length));
+		current = next[0] == '/' ? next : TaOsFileDirectoryOf(current) + "/" + next;
+	}
+	return current;
+}
+
+// True when the existing regular file must not be replaced: it is read-only by its
+// mode bits (no write bit at all, which the original platform's read-only
+// attribute stands for and which even root may not override there), or the caller
+// may not write it (permissions, a read-only mount).
+bool TaOsFileIsReadOnly(const std::string& path, const struct stat& st)
+{
+	return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+STaOsFile* TaOsFileWrap(FILE* stream, const char* path, bool direct)
+{
+	STaOsFile* file = new STaOsFile;
+	file->Stream = stream;
+	file->Mode = e_os_file_write;
+	file->Path = path;
+	file->Direct = direct;
+	return file;
+}
+
+// A device, FIFO, socket or open descriptor takes the bytes as they come: there is
+// nothing to rename over it. Standard output is flushed first, so that what the
+// program printed before stays ahead of the data when both go to one place.
+STaOsFile* TaOsFileOpenDirect(const char* path, const std::string& target, int descriptor)
+{
+	std::fflush(nullptr);
+	const int fd = descriptor >= 0 ? fcntl(descriptor, F_DUPFD_CLOEXEC, 0)
+	                               : open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return nullptr;
+	FILE* stream = fdopen(fd, "wb");
+	if (stream == nullptr)
+	{
+		close(fd);
+		return nullptr;
+	}
+	return TaOsFileWrap(stream, path, true);
 }
 
 STaOsFile* TaOsFileOpenForWrite(const char* path, const std::string& resolved)
 {
-	const std::string target = TaOsFileWriteTarget(resolved);
+	int descriptor = -1;
+	const std::string target = TaOsFileFollowLinks(resolved, descriptor);
+	if (descriptor >= 0)
+		return TaOsFileOpenDirect(path, target, descriptor);
 	struct stat st;
-	bool exists = stat(target.c_str(), &st) == 0;
+	const bool exists = stat(target.c_str(), &st) == 0;
 	if (exists && S_ISDIR(st.st_mode))
 		return nullptr;
+	if (exists && !S_ISREG(st.st_mode))
+		return TaOsFileOpenDirect(path, target, -1);
+	if (exists && TaOsFileIsReadOnly(target, st))
+	{
+		errno = EACCES;
+		return nullptr;
+	}
 
 	std::string temporary;
 	int fd = TaOsFileOpenTemporary(target, temporary);
@@ -155,10 +232,7 @@ STaOsFile* TaOsFileOpenForWrite(const char* path, const std::string& resolved)
 		unlink(temporary.c_str());
 		return nullptr;
 	}
-	STaOsFile* file = new STaOsFile;
-	file->Stream = stream;
-	file->Mode = e_os_file_write;
-	file->Path = path;
+	STaOsFile* file = TaOsFileWrap(stream, path, false);
 	file->Target = target;
 	file->Temporary = temporary;
 	return file;
@@ -239,11 +313,12 @@ bool TaOsFileClose(STaOsFile* file)
 	bool ok = !file->Failed;
 	if (std::fflush(file->Stream) != 0 || std::ferror(file->Stream))
 		ok = false;
-	if (file->Mode == e_os_file_write && ok && fsync(fileno(file->Stream)) != 0)
+	const bool replaces = file->Mode == e_os_file_write && !file->Direct;
+	if (replaces && ok && fsync(fileno(file->Stream)) != 0)
 		ok = false;
 	if (std::fclose(file->Stream) != 0)
 		ok = false;
-	if (file->Mode == e_os_file_write)
+	if (replaces)
 	{
 		if (ok && std::rename(file->Temporary.c_str(), file->Target.c_str()) != 0)
 			ok = false;
@@ -259,7 +334,7 @@ void TaOsFileDiscard(STaOsFile* file)
 	if (file == nullptr)
 		return;
 	std::fclose(file->Stream);
-	if (file->Mode == e_os_file_write)
+	if (file->Mode == e_os_file_write && !file->Direct)
 		unlink(file->Temporary.c_str());
 	delete file;
 }
@@ -304,6 +379,22 @@ bool TaOsFileHasFailed(STaOsFile* file)
 const char* TaOsFileGetPath(STaOsFile* file)
 {
 	return file != nullptr ? file->Path.c_str() : "";
+}
+
+bool TaOsIsSameFile(const char* a, const char* b)
+{
+	if (a == nullptr || b == nullptr)
+		return false;
+	if (std::strcmp(a, b) == 0)
+		return true;
+	const std::string resolvedA = TaOsResolvePath(a);
+	const std::string resolvedB = TaOsResolvePath(b);
+	if (!resolvedA.empty() && resolvedA == resolvedB)
+		return true;
+	struct stat stA;
+	struct stat stB;
+	return !resolvedA.empty() && !resolvedB.empty() && stat(resolvedA.c_str(), &stA) == 0 &&
+	       stat(resolvedB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
 bool TaOsFileExists(const char* path)
@@ -369,7 +460,7 @@ bool TaOsCopyFile(const char* source, const char* target)
 		return false;
 	}
 	struct stat st;
-	if (fstat(fileno(in->Stream), &st) == 0)
+	if (!out->Direct && fstat(fileno(in->Stream), &st) == 0)
 		fchmod(fileno(out->Stream), st.st_mode & 07777);
 
 	std::vector<unsigned char> buffer(64 * 1024);

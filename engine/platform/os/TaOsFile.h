@@ -8,9 +8,16 @@
 // missing component; an exact hit costs one lstat.
 //
 // Files opened for writing ("wb"/"wt") are written to a temporary file in the
-// same folder and renamed over the target by TaOsFileClose once every byte was
+// same folder (a short name of its own, so that a target of any legal length
+// gets one) and renamed over the target by TaOsFileClose once every byte was
 // written and flushed, so a failed or abandoned write leaves the old file whole.
-// Appending writes the file in place.
+// A write through a symbolic link replaces the file the link points at (a
+// missing one is created) and the link stays. A target that exists but is
+// read-only is refused, as opening it for writing was on the original platform:
+// no write bit in its mode refuses it for root as well. A device, FIFO, socket,
+// or one of the process's open descriptors ("/dev/stdout", "/dev/fd/N") is
+// written directly: there is no file to replace. Appending writes the file in
+// place.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +53,8 @@ std::string TaOsToSystemPath(const char* path);
 std::string TaOsResolvePath(const char* path);
 
 // Opens a file. Null when it cannot be opened (missing file, missing folder,
-// no permission, a directory).
+// no permission, a directory; for writing also a read-only target, a socket, or
+// a FIFO's open failing).
 STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode);
 
 // Closes the file. For e_os_file_write the data is flushed to the disk and the
@@ -56,7 +64,8 @@ STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode);
 bool TaOsFileClose(STaOsFile* file);
 
 // Closes the file without committing a write in progress (the temporary file is
-// removed and the target left as it was).
+// removed and the target left as it was; what a direct write already handed to
+// a device or FIFO cannot be taken back).
 void TaOsFileDiscard(STaOsFile* file);
 
 // Reads up to n bytes; the count actually read.
@@ -77,6 +86,12 @@ bool TaOsFileHasFailed(STaOsFile* file);
 
 // The path the file was opened with (as given).
 const char* TaOsFileGetPath(STaOsFile* file);
+
+// True when the two paths are the same text, or name the same thing to the file
+// layer: one existing file (another letter case through the case-insensitive
+// lookup, a link, "./"), or one resolved path. A tool refuses an output for
+// which this holds with one of its inputs: the write would replace the input.
+bool TaOsIsSameFile(const char* a, const char* b);
 
 // True for an existing regular file (or a link to one); false for a directory or
 // a missing path.

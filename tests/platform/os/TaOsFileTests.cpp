@@ -8,8 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -199,6 +202,159 @@ TEST_F(OsFileTest, MakeWritableAddsTheOwnerWriteBit)
 	fs::permissions(m_root / "ro.txt", fs::perms::owner_read);
 	EXPECT_TRUE(TaOsMakeWritable(Path("ro.txt").c_str()));
 	EXPECT_NE(fs::status(m_root / "ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// Writes the text through the layer; true when the close committed it.
+bool WriteThrough(const std::string& path, const std::string& text)
+{
+	STaOsFile* out = TaOsFileOpen(path.c_str(), e_os_file_write);
+	if (out == nullptr)
+		return false;
+	TaOsFileWrite(out, text.data(), text.size());
+	return TaOsFileClose(out);
+}
+
+// A read-only file is refused for writing by its mode bits alone, also for root
+// (who could write it otherwise), and left as it was; copying over it fails too.
+// Once writable it is replaced with its mode kept.
+TEST_F(OsFileTest, AReadOnlyTargetIsRefusedAlsoForRoot)
+{
+	WriteText("ro.txt", "kept");
+	fs::permissions(m_root / "ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+	EXPECT_EQ(TaOsFileOpen(Path("ro.txt").c_str(), e_os_file_write), nullptr);
+	EXPECT_EQ(TaOsFileOpen(Path("RO.TXT").c_str(), e_os_file_write), nullptr);
+	WriteText("src.txt", "new");
+	EXPECT_FALSE(TaOsCopyFile(Path("src.txt").c_str(), Path("ro.txt").c_str()));
+	EXPECT_EQ(ReadText("ro.txt"), "kept");
+	EXPECT_EQ(EntryNames(), (std::vector<std::string>{"ro.txt", "src.txt"}));
+
+	// A link to it is refused the same way.
+	fs::create_symlink("ro.txt", m_root / "link.txt");
+	EXPECT_EQ(TaOsFileOpen(Path("link.txt").c_str(), e_os_file_write), nullptr);
+
+	// Only the owner may write: writable, replaced, the mode stays.
+	fs::permissions(m_root / "ro.txt", fs::perms::owner_read | fs::perms::owner_write);
+	EXPECT_TRUE(WriteThrough(Path("ro.txt"), "replaced"));
+	EXPECT_EQ(ReadText("ro.txt"), "replaced");
+	EXPECT_EQ(fs::status(m_root / "ro.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The temporary file has a short name of its own: a target name of 255 bytes,
+// the longest Linux allows, is written and replaced like any other.
+TEST_F(OsFileTest, TheLongestNameIsWrittenAndReplaced)
+{
+	const std::string name(255, 'x');
+	EXPECT_TRUE(WriteThrough(Path(name), "first"));
+	EXPECT_TRUE(WriteThrough(Path(name), "second"));
+	EXPECT_EQ(ReadText(name), "second");
+	EXPECT_EQ(EntryNames(), std::vector<std::string>{name});
+}
+
+// A write through a link to a missing file creates that file; the link stays
+// and now points at it. Chains of links are followed to their end.
+TEST_F(OsFileTest, ALinkToAMissingFileKeepsPointingAtTheNewFile)
+{
+	fs::create_directories(m_root / "sub");
+	fs::create_symlink("sub/made.txt", m_root / "dangling.txt");
+	fs::create_symlink("dangling.txt", m_root / "chain.txt");
+	EXPECT_TRUE(WriteThrough(Path("chain.txt"), "made"));
+	EXPECT_EQ(fs::read_symlink(m_root / "chain.txt"), "dangling.txt");
+	EXPECT_EQ(fs::read_symlink(m_root / "dangling.txt"), "sub/made.txt");
+	EXPECT_EQ(ReadText("sub/made.txt"), "made");
+	EXPECT_EQ(EntryNames("sub"), std::vector<std::string>{"made.txt"});
+	// A link into a folder that does not exist cannot be written.
+	fs::create_symlink("nofolder/x.txt", m_root / "nowhere.txt");
+	EXPECT_EQ(TaOsFileOpen(Path("nowhere.txt").c_str(), e_os_file_write), nullptr);
+	EXPECT_TRUE(fs::is_symlink(m_root / "nowhere.txt"));
+}
+
+// A FIFO is written directly: its reader gets the bytes and it stays a FIFO.
+TEST_F(OsFileTest, AFifoIsWrittenDirectly)
+{
+	ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+	const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	EXPECT_TRUE(WriteThrough(Path("pipe"), "through the pipe"));
+	char buffer[64] = {};
+	const ssize_t got = read(reader, buffer, sizeof(buffer));
+	close(reader);
+	EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), "through the pipe");
+	EXPECT_TRUE(fs::is_fifo(fs::symlink_status(m_root / "pipe")));
+	EXPECT_EQ(EntryNames(), std::vector<std::string>{"pipe"});
+}
+
+// A device is written directly; a failing one (full) is reported at the close.
+// Root makes nodes of its own in the test folder, so that a faulty layer could
+// only replace those; another account uses the system's, which it cannot replace.
+TEST_F(OsFileTest, ADeviceIsWrittenDirectly)
+{
+	std::string null = "/dev/null";
+	std::string full = "/dev/full";
+	if (geteuid() == 0)
+	{
+		null = Path("null");
+		full = Path("full");
+		ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+		ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+	}
+	EXPECT_TRUE(WriteThrough(null, "gone"));
+	EXPECT_FALSE(WriteThrough(full, std::string(100000, 'f')));
+	struct stat st;
+	ASSERT_EQ(lstat(null.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISCHR(st.st_mode));
+	ASSERT_EQ(lstat(full.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISCHR(st.st_mode));
+	if (geteuid() == 0)
+		EXPECT_EQ(EntryNames(), (std::vector<std::string>{"full", "null"}));
+}
+
+// One of the process's open descriptors, named as "/dev/fd/N" or through a link
+// to "/proc/self/fd/N" (as "/dev/stdout" is), is written through that
+// descriptor: a file opened for appending gets the bytes at its end and is not
+// replaced. The link is one of the test's own, never the system's.
+TEST_F(OsFileTest, AnOpenDescriptorIsWrittenThroughItself)
+{
+	WriteText("log.txt", "first\n");
+	const int descriptor = open(Path("log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+	ASSERT_GE(descriptor, 0);
+	struct stat before;
+	ASSERT_EQ(fstat(descriptor, &before), 0);
+	fs::create_symlink("/proc/self/fd/" + std::to_string(descriptor), m_root / "stdout");
+	EXPECT_TRUE(WriteThrough(Path("stdout"), "second\n"));
+	EXPECT_TRUE(WriteThrough("/dev/fd/" + std::to_string(descriptor), "third\n"));
+	close(descriptor);
+	EXPECT_EQ(ReadText("log.txt"), "first\nsecond\nthird\n");
+	struct stat after;
+	ASSERT_EQ(stat(Path("log.txt").c_str(), &after), 0);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_TRUE(fs::is_symlink(m_root / "stdout"));
+}
+
+TEST_F(OsFileTest, SameFileMeansTheSameTextOrTheSameFileToTheLayer)
+{
+	WriteText("a/good.level", "x");
+	WriteText("a/other.level", "y");
+	fs::create_symlink("good.level", m_root / "a/alias.level");
+	struct SCase
+	{
+		std::string A;
+		std::string B;
+		bool Same;
+	};
+	const SCase cases[] = {
+	    {Path("a/good.level"), Path("a/good.level"), true},
+	    {Path("a/good.level"), Path("A/GOOD.LEVEL"), true},
+	    {Path("a/good.level"), Path("a\\Good.level"), true},
+	    {Path("a/good.level"), Path("a/./good.level"), true},
+	    {Path("a/good.level"), Path("a/alias.level"), true},
+	    {Path("a/good.level"), Path("a/other.level"), false},
+	    {Path("a/good.level"), Path("a/new.level"), false},
+	    {Path("a/new.level"), Path("a/NEW.level"), false},  // neither exists: two names
+	    {"same text", "same text", true},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(TaOsIsSameFile(c.A.c_str(), c.B.c_str()), c.Same) << c.A << " / " << c.B;
+	EXPECT_FALSE(TaOsIsSameFile(nullptr, "x"));
 }
 
 } // namespace ta_os_file_tests

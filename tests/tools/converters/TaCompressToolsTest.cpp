@@ -3,6 +3,7 @@
 // code and message, leaving no output behind.
 #include "TaToolsTestSupport.h"
 
+#include "files/TaCompressedFile.h"
 #include "files/TaFile.h"
 
 #include <cstdlib>
@@ -95,8 +96,8 @@ TEST_F(CompressTools, RoundTripGivesIdenticalBytes)
 // stream, xz decodes it to the original bytes.
 TEST_F(CompressTools, IndependentDecoderAgrees)
 {
-	if (!fs::exists("/usr/bin/xz"))
-		GTEST_SKIP() << "xz is not installed";
+	// xz-utils is installed by scripts/install-deps.sh: its absence is a failure.
+	ASSERT_TRUE(fs::exists("/usr/bin/xz")) << "xz is not installed";
 	for (size_t size : {size_t(0), size_t(300000)})
 	{
 		SCOPED_TRACE("size " + std::to_string(size));
@@ -115,6 +116,63 @@ TEST_F(CompressTools, IndependentDecoderAgrees)
 		const SToolRun run = RunProgram("/usr/bin/xz", {"--format=lzma", "-d", "-k", "-f", Path("body.lzma")});
 		ASSERT_EQ(run.ExitCode, 0) << run.Err;
 		EXPECT_TRUE(ReadBytes("body") == data);
+	}
+}
+
+// A stream as xz writes it for the .lzma format (ending with an end mark) inside
+// the engine's 32-byte header decodes to its bytes; one byte after the mark is
+// still a file that is not valid, and nothing is written.
+TEST_F(CompressTools, XzMadeStreamWithEndMarkDecompresses)
+{
+	ASSERT_TRUE(fs::exists("/usr/bin/xz")) << "xz is not installed";
+	const Bytes data = MakeSample(100000, 4);
+	WriteBytes("plain", data);
+	const SToolRun xz = RunProgram("/usr/bin/xz", {"--format=lzma", "-k", "-f", Path("plain")});
+	ASSERT_EQ(xz.ExitCode, 0) << xz.Err;
+	const Bytes lzma = ReadBytes("plain.lzma");
+	ASSERT_GT(lzma.size(), 13u);
+	Bytes file(TA_COMPRESSED_HEADER_SIZE);
+	TaWriteCompressedHeader(file.data(), static_cast<uint32_t>(data.size()));
+	file.insert(file.end(), lzma.begin(), lzma.begin() + 5);   // properties
+	file.insert(file.end(), lzma.begin() + 13, lzma.end());    // the stream, without the size field
+	WriteBytes("xz.tac", file);
+	const SToolRun run = RunTool("TaDecompress", {Path("xz.tac"), Path("out")});
+	EXPECT_EQ(run.ExitCode, 0) << run.Out;
+	EXPECT_EQ(run.Out, DECOMPRESS_BANNER);
+	EXPECT_TRUE(ReadBytes("out") == data);
+
+	file.push_back(0);
+	WriteBytes("xz_long.tac", file);
+	const SToolRun longer = RunTool("TaDecompress", {Path("xz_long.tac"), Path("out_long")});
+	EXPECT_EQ(longer.ExitCode, ShellExitCode(-4));
+	EXPECT_EQ(longer.Out, DECOMPRESS_BANNER + "Error : Input file \"" + Path("xz_long.tac") +
+	                          "\" is not a valid compressed file !\n");
+	EXPECT_FALSE(Exists("out_long"));
+}
+
+// "/dev/stdout" (a link to "/proc/self/fd/1") and "/dev/fd/1" name the tool's
+// own standard output: the bytes go there, after the banner, whether it is a
+// pipe or a file the shell opened for appending. The test makes a link of the
+// same kind in its own folder rather than naming the system's: a faulty
+// writing layer would then replace only that link.
+TEST_F(CompressTools, DecompressToStandardOutput)
+{
+	const std::string text = "plain text to show on the terminal\n";
+	Compress(Bytes(text.begin(), text.end()), "t.tac");
+	fs::create_symlink("/proc/self/fd/1", m_root / "stdout");
+	for (const std::string& name : {Path("stdout"), std::string("/dev/fd/1")})
+	{
+		SCOPED_TRACE(name);
+		const SToolRun piped = RunTool("TaDecompress", {Path("t.tac"), name});
+		EXPECT_EQ(piped.ExitCode, 0);
+		EXPECT_EQ(piped.Out, DECOMPRESS_BANNER + text);
+
+		WriteText("log.txt", "earlier lines\n");
+		const SToolRun appended = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$2\" >> \"$3\"",
+		                                                 ToolPath("TaDecompress"), Path("t.tac"), name, Path("log.txt")});
+		EXPECT_EQ(appended.ExitCode, 0);
+		EXPECT_EQ(ReadText("log.txt"), "earlier lines\n" + DECOMPRESS_BANNER + text);
+		EXPECT_EQ(fs::read_symlink(m_root / "stdout"), "/proc/self/fd/1");
 	}
 }
 

@@ -223,6 +223,72 @@ TEST_F(LevelUpdater, FailedStepLeavesTheFileUntouched)
     ::testing::internal::GetCapturedStdout();
 }
 
+// Texts that TinyXML reads, leniently, into a tree that differs from what the
+// file says. When a step is due the file is refused, not rewritten with the
+// loss. Each text is first shown to load through TinyXML, so the refusal is
+// the updater's own.
+TEST_F(LevelUpdater, FilesReadLenientlyAreRefusedNotRewritten)
+{
+    const char* lenient[] = {
+        "<level engine_save_ver=\"1.3.1\"/><b/>",                     // a second root element
+        "<level engine_save_ver=\"1.3.1\"/>trailing text",            // text after the root
+        "<level engine_save_ver=\"1.3.1\">x &bogus; y</level>",       // an undefined entity
+        "<level engine_save_ver=\"1.3.1\" name=\"a &bogus; b\"/>",    // the same in a value
+        "<level engine_save_ver=\"1.3.1\" name=\"a & b\"/>",          // a bare ampersand
+        "<level engine_save_ver=\"1.3.1\" name=unquoted/>",           // an unquoted value
+    };
+    for (const char* text : lenient)
+    {
+        SCOPED_TRACE(text);
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerXML xml;
+        ASSERT_TRUE(xml.Parse(tree, text));
+        WriteText("lenient.level", text);
+        const SToolRun run = RunTool("TaLevelUpdater", {Path("lenient.level")});
+        EXPECT_EQ(run.ExitCode, ShellExitCode(-1));
+        EXPECT_EQ(run.Out, "Failed to update file " + Path("lenient.level") + " to 1.3.2\n");
+        EXPECT_EQ(ReadText("lenient.level"), text);
+        EXPECT_EQ(EntryNames(), std::vector<std::string>{"lenient.level"});
+    }
+    // TinyXML's text ends at a NUL byte: what follows it would be lost too.
+    static const char s_withNul[] = "<level engine_save_ver=\"1.3.1\"/>\0<b/>";
+    const std::string withNul(s_withNul, sizeof(s_withNul) - 1);
+    WriteText("nul.level", withNul);
+    const SToolRun nul = RunTool("TaLevelUpdater", {Path("nul.level")});
+    EXPECT_EQ(nul.ExitCode, ShellExitCode(-1));
+    EXPECT_EQ(nul.Out, "Failed to update file " + Path("nul.level") + " to 1.3.2\n");
+    EXPECT_EQ(ReadText("nul.level"), withNul);
+    fs::remove(m_root / "nul.level");
+
+    // A current file is never written, lenient or not: nothing is lost.
+    WriteText("current.level", "<level engine_save_ver=\"1.3.2\"/><b/>");
+    const SToolRun current = RunTool("TaLevelUpdater", {Path("current.level")});
+    EXPECT_EQ(current.ExitCode, 0);
+    EXPECT_EQ(current.Out, "");
+    EXPECT_EQ(ReadText("current.level"), "<level engine_save_ver=\"1.3.2\"/><b/>");
+    fs::remove(m_root / "current.level");
+
+    // Well-formed documents in other dress still go through: a declaration
+    // naming a single-byte encoding with a byte above 0x7F, UTF-8 text, a
+    // byte-order mark, comments around the root, character references.
+    const std::string wellFormed[] = {
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><level engine_save_ver=\"1.3.1\" name=\"caf\xE9\"/>",
+        "<level engine_save_ver=\"1.3.1\" name=\"caf\xC3\xA9\"/>",
+        "\xEF\xBB\xBF<level engine_save_ver=\"1.3.1\"/>",
+        "<!-- before --><level engine_save_ver=\"1.3.1\"/><!-- after -->\n",
+        "<level engine_save_ver=\"1.3.1\" name=\"&lt;&amp;&#65;\"/>",
+    };
+    for (const std::string& text : wellFormed)
+    {
+        SCOPED_TRACE(text);
+        WriteText("fine.level", text);
+        const SToolRun run = RunTool("TaLevelUpdater", {Path("fine.level")});
+        EXPECT_EQ(run.ExitCode, 0) << run.Out;
+        EXPECT_EQ(run.Out, "Update to 1.3.2\n");
+        EXPECT_NE(ReadText("fine.level").find("engine_save_ver=\"1.3.2\""), std::string::npos);
+    }
+}
+
 TEST_F(LevelUpdater, InProcessResults)
 {
     WriteText("a.level", "<level engine_save_ver=\"1.3.1\"/>");

@@ -221,18 +221,18 @@ TEST_F(ProjectUpdater, UpgradesACopyOfAnOldProject)
     EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
     EXPECT_EQ(run.Err, "");
 
-    const std::string generic = EngineSpelling(Path("Copy of Old Game/Data/"));
+    const std::string generic = Path("Copy of Old Game/Data/");
     int echoes = 0;
     EXPECT_EQ(WithoutStartEcho(run.Out, &echoes),
               "Updating project " + Path(project) + " ...\n"
               "Update project to 1.0\n"
               "Update project to 1.1\n"
-              "Updating Levels " + generic + "Levels\\ ...\n" +
-              generic + "Levels\\top.level\n" +
-              generic + "Levels\\a\\a.level\n" +
-              generic + "Levels\\b\\b.level\n"
-              "Updating Prefabs " + generic + "Resources\\Prefab\\ ...\n" +
-              generic + "Resources\\Prefab\\box.prefab\n");
+              "Updating Levels " + generic + "Levels/ ...\n" +
+              generic + "Levels/top.level\n" +
+              generic + "Levels/a/a.level\n" +
+              generic + "Levels/b/b.level\n"
+              "Updating Prefabs " + generic + "Resources/Prefab/ ...\n" +
+              generic + "Resources/Prefab/box.prefab\n");
     EXPECT_EQ(echoes, 4);
 
     EXPECT_EQ(ReadText(project), "<project project_version=\"1.1\">\n" +
@@ -254,10 +254,10 @@ TEST_F(ProjectUpdater, UpgradesACopyOfAnOldProject)
     EXPECT_EQ(again.ExitCode, 0);
     EXPECT_EQ(WithoutStartEcho(again.Out),
               "Updating project " + Path(project) + " ...\n"
-              "Updating Levels " + generic + "Levels\\ ...\n" +
-              generic + "Levels\\top.level\n" + generic + "Levels\\a\\a.level\n" + generic + "Levels\\b\\b.level\n"
-              "Updating Prefabs " + generic + "Resources\\Prefab\\ ...\n" +
-              generic + "Resources\\Prefab\\box.prefab\n");
+              "Updating Levels " + generic + "Levels/ ...\n" +
+              generic + "Levels/top.level\n" + generic + "Levels/a/a.level\n" + generic + "Levels/b/b.level\n"
+              "Updating Prefabs " + generic + "Resources/Prefab/ ...\n" +
+              generic + "Resources/Prefab/box.prefab\n");
 }
 
 TEST_F(ProjectUpdater, ProjectWithoutLevelsPrintsTheFolderLinesOnly)
@@ -267,10 +267,10 @@ TEST_F(ProjectUpdater, ProjectWithoutLevelsPrintsTheFolderLinesOnly)
                              "</project>");
     const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
     EXPECT_EQ(run.ExitCode, 0);
-    const std::string generic = EngineSpelling(Path("p/Generic/"));
+    const std::string generic = Path("p/Generic/");
     EXPECT_EQ(run.Out, "Updating project " + Path("p/p.project") + " ...\n"
-                       "Updating Levels " + generic + "Levels\\ ...\n"
-                       "Updating Prefabs " + generic + "Resources\\Prefab\\ ...\n");
+                       "Updating Levels " + generic + "Levels/ ...\n"
+                       "Updating Prefabs " + generic + "Resources/Prefab/ ...\n");
 }
 
 // A level that cannot be upgraded does not stop the others; the run ends
@@ -284,8 +284,8 @@ TEST_F(ProjectUpdater, FailedLevelIsReportedAndTheOthersStillRun)
     WriteText("p/Generic/Levels/b/b.level", "<level engine_save_ver=\"1.3.1\"/>");
     const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
     EXPECT_EQ(run.ExitCode, 1);
-    const std::string a = EngineSpelling(Path("p/Generic/Levels/a/a.level"));
-    const std::string b = EngineSpelling(Path("p/Generic/Levels/b/b.level"));
+    const std::string a = Path("p/Generic/Levels/a/a.level");
+    const std::string b = Path("p/Generic/Levels/b/b.level");
     const std::string out = run.Out;
     const size_t atA = out.find(a + "\n");
     const size_t failure = out.find("Cannot load XML from file " + a + "\n");
@@ -311,16 +311,23 @@ TEST_F(ProjectUpdater, FailedLevelIsReportedAndTheOthersStillRun)
                                        "</project>\n");
 }
 
-TEST_F(ProjectUpdater, UnreadableProjectIsReportedAndLevelsStillRun)
+// Without a readable project file there are no settings that name the level
+// folders: the run stops after the report, whether the file is damaged or
+// missing, and touches no level (not even one beside the project).
+TEST_F(ProjectUpdater, UnreadableProjectIsReportedAndNothingElseRuns)
 {
     WriteText("p/p.project", "<project");
     WriteText("p/Levels/a/a.level", "<level engine_save_ver=\"1.3.1\"/>");
-    const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "Cannot load XML from file " + Path("p/p.project") + "\n");
+    for (const char* project : {"p/p.project", "p/missing.project"})
+    {
+        const SToolRun run = RunTool("TaProjectUpdater", {Path(project)});
+        EXPECT_EQ(run.ExitCode, 1) << project;
+        EXPECT_EQ(run.Out, "Updating project " + Path(project) + " ...\n") << project;
+        EXPECT_EQ(run.Err, "Cannot load XML from file " + Path(project) + "\n") << project;
+    }
     EXPECT_EQ(ReadText("p/p.project"), "<project");
-    // Without settings the project's own folder holds its data.
-    EXPECT_EQ(ReadText("p/Levels/a/a.level"), "<level engine_save_ver=\"1.3.2\"/>\n");
+    EXPECT_FALSE(Exists("p/missing.project"));
+    EXPECT_EQ(ReadText("p/Levels/a/a.level"), "<level engine_save_ver=\"1.3.1\"/>");
 }
 
 // The project file's write is cut off halfway (a file-size limit of a few
@@ -363,8 +370,8 @@ TEST_F(ProjectUpdater, LevelRunsKeepEachChildsOutput)
     EXPECT_TRUE(runs[1].Succeeded);
     EXPECT_EQ(std::string(runs[1].Output.GetText()), "");
     EXPECT_FALSE(runs[2].Succeeded);
-    EXPECT_EQ(std::string(runs[2].Output.GetText()),
-              "Cannot load XML from file " + EngineSpelling(Path("Levels/z/z.prefab")) + "\n");
+    // The level updater was given the path with '/' and reports it so.
+    EXPECT_EQ(std::string(runs[2].Output.GetText()), "Cannot load XML from file " + Path("Levels/z/z.prefab") + "\n");
 
     // Nothing to run is a success.
     EXPECT_TRUE(UpdateLevelsIn(EngineSpelling(Path("nothing/")).c_str(), (ToolsDirectory() + "/").c_str(), nullptr));

@@ -35,6 +35,9 @@ ETaCompressResult TaCompressPrintUsage()
 
 ETaCompressResult TaCompressFile(const char* input, const char* output)
 {
+	// Before anything is read: the output would replace the input it was made from.
+	if (TaCompressToolRefuseSameFile(input, output))
+		return e_compress_output_open;
 	STaCompressToolBuffer source;
 	int n = 0;
 	const ETaCompressToolRead read = TaCompressToolReadInput(input, "compress", &TaCompressSizeFits, source, n);

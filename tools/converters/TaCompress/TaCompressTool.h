@@ -16,7 +16,8 @@ enum ETaCompressResult : int
 	e_compress_usage = -1,         // wrong argument count
 	e_compress_input_open = -2,    // the input cannot be opened
 	e_compress_input_read = -3,    // the input cannot be read whole, or is too large
-	e_compress_output_open = -4,   // the output cannot be created
+	e_compress_output_open = -4,   // the output cannot be created (read-only, missing folder...),
+	                               // or it names the input
 	e_compress_output_write = -5   // the output cannot be written (or the encoder failed)
 };
 

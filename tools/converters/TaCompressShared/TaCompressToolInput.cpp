@@ -55,3 +55,11 @@ ETaCompressToolRead TaCompressToolReadInput(const char* path, const char* work, 
 	outSize = n;
 	return e_compress_tool_read_ok;
 }
+
+bool TaCompressToolRefuseSameFile(const char* input, const char* output)
+{
+	if (!TaOsIsSameFile(input, output))
+		return false;
+	std::printf("Error : Output file %s is also an input file !\n", output);
+	return true;
+}

@@ -1,6 +1,7 @@
 // TaCompressToolInput.h -- the input side TaCompress and TaDecompress share: a
-// malloc'ed byte buffer and the read of a whole input file into it through the
-// platform file layer, printing the tools' error lines.
+// malloc'ed byte buffer, the read of a whole input file into it through the
+// platform file layer, printing the tools' error lines, and the refusal of an
+// output that names the input.
 //
 // Cost: the whole file is held in memory; its size is checked before anything
 // is allocated.
@@ -34,3 +35,8 @@ enum ETaCompressToolRead
 // anything is allocated. Prints the failure's message otherwise.
 ETaCompressToolRead TaCompressToolReadInput(const char* path, const char* work, bool (*sizeFits)(int size),
                                             STaCompressToolBuffer& buffer, int& outSize);
+
+// True, after the message the template tools print for the same case, when
+// output names the input (the same text, or the same file to the file layer:
+// another letter case, a link, "./"); writing it would destroy the input.
+bool TaCompressToolRefuseSameFile(const char* input, const char* output);

@@ -41,6 +41,9 @@ ETaDecompressResult TaDecompressPrintUsage()
 
 ETaDecompressResult TaDecompressFile(const char* input, const char* output)
 {
+	// Before anything is read: the output would replace the input it was made from.
+	if (TaCompressToolRefuseSameFile(input, output))
+		return e_decompress_invalid;
 	// The memory decompressor takes an int size: larger inputs are refused before
 	// anything is allocated (the compressor never writes one).
 	STaCompressToolBuffer source;
@@ -80,9 +83,9 @@ ETaDecompressResult TaDecompressFile(const char* input, const char* output)
 		return e_decompress_invalid;
 	}
 
-	// The stream has no end mark: the header's size alone says where it ends. Fewer
-	// bytes than promised, a damaged stream, or input left over once they are all
-	// decoded, make the file invalid, and nothing is written.
+	// The header's size alone says where the stream ends (it may carry one end mark
+	// right there). Fewer bytes than promised, a damaged stream, or input left over
+	// once they are all decoded, make the file invalid, and nothing is written.
 	uint32_t left = declared;
 	while (left > 0)
 	{

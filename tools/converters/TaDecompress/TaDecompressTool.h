@@ -17,7 +17,7 @@ enum ETaDecompressResult : int
 	e_decompress_input_open = -2,   // the input cannot be opened
 	e_decompress_input_read = -3,   // the input cannot be read whole, or is too large
 	e_decompress_invalid = -4,      // not a compressed file, or its body is truncated or damaged;
-	                                // also: the output cannot be created
+	                                // also: the output cannot be created, or it names the input
 	e_decompress_output_write = -5  // the output cannot be written
 };
 

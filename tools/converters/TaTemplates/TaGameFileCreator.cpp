@@ -9,6 +9,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 
 #include <cstdio>
 #include <utility>
@@ -392,7 +393,7 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     // of them would replace an authored file by the .game.
     for (int32_t i : {0, 1, 3, 4})
     {
-        if (argv[i][0] != 0 && TaTemplateToolIsSameFile(outputPath, argv[i]))
+        if (argv[i][0] != 0 && TaOsIsSameFile(outputPath, argv[i]))
         {
             std::printf("Error : Output file %s is also an input file !\n", outputPath);
             return e_exit_failure;

@@ -7,6 +7,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 
 #include <cstdio>
 
@@ -77,7 +78,7 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
     // Besides the same text, refuse two names of one file ("a.xml" and
     // "A.xml" reach the same file through the case-insensitive lookup, and
     // links or "./" too): the save would replace the authored source.
-    if (TaTemplateToolIsSameFile(source, destination))
+    if (TaOsIsSameFile(source, destination))
     {
         std::printf("Error : Source and destination file formats have to be different !\n");
         return e_exit_failure;
@@ -85,7 +86,7 @@ int32_t CTaScriptTreeConverter::Run(int32_t argc, const char* const* argv, int64
 
     // The templates file is read before the save too: an output naming it
     // would replace the authored list.
-    if (templatesPath[0] != 0 && TaTemplateToolIsSameFile(templatesPath, destination))
+    if (templatesPath[0] != 0 && TaOsIsSameFile(templatesPath, destination))
     {
         std::printf("Error : Output file %s is also an input file !\n", destination);
         return e_exit_failure;

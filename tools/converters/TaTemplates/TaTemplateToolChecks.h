@@ -1,16 +1,13 @@
-// TaTemplateToolChecks.h -- the checks and error lines TaScriptTreeConverter
-// and TaGameFileCreator share: whether an output names one of the inputs, and
-// what a templates file read that failed prints.
+// TaTemplateToolChecks.h -- the error lines TaScriptTreeConverter and
+// TaGameFileCreator share: what a templates file read that failed prints.
+// (Whether an output names one of the inputs is TaOsIsSameFile, which every
+// writing tool uses.)
 #pragma once
 
 #include "TaTemplates/TaTemplate.h"
 
 #include <cstdint>
 #include <cstdio>
-
-// True when both paths are the same text or name one existing file (another
-// letter case through the case-insensitive lookup, a link, "./").
-bool TaTemplateToolIsSameFile(const char* a, const char* b);
 
 // Prints on stream that the template copies would pass the budget's limit.
 void TaTemplateToolPrintTooLarge(FILE* stream, int64_t limit);

@@ -1,11 +1,14 @@
 #include "TaUpdaters/TaLevelUpdater.h"
 
+#include "TaUpdaters/TaXmlWellFormed.h"
+#include "files/TaFile.h"
 #include "files/TaFileHandle.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
 
 #include <cstdio>
+#include <vector>
 
 ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLevelUpgradeStep* chain, int count)
 {
@@ -17,9 +20,22 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
         printf("Cannot open file %s\n", path.GetText());
         return e_level_update_open_failed;
     }
+    // The text is kept for the well-formedness check that comes before a rewrite.
+    std::vector<char> text;
+    {
+        CTaFile file(handle);
+        const int size = file.GetSize();
+        if (size > 0)
+        {
+            text.resize(static_cast<size_t>(size));
+            if (file.Read(text.data(), size) != size)
+                text.clear();
+        }
+        file.SeekFromStart(0);
+    }
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML xml;
-    const bool loaded = xml.LoadXmlFromFileHandle(tree, handle);
+    const bool loaded = !text.empty() && xml.LoadXmlFromFileHandle(tree, handle);
     CTaFileSystemUnCached::Close(handle);
     if (!loaded || !tree.GetRootNode())
     {
@@ -29,8 +45,19 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
 
     CTaScriptTreeNode* root = tree.GetRootNode();
     TTaString<char> current = GetLevelFileVersion(root);
+    int first = 0;
+    while (first < count && !IsVersionLower(current, chain[first].Target))
+        ++first;
+    if (first < count && !TaIsWellFormedXmlDocument(text.data(), text.size()))
+    {
+        // TinyXML read it leniently (a second root, an undefined entity...):
+        // the tree is not what the file says, and writing it back would lose
+        // the difference.
+        printf("Failed to update file %s to %s\n", path.GetText(), chain[first].Target);
+        return e_level_update_not_well_formed;
+    }
     bool changed = false;
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < count; ++i)
     {
         if (!IsVersionLower(current, chain[i].Target))
             continue;

@@ -11,8 +11,13 @@
 //   the file cannot be opened     "Cannot open file <path>"             -1
 //   not a readable XML tree       "Cannot load XML from file <path>"    -1
 //   a step fails                  "Failed to update file <path> to <v>" -1
+//   a step is due, but the file is
+//   not one well-formed document   the same, with the first due version  -1
 //   the file cannot be written    "Failed to save file <path>"          -1
 //
+// A file that TinyXML reads but that is not one well-formed document (content
+// after the root element, an undefined entity, an unquoted attribute value...)
+// would be written back with loss: when a step is due it is refused instead.
 // The file is written at most once, after every step has succeeded, through
 // a temporary file renamed over it: a run that fails anywhere leaves the file
 // as it was. A file at the current version (or higher, or with a version that
@@ -36,6 +41,8 @@ enum ETaLevelUpdateResult : int32_t
     e_level_update_load_failed = 3, // the file is not an XML script tree
     e_level_update_step_failed = 4, // a step failed; the file was not written
     e_level_update_save_failed = 5, // the file could not be written; it is unchanged
+    e_level_update_not_well_formed = 6, // a step was due, but the file is not one well-formed
+                                        // document (TaXmlWellFormed.h); it was not written
 };
 
 // Upgrades the file with the given chain (oldest step first), printing the

@@ -7,6 +7,7 @@
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsProcess.h"
 #include "project/TaProject.h"
 
@@ -168,14 +169,17 @@ bool UpdateProjectTo_1_1(CTaScriptTreeNode* root)
     return true;
 }
 
-bool UpdateProjectFile(const TTaString<char>& path)
+bool UpdateProjectFile(const TTaString<char>& path, bool* loaded)
 {
     using namespace ta_project_updater;
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML xml;
-    if (!xml.Load(tree, path) || !tree.GetRootNode())
+    const bool read = xml.Load(tree, path) && tree.GetRootNode();
+    if (loaded)
+        *loaded = read;
+    if (!read)
     {
-        fprintf(stderr, "Cannot load XML from file %s\n", path.GetText());
+        fprintf(stderr, "Cannot load XML from file %s\n", TaOsToSystemPath(path.GetText()).c_str());
         return false;
     }
     CTaScriptTreeNode* root = tree.GetRootNode();
@@ -216,11 +220,15 @@ bool UpdateLevelsIn(const TTaString<char>& folder, const TTaString<char>& progra
     bool allSucceeded = true;
     for (int i = 0; i < files.GetCount(); ++i)
     {
-        fputs(files[i].GetText(), stdout);
+        // Printed, and handed to the level updater (which prints it in its
+        // messages), with the system's '/': the user reads the path as they
+        // would type it.
+        const std::string shown = TaOsToSystemPath(files[i].GetText());
+        fputs(shown.c_str(), stdout);
         fputs("\n", stdout);
         fflush(stdout);
         // Quoted so that a path with blanks arrives as one argument.
-        const std::string argument = TaOsQuoteArgument(files[i].GetText());
+        const std::string argument = TaOsQuoteArgument(shown.c_str());
         STaLevelUpdaterRun run;
         run.Path = files[i];
         TTaString<char> out;
@@ -263,9 +271,14 @@ int TaProjectUpdaterMain(int argc, const char* const* argv)
         fputs(USAGE, stdout);
         return -2;
     }
-    printf("Updating project %s ...\n", projectPath.GetAsString().GetText());
+    printf("Updating project %s ...\n", TaOsToSystemPath(projectPath.GetAsString().GetText()).c_str());
     fflush(stdout);
-    bool succeeded = UpdateProjectFile(projectPath.GetAsString());
+    // Without a project file there are no settings to find the levels by: the
+    // folders would be guessed (the file system's root for a bare name).
+    bool loaded = false;
+    bool succeeded = UpdateProjectFile(projectPath.GetAsString(), &loaded);
+    if (!loaded)
+        return 1;
 
     // Read again: the folders come from the upgraded settings.
     CTaProject project(projectPath.GetAsString());
@@ -275,10 +288,10 @@ int TaProjectUpdaterMain(int argc, const char* const* argv)
     const TTaString<char> levels = generic + "Levels\\";
     const TTaString<char> prefabs = generic + "Resources\\Prefab\\";
 
-    printf("Updating Levels %s ...\n", levels.GetText());
+    printf("Updating Levels %s ...\n", TaOsToSystemPath(levels.GetText()).c_str());
     fflush(stdout);
     succeeded = UpdateLevelsIn(levels, programFolder, nullptr) && succeeded;
-    printf("Updating Prefabs %s ...\n", prefabs.GetText());
+    printf("Updating Prefabs %s ...\n", TaOsToSystemPath(prefabs.GetText()).c_str());
     fflush(stdout);
     succeeded = UpdateLevelsIn(prefabs, programFolder, nullptr) && succeeded;
     fflush(stdout);

@@ -9,13 +9,17 @@
 //
 //   no argument                      usage line on standard output      -1
 //   extension other than "project"   the same usage line                -2
-//   project file not readable        "Cannot load XML from file <path>"  (goes on)
+//   project file not readable        "Cannot load XML from file <path>"   1
+//                                    (stops: without its settings there
+//                                    is no folder to look for levels in)
 //   project file not written         "Cannot write project file"         (goes on)
 //   a level updater run failed       reported by the process layer       (goes on)
-//   any of the three failures above                                       1
+//   either of the two failures above                                      1
 //   otherwise                                                             0
 //
-// Before each level updater run the file's path is printed. The level
+// Paths are printed with '/', as they are typed on this system; the project
+// and level files keep their own spelling. Before each level updater run the
+// file's path is printed. The level
 // updater's own lines are captured, not shown: a run that fails is reported
 // by the process layer with what it wrote on standard error.
 //
@@ -39,8 +43,9 @@ struct STaLevelUpdaterRun
 
 // Loads, upgrades and rewrites the project file, printing the upgrade lines.
 // False (after its message on standard error) when the file could not be
-// read -- it is then left untouched -- or could not be written.
-bool UpdateProjectFile(const TTaString<char>& path);
+// read -- it is then left untouched -- or could not be written; *loaded (when
+// given) tells which.
+bool UpdateProjectFile(const TTaString<char>& path, bool* loaded = nullptr);
 
 // Version 1.0: the old one-node-per-setting children of "project_settings"
 // become the "general" group of "setting" nodes (a missing

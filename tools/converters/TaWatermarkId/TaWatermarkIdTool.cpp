@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -122,6 +123,22 @@ std::string TaWatermarkIdFileText(uint64_t id)
 	char text[64];
 	std::snprintf(text, sizeof(text), "BE=%016" PRIx64 "\nLE=%016" PRIx64 "\n", id, swapped);
 	return text;
+}
+
+bool TaWatermarkRefusesOutputs(const STaWatermarkOptions& options)
+{
+	if (options.Input.empty())
+		return false;
+	bool refused = false;
+	for (const std::string* output : {&options.SourceLine, &options.IdFile})
+	{
+		if (!output->empty() && TaOsIsSameFile(options.Input.c_str(), output->c_str()))
+		{
+			std::printf("Error : Output file %s is also an input file !\n", output->c_str());
+			refused = true;
+		}
+	}
+	return refused;
 }
 
 bool TaWatermarkWriteOutputs(const STaWatermarkOptions& options, uint64_t id)

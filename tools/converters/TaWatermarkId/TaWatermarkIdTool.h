@@ -34,6 +34,11 @@ uint64_t TaWatermarkComputeId(const std::string& input);
 std::string TaWatermarkSourceLine(uint64_t id);
 std::string TaWatermarkIdFileText(uint64_t id);
 
+// True, after a message for each, when an output names the input (the same
+// text, or the same file to the file layer): writing it would destroy the
+// input, so the run then writes nothing.
+bool TaWatermarkRefusesOutputs(const STaWatermarkOptions& options);
+
 // Writes the outputs whose paths were given. False, after a message, when one
 // of them could not be written.
 bool TaWatermarkWriteOutputs(const STaWatermarkOptions& options, uint64_t id);
