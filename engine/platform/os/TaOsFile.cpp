@@ -23,6 +23,7 @@ struct STaOsFile
 	std::string   Path;        // as the caller gave it
 	std::string   Target;      // e_os_file_write: the file the data replaces
 	std::string   Temporary;   // e_os_file_write: where the data goes until the commit
+	bool          Direct = false; // e_os_file_write to a device, FIFO or socket: nothing to commit
 };
 
 namespace
@@ -164,6 +165,22 @@ STaOsFile* TaOsFileOpenForWrite(const char* path, const std::string& resolved)
 	return file;
 }
 
+// Opens a device, FIFO or socket for writing in place: such a target cannot be
+// replaced by a rename, and whoever reads it expects the bytes themselves.
+STaOsFile* TaOsFileOpenDirect(const char* path, const std::string& target)
+{
+	FILE* stream = std::fopen(target.c_str(), "wbe");
+	if (stream == nullptr)
+		return nullptr;
+	STaOsFile* file = new STaOsFile;
+	file->Stream = stream;
+	file->Mode = e_os_file_write;
+	file->Path = path;
+	file->Target = target;
+	file->Direct = true;
+	return file;
+}
+
 } // namespace
 
 std::string TaOsToSystemPath(const char* path)
@@ -232,6 +249,23 @@ STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode)
 	return file;
 }
 
+STaOsFile* TaOsFileOpenOutput(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return nullptr;
+	const std::string resolved = TaOsResolvePath(path);
+	const std::string target = TaOsFileWriteTarget(resolved);
+	struct stat st;
+	if (stat(target.c_str(), &st) == 0)
+	{
+		if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+			return TaOsFileOpenDirect(path, target);
+		if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+			return nullptr;
+	}
+	return TaOsFileOpenForWrite(path, resolved);
+}
+
 bool TaOsFileClose(STaOsFile* file)
 {
 	if (file == nullptr)
@@ -239,11 +273,12 @@ bool TaOsFileClose(STaOsFile* file)
 	bool ok = !file->Failed;
 	if (std::fflush(file->Stream) != 0 || std::ferror(file->Stream))
 		ok = false;
-	if (file->Mode == e_os_file_write && ok && fsync(fileno(file->Stream)) != 0)
+	const bool commit = file->Mode == e_os_file_write && !file->Direct;
+	if (commit && ok && fsync(fileno(file->Stream)) != 0)
 		ok = false;
 	if (std::fclose(file->Stream) != 0)
 		ok = false;
-	if (file->Mode == e_os_file_write)
+	if (commit)
 	{
 		if (ok && std::rename(file->Temporary.c_str(), file->Target.c_str()) != 0)
 			ok = false;
@@ -259,7 +294,7 @@ void TaOsFileDiscard(STaOsFile* file)
 	if (file == nullptr)
 		return;
 	std::fclose(file->Stream);
-	if (file->Mode == e_os_file_write)
+	if (file->Mode == e_os_file_write && !file->Direct)
 		unlink(file->Temporary.c_str());
 	delete file;
 }
@@ -304,6 +339,19 @@ bool TaOsFileHasFailed(STaOsFile* file)
 const char* TaOsFileGetPath(STaOsFile* file)
 {
 	return file != nullptr ? file->Path.c_str() : "";
+}
+
+bool TaOsIsSameFile(const char* a, const char* b)
+{
+	if (a == nullptr || b == nullptr)
+		return false;
+	if (std::strcmp(a, b) == 0)
+		return true;
+	struct stat first;
+	struct stat second;
+	return a[0] != 0 && b[0] != 0 && stat(TaOsResolvePath(a).c_str(), &first) == 0 &&
+	       stat(TaOsResolvePath(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+	       first.st_ino == second.st_ino;
 }
 
 bool TaOsFileExists(const char* path)

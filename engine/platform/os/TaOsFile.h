@@ -49,6 +49,14 @@ std::string TaOsResolvePath(const char* path);
 // no permission, a directory).
 STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode);
 
+// Opens a tool's output file. Like e_os_file_write, with the two rules for
+// outputs: an existing regular target without the owner write bit is refused
+// (null: the original platform's read-only files could not be opened for
+// writing, not even by an administrator), and a character or block device, a
+// FIFO or a socket is opened and written directly, with nothing renamed (its
+// TaOsFileClose only flushes). Null also where e_os_file_write gives null.
+STaOsFile* TaOsFileOpenOutput(const char* path);
+
 // Closes the file. For e_os_file_write the data is flushed to the disk and the
 // temporary file renamed over the target; when any write, the flush or the rename
 // failed, the temporary file is removed, the target left as it was, and the result
@@ -77,6 +85,10 @@ bool TaOsFileHasFailed(STaOsFile* file);
 
 // The path the file was opened with (as given).
 const char* TaOsFileGetPath(STaOsFile* file);
+
+// True when both paths are the same text or name one existing file (another
+// letter case through the case-insensitive lookup, a link, "./", a hard link).
+bool TaOsIsSameFile(const char* a, const char* b);
 
 // True for an existing regular file (or a link to one); false for a directory or
 // a missing path.

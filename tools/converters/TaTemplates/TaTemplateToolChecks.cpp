@@ -1,21 +1,11 @@
 #include "TaTemplates/TaTemplateToolChecks.h"
 
-#include "core/TaStringPrimitives.h"
-#include "platform/os/TaOsDirectory.h"
+#include "platform/os/TaOsFile.h"
 
 #include <cinttypes>
+#include <cstdio>
 
-bool TaTemplateToolIsSameFile(const char* a, const char* b)
-{
-    if (taStrcmp(a, b) == 0)
-        return true;
-    uint64_t deviceA = 0;
-    uint64_t inodeA = 0;
-    uint64_t deviceB = 0;
-    uint64_t inodeB = 0;
-    return TaOsGetIdentity(a, deviceA, inodeA) && TaOsGetIdentity(b, deviceB, inodeB) && deviceA == deviceB &&
-           inodeA == inodeB;
-}
+bool TaTemplateToolIsSameFile(const char* a, const char* b) { return TaOsIsSameFile(a, b); }
 
 void TaTemplateToolPrintTooLarge(FILE* stream, int64_t limit)
 {
