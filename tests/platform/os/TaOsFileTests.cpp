@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +200,52 @@ TEST_F(OsFileTest, MakeWritableAddsTheOwnerWriteBit)
 	fs::permissions(m_root / "ro.txt", fs::perms::owner_read);
 	EXPECT_TRUE(TaOsMakeWritable(Path("ro.txt").c_str()));
 	EXPECT_NE(fs::status(m_root / "ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// Tool outputs: a target without the owner write bit is refused and kept; a
+// FIFO is written in place (its reader gets the bytes, nothing is renamed over
+// it); a regular file is replaced atomically as with e_os_file_write.
+TEST_F(OsFileTest, OutputsRefuseReadOnlyTargetsAndWriteFifosDirectly)
+{
+	WriteText("ro.txt", "old");
+	fs::permissions(m_root / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+	EXPECT_EQ(TaOsFileOpenOutput(Path("ro.txt").c_str()), nullptr);
+	EXPECT_EQ(ReadText("ro.txt"), "old");
+
+	STaOsFile* regular = TaOsFileOpenOutput(Path("new.txt").c_str());
+	ASSERT_NE(regular, nullptr);
+	EXPECT_EQ(TaOsFileWrite(regular, "abc", 3), 3u);
+	EXPECT_TRUE(TaOsFileClose(regular));
+	EXPECT_EQ(ReadText("new.txt"), "abc");
+
+	ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+	// The reader end first, without blocking, so that opening for writing does not wait.
+	const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+	ASSERT_GE(reader, 0);
+	STaOsFile* fifo = TaOsFileOpenOutput(Path("pipe").c_str());
+	ASSERT_NE(fifo, nullptr);
+	EXPECT_EQ(TaOsFileWrite(fifo, "xyz", 3), 3u);
+	EXPECT_TRUE(TaOsFileClose(fifo));
+	char received[8] = {};
+	EXPECT_EQ(read(reader, received, sizeof(received)), 3);
+	close(reader);
+	EXPECT_EQ(std::string(received), "xyz");
+	struct stat st;
+	ASSERT_EQ(lstat(Path("pipe").c_str(), &st), 0);
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+	EXPECT_EQ(CountEntries(), 3u); // no temporary file left
+}
+
+TEST_F(OsFileTest, SameFileByTextCaseOrLink)
+{
+	WriteText("Data/Hero.tga", "x");
+	WriteText("other.tga", "x");
+	fs::create_symlink(m_root / "Data" / "Hero.tga", m_root / "link.tga");
+	EXPECT_TRUE(TaOsIsSameFile("none/a.tga", "none/a.tga"));
+	EXPECT_TRUE(TaOsIsSameFile(Path("Data/Hero.tga").c_str(), Path("data\\HERO.tga").c_str()));
+	EXPECT_TRUE(TaOsIsSameFile(Path("link.tga").c_str(), Path("Data/./Hero.tga").c_str()));
+	EXPECT_FALSE(TaOsIsSameFile(Path("other.tga").c_str(), Path("Data/Hero.tga").c_str()));
+	EXPECT_FALSE(TaOsIsSameFile(Path("missing.tga").c_str(), Path("Data/Hero.tga").c_str()));
 }
 
 } // namespace ta_os_file_tests
