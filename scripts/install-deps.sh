@@ -11,6 +11,7 @@ packages=(
   libnvtt-dev libsdl2-dev libassimp-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   locales
+  libpng-dev libjpeg62-turbo-dev libnvtt-bin imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
