@@ -1,9 +1,13 @@
 #include "TaTextureCompiler.h"
 
+#include "TaIESProfile.h"
+#include "TaPSDFile.h"
 #include "TaTextureFileWriters.h"
 #include "TaTextureOutputHandler.h"
 
 #include "core/TaStringPrimitives.h"
+#include "files/TaDirectory.h"
+#include "files/TaFilePath.h"
 #include "platform/os/TaOsFile.h"
 
 #include <nvtt/nvtt.h>
@@ -105,6 +109,33 @@ bool TaTextureReadGamma(const char* name, const char* text, float& gamma)
 bool TaTextureWritesFile(ETaTextureTarget target)
 {
 	return target == e_texture_target_desktop || target == e_texture_target_linux;
+}
+
+int TaTextureMalformed(const std::string& path)
+{
+	std::fprintf(stderr, "The texture library delivered a malformed texture for '%s'.\n", path.c_str());
+	return 1;
+}
+
+// Stores a captured texture in the target's container (nothing for Xbox 360
+// and PS3); false, after the writer's message, when it could not be written.
+bool TaTextureWriteCaptured(ETaTextureTarget target, const CTaTextureOutputHandler& handler, const std::string& path)
+{
+	if (target == e_texture_target_desktop)
+		return TaWriteDDSFile(handler, path.c_str());
+	if (target == e_texture_target_linux)
+		return TaWriteKTXFile(handler, path.c_str());
+	return true;
+}
+
+// The file name of a path without folder and extension.
+std::string TaTextureBaseName(const std::string& path)
+{
+	TTaString<char> directory;
+	TTaString<char> name;
+	TTaString<char> extension;
+	CTaFilePath(path.c_str(), false).extractPath(directory, name, extension);
+	return name.GetText();
 }
 
 } // namespace
@@ -276,8 +307,8 @@ int32_t TaTextureChosenFormat(const STaTextureCompilerOptions& options, const ST
 	return options.Format;
 }
 
-bool TaTextureCompress(const STaTextureCompilerOptions& options, const STaTextureImage& image,
-                       CTaTextureOutputHandler& handler)
+bool TaTextureCompressWith(const STaTextureSettings& settings, const STaTextureImage& image,
+                           CTaTextureOutputHandler& handler)
 {
 	const int width = static_cast<int>(image.Width);
 	const int height = static_cast<int>(image.Height);
@@ -286,26 +317,37 @@ bool TaTextureCompress(const STaTextureCompilerOptions& options, const STaTextur
 	if (!input.setMipmapData(image.Pixels.data(), width, height, 1, 0, 0))
 		return false;
 	input.setWrapMode(nvtt::WrapMode_Clamp);
-	input.setNormalMap(options.NormalMap);
-	input.setMipmapGeneration(options.GenerateMipmaps, -1);
-	input.setNormalizeMipmaps(options.NormalMap);
-	input.setGamma(options.InputGamma, options.OutputGamma);
+	input.setNormalMap(settings.NormalMap);
+	input.setMipmapGeneration(settings.GenerateMipmaps, settings.MaxMipmapLevel);
+	input.setNormalizeMipmaps(settings.NormalMap);
+	input.setGamma(settings.InputGamma, settings.OutputGamma);
 
 	nvtt::CompressionOptions compression;
 	compression.setQuality(nvtt::Quality_Highest);
-	compression.setFormat(static_cast<nvtt::Format>(handler.GetFormat()));
-	if (options.Target == e_texture_target_linux && handler.GetFormat() == e_texture_format_rgba)
-	{
-		// Bytes in red, green, blue, alpha order, as GL_RGBA with unsigned bytes
-		// expects; the other targets keep the library's blue, green, red, alpha.
+	compression.setFormat(static_cast<nvtt::Format>(settings.Format));
+	if (settings.RgbaLayout)
 		compression.setPixelFormat(32, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u);
-	}
 
 	nvtt::OutputOptions output;
 	output.setOutputHeader(true);
 	output.setOutputHandler(&handler);
 	nvtt::Compressor compressor;
 	return compressor.process(input, compression, output);
+}
+
+bool TaTextureCompress(const STaTextureCompilerOptions& options, const STaTextureImage& image,
+                       CTaTextureOutputHandler& handler)
+{
+	STaTextureSettings settings;
+	settings.NormalMap = options.NormalMap;
+	settings.GenerateMipmaps = options.GenerateMipmaps;
+	settings.InputGamma = options.InputGamma;
+	settings.OutputGamma = options.OutputGamma;
+	settings.Format = handler.GetFormat();
+	// Bytes in red, green, blue, alpha order, as GL_RGBA with unsigned bytes
+	// expects; the other targets keep the library's blue, green, red, alpha.
+	settings.RgbaLayout = options.Target == e_texture_target_linux && settings.Format == e_texture_format_rgba;
+	return TaTextureCompressWith(settings, image, handler);
 }
 
 int TaTextureCompileWorkList(const STaTextureCompilerOptions& options, std::vector<STaTextureWorkItem>& work)
@@ -321,30 +363,121 @@ int TaTextureCompileWorkList(const STaTextureCompilerOptions& options, std::vect
 		if (!TaTextureCompress(options, image, handler))
 			return 1;
 		if (!handler.IsComplete())
-		{
-			std::fprintf(stderr, "The texture library delivered a malformed texture for '%s'.\n",
-			             item.OutputPath.c_str());
-			return 1;
-		}
-		bool written = true;
-		if (options.Target == e_texture_target_desktop)
-			written = TaWriteDDSFile(handler, item.OutputPath.c_str());
-		else if (options.Target == e_texture_target_linux)
-			written = TaWriteKTXFile(handler, item.OutputPath.c_str());
-		if (!written)
+			return TaTextureMalformed(item.OutputPath);
+		if (!TaTextureWriteCaptured(options.Target, handler, item.OutputPath))
 			exitCode = 1;
 	}
+	return exitCode;
+}
+
+int TaTextureExtractPsdLayers(const STaTextureCompilerOptions& options)
+{
+	const char* input = options.Input.c_str();
+	CTaPSDFile document;
+	if (!document.Load(input))
+	{
+		std::fprintf(stderr, "The PSD file '%s' could not be loaded.\n", input);
+		return 1;
+	}
+	if (document.GetLayerCount() > TA_PSD_MAX_LAYERS)
+	{
+		std::fprintf(stderr, "The PSD file '%s' has too many layers (%d, max: %d)\n", input, document.GetLayerCount(),
+		             TA_PSD_MAX_LAYERS);
+		return 1;
+	}
+	TaCreateDirectory(TTaString<char>(options.Output.c_str()));
+	const std::string base = TaTextureBaseName(options.Input);
+	const char* extension = options.Target == e_texture_target_ps3 ? "p3a" : "dds";
+
+	std::vector<STaTextureWorkItem> work(static_cast<size_t>(document.GetLayerCount()));
+	std::vector<std::string> outputPaths;
+	for (int32_t i = 0; i < document.GetLayerCount(); ++i)
+	{
+		const STaPSDLayer& layer = document.GetLayer(i);
+		STaTextureImage& image = work[static_cast<size_t>(i)].Image;
+		// Sizes rounded up to whole 4 x 4 blocks; the padding stays transparent black.
+		const uint32_t width = static_cast<uint32_t>(layer.GetWidth());
+		const uint32_t height = static_cast<uint32_t>(layer.GetHeight());
+		image.Width = (width + 3) / 4 * 4;
+		image.Height = (height + 3) / 4 * 4;
+		image.HasAlpha = true;
+		image.Pixels.assign(static_cast<size_t>(image.Width) * image.Height * 4, 0);
+		for (uint32_t y = 0; y < height; ++y)
+		{
+			for (uint32_t x = 0; x < width; ++x)
+			{
+				const uint8_t* in = &layer.Pixels[(static_cast<size_t>(y) * width + x) * 4];
+				if (in[3] == 0)
+					continue;
+				uint8_t* out = &image.Pixels[(static_cast<size_t>(y) * image.Width + x) * 4];
+				out[0] = in[2];
+				out[1] = in[1];
+				out[2] = in[0];
+				out[3] = in[3];
+			}
+		}
+		char number[16];
+		std::snprintf(number, sizeof(number), "%02d", i);
+		work[static_cast<size_t>(i)].OutputPath = options.Output + "\\" + base + number + "." + extension;
+		outputPaths.push_back(work[static_cast<size_t>(i)].OutputPath);
+	}
+	const std::string listPath = options.Output + "\\" + base + ".xml";
+	if (TaWritePSDLayerList(document, outputPaths, listPath.c_str()) != 0)
+		return 1;
+	return TaTextureCompileWorkList(options, work);
+}
+
+int TaTextureCompileIesProfile(const STaTextureCompilerOptions& options)
+{
+	const char* input = options.Input.c_str();
+	CTaIESProfile profile;
+	if (!profile.Load(input))
+	{
+		std::fprintf(stderr, "The file '%s' is not a supported IES Profile type.\n", input);
+		return 1;
+	}
+	int exitCode = 0;
+	// The blob goes to the folder "Final" beside the input, which is not created.
+	TTaString<char> directory;
+	TTaString<char> name;
+	TTaString<char> extension;
+	CTaFilePath(input, false).extractPath(directory, name, extension);
+	const std::string blobPath = std::string(directory.GetText()) + "Final\\" + name.GetText() + ".ies";
+	if (!TaWriteOutputBytes(profile.BuildBlob(TaTextureBaseName(options.Output)), blobPath.c_str()))
+		exitCode = 1;
+
+	// Fixed settings whatever the command line says: one uncompressed level,
+	// linear values, bytes in red, green, blue, alpha order.
+	STaTextureSettings settings;
+	settings.GenerateMipmaps = true;
+	settings.MaxMipmapLevel = 0;
+	settings.InputGamma = 1.0f;
+	settings.OutputGamma = 1.0f;
+	settings.Format = e_texture_format_rgba;
+	settings.RgbaLayout = true;
+	const STaTextureImage image = profile.BuildTexture();
+	CTaTextureOutputHandler handler(e_texture_format_rgba);
+	if (!TaTextureCompressWith(settings, image, handler))
+		return 1;
+	if (!handler.IsComplete())
+		return TaTextureMalformed(options.Output);
+	if (!TaTextureWriteCaptured(options.Target, handler, options.Output))
+		exitCode = 1;
 	return exitCode;
 }
 
 int TaTextureCompilerRun(const STaTextureCompilerOptions& options)
 {
 	const char* input = options.Input.c_str();
+	if (options.ExtractPsdLayers)
+		return TaTextureExtractPsdLayers(options);
 	if (TaTextureWritesFile(options.Target) && TaOsIsSameFile(input, options.Output.c_str()))
 	{
 		std::fprintf(stderr, "The output file '%s' is the input file.\n", options.Output.c_str());
 		return 1;
 	}
+	if (options.Input.find(".ies") != std::string::npos)
+		return TaTextureCompileIesProfile(options);
 	std::vector<STaTextureWorkItem> work(1);
 	if (!TaLoadTextureImage(input, work[0].Image))
 	{

@@ -64,14 +64,43 @@ bool TaTextureCompilerParse(int argc, const char* const* argv, STaTextureCompile
 // inside the source, in single precision. A factor of 1 copies.
 STaTextureImage TaTextureRescale(const STaTextureImage& source, int32_t factor);
 
+// The texture library's settings for one compile.
+struct STaTextureSettings
+{
+	bool NormalMap = false;
+	bool GenerateMipmaps = false;
+	int32_t MaxMipmapLevel = -1; // -1: no limit
+	float InputGamma = 2.2f;
+	float OutputGamma = 2.2f;
+	int32_t Format = 0;       // texture-library format number actually compressed
+	bool RgbaLayout = false;  // uncompressed bytes in red, green, blue, alpha order
+};
+
+// The most layers a PSD document may have for extraction.
+constexpr int32_t TA_PSD_MAX_LAYERS = 1024;
+
 // The format the texture library is asked for: the option's, or DXT1 for a
 // source without alpha under the automatic DXT choice.
 int32_t TaTextureChosenFormat(const STaTextureCompilerOptions& options, const STaTextureImage& image);
 
-// Runs the texture library on one image (already rescaled) into handler, which
-// was made with TaTextureChosenFormat. False when the library failed.
+// Runs the texture library on one image into handler (made with the
+// settings' format). False when the library failed.
+bool TaTextureCompressWith(const STaTextureSettings& settings, const STaTextureImage& image,
+                           CTaTextureOutputHandler& handler);
+
+// The same with the settings the command line gives (the image already
+// rescaled; handler made with TaTextureChosenFormat).
 bool TaTextureCompress(const STaTextureCompilerOptions& options, const STaTextureImage& image,
                        CTaTextureOutputHandler& handler);
+
+// -extract_psd_layers: the document's layers as textures in the -o folder and
+// the layer list beside them; the exit code.
+int TaTextureExtractPsdLayers(const STaTextureCompilerOptions& options);
+
+// An input whose path contains ".ies": the light profile's grey texture at the
+// -o path and its IESP blob at <input folder>\Final\<input name>.ies; the
+// exit code.
+int TaTextureCompileIesProfile(const STaTextureCompilerOptions& options);
 
 // Compiles and writes the work list in order; the exit code.
 int TaTextureCompileWorkList(const STaTextureCompilerOptions& options, std::vector<STaTextureWorkItem>& work);

@@ -32,7 +32,9 @@ void TaAppendLevel(std::vector<uint8_t>& out, const STaTextureLevel& level)
 	out.insert(out.end(), level.Data.begin(), level.Data.end());
 }
 
-bool TaWriteTextureImage(const std::vector<uint8_t>& bytes, const char* path)
+} // namespace
+
+bool TaWriteOutputBytes(const std::vector<uint8_t>& bytes, const char* path)
 {
 	STaOsFile* file = TaOsFileOpenOutput(path);
 	if (file == nullptr)
@@ -49,8 +51,6 @@ bool TaWriteTextureImage(const std::vector<uint8_t>& bytes, const char* path)
 		std::fprintf(stderr, "Could not write to file '%s'.\n", path);
 	return written;
 }
-
-} // namespace
 
 uint32_t TaKTXInternalFormat(int32_t format)
 {
@@ -117,10 +117,10 @@ std::vector<uint8_t> TaBuildKTXImage(const CTaTextureOutputHandler& handler)
 
 bool TaWriteDDSFile(const CTaTextureOutputHandler& handler, const char* path)
 {
-	return TaWriteTextureImage(TaBuildDDSImage(handler), path);
+	return TaWriteOutputBytes(TaBuildDDSImage(handler), path);
 }
 
 bool TaWriteKTXFile(const CTaTextureOutputHandler& handler, const char* path)
 {
-	return TaWriteTextureImage(TaBuildKTXImage(handler), path);
+	return TaWriteOutputBytes(TaBuildKTXImage(handler), path);
 }

@@ -45,6 +45,10 @@ uint32_t TaKTXInternalFormat(int32_t format);
 std::vector<uint8_t> TaBuildDDSImage(const CTaTextureOutputHandler& handler);
 std::vector<uint8_t> TaBuildKTXImage(const CTaTextureOutputHandler& handler);
 
+// Writes bytes as an output file (atomically; a device or FIFO directly; a
+// read-only target refused); false, after the message, when it could not be.
+bool TaWriteOutputBytes(const std::vector<uint8_t>& bytes, const char* path);
+
 // Write the file; false, after the message, when it could not be written.
 bool TaWriteDDSFile(const CTaTextureOutputHandler& handler, const char* path);
 bool TaWriteKTXFile(const CTaTextureOutputHandler& handler, const char* path);

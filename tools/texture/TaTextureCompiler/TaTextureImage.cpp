@@ -1,5 +1,7 @@
 #include "TaTextureImage.h"
 
+#include "TaPSDFile.h"
+
 #include "core/TaStringPrimitives.h"
 #include "files/TaTgaImage.h"
 #include "platform/os/TaOsFile.h"
@@ -290,6 +292,7 @@ bool TaDecodeTextureImage(ETaTextureImageKind kind, const uint8_t* data, size_t 
 	case e_texture_image_jpeg:
 		return TaDecodeJpeg(data, size, image);
 	case e_texture_image_psd:
+		return CTaPSDFile::DecodeMergedImage(data, size, image);
 	case e_texture_image_unknown:
 		break;
 	}

@@ -6,8 +6,8 @@
 // The file type follows the extension, as the texture library's own loader
 // chose it: TGA by the engine's TGA reader (files/TaTgaImage.h), PNG through
 // libpng (every colour type and bit depth, interlaced or not, expanded to 8
-// bits per channel), JPEG through libjpeg-turbo. PSD documents are read by the
-// PSD reader of the layer-extraction path.
+// bits per channel), JPEG through libjpeg-turbo, PSD by the layer-extraction
+// path's reader (TaPSDFile.h), which gives the document's merged picture.
 //
 // Cost: the file is read whole into memory once, then decoded into one buffer
 // of width x height x 4 bytes. Sizes announced by a file are checked against
