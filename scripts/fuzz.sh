@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the script-tree loaders (SML and XML) and of
-# the texture compiler's image-reading layer (TGA, PNG, JPEG) with
+# the texture compiler's readers (TGA, PNG, JPEG; PSD; IES profiles) with
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer, then runs each one for
 # a bounded time from a small seed corpus. A crash, a sanitizer report or a
 # broken round trip stops the run with a non-zero status and leaves the input
@@ -13,12 +13,12 @@ build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image -j "$(nproc)"
+cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for target in fuzz_sml fuzz_xml fuzz_texture_image; do
+for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
@@ -40,6 +40,18 @@ for target in fuzz_sml fuzz_xml fuzz_texture_image; do
       for f in "$seeds"/*.png; do { printf '\001'; cat "$f"; } > "$corpus/$(basename "$f")"; done
       for f in "$seeds"/*.jpg; do { printf '\002'; cat "$f"; } > "$corpus/$(basename "$f")"; done
       rm -rf "$seeds"
+      ;;
+    fuzz_psd)
+      # Layered documents (raw and run-length) and a flat one.
+      convert -size 8x6 xc:red \( -size 3x2 xc:'rgba(0,0,255,0.5)' -repage +2+3 \) -depth 8 -compress None \
+              "$corpus/layers_raw.psd"
+      convert -size 8x6 xc:red \( -size 3x2 xc:'rgba(0,0,255,0.5)' -repage +2+3 \) -depth 8 -compress RLE \
+              "$corpus/layers_rle.psd"
+      convert -size 8x6 gradient:red-blue -depth 8 "$corpus/flat.psd"
+      ;;
+    fuzz_ies)
+      printf 'IESNA:LM-63-2002\r\n[LUMCAT] L1\r\nTILT=NONE\r\n1 1000 1 3 3 1 2 0 0 0\r\n1 1 100\r\n0 45 90\r\n0 90 180\r\n100 50 0 80 40 0 60 30 0\r\n' \
+        > "$corpus/lamp.ies"
       ;;
   esac
   echo "== $target for ${seconds}s"

@@ -160,6 +160,8 @@ TEST(IesProfileTest, UnsupportedProfiles)
 	    {"angle missing", "IESNA\nTILT=NONE\n1 1000 1 3 1 1 2 0 0 0\n1 1 100\n0 45\n"},
 	    {"one vertical angle: no rows", Profile({0}, {0}, {1})},
 	    {"grid beyond any image", Profile({0, 1e-6f, 90}, {0, 1e-6f, 360}, std::vector<float>(9, 1))},
+	    {"grid wider than 16384", Profile({0, 90}, {0, 0.01f, 360}, std::vector<float>(6, 1))},
+	    {"grid of more than 2^22 samples", Profile({0, 0.05f, 180}, {0, 0.1f, 360}, std::vector<float>(9, 1))},
 	    {"empty", ""},
 	};
 	for (const auto& row : rows)

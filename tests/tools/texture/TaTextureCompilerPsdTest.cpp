@@ -452,6 +452,7 @@ TEST_F(PsdTest, DamagedDocumentsRefused)
 	    {"huge layer count", patched(record - 2, {0x7F, 0xFF})},
 	    {"rectangle past the data", patched(record + 8, {0x00, 0x10, 0x00, 0x00})},
 	    {"negative rectangle", patched(record + 8, {0x80, 0, 0, 0})},
+	    {"rectangle beyond 32 bits", patched(record, {0x80, 0, 0, 0})},
 	    {"channel length past the data", patched(record + 20, {0x7F, 0xFF, 0xFF, 0xFF})},
 	    {"extra data past the end", patched(record + 18 + 4 * 6 + 12, {0x7F, 0, 0, 0})},
 	    {"section past the end", patched(38, {0x7F, 0, 0, 0})},

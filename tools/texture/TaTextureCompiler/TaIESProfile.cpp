@@ -1,7 +1,6 @@
 #include "TaIESProfile.h"
 
 #include "core/TaStringPrimitives.h"
-#include "files/TaTgaImage.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,6 +16,11 @@ constexpr size_t TA_IES_MAX_LINE = 255;
 constexpr size_t TA_IES_MAX_TOKEN = 64;
 // The vertical grid step is never coarser than this many degrees.
 constexpr float TA_IES_MAX_VERTICAL_STEP = 0.2f;
+// The grid becomes a texture: no side beyond what a GPU loads, and no more
+// samples than a profile needs by far (360 degrees by 0.1 against 180 by 0.05
+// is 2.6 million). A few hundred bytes of text must not cost gigabytes.
+constexpr float TA_IES_MAX_GRID_SIDE = 16384.0f;
+constexpr uint64_t TA_IES_MAX_GRID_SAMPLES = uint64_t(1) << 22;
 
 // Numbers after the TILT line: separated by blanks, commas and line ends.
 struct STaIESTokens
@@ -220,13 +224,13 @@ bool CTaIESProfile::Resample()
 	// Single precision throughout, as the grid was always computed.
 	const float columns = std::floor(m_maxHorizontal / m_horizontalStep);
 	const float rows = std::floor(m_maxVertical / m_verticalStep);
-	if (!(columns < static_cast<float>(CTaTgaImage::MAX_PIXELS)) || !(rows < static_cast<float>(CTaTgaImage::MAX_PIXELS)))
+	if (!(columns <= TA_IES_MAX_GRID_SIDE) || !(rows <= TA_IES_MAX_GRID_SIDE))
 		return false;
 	m_gridWidth = columns >= 1.0f ? static_cast<int32_t>(columns) : 1;
 	m_gridHeight = static_cast<int32_t>(rows);
 	if (m_gridHeight < 1 ||
-	    static_cast<uint64_t>(m_gridWidth) * static_cast<uint64_t>(m_gridHeight) > CTaTgaImage::MAX_PIXELS)
-		return false; // no texture of no rows, nor one larger than any image
+	    static_cast<uint64_t>(m_gridWidth) * static_cast<uint64_t>(m_gridHeight) > TA_IES_MAX_GRID_SAMPLES)
+		return false; // no texture of no rows, nor one far beyond any profile's needs
 
 	std::vector<size_t> rowLower(static_cast<size_t>(m_gridHeight));
 	std::vector<size_t> rowUpper(static_cast<size_t>(m_gridHeight));

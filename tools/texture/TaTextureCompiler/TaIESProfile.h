@@ -35,7 +35,7 @@ public:
 	// Reads the profile and resamples it. False when the file cannot be read, has
 	// no TILT line, a TILT line without "NONE", no angles (V or H of 0), an angle
 	// table that repeats or falls, a missing angle or candela value, or a grid of
-	// no rows or beyond CTaTgaImage::MAX_PIXELS samples.
+	// no rows, a side above 16384 or more than 2^22 samples.
 	bool Load(const char* path);
 	bool Parse(const char* text, size_t size);
 

@@ -4,6 +4,7 @@
 #include "files/TaTgaImage.h"
 #include "platform/os/TaOsFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -213,7 +214,10 @@ bool TaPSDReadLayerRecord(STaPSDReader& reader, STaPSDLayer& layer)
 	const uint32_t extraLength = reader.U32();
 	if (reader.Failed || !reader.Has(extraLength))
 		return false;
-	if (static_cast<int64_t>(layer.Right) - layer.Left < 0 || static_cast<int64_t>(layer.Bottom) - layer.Top < 0)
+	// Width and height must be sizes: not negative, and within 32 bits.
+	const int64_t width = static_cast<int64_t>(layer.Right) - layer.Left;
+	const int64_t height = static_cast<int64_t>(layer.Bottom) - layer.Top;
+	if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
 		return false;
 	const size_t extraEnd = reader.At + extraLength;
 	if (extraLength == 0)
