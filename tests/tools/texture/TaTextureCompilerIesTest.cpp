@@ -142,7 +142,11 @@ TEST(IesProfileTest, GridAndTextureValues)
 	EXPECT_EQ(dark.BuildTexture().Pixels, Bytes(4, 0));
 }
 
-TEST(IesProfileTest, UnsupportedProfiles)
+class IesCompileTest : public TextureCompilerTest
+{
+};
+
+TEST_F(IesCompileTest, UnsupportedProfilesRefused)
 {
 	const struct
 	{
@@ -169,12 +173,16 @@ TEST(IesProfileTest, UnsupportedProfiles)
 		SCOPED_TRACE(row.Name);
 		CTaIESProfile profile;
 		EXPECT_FALSE(ParseProfile(profile, row.Text));
+		// The program: the Part's message, exit 1, no texture and no blob.
+		WriteText("bad.ies", row.Text);
+		fs::create_directories(m_root / "Final");
+		const SToolRun run = RunCompiler({"DX9", "-o", Path("bad.dds"), Path("bad.ies")});
+		EXPECT_EQ(run.ExitCode, 1);
+		EXPECT_EQ(run.Err, "The file '" + Path("bad.ies") + "' is not a supported IES Profile type.\n");
+		EXPECT_FALSE(Exists("bad.dds"));
+		EXPECT_FALSE(Exists("Final/bad.ies"));
 	}
 }
-
-class IesCompileTest : public TextureCompilerTest
-{
-};
 
 TEST_F(IesCompileTest, BlobAndTexture)
 {

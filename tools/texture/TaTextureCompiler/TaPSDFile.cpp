@@ -22,23 +22,28 @@ struct STaPSDReader
 
 	size_t Left() const { return At <= Size ? Size - At : 0; }
 	bool Has(uint64_t n) const { return !Failed && n <= Left(); }
+	bool Fail()
+	{
+		Failed = true;
+		return false;
+	}
 	bool Skip(uint64_t n)
 	{
 		if (!Has(n))
-			return Failed = true, false;
+			return Fail();
 		At += static_cast<size_t>(n);
 		return true;
 	}
 	uint8_t U8()
 	{
 		if (!Has(1))
-			return Failed = true, 0;
+			return static_cast<uint8_t>(Fail());
 		return Data[At++];
 	}
 	uint16_t U16()
 	{
 		if (!Has(2))
-			return Failed = true, 0;
+			return static_cast<uint16_t>(Fail());
 		const uint16_t value = static_cast<uint16_t>((Data[At] << 8) | Data[At + 1]);
 		At += 2;
 		return value;
@@ -46,7 +51,7 @@ struct STaPSDReader
 	uint32_t U32()
 	{
 		if (!Has(4))
-			return Failed = true, 0;
+			return static_cast<uint32_t>(Fail());
 		const uint32_t value = (static_cast<uint32_t>(Data[At]) << 24) | (static_cast<uint32_t>(Data[At + 1]) << 16) |
 		                       (static_cast<uint32_t>(Data[At + 2]) << 8) | Data[At + 3];
 		At += 4;
@@ -57,7 +62,7 @@ struct STaPSDReader
 	bool Tag(const char* four)
 	{
 		if (!Has(4))
-			return Failed = true, false;
+			return Fail();
 		const bool same = std::memcmp(Data + At, four, 4) == 0;
 		At += 4;
 		return same;
