@@ -260,7 +260,8 @@ bool CTaIESProfile::Resample()
 
 std::vector<uint8_t> CTaIESProfile::BuildBlob(const std::string& name) const
 {
-	std::vector<uint8_t> blob;
+	std::vector<uint8_t> blob = {'I', 'E', 'S', 'P'};
+	blob.reserve(TA_IESP_HEADER_SIZE + name.size() + 1);
 	auto u32 = [&blob](uint32_t value) {
 		for (int i = 0; i < 4; ++i)
 			blob.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -270,7 +271,6 @@ std::vector<uint8_t> CTaIESProfile::BuildBlob(const std::string& name) const
 		std::memcpy(&bits, &value, sizeof(bits));
 		u32(bits);
 	};
-	blob.insert(blob.end(), {'I', 'E', 'S', 'P'});
 	u32(TA_IESP_HEADER_SIZE);
 	u32(static_cast<uint32_t>(TA_IESP_HEADER_SIZE + name.size() + 1));
 	u32(TA_IESP_VERSION);
