@@ -268,6 +268,20 @@ TEST_F(PsdTest, LayerListAndTexturesPerTarget)
 	EXPECT_EQ(document.GetName(), "hud");
 }
 
+// A layer of no height has no pixels: it is listed by its position but
+// compiles to nothing, and the run still succeeds.
+TEST_F(PsdTest, LayerWithoutPixelsListedNotCompiled)
+{
+	WriteBytes("line.psd", BuildLayeredPsd(8, 8, {ColourLayer("line", 2, 3, 6, 3, false), ColourLayer("dot", 0, 0, 1, 1, false)}));
+	const SToolRun run = RunCompiler({"DX9", "-extract_psd_layers", "-o", Path("out"), Path("line.psd")});
+	EXPECT_EQ(run.ExitCode, 0) << run.Err;
+	EXPECT_EQ(ReadText("out/line.xml"), "<layers>\n"
+	                                    "\t<layer name=\"line\" x=\"2\" y=\"3\" texture=\"line00.tga\" />\n"
+	                                    "\t<layer name=\"dot\" x=\"0\" y=\"0\" texture=\"line01.tga\" />\n"
+	                                    "</layers>\n");
+	EXPECT_EQ(EntryNames("out"), (std::vector<std::string>{"line.xml", "line01.dds"}));
+}
+
 TEST_F(PsdTest, NamesBackgroundAndUnicode)
 {
 	// Without layer information: one layer "BackGround" over the whole document.

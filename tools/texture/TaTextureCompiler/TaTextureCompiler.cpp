@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -355,10 +356,14 @@ int TaTextureCompileWorkList(const STaTextureCompilerOptions& options, std::vect
 	int exitCode = 0;
 	for (STaTextureWorkItem& item : work)
 	{
-		if (item.Image.Width == 0 && item.Image.Height == 0)
+		// An image without pixels (a PSD layer of no width or no height) has
+		// nothing to compile.
+		if (item.Image.Width == 0 || item.Image.Height == 0)
 			continue;
-		const STaTextureImage image = TaTextureRescale(item.Image, options.Rescale);
-		item.Image = STaTextureImage(); // released as soon as it is used
+		// The source is released as soon as it is used.
+		const STaTextureImage image =
+		    options.Rescale > 1 ? TaTextureRescale(item.Image, options.Rescale) : std::move(item.Image);
+		item.Image = STaTextureImage();
 		CTaTextureOutputHandler handler(TaTextureChosenFormat(options, image));
 		if (!TaTextureCompress(options, image, handler))
 			return 1;
