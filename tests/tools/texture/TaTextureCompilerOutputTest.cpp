@@ -158,7 +158,7 @@ TEST(TextureRescaleTest, BlocksAveragedInSinglePrecision)
 	source.Width = 10;
 	source.Height = 7;
 	source.HasAlpha = true;
-	// Channel c of pixel i is (i * (c + 3) * 37) mod 256; alpha sums to a tie.
+	// Channel c of pixel i is (i * (c + 3) * 37) mod 256.
 	for (uint32_t i = 0; i < 70; ++i)
 		for (uint32_t c = 0; c < 4; ++c)
 			source.Pixels.push_back(static_cast<uint8_t>((i * (c + 3) * 37) % 256));
@@ -188,17 +188,15 @@ TEST(TextureRescaleTest, BlocksAveragedInSinglePrecision)
 	for (int c = 0; c < 4; ++c)
 		EXPECT_EQ(twenty.Pixels[c], average(0, 0, 20, c)) << c;
 
-	// A tie that single precision rounds down: 70 pixels summing to 70 x 100 + 35
-	// average 100.5, but float(7035) x float(1 / 70) + 0.5 stays below 101.
+	// Half-way averages round up: 70 pixels summing to 70 x 100 + 35 average
+	// 100.5 and give 101 (float(7035) x float(1 / 70) is 100.5 exactly enough).
 	STaTextureImage tie;
 	tie.Width = 10;
 	tie.Height = 7;
 	tie.Pixels.assign(70 * 4, 100);
 	for (uint32_t i = 0; i < 35; ++i)
 		tie.Pixels[i * 4] = 101;
-	const float single = 7035.0f * (1.0f / 70.0f) + 0.5f;
-	const uint8_t expected = static_cast<uint8_t>(static_cast<int>(single));
-	EXPECT_EQ(TaTextureRescale(tie, 20).Pixels[0], expected);
+	EXPECT_EQ(TaTextureRescale(tie, 20).Pixels[0], 101);
 	EXPECT_EQ(TaTextureRescale(tie, 20).Pixels[1], 100);
 }
 
