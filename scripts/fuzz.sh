@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the script-tree loaders (SML and XML) with
+# Builds the libFuzzer targets of the script-tree loaders (SML and XML) and of
+# the texture compiler's readers (TGA, PNG, JPEG; PSD; IES profiles) with
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer, then runs each one for
 # a bounded time from a small seed corpus. A crash, a sanitizer report or a
 # broken round trip stops the run with a non-zero status and leaves the input
@@ -12,19 +13,50 @@ build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target fuzz_sml fuzz_xml -j "$(nproc)"
+cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for target in fuzz_sml fuzz_xml; do
+for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
     fuzz_sml) cp "$root"/tests/data/scripttree/*.sml "$corpus/" ;;
     fuzz_xml) cp "$root"/tests/data/scripttree/*.xml "$corpus/" ;;
+    fuzz_texture_image)
+      # Small pictures of each kind, saved by ImageMagick, behind the byte that
+      # picks their reader (0 TGA, 1 PNG, 2 JPEG).
+      seeds=$(mktemp -d)
+      convert -size 8x6 gradient:red-blue "$seeds/g.ppm"
+      convert "$seeds/g.ppm" -type TrueColorAlpha -compress RLE "$seeds/rle.tga"
+      convert "$seeds/g.ppm" -type Grayscale "$seeds/grey.tga"
+      convert "$seeds/g.ppm" -interlace PNG "$seeds/adam7.png"
+      convert "$seeds/g.ppm" -define png:format=png8 "$seeds/palette.png"
+      convert "$seeds/g.ppm" -depth 16 -type GrayscaleAlpha "$seeds/grey16.png"
+      convert "$seeds/g.ppm" "$seeds/base.jpg"
+      convert "$seeds/g.ppm" -interlace JPEG "$seeds/progressive.jpg"
+      for f in "$seeds"/*.tga; do { printf '\000'; cat "$f"; } > "$corpus/$(basename "$f")"; done
+      for f in "$seeds"/*.png; do { printf '\001'; cat "$f"; } > "$corpus/$(basename "$f")"; done
+      for f in "$seeds"/*.jpg; do { printf '\002'; cat "$f"; } > "$corpus/$(basename "$f")"; done
+      rm -rf "$seeds"
+      ;;
+    fuzz_psd)
+      # Layered documents (raw and run-length) and a flat one.
+      convert -size 8x6 xc:red \( -size 3x2 xc:'rgba(0,0,255,0.5)' -repage +2+3 \) -depth 8 -compress None \
+              "$corpus/layers_raw.psd"
+      convert -size 8x6 xc:red \( -size 3x2 xc:'rgba(0,0,255,0.5)' -repage +2+3 \) -depth 8 -compress RLE \
+              "$corpus/layers_rle.psd"
+      convert -size 8x6 gradient:red-blue -depth 8 "$corpus/flat.psd"
+      ;;
+    fuzz_ies)
+      printf 'IESNA:LM-63-2002\r\n[LUMCAT] L1\r\nTILT=NONE\r\n1 1000 1 3 3 1 2 0 0 0\r\n1 1 100\r\n0 45 90\r\n0 90 180\r\n100 50 0 80 40 0 60 30 0\r\n' \
+        > "$corpus/lamp.ies"
+      ;;
   esac
   echo "== $target for ${seconds}s"
+  dict=()
+  [[ -f "$root/fuzz/$target.dict" ]] && dict=(-dict="$root/fuzz/$target.dict")
   (cd "$build" && "./$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 -timeout=10 \
-      -dict="$root/fuzz/$target.dict" "$corpus")
+      "${dict[@]}" "$corpus")
 done

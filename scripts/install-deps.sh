@@ -15,6 +15,7 @@ packages=(
   libopengl-dev libx11-dev xvfb xauth x11-utils mesa-utils
   locales
   libstb-dev imagemagick
+  libpng-dev libjpeg62-turbo-dev libnvtt-bin
   ant
   libglm-dev
 )

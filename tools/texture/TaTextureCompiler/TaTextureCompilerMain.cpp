@@ -1,0 +1,6 @@
+#include "TaTextureCompiler.h"
+
+int main(int argc, char** argv)
+{
+	return TaTextureCompilerMain(argc, argv);
+}
