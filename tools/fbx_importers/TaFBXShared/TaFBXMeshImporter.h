@@ -3,14 +3,20 @@
 //
 // The importer turns an FBX scene into sub-meshes, a mesh descriptor, a
 // material list and, on request, converted textures. This header holds what
-// the shared steps need: the skeleton, the static switch and the skin
-// influences of a mesh node (ExtractSkin).
+// the shared steps need: the skeleton, the static switch, the skin influences
+// of a mesh node (ExtractSkin), the material records with the material list
+// writer (WriteMaterials) and the texture conversion (ConvertTextures).
+//
+// Paths are the driver's: folders end with a separator and are used as
+// prefixes; '\' and '/' both separate.
 #pragma once
 
 #include "TaFBXScene/TaFBXMatrix.h"
+#include "TaFBXShared/TaFBXMaterialRecord.h"
 #include "TaFBXShared/TaFBXSkeleton.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CTaFBXMesh;
@@ -79,7 +85,51 @@ public:
                      std::vector<CTaFBXMatrix>& bindMatrices, STaFBXVertexLayout& layout, const CTaFBXMesh* mesh,
                      const char* nodeName) const;
 
+    // --- materials -----------------------------------------------------------
+    // The mesh name: the stem of the material list and of the sub-mesh files.
+    void SetName(const char* name) { m_sName = name ? name : ""; }
+    const std::string& GetName() const { return m_sName; }
+    // The folder the material list goes to (the resource root's "Material\\").
+    void SetMaterialFolder(const char* folder) { m_sMaterialFolder = folder ? folder : ""; }
+    // The folder converted textures go to (the resource root's "Textures\\").
+    void SetTexturesFolder(const char* folder) { m_sTexturesFolder = folder ? folder : ""; }
+    // The FBX file: relative texture paths are read next to it.
+    void SetSourcePath(const char* path) { m_sSourcePath = path ? path : ""; }
+    // The importer's own folder, where its image converter is looked for first.
+    void SetProgramFolder(const char* folder) { m_sProgramFolder = folder ? folder : ""; }
+
+    std::vector<STaFBXMaterialRecord>& GetMaterialRecords() { return m_materialRecords; }
+    const std::vector<STaFBXMaterialRecord>& GetMaterialRecords() const { return m_materialRecords; }
+
+    // "<Material folder><name>.materials".
+    std::string GetMaterialListPath() const;
+    // Writes the material list of the records that have vertices, keeping
+    // what a user marked as edited in the list already there. The file is
+    // replaced through a temporary file. False, with the old file left as it
+    // was and the reason logged, when the old file is not a material list (it
+    // does not parse, or its root is another) or the new one cannot be written.
+    bool WriteMaterials() const;
+    // Converts every texture of the records that have vertices to an
+    // uncompressed TGA in the Textures folder with the image converter (the
+    // program folder's "convert", else the first one on PATH's absolute
+    // folders). Every texture is tried; a converter that fails is reported by
+    // the process layer. True when every conversion succeeded.
+    bool ConvertTextures() const;
+    // The converter ConvertTextures runs; empty when there is none.
+    std::string FindImageConverter() const;
+    // The arguments of one conversion, as the converter receives them: the
+    // source as a plain path (absolute, or "./" in front, so that no leading
+    // '-' or "coder:" prefix is read as an option or a format), "-compress",
+    // "none" and the target "<Textures folder><name part, blanks as '_'>.tga".
+    std::vector<std::string> GetConversionArguments(const STaFBXTextureRecord& record) const;
+
 private:
     CTaFBXSkeleton m_skeleton;
     bool m_bStatic = false;
+    std::string m_sName;
+    std::string m_sMaterialFolder;
+    std::string m_sTexturesFolder;
+    std::string m_sSourcePath;
+    std::string m_sProgramFolder;
+    std::vector<STaFBXMaterialRecord> m_materialRecords;
 };
