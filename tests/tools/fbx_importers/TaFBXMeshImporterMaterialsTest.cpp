@@ -211,6 +211,26 @@ TEST_F(TaFBXMaterialExport, AListThatIsNoMaterialListIsLeftAlone)
         EXPECT_EQ(EntryNames("Material"), (std::vector<std::string>{"hero.materials"}));
     }
 
+    // A read-only list is not replaced, nor is the scene when the list would
+    // be the scene itself.
+    const std::string list = "<material_list/>\n";
+    WriteText("Material/hero.materials", list);
+    chmod(Path("Material/hero.materials").c_str(), 0444);
+    {
+        LogCatcher log;
+        EXPECT_FALSE(m_importer.WriteMaterials());
+        EXPECT_EQ(log.Matching("is read-only").size(), 1u);
+        EXPECT_EQ(List(), list);
+    }
+    chmod(Path("Material/hero.materials").c_str(), 0644);
+    m_importer.SetSourcePath(Path("Material/hero.materials").c_str());
+    {
+        LogCatcher log;
+        EXPECT_FALSE(m_importer.WriteMaterials());
+        EXPECT_EQ(log.Matching("would replace the scene itself").size(), 1u);
+        EXPECT_EQ(List(), list);
+    }
+
     // A list that cannot be written is a failure too.
     m_importer.SetMaterialFolder((Path("no such folder") + "/").c_str());
     LogCatcher log;
@@ -363,10 +383,16 @@ TEST_F(TaFBXMaterialExport, TexturesConvertToUncompressedTgaWithImageMagick)
     AddMaterial("unused", {{"DiffuseColor", Texture("unused", "-dash.ppm")}}).HasVertices = false;
     m_importer.GetMaterialRecords().back().TextureRecords[0].RelativeFileName = "unused.ppm";
 
+    // A texture that is already its target is not converted over itself.
+    WriteText("Textures/self.tga", "TGA bytes");
+    AddMaterial("self", {{"DiffuseColor", Texture("self", "../Textures/self.tga")}});
+    LogCatcher log;
     EXPECT_FALSE(m_importer.ConvertTextures());
+    EXPECT_EQ(log.Matching("is its own target").size(), 1u);
+    EXPECT_EQ(ReadText("Textures/self.tga"), "TGA bytes");
     EXPECT_TRUE(CTaProcess::CheckForErrors()); // the failure was reported
     CTaProcess::ClearErrors();
-    EXPECT_EQ(EntryNames("Textures"), (std::vector<std::string>{"-dash.tga", "Brick_Wall.tga"}));
+    EXPECT_EQ(EntryNames("Textures"), (std::vector<std::string>{"-dash.tga", "Brick_Wall.tga", "self.tga"}));
 
     for (const char* name : {"Brick_Wall.tga", "-dash.tga"})
     {

@@ -78,6 +78,30 @@ const CTaIdentifier& IdCurrentTechnique()
 
 const char* const DEFAULT_TECHNIQUE = "DefaultTechnique";
 
+// A path for the system and outside programs: '/' separators.
+std::string TaSystemSpelling(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// True when both paths name one existing file.
+bool TaSameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(TaSystemSpelling(a), TaSystemSpelling(b), error);
+}
+
+// True for an existing regular file that nobody may write.
+bool TaIsReadOnlyFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(TaSystemSpelling(path), error);
+    const std::filesystem::perms write = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write;
+    return !error && std::filesystem::is_regular_file(status) && (status.permissions() & write) == std::filesystem::perms::none;
+}
+
 // Deletes a node taken out of its tree, with its subtree.
 void TaDeleteNode(CTaScriptTreeNode* node)
 {
@@ -232,13 +256,6 @@ bool TaIsRunnable(const std::string& path)
     return !error && std::filesystem::is_regular_file(status) && (status.permissions() & execute) != std::filesystem::perms::none;
 }
 
-// A path for an outside program: '/' separators.
-std::string TaSystemSpelling(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 } // namespace
 
 std::string CTaFBXMeshImporter::GetMaterialListPath() const
@@ -250,6 +267,18 @@ bool CTaFBXMeshImporter::WriteMaterials() const
 {
     const std::string path = GetMaterialListPath();
     CTaScriptTreeSerializerXML serializer;
+    if (TaSameFile(path, m_sSourcePath))
+    {
+        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "The material list %s would replace the scene itself: not written.",
+              path.c_str());
+        return false;
+    }
+    if (TaIsReadOnlyFile(path))
+    {
+        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "The material list %s is read-only: it is left as it is.",
+              path.c_str());
+        return false;
+    }
 
     // The earlier list, whose entries marked as edited survive a re-import. A
     // file there that is no material list is not ours to replace.
@@ -404,8 +433,16 @@ bool CTaFBXMeshImporter::ConvertTextures() const
                 allConverted = false;
                 continue;
             }
+            const std::vector<std::string> vector = GetConversionArguments(texture);
+            if (TaSameFile(vector.front(), vector.back()))
+            {
+                TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "The texture %s is its own target: not converted.",
+                      vector.front().c_str());
+                allConverted = false;
+                continue;
+            }
             CTaArray<TTaString<char>> arguments;
-            for (const std::string& argument : GetConversionArguments(texture))
+            for (const std::string& argument : vector)
                 arguments.Add(TTaString<char>(argument.c_str()));
             // Quoted so that the process layer hands the converter exactly
             // these arguments; no shell is involved.
