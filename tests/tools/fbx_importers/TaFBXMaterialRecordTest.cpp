@@ -14,16 +14,11 @@
 
 using namespace ta_fbx_test;
 
-namespace
-{
-
 class TaFBXEffects : public ta_test_support::TempFolderTest
 {
 protected:
     TaFBXEffects() : TempFolderTest("ta_fbx_effects_") {}
 };
-
-} // namespace
 
 TEST_F(TaFBXEffects, EffectIsTheLongestKnownPrefixOfTheMaterialName)
 {

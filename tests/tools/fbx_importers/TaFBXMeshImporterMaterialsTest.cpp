@@ -57,6 +57,19 @@ std::string Defaults(bool withNormalMap)
     return text;
 }
 
+const char* const LIST_HEAD = "<material_list>\n";
+const char* const LIST_TAIL = "</material_list>\n";
+
+std::string MaterialHead(const std::string& attributes)
+{
+    return "    <material " + attributes + ">\n        <parameter_list>\n";
+}
+const char* const MATERIAL_TAIL = "        </parameter_list>\n    </material>\n";
+
+} // namespace
+
+// Outside the anonymous namespace: a unity build would otherwise warn about
+// the linkage of the tests derived from it.
 class TaFBXMaterialExport : public ta_test_support::TempFolderTest
 {
 protected:
@@ -101,17 +114,6 @@ protected:
     CSkinScene m_scene;
     CTaFBXMeshImporter m_importer;
 };
-
-const char* const LIST_HEAD = "<material_list>\n";
-const char* const LIST_TAIL = "</material_list>\n";
-
-std::string MaterialHead(const std::string& attributes)
-{
-    return "    <material " + attributes + ">\n        <parameter_list>\n";
-}
-const char* const MATERIAL_TAIL = "        </parameter_list>\n    </material>\n";
-
-} // namespace
 
 TEST_F(TaFBXMaterialExport, ListIsWrittenByteForByte)
 {

@@ -13,9 +13,8 @@
 using namespace ta_fbx_test;
 using ta_test_support::LogCatcher;
 
-namespace
-{
-
+// Fixtures and the types their members use stay outside the anonymous
+// namespace: a unity build would otherwise warn about their linkage.
 struct SInfluenceView
 {
     int LocalBone;
@@ -73,8 +72,6 @@ protected:
     std::vector<CTaFBXMatrix> m_bindMatrices;
     STaFBXVertexLayout m_layout;
 };
-
-} // namespace
 
 TEST_F(TaFBXSkinTest, MoreThanFourInfluencesKeepTheFourLargestRenormalised)
 {
