@@ -89,9 +89,9 @@ public:
     // The mesh name: the stem of the material list and of the sub-mesh files.
     void SetName(const char* name) { m_sName = name ? name : ""; }
     const std::string& GetName() const { return m_sName; }
-    // The folder the material list goes to (the resource root's "Material\\").
+    // The folder the material list goes to (the resource root's "Material\" folder).
     void SetMaterialFolder(const char* folder) { m_sMaterialFolder = folder ? folder : ""; }
-    // The folder converted textures go to (the resource root's "Textures\\").
+    // The folder converted textures go to (the resource root's "Textures\" folder).
     void SetTexturesFolder(const char* folder) { m_sTexturesFolder = folder ? folder : ""; }
     // The FBX file: relative texture paths are read next to it.
     void SetSourcePath(const char* path) { m_sSourcePath = path ? path : ""; }
