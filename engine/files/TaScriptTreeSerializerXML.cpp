@@ -349,6 +349,12 @@ std::string CTaScriptTreeSerializerXML::GetXmlName(const CTaIdentifier& identifi
     return TaFormatXmlCrcName(value);
 }
 
+void CTaScriptTreeSerializerXML::AppendEscapedAttribute(std::string& out, const char* text)
+{
+    if (text)
+        TaAppendXmlEscaped(out, text, true);
+}
+
 CTaIdentifier CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(const char* name)
 {
     uint64_t value = 0;

@@ -81,6 +81,9 @@ public:
     // The identifier a name read from XML stands for (the inverse of
     // GetXmlName).
     static CTaIdentifier GetIdentifierFromXmlName(const char* name);
+    // Appends text escaped as the printer escapes attribute values ('&', '<'
+    // and '"'), for writers that print XML of their own.
+    static void AppendEscapedAttribute(std::string& out, const char* text);
 
 protected:
     // Fills node (and the nodes below it) from the TinyXML node and its

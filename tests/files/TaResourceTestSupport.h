@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TaFilesTestSupport.h"
+#include "support/TaLogCatcher.h"
 
 #include "core/TaLog.h"
 #include "files/TaFileHandle.h"
@@ -22,53 +23,7 @@ namespace ta_resource_test
 
 namespace fs = std::filesystem;
 
-// Catches the engine's log lines (without the clock, with the level tag) while
-// it lives.
-class LogCatcher
-{
-public:
-    LogCatcher()
-    {
-        m_previousOutputs = TaLogGetOutputs();
-        TaLogSetOutputs(m_previousOutputs | TA_LOG_OUTPUT_DEBUGGER);
-        TaLogSetDebugOutputHook(&LogCatcher::Collect, this);
-    }
-    ~LogCatcher()
-    {
-        TaLogSetDebugOutputHook(nullptr, nullptr);
-        TaLogSetOutputs(m_previousOutputs);
-    }
-    LogCatcher(const LogCatcher&) = delete;
-    LogCatcher& operator=(const LogCatcher&) = delete;
-
-    // "[   INFO]   [+] texture 'a' ..." -- the tag, the indent and the message.
-    const std::vector<std::string>& Lines() const { return m_lines; }
-    void Clear() { m_lines.clear(); }
-    // The lines holding the text.
-    std::vector<std::string> Matching(const std::string& text) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : m_lines)
-        {
-            if (line.find(text) != std::string::npos)
-                found.push_back(line);
-        }
-        return found;
-    }
-
-private:
-    static void Collect(const char* line, int length, void* user)
-    {
-        std::string text(line, static_cast<size_t>(length));
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        // "hh:mm:ss " comes first.
-        static_cast<LogCatcher*>(user)->m_lines.push_back(text.size() > 9 ? text.substr(9) : text);
-    }
-
-    std::vector<std::string> m_lines;
-    uint32_t m_previousOutputs = 0;
-};
+using ta_test_support::LogCatcher;
 
 // A resource kind for the tests: the file's bytes are its content; a file
 // starting with "BAD" fails to load. Its type is chosen per instance (the
