@@ -13,6 +13,7 @@ packages=(
   locales
   libstb-dev imagemagick
   ant
+  git openssh-server openssh-client
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "project/TaConfigurationSourceControl.h"
 
 #include <git2.h>
+#include <git2/sys/credential.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,52 @@ struct SPushObjects
 };
 
 } // namespace ta_source_control_git
+
+static_assert(e_git_credential_userpass == GIT_CREDENTIAL_USERPASS_PLAINTEXT);
+static_assert(e_git_credential_ssh_key == GIT_CREDENTIAL_SSH_KEY);
+static_assert(e_git_credential_username == GIT_CREDENTIAL_USERNAME);
+
+CTaGitLibrary::CTaGitLibrary()
+{
+    git_libgit2_init();
+}
+
+CTaGitLibrary::~CTaGitLibrary()
+{
+    git_libgit2_shutdown();
+}
+
+TTaString<char> TaDescribeGitCredential(git_credential* credential)
+{
+    if (!credential)
+        return TTaString<char>();
+    std::string text;
+    switch (credential->credtype)
+    {
+    case GIT_CREDENTIAL_USERPASS_PLAINTEXT:
+        text = std::string("userpass ") + reinterpret_cast<git_credential_userpass_plaintext*>(credential)->username;
+        break;
+    case GIT_CREDENTIAL_USERNAME:
+        text = std::string("username ") + reinterpret_cast<git_credential_username*>(credential)->username;
+        break;
+    case GIT_CREDENTIAL_SSH_KEY:
+    {
+        const git_credential_ssh_key* key = reinterpret_cast<git_credential_ssh_key*>(credential);
+        text = std::string("ssh-key ") + key->username + " " + (key->publickey ? key->publickey : "") + " " +
+               (key->privatekey ? key->privatekey : "") + (key->passphrase ? " passphrase" : " no-passphrase");
+        break;
+    }
+    default:
+        text = "other";
+        break;
+    }
+    return TTaString<char>(text.c_str());
+}
+
+void TaFreeGitCredential(git_credential* credential)
+{
+    git_credential_free(credential);
+}
 
 TaGitCredentialCallback TaChooseGitCredentials(const char* address)
 {

@@ -38,6 +38,33 @@ struct git_repository;
 typedef int (*TaGitCredentialCallback)(git_credential** out, const char* url, const char* usernameFromUrl,
                                        unsigned int allowedTypes, void* payload);
 
+// The credential kinds of libgit2 that the builder gives (GIT_CREDENTIAL_*
+// bits, checked against git2.h in the source).
+enum ETaGitCredentialKind : uint32_t
+{
+    e_git_credential_userpass = 1u << 0,
+    e_git_credential_ssh_key = 1u << 1,
+    e_git_credential_username = 1u << 5
+};
+
+// libgit2 started for the life of the object (for callers that use the
+// callbacks outside Clone and Push, such as tests).
+class CTaGitLibrary
+{
+public:
+    CTaGitLibrary();
+    ~CTaGitLibrary();
+    CTaGitLibrary(const CTaGitLibrary&) = delete;
+    CTaGitLibrary& operator=(const CTaGitLibrary&) = delete;
+};
+
+// What a credential made by the callbacks holds, never its secrets:
+// "userpass <user>", "username <user>" or "ssh-key <user> <public> <private>
+// passphrase|no-passphrase"; empty for null.
+TTaString<char> TaDescribeGitCredential(git_credential* credential);
+// Frees a credential the callbacks made (null does nothing).
+void TaFreeGitCredential(git_credential* credential);
+
 // The callback for an address: TaGitUserPassCredentials when it has at least
 // five characters and begins with "https" exactly, else TaGitSshKeyCredentials.
 TaGitCredentialCallback TaChooseGitCredentials(const char* address);
