@@ -76,6 +76,18 @@ struct SPushObjects
 
 } // namespace ta_source_control_git
 
+#if defined(__SANITIZE_ADDRESS__)
+// libgit2 1.5.1 leaves the match data of a regular-expression search that
+// finds nothing (git_regexp_search returns before freeing it; setting a
+// config value, as git_remote_add_push does, searches that way). The leak is
+// the library's, a few KiB per call; it is kept out of the leak reports of
+// every program that links this layer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpcre2-8.so\n";
+}
+#endif
+
 static_assert(e_git_credential_userpass == GIT_CREDENTIAL_USERPASS_PLAINTEXT);
 static_assert(e_git_credential_ssh_key == GIT_CREDENTIAL_SSH_KEY);
 static_assert(e_git_credential_username == GIT_CREDENTIAL_USERNAME);
