@@ -77,14 +77,19 @@ struct SPushObjects
 } // namespace ta_source_control_git
 
 #if defined(__SANITIZE_ADDRESS__)
-// libgit2 1.5.1 leaves the match data of a regular-expression search that
-// finds nothing (git_regexp_search returns before freeing it; setting a
-// config value, as git_remote_add_push does, searches that way). The leak is
-// the library's, a few KiB per call; it is kept out of the leak reports of
-// every program that links this layer.
+// Leaks of the libraries themselves, kept out of the leak reports of every
+// program that links this layer: libgit2 1.5.1 leaves the match data of a
+// regular-expression search that finds nothing (setting a config value, as
+// git_remote_add_push does, searches that way), and its ssh transport leaves
+// the known-hosts list that libssh2 read and a few transport buffers on every
+// connection. A few KiB per operation, freed at exit; the stacks end inside
+// the libraries (built without frame pointers), so they are matched by
+// library.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libpcre2-8.so\n";
+    return "leak:libpcre2-8.so\n"
+           "leak:libgit2.so\n"
+           "leak:libssh2.so\n";
 }
 #endif
 
