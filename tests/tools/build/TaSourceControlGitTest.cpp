@@ -251,6 +251,28 @@ TEST_F(GitBuilderTest, FailuresNameTheirReasonAndMaskThePassword)
     EXPECT_EQ(Origin("%H"), before);
 }
 
+TEST_F(GitBuilderTest, AFailedFetchOrIndexWriteFailsTheRunAndPushesNothing)
+{
+    WriteBuildFile(m_buildFile, m_clone, "Git", "file://" + m_origin.string(), {{"Release", {}}});
+    // The index cannot be written while git's lock file is there: made by
+    // the packaging step, after the clone.
+    CScopedEnvironment lock("TA_FAKE_WRITE", (m_clone / ".git" / "index.lock").c_str());
+    const std::string before = Origin("%H");
+    SToolRun run = Build(m_buildFile, m_clone);
+    EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+    EXPECT_NE(run.Out.find("Failed pushing repository\nCan't write the index: "), std::string::npos) << run.Out;
+    EXPECT_EQ(Origin("%H"), before);
+
+    // An existing clone whose origin is gone: stale sources are not built.
+    fs::remove(m_clone / ".git" / "index.lock");
+    fs::rename(m_origin, m_root / "moved.git");
+    fs::remove(m_log);
+    run = Build(m_buildFile, m_clone);
+    EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+    EXPECT_NE(run.Out.find("Failed cloning repository\nCan't fetch from \"origin\": "), std::string::npos) << run.Out;
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(GitBuilderTest, APushTheServerRefusesFails)
 {
     ta_test_support::WriteFileText(m_origin / "hooks" / "pre-receive", "#!/bin/sh\necho 'no pushes today' >&2\nexit 1\n");
