@@ -301,6 +301,9 @@ bool CTaSourceControlGit::Clone()
 {
     using namespace ta_source_control_git;
     m_sErrorText = TTaString<char>();
+    // The pass phrase reaches the children through the environment: no echo
+    // of theirs may show it.
+    CTaProcess::AddSecret(Setting(PASSPHRASE_VARIABLE).GetText());
     PrintBanner("\t*\t\tGit : Start clone repository\t  *\n");
     BeginOperation();
     PrintMasked("\t\tRepository : %s\n", m_sRepositoryPath);
