@@ -130,6 +130,25 @@ TEST_F(BuildDaemonTest, TheOldestRequestGoesFirstOnePerTurn)
     EXPECT_TRUE(EntryNames("q.build").empty());
 }
 
+TEST_F(BuildDaemonTest, ARelativeScratchFolderIsHandedOnAbsolute)
+{
+    WriteRequest("game.build", "Game\\game.project");
+    ta_tools_test::CurrentFolder here(m_root);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    TaRunBuildDaemon(m_queue.c_str(), "scratch/work", m_fake.c_str(), 1, 0);
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    const std::string log = Log();
+    EXPECT_NE(log.find("builder [" + (m_queue / "game.build").string() + "] [" + m_scratch.string() + "]\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("projectfile=\"" + ta_test_support::EngineSpelling(m_scratch.string()) + "\\Game\\game.project\""),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_empty(m_scratch));
+}
+
 TEST_F(BuildDaemonTest, AnEmptyQueuePrintsNothing)
 {
     std::string out;

@@ -136,7 +136,9 @@ TEST_F(GitSshTest, ClonesAndPushesWithAndWithoutPassPhrase)
         EXPECT_EQ(OriginCommitter(), "Talvo Reasearch Packager");
         EXPECT_EQ(GitText({"--git-dir", m_origin.string(), "log", "-1", "--format=%P", "master"}), before);
         if (!passphrase.empty())
+        {
             EXPECT_EQ((run.Out + run.Err).find(passphrase), std::string::npos);
+        }
     }
 }
 

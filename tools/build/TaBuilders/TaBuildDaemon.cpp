@@ -13,6 +13,8 @@
 #include "project/TaConfigurationProject.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace ta_build_daemon
 {
@@ -105,11 +107,17 @@ void TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>&
                       const TTaString<char>& builderFolder, int32_t turns, uint32_t pollMilliseconds)
 {
     using namespace ta_build_daemon;
+    // The rewritten project paths must not depend on the folder the builder
+    // resolves them from: a relative scratch folder is made absolute here.
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(TaPackagerSystemPath(scratchFolder).GetText(), error);
+    const TTaString<char> scratch = error ? scratchFolder : TTaString<char>(absolute.string().c_str());
     for (int32_t turn = 0; turns < 0 || turn < turns; ++turn)
     {
         const TTaString<char> request = OldestRequest(queueFolder);
         if (!request.IsEmpty())
-            HandleRequest(request, scratchFolder, builderFolder);
+            HandleRequest(request, scratch, builderFolder);
         TaOsSleepMilliseconds(pollMilliseconds);
     }
 }

@@ -16,7 +16,8 @@
 
 // The queue loop: turns < 0 runs for ever, else that many turns (for tests);
 // each turn handles at most one request and then sleeps pollMilliseconds.
-// The builder is builderFolder + "TaProjectBuilder".
+// The builder is builderFolder + "TaProjectBuilder". A relative scratch
+// folder is taken against the current folder and handed on absolute.
 void TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
                       const TTaString<char>& builderFolder, int32_t turns = -1, uint32_t pollMilliseconds = 5000);
 

@@ -93,9 +93,9 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
-static_assert(e_git_credential_userpass == GIT_CREDENTIAL_USERPASS_PLAINTEXT);
-static_assert(e_git_credential_ssh_key == GIT_CREDENTIAL_SSH_KEY);
-static_assert(e_git_credential_username == GIT_CREDENTIAL_USERNAME);
+static_assert(uint32_t(e_git_credential_userpass) == uint32_t(GIT_CREDENTIAL_USERPASS_PLAINTEXT));
+static_assert(uint32_t(e_git_credential_ssh_key) == uint32_t(GIT_CREDENTIAL_SSH_KEY));
+static_assert(uint32_t(e_git_credential_username) == uint32_t(GIT_CREDENTIAL_USERNAME));
 
 CTaGitLibrary::CTaGitLibrary()
 {
