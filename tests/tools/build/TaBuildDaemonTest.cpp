@@ -169,6 +169,30 @@ TEST_F(BuildDaemonTest, ARequestThatIsNotABuildFileIsStillHandedOnAndDeleted)
     EXPECT_FALSE(Exists("q.build/broken.build"));
 }
 
+// The real program, hard-linked (else copied) beside the fake builder: it
+// starts the builder of its own folder and takes a request at once.
+TEST_F(BuildDaemonTest, TheProgramRunsTheBuilderOfItsOwnFolder)
+{
+    std::error_code error;
+    const fs::path daemon = ta_test_support::ToolPath("TaBuildDaemon");
+    fs::create_hard_link(daemon, m_fake / "TaBuildDaemon", error);
+    if (error)
+        fs::copy_file(daemon, m_fake / "TaBuildDaemon");
+    WriteRequest("game.build", "Game\\game.project");
+    {
+        CBackgroundServer running({(m_fake / "TaBuildDaemon").string(), m_queue.string(), m_scratch.string()},
+                                  m_root / "daemon.log");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Exists("q.build/game.build") && std::chrono::steady_clock::now() < deadline)
+            usleep(100 * 1000);
+    }
+    EXPECT_FALSE(Exists("q.build/game.build"));
+    EXPECT_NE(Log().find("builder [" + (m_queue / "game.build").string() + "] [" + m_scratch.string() + "]\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(ReadText("daemon.log").find("builder says hello"), std::string::npos);
+}
+
 TEST(BuildDaemonProgramTest, WithoutTwoArgumentsPrintsItsUsageAndReturnsZero)
 {
     for (const std::vector<std::string>& arguments :
