@@ -1,0 +1,202 @@
+// TaProjectBuilder with the fakes of TaBuilderTestSupport.h: step order and
+// texts, exit codes, and what is (not) cloned, cleared and built.
+#include "TaBuilderTestSupport.h"
+
+#include "TaBuilders/TaBuildJob.h"
+
+namespace ta_builder_test
+{
+namespace
+{
+
+// The builder's own step texts, in the order it printed them.
+std::vector<std::string> StepTexts(const std::string& out)
+{
+    static const std::vector<std::string> texts = {
+        "Start configuring project...", "Project configured !",  "Start building project...",
+        "Project builed !",             "Start compiling project...", "Project compiled !",
+        "Start compiling assets...",    "Assets compiled !",     "Start packaging project...",
+        "Project packaged !"};
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(out))
+        if (std::find(texts.begin(), texts.end(), line) != texts.end())
+            found.push_back(line);
+    return found;
+}
+
+class ProjectBuilderTest : public BuilderTest
+{
+protected:
+    void SetUp() override
+    {
+        BuilderTest::SetUp();
+        m_repository = m_root / "repo";
+        m_buildFile = m_root / "queue" / "game.build";
+        WriteProject(m_repository);
+    }
+
+    fs::path m_repository;
+    fs::path m_buildFile;
+};
+
+TEST_F(ProjectBuilderTest, ThreeArchitecturesRunEveryStepInOrderWithTheirTexts)
+{
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {"x86", "x64", "arm"}}});
+    const SToolRun run = Build(m_buildFile, m_repository);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+
+    std::vector<std::string> expected = {"Start configuring project...", "Project configured !"};
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), {"Start building project...", "Project builed !", "Start compiling project...",
+                                         "Project compiled !"});
+    expected.insert(expected.end(), {"Start compiling assets...", "Assets compiled !", "Start packaging project...",
+                                     "Project packaged !"});
+    EXPECT_EQ(StepTexts(run.Out), expected);
+    EXPECT_NE(run.Out.find("Can't resolve source control type !\n"), std::string::npos);
+
+    // The children, each once per step; CMake per architecture in file order.
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 9u) << run.Out;
+    EXPECT_EQ(calls[0].rfind("TaGamePackager --configure ", 0), 0u) << calls[0];
+    const char* const architectures[3] = {"x86", "x64", "arm"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string& configure = calls[1 + 2 * i];
+        const std::string& build = calls[2 + 2 * i];
+        EXPECT_EQ(configure.rfind("cmake -E chdir ", 0), 0u) << configure;
+        EXPECT_NE(configure.find(std::string("/Windows/") + architectures[i] + " "), std::string::npos) << configure;
+        EXPECT_NE(configure.find("-DBUILD_CONFIG_NAME=Release"), std::string::npos) << configure;
+        EXPECT_NE(build.find(std::string("/Windows/") + architectures[i] + " "), std::string::npos) << build;
+        EXPECT_NE(build.find("--build . --target BuildZEPH"), std::string::npos) << build;
+    }
+    EXPECT_EQ(calls[7].rfind("TaAssetCompiler ", 0), 0u) << calls[7];
+    EXPECT_EQ(calls[8].rfind("TaGamePackager --build ", 0), 0u) << calls[8];
+    // The children's output is passed on.
+    EXPECT_EQ(CountOf(run.Out, "cmake ran\n"), 6);
+}
+
+TEST_F(ProjectBuilderTest, NoConfigurationBuildsAndClonesNothing)
+{
+    const fs::path clone = m_root / "clone";
+    WriteBuildFile(m_buildFile, clone, "Git", "file://" + (m_root / "no-such-origin.git").string(), {});
+    const SToolRun run = Build(m_buildFile, clone);
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_FALSE(fs::exists(clone));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(run.Out.find("Git :"), std::string::npos);
+}
+
+TEST_F(ProjectBuilderTest, LowerCaseGitBuildsTheFolderAsItIs)
+{
+    const fs::path origin = m_root / "origin-never-read.git";
+    WriteBuildFile(m_buildFile, m_repository, "git", "file://" + origin.string(), {{"Release", {}}});
+    ta_test_support::WriteFileText(m_repository / "local.txt", "kept");
+    const SToolRun run = Build(m_buildFile, m_repository);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_NE(run.Out.find("Can't resolve source control type !\n"), std::string::npos);
+    EXPECT_EQ(run.Out.find("Git :"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_repository / ".git"));
+    EXPECT_EQ(ta_test_support::ReadFileText(m_repository / "local.txt"), "kept");
+    // Without architectures the CMake pair runs once, in "tmp".
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_NE(calls[1].find("/Windows/tmp "), std::string::npos) << calls[1];
+}
+
+TEST_F(ProjectBuilderTest, ASecondConfigurationFailingStopsTheThird)
+{
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"First", {}}, {"Second", {}}, {"Third", {}}});
+    // The packager fails for the second configuration only.
+    ta_test_support::WriteFileText(m_tools / "TaGamePackager",
+                                   "#!/bin/sh\n"
+                                   "{ printf 'TaGamePackager'; for a in \"$@\"; do printf ' %s' \"$a\"; done; "
+                                   "printf '\\n'; } >> '" + m_log.string() + "'\n"
+                                   "case \"$*\" in *' Second'*) echo 'second is broken' >&2; exit 4;; esac\n"
+                                   "echo 'TaGamePackager ran'\n");
+    fs::permissions(m_tools / "TaGamePackager", fs::perms::owner_all);
+
+    const SToolRun run = Build(m_buildFile, m_repository);
+    EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+    EXPECT_NE(run.Err.find("Failed configuring project...\nFailed building configuration Second\n"), std::string::npos)
+        << run.Err;
+    // The child's reason comes before the builder's own message.
+    EXPECT_NE(run.Out.find("second is broken"), std::string::npos);
+    const std::string calls = ta_test_support::ReadFileText(m_log);
+    EXPECT_EQ(CountOf(calls, " First"), 2) << calls;  // configure and package
+    EXPECT_EQ(CountOf(calls, " Second"), 1) << calls; // the failed configure
+    EXPECT_EQ(CountOf(calls, " Third") + CountOf(calls, "=Third"), 0) << calls;
+}
+
+TEST_F(ProjectBuilderTest, AChildWritingOnlyToStandardErrorWithZeroSucceeds)
+{
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {}}});
+    CScopedEnvironment quiet("TA_FAKE_QUIET", "1");
+    const SToolRun run = Build(m_buildFile, m_repository);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_NE(run.Out.find("\nTaAssetCompiler warns\nAssets compiled !\n"), std::string::npos)
+        << run.Out;
+    EXPECT_EQ(run.Err.find("warns"), std::string::npos) << run.Err;
+}
+
+TEST_F(ProjectBuilderTest, TheTemporaryFolderIsClearedBeforeTheSteps)
+{
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {}}});
+    ta_test_support::WriteFileText(m_repository / "Game" / "Cooking" / "stale" / "old.bf", "old");
+    const SToolRun run = Build(m_buildFile, m_repository);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_FALSE(fs::exists(m_repository / "Game" / "Cooking" / "stale"));
+    EXPECT_NE(run.Out.find("Deleting "), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_repository / "CMakeLists.txt"));
+}
+
+// A temporary folder that is the project's folder, one above it or the root
+// would delete the sources: the job fails and nothing is deleted.
+TEST_F(ProjectBuilderTest, ATemporaryFolderHoldingTheProjectIsRefused)
+{
+    for (const std::string temporary : {"", ".", "..", "../", "./../Game/..", "/"})
+    {
+        SCOPED_TRACE("generalTmp \"" + temporary + "\"");
+        WriteProject(m_repository, temporary);
+        WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {}}});
+        fs::remove(m_log);
+        const SToolRun run = Build(m_buildFile, m_repository);
+        EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+        EXPECT_NE(run.Err.find("Failed building configuration Release\n"), std::string::npos) << run.Err;
+        EXPECT_TRUE(fs::exists(m_repository / "CMakeLists.txt"));
+        EXPECT_TRUE(fs::exists(m_repository / "Game" / "game.project"));
+        EXPECT_TRUE(Calls().empty());
+    }
+    EXPECT_TRUE(TaBuilderTemporaryFolder((m_repository / "Game" / "game.project").c_str()).IsEmpty());
+}
+
+TEST_F(ProjectBuilderTest, CommandLineAndBuildFileErrors)
+{
+    struct SCase
+    {
+        std::vector<std::string> Arguments;
+        const char* Message;
+    };
+    const fs::path missing = m_root / "missing.build";
+    const fs::path broken = m_root / "broken.build";
+    ta_test_support::WriteFileText(broken, "this is not XML <<<");
+    const SCase cases[] = {
+        {{}, "TaProjectBuilder buildFileDirectory repositoryPath\n"},
+        {{missing.string()}, "TaProjectBuilder buildFileDirectory repositoryPath\n"},
+        {{missing.string(), "repo", "extra"}, "TaProjectBuilder buildFileDirectory repositoryPath\n"},
+        {{missing.string(), m_repository.string()}, "Configuration file does not exists at specified path !\n"},
+        {{broken.string(), m_repository.string()}, "Can't read build file "},
+    };
+    for (const SCase& c : cases)
+    {
+        const SToolRun run = RunBounded((m_tools / "TaProjectBuilder").string(), c.Arguments, 60);
+        EXPECT_EQ(run.ExitCode, 255) << c.Message;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    // A mistyped path creates nothing; a broken file stays as it was.
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(ta_test_support::ReadFileText(broken), "this is not XML <<<");
+    EXPECT_TRUE(Calls().empty());
+}
+
+} // namespace
+} // namespace ta_builder_test

@@ -1,0 +1,6 @@
+#include "TaBuilders/TaBuildDaemon.h"
+
+int main(int argc, char** argv)
+{
+    return TaBuildDaemonMain(argc, argv);
+}

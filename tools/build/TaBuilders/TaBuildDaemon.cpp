@@ -1,0 +1,135 @@
+#include "TaBuilders/TaBuildDaemon.h"
+
+#include "TaBuilders/TaSourceControl.h"
+#include "TaPackagers/TaPackagerSupport.h"
+#include "TaUpdaters/TaProjectUpdater.h"
+
+#include "core/TaArray.h"
+#include "files/TaDirectory.h"
+#include "files/TaFilePath.h"
+#include "files/TaProcess.h"
+#include "platform/os/TaOsTime.h"
+#include "project/TaConfigurationManager.h"
+#include "project/TaConfigurationProject.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace ta_build_daemon
+{
+
+const char* const USAGE = "TaBuildDaemon.exe BuildFileDirectoryPath TempBuildDirectoryPath";
+const char* const BUILDER = "TaProjectBuilder";
+
+void PrintText(const TTaString<char>& text, FILE* stream)
+{
+    std::fwrite(text.GetText(), 1, static_cast<size_t>(text.GetLength()), stream);
+    std::fflush(stream);
+}
+
+// The oldest request of the queue (the later of creation and last-write
+// time; the first listed wins a tie); empty when there is none.
+TTaString<char> OldestRequest(const TTaString<char>& queueFolder)
+{
+    CTaArray<TTaString<char>> files;
+    CTaArray<TTaString<char>> extensions;
+    extensions.Add("build");
+    TaRetrieveFilesFromDirectory(queueFolder, files, extensions);
+    if (files.IsEmpty())
+        return TTaString<char>();
+    int32_t oldest = 0;
+    uint64_t oldestTime = TaGetFileTime(files[0]);
+    for (int32_t i = 1; i < files.GetCount(); ++i)
+    {
+        const uint64_t time = TaGetFileTime(files[i]);
+        if (time < oldestTime)
+        {
+            oldest = i;
+            oldestTime = time;
+        }
+    }
+    return files[oldest];
+}
+
+// Makes the project file and CMake lists paths of the request absolute
+// against the scratch folder and saves the request. A request that does not
+// load is left as it is (the builder reports it).
+void RewriteRequest(const TTaString<char>& request, const TTaString<char>& scratchFolder)
+{
+    CTaConfigurationManager configurations;
+    if (!TaPackagerLoadBuildFile(request, configurations))
+        return;
+    CTaConfigurationProject* project = configurations.GetProject();
+    if (!project)
+        return;
+    TTaString<char> projectFile = project->GetProjectFile();
+    TTaString<char> cmakeLists = project->GetProjectCMakeLists();
+    CTaFilePath::ConvertToAbsolute(projectFile, scratchFolder);
+    CTaFilePath::ConvertToAbsolute(cmakeLists, scratchFolder);
+    project->SetProjectFile(projectFile);
+    project->SetProjectCMakeLists(cmakeLists);
+    configurations.SaveAll();
+}
+
+void HandleRequest(const TTaString<char>& request, const TTaString<char>& scratchFolder,
+                   const TTaString<char>& builderFolder)
+{
+    TTaString<char> scratch = scratchFolder;
+    TaCreatePath(scratch);
+    std::printf("Run process with argument : %s\n", TaPackagerSystemPath(request).GetText());
+    std::fflush(stdout);
+    RewriteRequest(request, scratchFolder);
+
+    CTaArray<TTaString<char>> arguments;
+    arguments.Add(TaPackagerSystemPath(request));
+    arguments.Add(TaPackagerSystemPath(scratchFolder));
+    const TTaString<char> builder = TaPackagerSystemPath(builderFolder + "/" + BUILDER);
+    TTaString<char> out;
+    TTaString<char> error;
+    CTaProcess process;
+    process.RunProcessRetrieveOutput(builder.GetText(), TaJoinCommandArguments(arguments).GetText(), out, error);
+    // The daemon goes on whatever one build gave.
+    CTaProcess::ClearErrors();
+    PrintText(out, stdout);
+    PrintText(error, stderr);
+
+    TaDeleteFile(request);
+    TaDeleteFile(TaBuildKeyFilePath(request, ".pb"));
+    TaDeleteFile(TaBuildKeyFilePath(request, ".pem"));
+    TaRemoveDirectoryRecursively(scratchFolder, true);
+    std::fflush(stdout);
+}
+
+} // namespace ta_build_daemon
+
+void TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
+                      const TTaString<char>& builderFolder, int32_t turns, uint32_t pollMilliseconds)
+{
+    using namespace ta_build_daemon;
+    // The rewritten project paths must not depend on the folder the builder
+    // resolves them from: a relative scratch folder is made absolute here.
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(TaPackagerSystemPath(scratchFolder).GetText(), error);
+    const TTaString<char> scratch = error ? scratchFolder : TTaString<char>(absolute.string().c_str());
+    for (int32_t turn = 0; turns < 0 || turn < turns; ++turn)
+    {
+        const TTaString<char> request = OldestRequest(queueFolder);
+        if (!request.IsEmpty())
+            HandleRequest(request, scratch, builderFolder);
+        TaOsSleepMilliseconds(pollMilliseconds);
+    }
+}
+
+int TaBuildDaemonMain(int argc, const char* const* argv)
+{
+    if (argc != 3)
+    {
+        std::fputs(ta_build_daemon::USAGE, stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    TaRunBuildDaemon(argv[1], argv[2], TaGetProgramFolder(argv[0]));
+    return 0;
+}

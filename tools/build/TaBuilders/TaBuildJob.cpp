@@ -1,0 +1,251 @@
+#include "TaBuilders/TaBuildJob.h"
+
+#include "TaBuilders/TaSourceControlGit.h"
+#include "TaPackagers/TaPackagerSupport.h"
+#include "TaUpdaters/TaProjectUpdater.h"
+
+#include "files/TaDirectory.h"
+#include "files/TaProcess.h"
+#include "project/TaConfigurationSourceControl.h"
+#include "project/TaProject.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace ta_build_job
+{
+
+const char* const USAGE = "TaProjectBuilder buildFileDirectory repositoryPath\n";
+
+// Prints text as it is (never as a format) on the stream.
+void PrintText(const TTaString<char>& text, FILE* stream)
+{
+    std::fwrite(text.GetText(), 1, static_cast<size_t>(text.GetLength()), stream);
+}
+
+// A failure line of the source control, followed by the reason when there is
+// one (already masked).
+void PrintSourceControlFailure(const char* message, const CTaSourceControl& sourceControl)
+{
+    std::fputs(message, stdout);
+    if (!sourceControl.GetErrorText().IsEmpty())
+    {
+        std::fputs("\n", stdout);
+        PrintText(sourceControl.GetErrorText(), stdout);
+        std::fputs("\n", stdout);
+    }
+    std::fflush(stdout);
+}
+
+// A path made absolute and free of "." and "..", with what exists of it
+// resolved through links, so that two spellings of a folder compare equal.
+std::filesystem::path Resolved(const TTaString<char>& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path system(TaPackagerSystemPath(path).GetText());
+    fs::path resolved = fs::weakly_canonical(system, error);
+    if (error)
+        resolved = fs::absolute(system, error).lexically_normal();
+    // "a/b/" and "a/b" are one folder.
+    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
+        resolved = resolved.parent_path();
+    return resolved;
+}
+
+// True when folder is outer or a folder inside it (component by component).
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& outer)
+{
+    auto inner = folder.begin();
+    for (auto part = outer.begin(); part != outer.end(); ++part, ++inner)
+    {
+        if (part->empty())
+            continue;
+        if (inner == folder.end() || *inner != *part)
+            return false;
+    }
+    return true;
+}
+
+} // namespace ta_build_job
+
+TTaString<char> TaBuilderTemporaryFolder(const TTaString<char>& projectFile)
+{
+    using namespace ta_build_job;
+    CTaProject project(projectFile);
+    const TTaString<char> setting = project.GetProjectTempDirectory();
+    TTaString<char> folder;
+    project.GetRealTemporaryPath(folder);
+    if (setting.IsEmpty())
+    {
+        std::fprintf(stderr, "The project %s names no temporary folder: nothing is cleared\n", projectFile.GetText());
+        return TTaString<char>();
+    }
+    TTaString<char> projectFolder = project.GetProjectDirectory();
+    if (projectFolder.IsEmpty())
+        projectFolder = ".";
+    const std::filesystem::path temporary = Resolved(folder);
+    // Clearing the project's folder, one above it (the clone) or the root
+    // would delete the sources themselves.
+    if (temporary == temporary.root_path() || IsWithin(Resolved(projectFolder), temporary))
+    {
+        std::fprintf(stderr, "Refusing to clear the temporary folder %s: it holds the project\n",
+                     TaPackagerSystemPath(folder).GetText());
+        return TTaString<char>();
+    }
+    return folder;
+}
+
+void CTaBuildJob::PrintMessage(const char* text)
+{
+    if (text && text[0])
+    {
+        std::printf("%s", text);
+        std::fflush(stdout);
+    }
+}
+
+void CTaBuildJob::Initialize(const TTaString<char>& buildFilePath, const CTaConfigurationManager& configurations,
+                             const TTaString<char>& buildName, const TTaString<char>& repositoryPath)
+{
+    m_sToolsFolder = TaGetProgramFolder("");
+    m_sBuildFilePath = buildFilePath;
+    m_configurations = configurations;
+    m_sBuildName = buildName;
+    m_buildFile = CTaFilePath(buildFilePath, false);
+    m_helper.Initialize(m_sBuildFilePath, m_configurations, m_sBuildName, m_sToolsFolder);
+
+    const CTaConfigurationSourceControl* record = m_configurations.GetSourceControl();
+    if (record && record->GetType() == "Git")
+    {
+        m_pSourceControl = std::make_unique<CTaSourceControlGit>();
+        m_pSourceControl->Initialize(m_helper, m_configurations, m_buildFile, repositoryPath);
+    }
+    else
+        PrintMessage("Can't resolve source control type !\n");
+}
+
+bool CTaBuildJob::ClearTemporaryFolder()
+{
+    const TTaString<char> folder = TaBuilderTemporaryFolder(m_helper.GetProjectFilePath());
+    if (folder.IsEmpty())
+        return false;
+    TaRemoveDirectoryRecursively(folder, false);
+    TaRemoveDirectory(folder);
+    std::fflush(stdout);
+    return true;
+}
+
+bool CTaBuildJob::RunStep(CTaProcess* process, const TTaString<char>& program, const TTaString<char>& arguments,
+                          const char* startText, const char* successText, const char* failureText)
+{
+    process->WaitForCompletion();
+    PrintMessage(startText);
+    TTaString<char> out;
+    TTaString<char> error;
+    process->RunProcessRetrieveOutput(program.GetText(), arguments.GetText(), out, error);
+    ta_build_job::PrintText(out, stdout);
+    ta_build_job::PrintText(error, stdout);
+    std::fflush(stdout);
+    if (CTaProcess::CheckForErrors())
+    {
+        if (failureText && failureText[0])
+            std::fputs(failureText, stderr);
+        return false;
+    }
+    PrintMessage(successText);
+    return true;
+}
+
+bool CTaBuildJob::Run(CTaProcess* process)
+{
+    using namespace ta_build_job;
+    if (!process)
+    {
+        std::fputs("Invalid Process !\n", stderr);
+        return false;
+    }
+    process->WaitForCompletion();
+
+    if (m_pSourceControl && !m_pSourceControl->Clone())
+    {
+        PrintSourceControlFailure("Failed cloning repository", *m_pSourceControl);
+        return false;
+    }
+    // Again now that the sources are in place: the project file is read.
+    m_helper.Initialize(m_sBuildFilePath, m_configurations, m_sBuildName, m_sToolsFolder);
+    if (!ClearTemporaryFolder())
+        return false;
+
+    TTaString<char> program;
+    TTaString<char> arguments;
+    m_helper.GetConfigurePackagerCommand(program, arguments);
+    if (!RunStep(process, program, arguments, "Start configuring project...\n", "Project configured !\n",
+                 "Failed configuring project...\n"))
+        return false;
+    // The first pair runs also for a configuration without architectures.
+    do
+    {
+        m_helper.GetBuildProjectCommand(program, arguments);
+        if (!RunStep(process, program, arguments, "Start building project...\n", "Project builed !\n",
+                     "Failed building project...\n"))
+            return false;
+        m_helper.GetCompileProjectCommand(program, arguments);
+        if (!RunStep(process, program, arguments, "Start compiling project...\n", "Project compiled !\n",
+                     "Failed compiling project...\n"))
+            return false;
+    } while (m_helper.HasAnotherArchitecture());
+    m_helper.GetCompileAssetsCommand(program, arguments);
+    if (!RunStep(process, program, arguments, "Start compiling assets...\n", "Assets compiled !\n",
+                 "Failed Compiling assets...\n"))
+        return false;
+    m_helper.GetPackageCommand(program, arguments);
+    if (!RunStep(process, program, arguments, "Start packaging project...\n", "Project packaged !\n",
+                 "Failed packaging project...\n"))
+        return false;
+
+    if (m_pSourceControl && !m_pSourceControl->Push())
+    {
+        PrintSourceControlFailure("Failed pushing repository", *m_pSourceControl);
+        return false;
+    }
+    return true;
+}
+
+int TaProjectBuilderMain(int argc, const char* const* argv)
+{
+    using namespace ta_build_job;
+    if (argc != 3)
+    {
+        std::fputs(USAGE, stderr);
+        return -1;
+    }
+    // Checked before loading: loading a missing build file would create it.
+    if (!TaPackagerFileExists(argv[1]))
+    {
+        std::fputs("Configuration file does not exists at specified path !\n", stderr);
+        return -1;
+    }
+    CTaConfigurationManager configurations;
+    if (!TaPackagerLoadBuildFile(argv[1], configurations))
+    {
+        std::fprintf(stderr, "Can't read build file %s\n", argv[1]);
+        return -1;
+    }
+    CTaProcess process;
+    const CTaArray<TTaString<char>> names = configurations.GetListBuild();
+    for (int32_t i = 0; i < names.GetCount(); ++i)
+    {
+        CTaBuildJob job;
+        job.Initialize(argv[1], configurations, names[i], argv[2]);
+        if (!job.Run(&process))
+        {
+            std::fflush(stdout);
+            std::fprintf(stderr, "Failed building configuration %s\n", names[i].GetText());
+            return -1;
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
