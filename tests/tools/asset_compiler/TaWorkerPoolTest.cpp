@@ -96,9 +96,9 @@ TEST(TaWorkerPoolTest, WithAllSlotsBusyTheFirstChildToEndGivesItsSlot)
 {
     CCapturedReports reports;
     CTaWorkerPool pool(3);
-    pool.GetSlot(0).RunProcessAsync(CHILD, "sleep 3000 0");
+    pool.GetSlot(0).RunProcessAsync(CHILD, "sleep 2000 0");
     pool.GetSlot(1).RunProcessAsync(CHILD, "sleep 50 0");
-    pool.GetSlot(2).RunProcessAsync(CHILD, "sleep 3000 0");
+    pool.GetSlot(2).RunProcessAsync(CHILD, "sleep 2000 0");
     CTaProcess* freed = pool.GetFreeWorker();
     EXPECT_EQ(pool.IndexOf(freed), 1);
     EXPECT_EQ(freed->GetStatus(), CTaProcess::e_process_idle);
@@ -107,13 +107,13 @@ TEST(TaWorkerPoolTest, WithAllSlotsBusyTheFirstChildToEndGivesItsSlot)
     pool.WaitForAllWorkers();
 
     // Two children that have both ended: the lower slot first, then the other.
-    pool.GetSlot(0).RunProcessAsync(CHILD, "sleep 3000 0");
+    pool.GetSlot(0).RunProcessAsync(CHILD, "sleep 2000 0");
     pool.GetSlot(2).RunProcessAsync(CHILD, "exit 0");
     pool.GetSlot(1).RunProcessAsync(CHILD, "exit 0");
     AwaitEnd(pool.GetSlot(1));
     AwaitEnd(pool.GetSlot(2));
     EXPECT_EQ(pool.IndexOf(pool.GetFreeWorker()), 1);
-    pool.GetSlot(1).RunProcessAsync(CHILD, "sleep 3000 0");
+    pool.GetSlot(1).RunProcessAsync(CHILD, "sleep 2000 0");
     EXPECT_EQ(pool.IndexOf(pool.GetFreeWorker()), 2);
     pool.WaitForAllWorkers();
     EXPECT_FALSE(CTaProcess::CheckForErrors());
