@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -209,7 +210,8 @@ TEST_F(TaSettingsAndSpritesTest, TheSecondDownscaleReadsTheFirstOnesOutputs)
 // An uncompressed 32-bit TGA of one colour.
 Bytes MakeTga(uint16_t width, uint16_t height, uint8_t value)
 {
-    Bytes bytes(18, 0);
+    Bytes bytes(18 + size_t(width) * height * 4, value);
+    std::fill(bytes.begin(), bytes.begin() + 18, uint8_t(0));
     bytes[2] = 2; // uncompressed true colour
     bytes[12] = static_cast<uint8_t>(width);
     bytes[13] = static_cast<uint8_t>(width >> 8);
@@ -217,7 +219,6 @@ Bytes MakeTga(uint16_t width, uint16_t height, uint8_t value)
     bytes[15] = static_cast<uint8_t>(height >> 8);
     bytes[16] = 32;
     bytes[17] = 8;
-    bytes.resize(18 + size_t(width) * height * 4, value);
     return bytes;
 }
 
