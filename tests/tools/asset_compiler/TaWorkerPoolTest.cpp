@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
+
+#include <sys/time.h>
 
 namespace ta_worker_pool_test
 {
@@ -176,6 +179,33 @@ TEST(TaWorkerPoolTest, AFailedChildReportsItsMessageAndReturnCode)
                 EXPECT_EQ(out.find("Command: "), std::string::npos) << out;
         }
     }
+}
+
+// A wait interrupted by signals again and again still ends with a slot.
+TEST(TaWorkerPoolTest, ARequestInterruptedBySignalsStillReturnsASlot)
+{
+    CCapturedReports reports;
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: every tick interrupts the wait
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+    CTaWorkerPool pool(2);
+    pool.GetSlot(0).RunProcessAsync(CHILD, "sleep 1000 0");
+    pool.GetSlot(1).RunProcessAsync(CHILD, "sleep 300 0");
+    itimerval every = {{0, 2000}, {0, 2000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every, nullptr), 0);
+    CTaProcess* slot = pool.GetFreeWorker();
+
+    itimerval stop = {};
+    setitimer(ITIMER_REAL, &stop, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(pool.IndexOf(slot), 1);
+    EXPECT_EQ(slot->GetStatus(), CTaProcess::e_process_idle);
+    pool.WaitForAllWorkers();
+    EXPECT_FALSE(CTaProcess::CheckForErrors());
 }
 
 TEST(TaWorkerPoolTest, ChildrenWritingTenMegabytesToBothStreamsAllFinish)
