@@ -234,11 +234,26 @@ TEST(TaStrEndsWithNoCaseTest, Cases)
         EXPECT_EQ(taStrEndsWithNoCase(c.Text, c.Suffix), c.Expected) << (c.Text ? c.Text : "null");
 }
 
-// The real program, copied into a tools folder with fake tools beside it.
+// The real program, copied into a tools folder with fake tools beside it,
+// run in the test's folder (it writes "_logs" into the current one).
 class TaAssetCompilerProgramTest : public TempFolderTest
 {
 protected:
     TaAssetCompilerProgramTest() : TempFolderTest("ta_asset_compiler_run_") {}
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_previousFolder = fs::current_path();
+        fs::current_path(m_root);
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_previousFolder);
+        TempFolderTest::TearDown();
+    }
+
+    fs::path m_previousFolder;
 };
 
 TEST_F(TaAssetCompilerProgramTest, RunsTheSettingsAndSpritePhasesWithItsSiblingTools)
@@ -270,6 +285,7 @@ TEST_F(TaAssetCompilerProgramTest, RunsTheSettingsAndSpritePhasesWithItsSiblingT
     EXPECT_EQ(ReadRuns(m_root / "tools.log"), expected);
     EXPECT_EQ(ReadText("my game/Generic/Resources/Sprites_on_4/logo.tga"),
               "L\nTaTextureDownscaler\nTaTextureDownscaler\n");
+    EXPECT_TRUE(Exists("_logs/TaAssetCompiler.log"));
 
     // "-levels_only" skips the downscale; a failing tool makes the exit code 1.
     fs::remove(m_root / "tools.log");
