@@ -30,10 +30,10 @@
 namespace
 {
 
-std::string ArgumentPath(const std::vector<std::string>& args, const std::string& spec)
+std::string ArgumentPath(const std::vector<std::string>& args, const std::string& indexes)
 {
     std::string path;
-    std::stringstream parts(spec);
+    std::stringstream parts(indexes);
     std::string part;
     while (std::getline(parts, part, '/'))
     {
