@@ -10,7 +10,7 @@ namespace TaProcessDetail
 {
 
 // The plain waits only need the start of each stream for the failure report.
-constexpr size_t REPORT_KEEP_BYTES = 1024;
+constexpr size_t REPORT_KEEP_BYTES = CTaProcess::REPORT_KEEP_BYTES;
 constexpr size_t REPORT_MESSAGE_BYTES = 1023;
 
 std::vector<std::string>& Secrets()
@@ -226,7 +226,7 @@ bool CTaProcess::HasEnded()
     return TaOsPollProcess(m_child, 0);
 }
 
-int32_t CTaProcess::WaitForAny(CTaProcess* const* processes, int32_t count, int32_t timeoutMs)
+int32_t CTaProcess::WaitForAny(CTaProcess* const* processes, int32_t count, int32_t timeoutMs, size_t keepLimit)
 {
     if (!processes || count <= 0)
         return -1;
@@ -234,7 +234,7 @@ int32_t CTaProcess::WaitForAny(CTaProcess* const* processes, int32_t count, int3
     for (int32_t i = 0; i < count; ++i)
         if (processes[i] && processes[i]->m_status == e_process_running)
             children[static_cast<size_t>(i)] = &processes[i]->m_child;
-    return TaOsWaitAnyProcess(children.data(), count, timeoutMs);
+    return TaOsWaitAnyProcess(children.data(), count, timeoutMs, keepLimit);
 }
 
 void CTaProcess::ResetAfterError()

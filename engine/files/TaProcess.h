@@ -24,6 +24,7 @@
 #include "platform/os/TaOsProcess.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class CTaProcess
@@ -75,7 +76,12 @@ public:
     // Drains every running child among processes while waiting at most timeoutMs
     // (negative: no limit) for one of them to end; the lowest index of an ended
     // one, or -1 (time-out, or nothing running). Null entries are skipped.
-    static int32_t WaitForAny(CTaProcess* const* processes, int32_t count, int32_t timeoutMs = -1);
+    // Each stream keeps at most keepLimit bytes of what is read meanwhile; the
+    // rest is read and dropped (REPORT_KEEP_BYTES: what a failure report shows).
+    static int32_t WaitForAny(CTaProcess* const* processes, int32_t count, int32_t timeoutMs = -1,
+                              size_t keepLimit = SIZE_MAX);
+    // The bytes of each stream that WaitForCompletion's report can show.
+    static constexpr size_t REPORT_KEEP_BYTES = 1024;
 
     // After a failed start (status 2 or higher): closes everything, forgets the
     // command line and the error, back to idle. Nothing otherwise.

@@ -219,10 +219,10 @@ std::vector<std::string> TaOsSplitCommandLine(const char* text)
     return arguments;
 }
 
-std::string TaOsQuoteArgument(const char* argument)
+std::string TaOsQuoteArgument(const char* argument, bool always)
 {
     std::string text = argument ? argument : "";
-    if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos)
+    if (!always && !text.empty() && text.find_first_of(" \t\"") == std::string::npos)
         return text;
     std::string quoted = "\"";
     size_t slashes = 0;

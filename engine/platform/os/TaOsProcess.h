@@ -55,8 +55,10 @@ struct STaOsChildProcess
 std::vector<std::string> TaOsSplitCommandLine(const char* text);
 
 // The reverse: one argument quoted so that TaOsSplitCommandLine gives it back
-// unchanged (left as it is when it holds no blank, tab or quote and is not empty).
-std::string TaOsQuoteArgument(const char* argument);
+// unchanged (left as it is when it holds no blank, tab or quote and is not empty,
+// unless always is set: then it is quoted all the same, as paths of tool command
+// lines are).
+std::string TaOsQuoteArgument(const char* argument, bool always = false);
 
 // Starts a program with the given arguments (argv[0] is the program text itself).
 // A program name without '/' is searched in PATH; '\' in the program path is read

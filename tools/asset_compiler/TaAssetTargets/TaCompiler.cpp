@@ -43,7 +43,9 @@ int32_t TaFindNameNoCase(const char* const* names, int32_t count, const char* na
 
 CTaCompiler::EPlatform CTaCompiler::GetPlatformFromName(const char* name)
 {
-    return static_cast<EPlatform>(TaFindNameNoCase(CTaConfigurationHelper::PLATFORM_NAMES, PLATFORM_COUNT, name));
+    // The build tables' own lookup, so every tool reads platform names alike.
+    const int32_t index = CTaConfigurationHelper::FindPlatformIndex(name);
+    return index < 0 ? e_platform_unknown : static_cast<EPlatform>(index);
 }
 
 const char* CTaCompiler::GetPlatformName(int32_t platform)

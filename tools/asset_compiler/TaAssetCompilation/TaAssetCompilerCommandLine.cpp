@@ -1,0 +1,144 @@
+#include "TaAssetCompilation/TaAssetCompilerCommandLine.h"
+
+#include "TaAssetCompilation/TaAssetConverterTable.h"
+#include "TaAssetTargets/TaCompiler.h"
+#include "TaUpdaters/TaProjectUpdater.h"
+
+#include "core/TaLog.h"
+#include "core/TaStringPrimitives.h"
+#include "files/TaDirectory.h"
+#include "files/TaFilePath.h"
+#include "files/TaFileSystemUnCached.h"
+#include "project/TaProject.h"
+
+#include <cstdio>
+
+const char* const TA_ASSET_COMPILER_USAGE =
+    "usage: TaAssetCompiler <project> <platform> <API>\n"
+    "\n"
+    "Platform : one of [Windows|Linux|Mac|iOS|Android|PS3|PS4|PSVita|Xbox360|XboxOne|WiiU|3DS]must be defined\n"
+    "For platform supporting multiple APIs : one of [DX9|DX11|OpenGL3|OpenGLES2] must be defined\n"
+    "\n"
+    "example: TaAssetCompiler game.project Windows DX9\n";
+
+bool taStrEndsWithNoCase(const char* text, const char* suffix)
+{
+    if (text == nullptr)
+        text = "";
+    if (suffix == nullptr)
+        suffix = "";
+    const int32_t textLength = taStrlen(text);
+    const int32_t suffixLength = taStrlen(suffix);
+    if (textLength < suffixLength)
+        return false;
+    return taStrcmpNoCase(text + textLength - suffixLength, suffix) == 0;
+}
+
+namespace
+{
+
+void MakeFolderAbsolute(TTaString<char>& folder, const TTaString<char>& projectDirectory)
+{
+    // A project named without a folder lies in the current folder: its
+    // folders stay relative to it rather than being put below the root.
+    if (projectDirectory.IsEmpty())
+        CTaFilePath::ConvertToNativePath(folder);
+    else
+        CTaFilePath::ConvertToAbsolute(folder, projectDirectory);
+}
+
+void PrintError(const char* format, const char* argument1 = "", const char* argument2 = "")
+{
+    std::fprintf(stderr, format, argument1, argument2);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void LoadProjectPaths(const TTaString<char>& projectFile, TTaString<char>& genericFolder,
+                      TTaString<char>& temporaryFolder)
+{
+    CTaProject project(projectFile);
+    project.Initialize(); // a project that does not read still gives its defaults
+    const TTaString<char> directory = project.GetProjectDirectory();
+    genericFolder = project.GetProjectGenericPath();
+    temporaryFolder = project.GetProjectTempDirectory();
+    MakeFolderAbsolute(genericFolder, directory);
+    MakeFolderAbsolute(temporaryFolder, directory);
+}
+
+int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFunction compile)
+{
+    if (argc < 4)
+    {
+        std::fputs(TA_ASSET_COMPILER_USAGE, stdout);
+        std::fflush(stdout);
+        return 1;
+    }
+    const TTaString<char> projectFile = argv[1];
+    if (!(CTaFilePath(projectFile, false).getFileExt() == "project"))
+    {
+        PrintError("The first parameter must be a *.project file !\n");
+        return 1;
+    }
+    if (!CTaFileSystemUnCached::Exists(projectFile))
+    {
+        PrintError("The project file does not exists.\n");
+        return 1;
+    }
+    const CTaCompiler::EPlatform platform = CTaCompiler::GetPlatformFromName(argv[2]);
+    if (platform == CTaCompiler::e_platform_unknown)
+    {
+        PrintError("Platform '%s' is not supported.\n", argv[2]);
+        return 1;
+    }
+    const CTaCompiler::ERenderingAPI api = CTaCompiler::GetRenderingAPIFromName(argv[3]);
+    if (api == CTaCompiler::e_rendering_api_unknown)
+    {
+        PrintError("API '%s' is not supported.\n", argv[3]);
+        return 1;
+    }
+    // A pair that forms no target (Mac, or an API of another platform) has
+    // no converters: refuse it before any folder is made.
+    const ETaAssetTarget target = GetAssetTarget(platform, api);
+    if (target == e_asset_target_none)
+    {
+        PrintError("Platform '%s' with API '%s' is not supported.\n", CTaCompiler::GetPlatformName(platform),
+                   CTaCompiler::GetRenderingAPIName(api));
+        return 1;
+    }
+
+    STaAssetCompileRequest request;
+    request.Target = target;
+    TTaString<char> temporaryFolder;
+    LoadProjectPaths(projectFile, request.GenericFolder, temporaryFolder);
+    if (!TaCreateDirectory(temporaryFolder))
+    {
+        PrintError("Can't create temporary directory.\n");
+        return 1;
+    }
+    // The names as the tables spell them, whatever case the command line used.
+    request.CompiledFolder = TaWithTrailingSeparator(temporaryFolder) + CTaCompiler::GetPlatformName(platform);
+    TaCreateDirectory(request.CompiledFolder);
+    request.CompiledFolder += "\\";
+    request.CompiledFolder += CTaCompiler::GetRenderingAPIName(api);
+    TaCreateDirectory(request.CompiledFolder);
+
+    CTaAssetConverterTable::GetInstance().Initialize(TaGetProgramFolder(argv[0]), request.GenericFolder);
+
+    if (argc >= 5)
+    {
+        // Only the fourth argument is read; one flag at most.
+        if (taStrcmpNoCase(argv[4], "-no_sprite_downscale") == 0)
+            request.NoSpriteDownscale = true;
+        else if (taStrcmpNoCase(argv[4], "-levels_only") == 0)
+            request.LevelsOnly = true;
+        else if (taStrcmpNoCase(argv[4], "-prefabs_only") == 0)
+            request.PrefabsOnly = true;
+    }
+
+    TaLogInit("TaAssetCompiler");
+    const bool failed = compile != nullptr ? compile(request) : true;
+    TaLogRelease();
+    return failed ? 1 : 0;
+}
