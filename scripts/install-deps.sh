@@ -12,6 +12,7 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libx11-dev xvfb xauth x11-utils mesa-utils
   locales
+  libstb-dev imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

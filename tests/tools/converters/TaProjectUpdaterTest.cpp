@@ -376,7 +376,7 @@ TEST(ProjectUpdaterFolder, ProgramFolderIsThisProgramsOwn)
     const std::string text = folder.GetText();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '/');
-    EXPECT_TRUE(fs::exists(text + "ta_tools_tests")) << text;
+    EXPECT_TRUE(fs::exists(text + "ta_converters_tests")) << text;
 }
 
 } // namespace ta_project_updater_test

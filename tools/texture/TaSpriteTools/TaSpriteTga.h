@@ -1,0 +1,53 @@
+// TaSpriteTga.h -- the TGA bytes the sprite tools work on: the 18-byte header's
+// fields, the check the packer makes of a sheet image, and the header copy with a
+// new size that the downscaler writes. Nothing here decodes pixels: the packer
+// reads only the header, and the downscaler takes the pixels as raw rows that
+// start right after the header (no identification field, no colour map), so the
+// layout is written down once, here.
+//
+// Header layout (little-endian 16-bit fields):
+//
+// | byte  | field                                              |
+// |-------|----------------------------------------------------|
+// | 0     | identification length                              |
+// | 1     | colour-map type                                    |
+// | 2     | image type (2 = uncompressed true colour)          |
+// | 3-4   | first colour-map entry                             |
+// | 5-6   | colour-map length                                  |
+// | 7     | colour-map entry size                              |
+// | 8-11  | x and y origin                                     |
+// | 12-13 | width, signed                                      |
+// | 14-15 | height, signed                                     |
+// | 16    | pixel depth in bits                                |
+// | 17    | image descriptor (alpha bits, origin, interleave)  |
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t TA_TGA_HEADER_SIZE = 18;
+
+// The header fields the sprite tools look at.
+struct STaTgaHeader
+{
+	uint8_t  ColourMapType = 0;
+	uint8_t  ImageType = 0;
+	uint16_t ColourMapLength = 0;
+	int16_t  Width = 0;
+	int16_t  Height = 0;
+	uint8_t  PixelDepth = 0;
+	uint8_t  Descriptor = 0;
+};
+
+// Reads the header fields from the start of a file's bytes. False, with out
+// untouched, when fewer than the 18 header bytes are there.
+bool TaTgaReadHeader(const uint8_t* data, int64_t size, STaTgaHeader& out);
+
+// A plain true-colour image as the sheet packer takes it: no colour map (type 0,
+// length 0), image type 2, 24 or 32 bits per pixel, and none of the descriptor
+// bits 0xD0 set: right-to-left columns (bit 4) and interleaved rows (bits 6-7)
+// are refused, a top-to-bottom origin (bit 5) is fine.
+bool TaTgaIsPlainTrueColour(const STaTgaHeader& header);
+
+// Writes width and height (little-endian) into a header's bytes 12-15; the other
+// bytes stay as they are.
+void TaTgaSetSize(uint8_t* header, int16_t width, int16_t height);
