@@ -11,6 +11,7 @@ packages=(
   libnvtt-dev libsdl2-dev libassimp-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libx11-dev xvfb xauth x11-utils mesa-utils
+  xdotool
   locales
   libstb-dev imagemagick
 )
