@@ -12,6 +12,16 @@
 namespace
 {
 
+STaWindowEvent Event(uint32_t kind, TaWindowHandle window)
+{
+    STaWindowEvent event;
+    event.Kind = kind;
+    event.Window = window;
+    return event;
+}
+
+}  // namespace
+
 class DisplayWindow : public ::testing::Test
 {
 protected:
@@ -58,16 +68,6 @@ protected:
         return left;
     }
 };
-
-STaWindowEvent Event(uint32_t kind, TaWindowHandle window)
-{
-    STaWindowEvent event;
-    event.Kind = kind;
-    event.Window = window;
-    return event;
-}
-
-}  // namespace
 
 TEST_F(DisplayWindow, SizeRulesOnAHeadlessBackEnd)
 {

@@ -41,6 +41,8 @@ CTaVideoAdapter ListedAdapter(ITaGpuSystem& system)
     return adapter;
 }
 
+}  // namespace
+
 class VideoDriver : public ::testing::Test
 {
 protected:
@@ -52,7 +54,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST(VideoMode, BitsPerPixelByFormat)
 {

@@ -74,6 +74,8 @@ std::string GlxInfoLine(const std::string& output, const std::string& label)
     return output.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+}  // namespace
+
 class DisplayWindowOnScreen : public ::testing::Test
 {
 protected:
@@ -118,7 +120,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(DisplayWindowOnScreen, AWindowedWindowHasExactlyItsClientAreaCentredOnTheScreen)
 {

@@ -74,6 +74,8 @@ bool WaitForMessage(TaWindowHandle window, const std::function<bool(const STaWin
     return false;
 }
 
+}  // namespace
+
 class WindowOnScreen : public ::testing::Test
 {
 protected:
@@ -101,7 +103,6 @@ protected:
     std::vector<TaWindowHandle> m_Windows;
 };
 
-}  // namespace
 
 TEST(WindowEvents, TranslationEdgeCases)
 {
