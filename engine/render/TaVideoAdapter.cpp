@@ -51,7 +51,7 @@ const CTaVideoMode* CTaVideoAdapter::FindVideoMode(const TTaString<char>& descri
 TTaString<char> CTaVideoAdapter::GetD3D9DriverName() const
 {
     // The record's texts are fixed-size fields: never read past them.
-    return TTaString<char>(m_Identifier.Driver, sizeof(m_Identifier.Driver) - 1);
+    return TTaString<char>(m_Identifier.Driver, sizeof(m_Identifier.Driver));
 }
 
 TTaString<char> CTaVideoAdapter::GetD3D9DriverDescription() const

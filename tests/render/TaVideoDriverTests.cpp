@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/gpu/TaGpuRecording.h"
@@ -142,6 +143,19 @@ TEST(VideoAdapter, ReleaseEmptiesTheListAndCopiesAreIndependent)
     auto bare = SystemWithModes({});
     EXPECT_EQ(0, ListedAdapter(*bare).GetVideoModeCount());
     EXPECT_EQ(0, CTaVideoAdapter().GetVideoModeCount());
+}
+
+// The identifier's texts are fixed-size fields that a driver may fill to the
+// last byte: they are read within their fields.
+TEST(VideoAdapter, UnterminatedIdentifierTextsAreReadWithinTheirFields)
+{
+    STaGpuAdapterIdentifier identifier;
+    memset(&identifier, 'x', sizeof(identifier));
+    const CTaVideoAdapter adapter(3, STaGpuCaps{}, identifier, Mode(1, 1, 1));
+    const TTaString<char> description = adapter.GetD3D9DriverDescription();
+    EXPECT_EQ(int32_t(strlen("Monitor-3-") + sizeof(identifier.Description)), description.GetLength());
+    EXPECT_EQ(0, strncmp("Monitor-3-xxx", description.GetText(), 13));
+    EXPECT_EQ(int32_t(sizeof(identifier.Driver)), adapter.GetD3D9DriverName().GetLength());
 }
 
 TEST_F(VideoDriver, ListsTheScriptedAdaptersWithTheirRecords)
