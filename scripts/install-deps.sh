@@ -13,6 +13,7 @@ packages=(
   assimp-testmodels
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libopengl-dev libx11-dev xvfb xauth x11-utils mesa-utils
+  xdotool
   locales
   libstb-dev imagemagick
   libpng-dev libjpeg62-turbo-dev libnvtt-bin
