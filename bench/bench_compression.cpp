@@ -190,6 +190,29 @@ void BM_EngineDecompress(benchmark::State& state)
 	state.counters["ratio"] = static_cast<double>(block.size()) / static_cast<double>(data.size());
 }
 
+// The same block through the LZMA SDK's decoder, which the codec keeps for
+// streams of unknown size (and which decoded every stream before liblzma took
+// over the ones of known size): the previous state of the path, in the same run.
+void BM_EngineDecompressSdk(benchmark::State& state)
+{
+	const BenchBytes& data = BenchData(state.range(0));
+	const BenchBytes block = EngineCompress(data);
+	BenchBytes out(data.size());
+	for (auto _ : state)
+	{
+		CTaMemoryDecompressor decompressor;
+		decompressor.Initialize(block.data(), static_cast<int>(block.size()));
+		const int got = decompressor.DecompressOutputBytes(out.data(), static_cast<int>(out.size()));
+		if (got != static_cast<int>(out.size()) || !decompressor.FinishStream())
+			state.SkipWithError("decompression failed");
+		benchmark::DoNotOptimize(out.data());
+	}
+	if (out != data)
+		state.SkipWithError("decompressed bytes differ");
+	state.SetLabel(BenchLabel(state.range(0)));
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+}
+
 // The whole-file path the loaders use: a compressed file on the disk read back
 // with CTaFile::ReadEntireFile (16 KiB chunks through the streamed reader).
 void BM_EngineReadEntireFile(benchmark::State& state)
@@ -280,5 +303,6 @@ void BM_XzDecompress(benchmark::State& state)
 BENCHMARK(BM_EngineCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XzCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_EngineDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EngineDecompressSdk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EngineReadEntireFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_XzDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();

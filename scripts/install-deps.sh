@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   qtbase5-dev libtinyxml-dev lzma-dev xz-utils
   libexpat1-dev
+  liblzma-dev
   libgit2-dev libssh2-1-dev zlib1g-dev libssl-dev
   libnvtt-dev libsdl2-dev libassimp-dev
   assimp-testmodels

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <stddef.h>
 
+// liblzma, the library of xz, decodes every stream whose size is known.
+#include <lzma.h>
+
 // The SDK's C headers declare short global names (Byte, UInt32, SRes, True and
 // False as macros...). They are kept inside a namespace of their own (the
 // functions keep their C linkage) and the macros dropped at the end of this file,
@@ -33,10 +36,100 @@ ISzAlloc g_taLzmaAllocator = {TaLzmaCodecAlloc, TaLzmaCodecFree};
 
 } // namespace
 
+// Two decoders stand behind one interface. A stream whose output size is known
+// (every compressed file: its header holds the size) and whose properties
+// liblzma accepts (lc + lp <= 4, as the engine's encoder writes) is decoded by
+// liblzma, told the size and that one end mark may follow it. Others (the size
+// unknown, or lc + lp above 4, which the format allows) keep the SDK's decoder,
+// which reports where the range coder comes to rest.
 struct STaLzmaDecoder
 {
-	CLzmaDec State;
+	bool UsesLiblzma = false;
+	CLzmaDec State;                              // the SDK's decoder
+	lzma_stream Stream = LZMA_STREAM_INIT;       // liblzma's decoder
+	lzma_options_lzma Options{};                 // kept for a restart
+	lzma_filter Filters[2]{};
+	bool Ended = false;                          // liblzma reported the end of the stream
 };
+
+namespace
+{
+
+// Starts liblzma's raw decoder on the decoder's options; false when liblzma
+// refuses them or runs out of memory.
+bool TaLzmaStartLiblzma(STaLzmaDecoder* decoder)
+{
+	decoder->Stream = LZMA_STREAM_INIT;
+	decoder->Ended = false;
+	decoder->Filters[0].id = LZMA_FILTER_LZMA1EXT;
+	decoder->Filters[0].options = &decoder->Options;
+	decoder->Filters[1].id = LZMA_VLI_UNKNOWN;
+	decoder->Filters[1].options = nullptr;
+	return lzma_raw_decoder(&decoder->Stream, decoder->Filters) == LZMA_OK;
+}
+
+// liblzma's decoder for a stream of expectedOutput bytes (>= 0) with the given
+// property bytes (dictionary already limited); null when liblzma does not take
+// them.
+STaLzmaDecoder* TaLzmaCreateLiblzma(const uint8_t* props, int64_t expectedOutput)
+{
+	const unsigned packed = props[0];
+	if (packed >= 9 * 5 * 5)
+		return nullptr;
+	STaLzmaDecoder* decoder = new STaLzmaDecoder;
+	decoder->UsesLiblzma = true;
+	lzma_options_lzma& options = decoder->Options;
+	options.lc = packed % 9;
+	options.lp = (packed / 9) % 5;
+	options.pb = packed / 45;
+	const uint32_t dictionary = static_cast<uint32_t>(props[1]) | (static_cast<uint32_t>(props[2]) << 8) |
+	                            (static_cast<uint32_t>(props[3]) << 16) | (static_cast<uint32_t>(props[4]) << 24);
+	options.dict_size = dictionary < LZMA_DICT_SIZE_MIN ? LZMA_DICT_SIZE_MIN : dictionary;
+	options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+	options.ext_size_low = static_cast<uint32_t>(static_cast<uint64_t>(expectedOutput));
+	options.ext_size_high = static_cast<uint32_t>(static_cast<uint64_t>(expectedOutput) >> 32);
+	if (options.lc + options.lp > LZMA_LCLP_MAX || !TaLzmaStartLiblzma(decoder))
+	{
+		lzma_end(&decoder->Stream);
+		delete decoder;
+		return nullptr;
+	}
+	return decoder;
+}
+
+ETaLzmaStep TaLzmaStepLiblzma(STaLzmaDecoder* decoder, void* dest, size_t& destLength, const void* source,
+                              size_t& sourceLength)
+{
+	if (decoder->Ended)
+	{
+		// Nothing more is taken or given after the end, as with the SDK.
+		destLength = 0;
+		sourceLength = 0;
+		return e_lzma_step_clean_end;
+	}
+	lzma_stream& stream = decoder->Stream;
+	stream.next_in = static_cast<const uint8_t*>(source);
+	stream.avail_in = sourceLength;
+	stream.next_out = static_cast<uint8_t*>(dest);
+	stream.avail_out = destLength;
+	const lzma_ret result = lzma_code(&stream, LZMA_RUN);
+	destLength -= stream.avail_out;
+	sourceLength -= stream.avail_in;
+	switch (result)
+	{
+	case LZMA_STREAM_END:
+		// Exactly the size, with the range coder at rest or after one end mark.
+		decoder->Ended = true;
+		return e_lzma_step_clean_end;
+	case LZMA_OK:
+	case LZMA_BUF_ERROR:  // no progress possible with these buffers: the caller sees the zero counts
+		return e_lzma_step_more;
+	default:
+		return e_lzma_step_error;
+	}
+}
+
+} // namespace
 
 bool TaLzmaEncode(uint8_t* props, uint8_t* dest, size_t destCapacity, size_t& destLength, const void* source,
                   size_t sourceLength)
@@ -73,13 +166,16 @@ STaLzmaDecoder* TaLzmaDecoderCreate(const uint8_t* props, int64_t expectedOutput
 			limited[4] = static_cast<Byte>(dictionary >> 24);
 		}
 	}
-	STaLzmaDecoder* decoder = static_cast<STaLzmaDecoder*>(std::malloc(sizeof(STaLzmaDecoder)));
-	if (decoder == nullptr)
-		return nullptr;
+	if (expectedOutput >= 0)
+	{
+		if (STaLzmaDecoder* decoder = TaLzmaCreateLiblzma(limited, expectedOutput))
+			return decoder;
+	}
+	STaLzmaDecoder* decoder = new STaLzmaDecoder;
 	LzmaDec_Construct(&decoder->State);
 	if (LzmaDec_Allocate(&decoder->State, limited, LZMA_PROPS_SIZE, &g_taLzmaAllocator) != SZ_OK)
 	{
-		std::free(decoder);
+		delete decoder;
 		return nullptr;
 	}
 	LzmaDec_Init(&decoder->State);
@@ -90,19 +186,32 @@ void TaLzmaDecoderDestroy(STaLzmaDecoder* decoder)
 {
 	if (decoder == nullptr)
 		return;
-	LzmaDec_Free(&decoder->State, &g_taLzmaAllocator);
-	std::free(decoder);
+	if (decoder->UsesLiblzma)
+		lzma_end(&decoder->Stream);
+	else
+		LzmaDec_Free(&decoder->State, &g_taLzmaAllocator);
+	delete decoder;
 }
 
 void TaLzmaDecoderRestart(STaLzmaDecoder* decoder)
 {
-	if (decoder != nullptr)
+	if (decoder == nullptr)
+		return;
+	if (!decoder->UsesLiblzma)
+	{
 		LzmaDec_Init(&decoder->State);
+		return;
+	}
+	lzma_end(&decoder->Stream);
+	if (!TaLzmaStartLiblzma(decoder))
+		decoder->Ended = true;  // out of memory: the restarted stream delivers nothing
 }
 
 ETaLzmaStep TaLzmaDecoderStep(STaLzmaDecoder* decoder, void* dest, size_t& destLength, const void* source,
                               size_t& sourceLength, bool finish)
 {
+	if (decoder->UsesLiblzma)
+		return TaLzmaStepLiblzma(decoder, dest, destLength, source, sourceLength);
 	ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
 	SizeT outLength = destLength;
 	SizeT inLength = sourceLength;

@@ -1,7 +1,10 @@
-// TaLzmaCodec.h -- the engine's only contact with the LZMA SDK (compiled from
-// Debian's lzma-dev sources, single-threaded). Internal to engine/files: the
-// memory compressor, the memory decompressor and the compressed-file reader call
-// it, so the SDK's headers stay out of every other file.
+// TaLzmaCodec.h -- the engine's only contact with its LZMA libraries: the LZMA
+// SDK (compiled from Debian's lzma-dev sources, single-threaded) encodes and
+// decodes streams of unknown size; liblzma (xz's library, Debian liblzma-dev)
+// decodes streams whose size is known, which is every compressed file.
+// Internal to engine/files: the memory compressor, the memory decompressor and
+// the compressed-file reader call it, so the libraries' headers stay out of
+// every other file.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +25,10 @@ struct STaLzmaDecoder;
 
 // A decoder for the given property bytes; null for unsupported properties or
 // when memory runs out. When the output size is known (expectedOutput >= 0) the
-// dictionary is limited to it: matches can never reach further back.
+// dictionary is limited to it (matches can never reach further back), and the
+// stream ends exactly there, either with the range coder at rest or with one
+// end mark (e_lzma_step_clean_end in both cases; data past the end is not
+// taken).
 STaLzmaDecoder* TaLzmaDecoderCreate(const uint8_t* props, int64_t expectedOutput);
 void TaLzmaDecoderDestroy(STaLzmaDecoder* decoder);
 // Back to the start of a stream (same properties).
@@ -40,6 +46,6 @@ enum ETaLzmaStep
 
 // One decoding step: decodes into dest (destLength in: room, out: produced) from
 // source (sourceLength in: available, out: consumed). finish asks for the stream
-// to end exactly at the output limit.
+// to end exactly at the output limit (streams of known size always do).
 ETaLzmaStep TaLzmaDecoderStep(STaLzmaDecoder* decoder, void* dest, size_t& destLength, const void* source,
                               size_t& sourceLength, bool finish);
