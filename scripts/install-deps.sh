@@ -16,6 +16,7 @@ packages=(
   libstb-dev imagemagick
   ant
   libglm-dev
+  glslang-tools
 )
 missing=()
 for p in "${packages[@]}"; do

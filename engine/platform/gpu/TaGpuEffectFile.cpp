@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -210,7 +211,9 @@ bool ParseNumbers(const char* text, std::vector<double>& out, size_t limit)
         double value = 0;
         const char* start = *p == '+' ? p + 1 : p;
         auto result = std::from_chars(start, end, value);
-        if (result.ec != std::errc() || !std::isfinite(value))
+        // Every number ends up as a 32-bit float or int: beyond a float's
+        // range is refused rather than turned into an infinity.
+        if (result.ec != std::errc() || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
             return false;
         out.push_back(value);
         p = result.ptr;
