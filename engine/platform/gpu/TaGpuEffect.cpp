@@ -13,7 +13,9 @@
 
 namespace ta_gpu
 {
-namespace
+// In a namespace of its own, so that a unity build joining this file with
+// the device's sources sees no clash of names.
+namespace effect_impl
 {
 
 // A program shared by every effect and pass of a device that asked for the
@@ -620,7 +622,7 @@ TaGpuResult CEffect::End()
     return TA_GPU_OK;
 }
 
-}  // namespace
+}  // namespace effect_impl
 }  // namespace ta_gpu
 
 TaGpuResult TaGpuCreateEffect(ITaGpuDevice* device, const void* data, uint32_t size, const char* name,
@@ -633,12 +635,12 @@ TaGpuResult TaGpuCreateEffect(ITaGpuDevice* device, const void* data, uint32_t s
     // Both back-ends derive from the shared device.
     auto* base = dynamic_cast<ta_gpu::CTaGpuDeviceBase*>(device);
     std::string error;
-    ta_gpu::CEffect* made = nullptr;
+    ta_gpu::effect_impl::CEffect* made = nullptr;
     if (!base)
         error = "no device";
     else
     {
-        made = new ta_gpu::CEffect(base, effectName);
+        made = new ta_gpu::effect_impl::CEffect(base, effectName);
         if (!made->Load(data, size, error))
         {
             made->Release();
@@ -664,5 +666,5 @@ uint32_t TaGpuEffectProgramCount(ITaGpuDevice* device)
     auto* base = dynamic_cast<ta_gpu::CTaGpuDeviceBase*>(device);
     if (!base || !base->m_EffectPrograms)
         return 0;
-    return uint32_t(ta_gpu::ProgramTable(*base).Programs.size());
+    return uint32_t(ta_gpu::effect_impl::ProgramTable(*base).Programs.size());
 }

@@ -16,6 +16,10 @@
 
 namespace ta_gpu
 {
+// The reader's helpers, in a namespace of their own so that a unity build
+// joining this file with the device's sources sees no clash of names.
+namespace glfx_reader
+{
 namespace
 {
 
@@ -531,15 +535,7 @@ bool ReadProgram(SReader& r, const TiXmlElement* element, SGlfxFile& file)
 
 }  // namespace
 
-uint32_t GlfxComponents(uint32_t type)
-{
-    static const uint32_t components[] = {1, 1, 1, 2, 3, 4, 9, 16, 0};
-    return type < 9 ? components[type] : 0;
-}
-
-bool GlfxIsFloatType(uint32_t type) { return type >= TA_GPU_FXTYPE_FLOAT && type <= TA_GPU_FXTYPE_FLOAT4X4; }
-
-bool GlfxRead(const void* data, size_t size, SGlfxFile& file, std::string& error)
+bool ReadText(const void* data, size_t size, SGlfxFile& file, std::string& error)
 {
     file = SGlfxFile();
     error.clear();
@@ -627,7 +623,7 @@ bool GlfxRead(const void* data, size_t size, SGlfxFile& file, std::string& error
     return true;
 }
 
-void GlfxStageTexts(const SGlfxFile& file, const SGlfxProgram& program, std::string& vertex, std::string& pixel)
+void StageTexts(const SGlfxFile& file, const SGlfxProgram& program, std::string& vertex, std::string& pixel)
 {
     std::string common;
     for (const SGlfxParameter& p : file.Parameters)
@@ -658,6 +654,26 @@ void GlfxStageTexts(const SGlfxFile& file, const SGlfxProgram& program, std::str
     // Compiler messages then name the lines of the .glfx itself.
     vertex += "#line " + std::to_string(std::max(1, program.VertexLine)) + "\n" + program.Vertex;
     pixel = common + "#line " + std::to_string(std::max(1, program.PixelLine)) + "\n" + program.Pixel;
+}
+
+}  // namespace glfx_reader
+
+uint32_t GlfxComponents(uint32_t type)
+{
+    static const uint32_t components[] = {1, 1, 1, 2, 3, 4, 9, 16, 0};
+    return type < 9 ? components[type] : 0;
+}
+
+bool GlfxIsFloatType(uint32_t type) { return type >= TA_GPU_FXTYPE_FLOAT && type <= TA_GPU_FXTYPE_FLOAT4X4; }
+
+bool GlfxRead(const void* data, size_t size, SGlfxFile& file, std::string& error)
+{
+    return glfx_reader::ReadText(data, size, file, error);
+}
+
+void GlfxStageTexts(const SGlfxFile& file, const SGlfxProgram& program, std::string& vertex, std::string& pixel)
+{
+    glfx_reader::StageTexts(file, program, vertex, pixel);
 }
 
 }  // namespace ta_gpu
