@@ -12,12 +12,6 @@
 
 using namespace ta_gpu_test;
 
-enum EGpuBackEnd
-{
-    RECORDING,
-    OPENGL
-};
-
 class DeviceRules : public ::testing::TestWithParam<EGpuBackEnd>
 {
 protected:

@@ -55,12 +55,6 @@ void Identity(float m[16])
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-enum EBackEnd
-{
-    RECORDING,
-    OPENGL
-};
-
 struct SFxDevice
 {
     std::unique_ptr<ITaGpuSystem> System;
@@ -68,7 +62,7 @@ struct SFxDevice
     ITaGpuVertexDeclaration* Layout = nullptr;
     STaGpuPresentParameters Parameters;
 
-    bool Create(EBackEnd backEnd)
+    bool Create(EGpuBackEnd backEnd)
     {
         UseSoftwareRendering();
         if (backEnd == RECORDING)
@@ -255,7 +249,7 @@ TEST(GpuEffect, ParametersReachThePicture)
     effect->Release();
 }
 
-class GpuEffectBackEnds : public ::testing::TestWithParam<EBackEnd>
+class GpuEffectBackEnds : public ::testing::TestWithParam<EGpuBackEnd>
 {
 };
 
@@ -622,6 +616,6 @@ TEST_P(GpuEffectBackEnds, FailedLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, GpuEffectBackEnds, ::testing::Values(RECORDING, OPENGL),
-                         [](const ::testing::TestParamInfo<EBackEnd>& info) {
+                         [](const ::testing::TestParamInfo<EGpuBackEnd>& info) {
                              return std::string(info.param == RECORDING ? "Recording" : "OpenGL");
                          });

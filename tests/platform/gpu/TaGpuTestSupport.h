@@ -49,6 +49,13 @@ inline const char* ColouredPixelSource()
            "void main() { ta_Target0 = v_Colour; }\n";
 }
 
+// The two back-ends, for tests run on both.
+enum EGpuBackEnd
+{
+    RECORDING,
+    OPENGL
+};
+
 // Collects the engine's log lines while it lives.
 class CLogLines
 {
