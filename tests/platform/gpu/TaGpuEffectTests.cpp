@@ -619,3 +619,60 @@ INSTANTIATE_TEST_SUITE_P(BothBackEnds, GpuEffectBackEnds, ::testing::Values(RECO
                          [](const ::testing::TestParamInfo<EGpuBackEnd>& info) {
                              return std::string(info.param == RECORDING ? "Recording" : "OpenGL");
                          });
+
+// What the device holds reaches an effect's programs: a sampler without a
+// texture parameter samples the texture bound on its unit, the vertex-shader
+// constant registers are readable, and the alpha-test epilogue applies.
+TEST(GpuEffect, DeviceBindingsReachPrograms)
+{
+    const std::string text =
+        "<effect>\n"
+        "<sampler name='Bound' unit='1' magfilter='POINT' minfilter='POINT' mipfilter='NONE'/>\n"
+        "<attribute name='inPosition' usage='POSITION' type='float4'/>\n"
+        "<program name='P'>\n"
+        "<vertex><![CDATA[out vec4 v_Constant;\n"
+        "void main() { gl_Position = inPosition; v_Constant = ta_VSConstant[3]; }]]></vertex>\n"
+        "<pixel><![CDATA[in vec4 v_Constant;\n"
+        "void main() { vec4 t = texture(Bound, vec2(0.5)); ta_Target0 = vec4(t.r, t.g, v_Constant.b, v_Constant.a); "
+        "}]]></pixel>\n"
+        "</program>\n"
+        "<technique name='T'><pass program='P'><state name='CULLMODE' value='NONE'/>"
+        "<state name='ZENABLE' value='FALSE'/></pass></technique>\n"
+        "</effect>\n";
+    SFxDevice fx;
+    ASSERT_TRUE(fx.Create(OPENGL));
+    ITaGpuEffect* effect = fx.Load(text, "bindings.fx");
+    ASSERT_NE(nullptr, effect);
+    ITaGpuTexture* texture = nullptr;
+    ASSERT_EQ(TA_GPU_OK, fx.Device->CreateTexture(1, 1, 1, 0, TA_GPU_FMT_A8R8G8B8, TA_GPU_POOL_MANAGED, &texture));
+    STaGpuLockedRect locked;
+    ASSERT_EQ(TA_GPU_OK, texture->LockRect(0, &locked, nullptr, 0));
+    const uint32_t texel = 0xFF336699u;
+    memcpy(locked.Bits, &texel, 4);
+    texture->UnlockRect(0);
+    fx.Device->SetTexture(1, texture);
+
+    auto draw = [&](float blue, float alpha) {
+        const float constant[4] = {0, 0, blue, alpha};
+        fx.Device->SetVertexShaderConstantF(3, constant, 1);
+        uint32_t passes = 0;
+        effect->Begin(&passes, 0);
+        effect->BeginPass(0);
+        fx.FullScreen();
+        effect->EndPass();
+        effect->End();
+    };
+    fx.Clear();
+    draw(0.4f, 0.8f);
+    EXPECT_TRUE(Near(Pixel(fx.Pixels(), 7, 9), Argb(0x33 / 255.0f, 0x66 / 255.0f, 0.4f, 0.8f), 1));
+    // Alpha 0.25 fails GREATER 128: the epilogue discards, the picture stays.
+    fx.Device->SetRenderState(TA_GPU_RS_ALPHATESTENABLE, 1);
+    fx.Device->SetRenderState(TA_GPU_RS_ALPHAFUNC, TA_GPU_CMP_GREATER);
+    fx.Device->SetRenderState(TA_GPU_RS_ALPHAREF, 128);
+    draw(1.0f, 0.25f);
+    EXPECT_TRUE(Near(Pixel(fx.Pixels(), 7, 9), Argb(0x33 / 255.0f, 0x66 / 255.0f, 0.4f, 0.8f), 1));
+    draw(1.0f, 0.75f);
+    EXPECT_TRUE(Near(Pixel(fx.Pixels(), 7, 9), Argb(0x33 / 255.0f, 0x66 / 255.0f, 1.0f, 0.75f), 1));
+    texture->Release();
+    effect->Release();
+}
