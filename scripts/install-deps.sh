@@ -21,6 +21,7 @@ packages=(
   ant
   libglm-dev
   git openssh-server openssh-client
+  glslang-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1341,7 +1341,8 @@ TaGpuResult CTaGpuDeviceBase::CreateProgram(const char* vertexSource, const char
     std::string log;
     if (!BackCreateProgram(*object, vertexSource, pixelSource, log))
     {
-        GpuError("GPU device: program not built:\n%s", log.c_str());
+        if (m_LogProgramErrors)
+            GpuError("GPU device: program not built:\n%s", log.c_str());
         if (errors)
             *errors = log.c_str();
         object->Release();

@@ -424,6 +424,11 @@ public:
     CSurface* m_BackBuffer = nullptr;
     CSurface* m_AutoDepth = nullptr;
     uint32_t m_FrameCount = 0;
+    // The programs effects made, by their text (owned by TaGpuEffect.cpp;
+    // it never releases them: the device frees them with its other objects).
+    std::shared_ptr<void> m_EffectPrograms;
+    // Off while an effect builds a program: the effect logs the failure itself.
+    bool m_LogProgramErrors = true;
 
 protected:
     std::vector<std::unique_ptr<CObjectCore>> m_Shells;

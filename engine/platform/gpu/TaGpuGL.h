@@ -50,3 +50,8 @@ private:
 // (empty for any other device).
 TTaString<char> TaGpuGLRenderer(ITaGpuDevice* device);
 TTaString<char> TaGpuGLVersion(ITaGpuDevice* device);
+
+// The whole text the GL back-end compiles for one stage of a program whose
+// body is `body`: its prologue, the body and its epilogue (for the pixel
+// stage with or without the alpha test), for checks by other GLSL compilers.
+TTaString<char> TaGpuGLStageSource(bool pixel, bool alphaTest, const char* body);

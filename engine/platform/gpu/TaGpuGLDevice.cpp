@@ -1311,3 +1311,11 @@ TTaString<char> TaGpuGLVersion(ITaGpuDevice* device)
     CGLDevice* gl = dynamic_cast<CGLDevice*>(device);
     return gl ? TTaString<char>(gl->m_Version.c_str()) : TTaString<char>();
 }
+
+TTaString<char> TaGpuGLStageSource(bool pixel, bool alphaTest, const char* body)
+{
+    std::string text = pixel ? ta_gpu::kPixelPrologue : ta_gpu::kVertexPrologue;
+    text += body ? body : "";
+    text += pixel ? (alphaTest ? ta_gpu::kAlphaTestPixelEpilogue : ta_gpu::kPixelEpilogue) : ta_gpu::kVertexEpilogue;
+    return TTaString<char>(text.c_str());
+}

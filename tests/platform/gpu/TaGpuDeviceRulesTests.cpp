@@ -12,44 +12,6 @@
 
 using namespace ta_gpu_test;
 
-namespace
-{
-
-// Collects the engine's log lines while it lives.
-class CLogLines
-{
-public:
-    CLogLines()
-    {
-        m_Outputs = TaLogGetOutputs();
-        TaLogSetOutputs(m_Outputs | TA_LOG_OUTPUT_DEBUGGER);
-        TaLogSetDebugOutputHook(&Collect, this);
-    }
-    ~CLogLines()
-    {
-        TaLogSetDebugOutputHook(nullptr, nullptr);
-        TaLogSetOutputs(m_Outputs);
-    }
-    bool Contains(const std::string& text) const { return m_Text.find(text) != std::string::npos; }
-    const std::string& Text() const { return m_Text; }
-
-private:
-    static void Collect(const char* line, int length, void* user)
-    {
-        static_cast<CLogLines*>(user)->m_Text.append(line, size_t(length));
-    }
-    uint32_t m_Outputs;
-    std::string m_Text;
-};
-
-}  // namespace
-
-enum EGpuBackEnd
-{
-    RECORDING,
-    OPENGL
-};
-
 class DeviceRules : public ::testing::TestWithParam<EGpuBackEnd>
 {
 protected:

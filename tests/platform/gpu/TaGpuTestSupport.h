@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TaLog.h"
 #include "platform/gpu/TaGpuDevice.h"
 #include "platform/gpu/TaGpuGL.h"
 #include "platform/gpu/TaGpuRecording.h"
@@ -47,6 +48,41 @@ inline const char* ColouredPixelSource()
     return "in vec4 v_Colour;\n"
            "void main() { ta_Target0 = v_Colour; }\n";
 }
+
+// The two back-ends, for tests run on both.
+enum EGpuBackEnd
+{
+    RECORDING,
+    OPENGL
+};
+
+// Collects the engine's log lines while it lives.
+class CLogLines
+{
+public:
+    CLogLines()
+    {
+        m_Outputs = TaLogGetOutputs();
+        TaLogSetOutputs(m_Outputs | TA_LOG_OUTPUT_DEBUGGER);
+        TaLogSetDebugOutputHook(&Collect, this);
+    }
+    ~CLogLines()
+    {
+        TaLogSetDebugOutputHook(nullptr, nullptr);
+        TaLogSetOutputs(m_Outputs);
+    }
+    bool Contains(const std::string& text) const { return m_Text.find(text) != std::string::npos; }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    static void Collect(const char* line, int length, void* user)
+    {
+        static_cast<CLogLines*>(user)->m_Text.append(line, size_t(length));
+    }
+    uint32_t m_Outputs;
+    std::string m_Text;
+};
+
 
 // Makes the headless devices use Mesa's software rasteriser, so that every
 // machine draws the same pixels.
