@@ -18,6 +18,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libnvtt-bin
   ant
   libglm-dev
+  libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -670,9 +670,20 @@ bool CTaTransformTracks::LoadFromStream(const CTaScriptTreeNode* node)
     }
     else
     {
+        // Keyless tracks are not written; they take the interpolation of the
+        // target's first written track, as all nine had when they were built.
+        int first = -1;
         for (int i = 0; i < SINGLE_AXIS_TRACK_COUNT && ok; ++i)
             if (const CTaScriptTreeNode* track = node->FindChild(SingleAxisName(i)))
+            {
                 ok = m_pSingleAxis[i].LoadFromStream(track);
+                if (first < 0)
+                    first = i;
+            }
+        if (ok && first >= 0)
+            for (int i = 0; i < SINGLE_AXIS_TRACK_COUNT; ++i)
+                if (!node->FindChild(SingleAxisName(i)))
+                    m_pSingleAxis[i].SetInterpolation(m_pSingleAxis[first].GetInterpolation());
     }
     SetIdentifier(m_identifier);
     return ok;
