@@ -5,6 +5,8 @@
 #include "animation/TaPropertyAnimation.h"
 
 #include "files/TaFileSystemUnCached.h"
+#include "scene/TaGlobalSettings.h"
+#include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -355,4 +357,27 @@ TEST_F(AnimFileTest, XmlEdgeCases)
     }
     CTaPropertyAnimation missing(CTaIdentifier("m"), CTaResource::e_status_unloaded);
     EXPECT_FALSE(missing.LoadFromStream(TTaString<char>(Path("nothing.xml").c_str())));
+}
+
+TEST_F(AnimFileTest, XmlDefaultPathAndLogLines)
+{
+    fs::create_directories(m_root / "Resources" / "Animations");
+    CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+    const TTaString<char> previous = settings->GetGenericResourcePath();
+    settings->SetGenericResourcePath(TTaString<char>(EngineSpelling(m_root.string()).c_str()));
+    CTaPropertyAnimation anim(CTaIdentifier("run_cycle"), CTaResource::e_status_unloaded);
+    anim.SetLayer("base");
+    {
+        LogCatcher log;
+        EXPECT_TRUE(anim.SaveToStream(TTaString<char>()));
+        EXPECT_EQ(log.Matching("Saving property animation : \"").size(), 1u);
+    }
+    EXPECT_TRUE(Exists("Resources/Animations/run_cycle.anm"));
+    EXPECT_EQ(XPath(Path("Resources/Animations/run_cycle.anm"), "string(/animation/@layer)"), "base");
+    {
+        LogCatcher log;
+        EXPECT_FALSE(anim.SaveToStream(TTaString<char>(Path("missing/folder/a.xml").c_str())));
+        EXPECT_EQ(log.Matching("Unable to save property animation file : \"").size(), 1u);
+    }
+    settings->SetGenericResourcePath(previous);
 }
