@@ -1,5 +1,6 @@
 #include "animation/TaAnimTracks.h"
 
+#include "animation/TaAnimInternal.h"
 #include "core/TaId.h"
 #include "files/TaFile.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-const TAID& Ids() { return *TAID::GetSingleton(); }
 
 constexpr float PI = 3.1415927f;
 constexpr float TWO_PI = 6.2831855f;
@@ -21,7 +21,6 @@ bool ReadValue(CTaFile& file, T& v) { return CTaAnimPolicy<T>::DeserializeFromFi
 template <class T>
 bool ReadValue(CTaAnimMemFileReader& reader, T& v) { return CTaAnimPolicy<T>::DeserializeFromMem(reader, &v); }
 
-bool Ok(ETaFileSystemError e) { return e == e_file_system_error_none; }
 
 // The short name of a track's key type in the script-tree form.
 template <class T>
@@ -205,12 +204,12 @@ void CTaAnimKeyTrack<T>::Evaluate(T& out, float time, int32_t* hint) const
 template <class T>
 bool CTaAnimKeyTrack<T>::Serialize(CTaFile& file) const
 {
-    if (!Ok(file.WriteU64(m_identifier.GetCrc64())) || !Ok(file.WriteU32(static_cast<uint32_t>(m_eInterpolation))) ||
-        !Ok(file.WriteU32(static_cast<uint32_t>(m_keys.GetCount()))))
+    if (!TaAnimOk(file.WriteU64(m_identifier.GetCrc64())) || !TaAnimOk(file.WriteU32(static_cast<uint32_t>(m_eInterpolation))) ||
+        !TaAnimOk(file.WriteU32(static_cast<uint32_t>(m_keys.GetCount()))))
         return false;
     for (const CTaAnimKey<T>& key : m_keys)
     {
-        if (!Ok(file.WriteF32(key.m_time)) || !CTaAnimPolicy<T>::SerializeToFile(file, &key.m_value))
+        if (!TaAnimOk(file.WriteF32(key.m_time)) || !CTaAnimPolicy<T>::SerializeToFile(file, &key.m_value))
             return false;
     }
     return true;
@@ -230,7 +229,7 @@ bool CTaAnimKeyTrack<T>::Deserialize(Reader& reader)
     uint64_t id = 0;
     uint32_t interpolation = 0;
     uint32_t count = 0;
-    if (!Ok(reader.ReadU64(id)) || !Ok(reader.ReadU32(interpolation)) || !Ok(reader.ReadU32(count)))
+    if (!TaAnimOk(reader.ReadU64(id)) || !TaAnimOk(reader.ReadU32(interpolation)) || !TaAnimOk(reader.ReadU32(count)))
         return false;
     m_identifier = CTaIdentifier(id);
     m_eInterpolation = static_cast<EInterpolationEnum>(interpolation);
@@ -242,7 +241,7 @@ bool CTaAnimKeyTrack<T>::Deserialize(Reader& reader)
     for (uint32_t i = 0; i < count; ++i)
     {
         CTaAnimKey<T>& key = m_keys[static_cast<int32_t>(i)];
-        if (!Ok(reader.ReadF32(key.m_time)))
+        if (!TaAnimOk(reader.ReadF32(key.m_time)))
             return false;
         OnKeyAdded(key);
         if (!ReadValue(reader, key.m_value))
@@ -268,8 +267,8 @@ bool CTaAnimKeyTrack<T>::LoadKeyValue(T& value, const CTaScriptTreeNode* node) c
 template <class T>
 bool CTaAnimKeyTrack<T>::SaveAttributes(CTaScriptTreeNode* node) const
 {
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().type, KeyTypeName<T>()));
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().interpolation, static_cast<int>(m_eInterpolation)));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().type, KeyTypeName<T>()));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().interpolation, static_cast<int>(m_eInterpolation)));
     return true;
 }
 
@@ -286,9 +285,9 @@ bool CTaAnimKeyTrack<T>::SaveToStream(CTaScriptTreeNode* parent, const CTaIdenti
         return false;
     for (const CTaAnimKey<T>& key : m_keys)
     {
-        CTaScriptTreeNode* keyNode = new CTaScriptTreeNode(Ids().key);
+        CTaScriptTreeNode* keyNode = new CTaScriptTreeNode(TaAnimIds().key);
         node->AddChild(keyNode);
-        keyNode->AddAttribute(CTaScriptTreeAttribute(Ids().time, key.m_time));
+        keyNode->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().time, key.m_time));
         if (!SaveKeyValue(key.m_value, keyNode))
             return false;
     }
@@ -302,7 +301,7 @@ bool CTaAnimKeyTrack<T>::LoadFromStream(const CTaScriptTreeNode* node)
         return false;
     TTaString<char> type;
     int interpolation = 0;
-    if (!node->GetAttributeValueAsString(Ids().type, type) || !node->GetAttributeValueAsInt(Ids().interpolation, interpolation))
+    if (!node->GetAttributeValueAsString(TaAnimIds().type, type) || !node->GetAttributeValueAsInt(TaAnimIds().interpolation, interpolation))
         return false;
     m_eInterpolation = static_cast<EInterpolationEnum>(interpolation);
     m_keys.Deallocate();
@@ -310,10 +309,10 @@ bool CTaAnimKeyTrack<T>::LoadFromStream(const CTaScriptTreeNode* node)
     {
         const CTaScriptTreeNode* child = node->GetChild(i);
         float time = 0.0f;
-        if (!child->GetAttributeValueAsFloat(Ids().time, time))
+        if (!child->GetAttributeValueAsFloat(TaAnimIds().time, time))
             return false;
         CTaAnimKey<T>& key = AddKey(time);
-        if (child->GetIdentifier() != Ids().key)
+        if (child->GetIdentifier() != TaAnimIds().key)
             return false;
         if (!LoadKeyValue(key.m_value, child))
             return false;
@@ -359,14 +358,14 @@ void CTaAnimPropertyTrack::OnKeyAdded(CTaAnimKey<CTaAnimValueContainer>& key)
 bool CTaAnimPropertyTrack::SaveAttributes(CTaScriptTreeNode* node) const
 {
     CTaAnimKeyTrack<CTaAnimValueContainer>::SaveAttributes(node);
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().sub_type, static_cast<int>(m_eValueType)));
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().path, m_sPath));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().sub_type, static_cast<int>(m_eValueType)));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().path, m_sPath));
     return true;
 }
 
 bool CTaAnimPropertyTrack::SaveToStream(CTaScriptTreeNode* parent, const CTaIdentifier& nodeName) const
 {
-    if (!parent || parent->GetIdentifier() != Ids().property_animation)
+    if (!parent || parent->GetIdentifier() != TaAnimIds().property_animation)
         return false;
     return CTaAnimKeyTrack<CTaAnimValueContainer>::SaveToStream(parent, nodeName);
 }
@@ -377,10 +376,10 @@ bool CTaAnimPropertyTrack::LoadFromStream(const CTaScriptTreeNode* node)
         return false;
     // Read before the keys, so that each key is made with the track's type.
     int subType = 0;
-    if (node->GetAttributeValueAsInt(Ids().sub_type, subType) && subType >= e_value_type_float && subType <= e_value_type_none)
+    if (node->GetAttributeValueAsInt(TaAnimIds().sub_type, subType) && subType >= e_value_type_float && subType <= e_value_type_none)
         m_eValueType = static_cast<EValueTypeEnum>(subType);
     TTaString<char> path;
-    if (node->GetAttributeValueAsString(Ids().path, path))
+    if (node->GetAttributeValueAsString(TaAnimIds().path, path))
         SetPath(path.GetText());
     return CTaAnimKeyTrack<CTaAnimValueContainer>::LoadFromStream(node);
 }
@@ -417,7 +416,7 @@ bool CTaAnimPropertyTrack::Serialize(CTaFile& file) const
         if (key.m_value.GetValueType() != m_eValueType || !key.m_value.GetValue())
             return false;
     }
-    if (!Ok(file.WriteU32(static_cast<uint32_t>(m_eValueType))) || !Ok(file.WriteString(m_sPath)))
+    if (!TaAnimOk(file.WriteU32(static_cast<uint32_t>(m_eValueType))) || !TaAnimOk(file.WriteString(m_sPath)))
         return false;
     return CTaAnimKeyTrack<CTaAnimValueContainer>::Serialize(file);
 }
@@ -427,10 +426,10 @@ bool CTaAnimPropertyTrack::Deserialize(Reader& reader)
 {
     uint32_t type = 0;
     TTaString<char> path;
-    if (!Ok(reader.ReadU32(type)) || type > e_value_type_transform)
+    if (!TaAnimOk(reader.ReadU32(type)) || type > e_value_type_transform)
         return false;
     m_eValueType = static_cast<EValueTypeEnum>(type);
-    if (!Ok(reader.ReadString(path)))
+    if (!TaAnimOk(reader.ReadString(path)))
         return false;
     m_sPath = path;
     if (!CTaAnimKeyTrack<CTaAnimValueContainer>::Deserialize(reader))
@@ -451,7 +450,7 @@ namespace
 {
 const CTaIdentifier& SingleAxisName(int i)
 {
-    const TAID& id = Ids();
+    const TAID& id = TaAnimIds();
     const CTaIdentifier* names[CTaTransformTracks::SINGLE_AXIS_TRACK_COUNT] = {
         &id.single_axis_track_position_x, &id.single_axis_track_position_y, &id.single_axis_track_position_z,
         &id.single_axis_track_rotation_x, &id.single_axis_track_rotation_y, &id.single_axis_track_rotation_z,
@@ -636,12 +635,12 @@ bool CTaTransformTracks::SaveToStream(CTaScriptTreeNode* parent) const
 {
     if (!parent || m_eKind == e_anim_type_none)
         return false;
-    CTaScriptTreeNode* node = new CTaScriptTreeNode(Ids().bone);
+    CTaScriptTreeNode* node = new CTaScriptTreeNode(TaAnimIds().bone);
     parent->AddChild(node);
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().id, m_identifier.GetName() ? m_identifier.GetName() : ""));
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().axis_separation, m_eKind == e_anim_type_single_axis ? "yes" : "no"));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().id, m_identifier.GetName() ? m_identifier.GetName() : ""));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().axis_separation, m_eKind == e_anim_type_single_axis ? "yes" : "no"));
     if (m_eKind == e_anim_type_transform)
-        return m_pTransform->SaveToStream(node, Ids().track);
+        return m_pTransform->SaveToStream(node, TaAnimIds().track);
     for (int i = 0; i < SINGLE_AXIS_TRACK_COUNT; ++i)
         if (!m_pSingleAxis[i].SaveToStream(node, SingleAxisName(i)))
             return false;
@@ -650,11 +649,11 @@ bool CTaTransformTracks::SaveToStream(CTaScriptTreeNode* parent) const
 
 bool CTaTransformTracks::LoadFromStream(const CTaScriptTreeNode* node)
 {
-    if (!node || node->GetIdentifier() != Ids().bone)
+    if (!node || node->GetIdentifier() != TaAnimIds().bone)
         return false;
     TTaString<char> id;
     TTaString<char> separation;
-    if (!node->GetAttributeValueAsString(Ids().id, id) || !node->GetAttributeValueAsString(Ids().axis_separation, separation))
+    if (!node->GetAttributeValueAsString(TaAnimIds().id, id) || !node->GetAttributeValueAsString(TaAnimIds().axis_separation, separation))
         return false;
     if (!SetKind(separation == "yes" ? e_anim_type_single_axis : e_anim_type_transform))
         return false;
@@ -665,7 +664,7 @@ bool CTaTransformTracks::LoadFromStream(const CTaScriptTreeNode* node)
     bool ok = true;
     if (m_eKind == e_anim_type_transform)
     {
-        const CTaScriptTreeNode* track = node->FindChild(Ids().track);
+        const CTaScriptTreeNode* track = node->FindChild(TaAnimIds().track);
         ok = track && m_pTransform->LoadFromStream(track);
     }
     else
@@ -693,7 +692,7 @@ bool CTaTransformTracks::Serialize(CTaFile& file) const
 {
     if (m_eKind != e_anim_type_single_axis && m_eKind != e_anim_type_transform)
         return false;
-    if (!Ok(file.WriteU32(static_cast<uint32_t>(m_eKind))) || !Ok(file.WriteU64(m_identifier.GetCrc64())))
+    if (!TaAnimOk(file.WriteU32(static_cast<uint32_t>(m_eKind))) || !TaAnimOk(file.WriteU64(m_identifier.GetCrc64())))
         return false;
     if (m_eKind == e_anim_type_transform)
         return m_pTransform->Serialize(file);
@@ -708,7 +707,7 @@ bool CTaTransformTracks::Deserialize(Reader& reader)
 {
     uint32_t kind = 0;
     uint64_t id = 0;
-    if (!Ok(reader.ReadU32(kind)) || !Ok(reader.ReadU64(id)))
+    if (!TaAnimOk(reader.ReadU32(kind)) || !TaAnimOk(reader.ReadU64(id)))
         return false;
     m_identifier = CTaIdentifier(id);
     if (kind != e_anim_type_single_axis && kind != e_anim_type_transform)

@@ -1,5 +1,6 @@
 #include "animation/TaAnimValue.h"
 
+#include "animation/TaAnimInternal.h"
 #include "core/TaId.h"
 #include "files/TaFile.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -106,7 +107,6 @@ float* Floats(T* v)
     return reinterpret_cast<float*>(v);
 }
 
-const TAID& Ids() { return *TAID::GetSingleton(); }
 
 // The neutral value: 0 for floats and vectors, identity for rotations and
 // transforms.
@@ -152,20 +152,20 @@ bool ReadValueAttribute(const CTaScriptTreeNode* node, const CTaIdentifier& id, 
 bool ReadValueAttribute(const CTaScriptTreeNode* node, const CTaIdentifier& id, CTaQuaternion& v) { return node->GetAttributeValueAsQuaternion(id, v); }
 
 template <class T>
-void SaveAttributes(const T& v, CTaScriptTreeNode* node) { AddValueAttribute(node, Ids().value, v); }
+void SaveAttributes(const T& v, CTaScriptTreeNode* node) { AddValueAttribute(node, TaAnimIds().value, v); }
 template <>
 void SaveAttributes(const CTaAnimTransform& v, CTaScriptTreeNode* node)
 {
-    AddValueAttribute(node, Ids().position, v.m_position);
-    AddValueAttribute(node, Ids().rotation, v.m_rotation);
-    AddValueAttribute(node, Ids().scale, v.m_scale);
+    AddValueAttribute(node, TaAnimIds().position, v.m_position);
+    AddValueAttribute(node, TaAnimIds().rotation, v.m_rotation);
+    AddValueAttribute(node, TaAnimIds().scale, v.m_scale);
 }
 
 template <class T>
 bool LoadAttributes(T& v, const CTaScriptTreeNode* node)
 {
     T read = v;
-    if (!ReadValueAttribute(node, Ids().value, read))
+    if (!ReadValueAttribute(node, TaAnimIds().value, read))
         return false;
     v = read;
     return true;
@@ -174,8 +174,8 @@ template <>
 bool LoadAttributes(CTaAnimTransform& v, const CTaScriptTreeNode* node)
 {
     CTaAnimTransform read = v;
-    if (!ReadValueAttribute(node, Ids().position, read.m_position) || !ReadValueAttribute(node, Ids().rotation, read.m_rotation) ||
-        !ReadValueAttribute(node, Ids().scale, read.m_scale))
+    if (!ReadValueAttribute(node, TaAnimIds().position, read.m_position) || !ReadValueAttribute(node, TaAnimIds().rotation, read.m_rotation) ||
+        !ReadValueAttribute(node, TaAnimIds().scale, read.m_scale))
         return false;
     v = read;
     return true;

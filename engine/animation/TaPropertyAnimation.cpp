@@ -1,5 +1,6 @@
 #include "animation/TaPropertyAnimation.h"
 
+#include "animation/TaAnimInternal.h"
 #include "core/TaId.h"
 #include "core/TaLog.h"
 #include "files/TaFile.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-const TAID& Ids() { return *TAID::GetSingleton(); }
-bool Ok(ETaFileSystemError e) { return e == e_file_system_error_none; }
 
 // The smallest records, to check a count read from a file against the bytes
 // that are left before anything is sized by it.
@@ -56,13 +55,13 @@ void TaAnimResVersStruct::ToString(TTaString<char>& text) const
 
 bool TaAnimResVersStruct::WriteToFile(CTaFile& file) const
 {
-    return Ok(file.WriteU32(m_word));
+    return TaAnimOk(file.WriteU32(m_word));
 }
 
 bool TaAnimResVersStruct::ReadFromFile(CTaFile& file)
 {
     uint32_t word = 0;
-    if (!Ok(file.ReadU32(word)))
+    if (!TaAnimOk(file.ReadU32(word)))
         return false;
     m_word = word;
     return true;
@@ -84,7 +83,7 @@ bool TaAnimResVersStruct::LoadFromMemory(const char*& cursor, int& size)
 // ---------------------------------------------------------------------------
 
 CTaPropertyAnimation::CTaPropertyAnimation(const CTaIdentifier& name, EStatus status)
-    : CTaResource(name, Ids().resource_type_animation, status), m_version(1, 0, 0)
+    : CTaResource(name, TaAnimIds().resource_type_animation, status), m_version(1, 0, 0)
 {
 }
 
@@ -252,21 +251,21 @@ bool CTaPropertyAnimation::Serialize(CTaFile& file, const CTaPropertyAnimation* 
     if (!animation || !file.IsOpened())
         return false;
     const CTaPropertyAnimation& a = *animation;
-    if (!a.m_version.WriteToFile(file) || !Ok(file.WriteU64(a.m_layer.GetCrc64())) || !Ok(file.WriteF32(a.m_fDuration)) ||
-        !Ok(file.WriteU32(a.m_bAdditive ? 1u : 0u)))
+    if (!a.m_version.WriteToFile(file) || !TaAnimOk(file.WriteU64(a.m_layer.GetCrc64())) || !TaAnimOk(file.WriteF32(a.m_fDuration)) ||
+        !TaAnimOk(file.WriteU32(a.m_bAdditive ? 1u : 0u)))
         return false;
-    if (!Ok(file.WriteU32(static_cast<uint32_t>(a.m_aTransformTracks.GetCount()))))
+    if (!TaAnimOk(file.WriteU32(static_cast<uint32_t>(a.m_aTransformTracks.GetCount()))))
         return false;
     for (const CTaTransformTracks* tracks : a.m_aTransformTracks)
         if (!tracks->Serialize(file))
             return false;
-    if (!Ok(file.WriteU32(static_cast<uint32_t>(a.m_aPropertyTracks.GetCount()))))
+    if (!TaAnimOk(file.WriteU32(static_cast<uint32_t>(a.m_aPropertyTracks.GetCount()))))
         return false;
     for (const CTaAnimPropertyTrack* track : a.m_aPropertyTracks)
         if (!track->Serialize(file))
             return false;
     // The end word is checked too: a file cut short must not be committed.
-    return Ok(file.WriteU32(0));
+    return TaAnimOk(file.WriteU32(0));
 }
 
 template <class Reader>
@@ -280,7 +279,7 @@ bool CTaPropertyAnimation::DeserializeBody(Reader& reader, CTaPropertyAnimation*
     float duration = 0.0f;
     uint32_t additive = 0;
     uint32_t count = 0;
-    if (!Ok(reader.ReadU64(layer)) || !Ok(reader.ReadF32(duration)) || !Ok(reader.ReadU32(additive)) || !Ok(reader.ReadU32(count)))
+    if (!TaAnimOk(reader.ReadU64(layer)) || !TaAnimOk(reader.ReadF32(duration)) || !TaAnimOk(reader.ReadU32(additive)) || !TaAnimOk(reader.ReadU32(count)))
         return false;
     if (count * SMALLEST_TRANSFORM_TRACKS_RECORD > static_cast<uint64_t>(TaAnimBytesLeft(reader)))
         return false;
@@ -295,7 +294,7 @@ bool CTaPropertyAnimation::DeserializeBody(Reader& reader, CTaPropertyAnimation*
         if (!tracks->Deserialize(reader))
             return false;
     }
-    if (!Ok(reader.ReadU32(count)))
+    if (!TaAnimOk(reader.ReadU32(count)))
         return false;
     if (count * SMALLEST_PROPERTY_TRACK_RECORD > static_cast<uint64_t>(TaAnimBytesLeft(reader)))
         return false;
@@ -357,7 +356,7 @@ bool SaveAnimation(const char* path, const CTaPropertyAnimation* animation)
     if (!path || !*path || !animation)
         return false;
     CTaFile file;
-    if (!Ok(file.Open(TTaString<char>(path), e_file_system_open_mode_write_binary, false)))
+    if (!TaAnimOk(file.Open(TTaString<char>(path), e_file_system_open_mode_write_binary, false)))
         return false;
     if (!CTaPropertyAnimation::Serialize(file, animation))
     {
@@ -365,7 +364,7 @@ bool SaveAnimation(const char* path, const CTaPropertyAnimation* animation)
         file.Discard();
         return false;
     }
-    return Ok(file.Close());
+    return TaAnimOk(file.Close());
 }
 
 // ---------------------------------------------------------------------------
@@ -374,23 +373,23 @@ bool SaveAnimation(const char* path, const CTaPropertyAnimation* animation)
 
 bool CTaPropertyAnimation::SaveToStream(CTaScriptTreeNode* node) const
 {
-    if (!node || node->GetIdentifier() != Ids().animation)
+    if (!node || node->GetIdentifier() != TaAnimIds().animation)
         return false;
     TTaString<char> version;
     m_version.ToString(version);
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().version, version));
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().layer, m_layer.GetName() ? m_layer.GetName() : ""));
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().duration, m_fDuration));
-    node->AddAttribute(CTaScriptTreeAttribute(Ids().mode, m_bAdditive ? "additive" : "normal"));
-    CTaScriptTreeNode* skeleton = new CTaScriptTreeNode(Ids().skeleton_animation);
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().version, version));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().layer, m_layer.GetName() ? m_layer.GetName() : ""));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().duration, m_fDuration));
+    node->AddAttribute(CTaScriptTreeAttribute(TaAnimIds().mode, m_bAdditive ? "additive" : "normal"));
+    CTaScriptTreeNode* skeleton = new CTaScriptTreeNode(TaAnimIds().skeleton_animation);
     node->AddChild(skeleton);
     for (const CTaTransformTracks* tracks : m_aTransformTracks)
         if (!tracks->SaveToStream(skeleton))
             return false;
-    CTaScriptTreeNode* properties = new CTaScriptTreeNode(Ids().property_animation);
+    CTaScriptTreeNode* properties = new CTaScriptTreeNode(TaAnimIds().property_animation);
     node->AddChild(properties);
     for (const CTaAnimPropertyTrack* track : m_aPropertyTracks)
-        if (!track->SaveToStream(properties, Ids().track))
+        if (!track->SaveToStream(properties, TaAnimIds().track))
             return false;
     return true;
 }
@@ -398,18 +397,18 @@ bool CTaPropertyAnimation::SaveToStream(CTaScriptTreeNode* node) const
 bool CTaPropertyAnimation::LoadFromStream(const CTaScriptTreeNode* node)
 {
     Clear();
-    if (!node || node->GetIdentifier() != Ids().animation)
+    if (!node || node->GetIdentifier() != TaAnimIds().animation)
         return false;
     TTaString<char> layer;
     float duration = 0.0f;
-    if (!node->GetAttributeValueAsString(Ids().layer, layer) || !node->GetAttributeValueAsFloat(Ids().duration, duration))
+    if (!node->GetAttributeValueAsString(TaAnimIds().layer, layer) || !node->GetAttributeValueAsFloat(TaAnimIds().duration, duration))
         return false;
     m_fDuration = duration;
     TTaString<char> mode;
-    node->GetAttributeValueAsString(Ids().mode, mode);
+    node->GetAttributeValueAsString(TaAnimIds().mode, mode);
     m_bAdditive = mode == "additive";
     SetLayer(layer.GetText());
-    if (const CTaScriptTreeNode* skeleton = node->FindChild(Ids().skeleton_animation))
+    if (const CTaScriptTreeNode* skeleton = node->FindChild(TaAnimIds().skeleton_animation))
     {
         for (int i = 0; i < skeleton->GetChildCount(); ++i)
         {
@@ -420,7 +419,7 @@ bool CTaPropertyAnimation::LoadFromStream(const CTaScriptTreeNode* node)
                 return false;
         }
     }
-    if (const CTaScriptTreeNode* properties = node->FindChild(Ids().property_animation))
+    if (const CTaScriptTreeNode* properties = node->FindChild(TaAnimIds().property_animation))
     {
         for (int i = 0; i < properties->GetChildCount(); ++i)
         {
@@ -446,7 +445,7 @@ bool CTaPropertyAnimation::SaveToStream(const TTaString<char>& path) const
     }
     TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "Saving property animation : \"%s\"", target.GetText());
     CTaScriptTree tree;
-    CTaScriptTreeNode* root = tree.CreateRootNode(Ids().animation);
+    CTaScriptTreeNode* root = tree.CreateRootNode(TaAnimIds().animation);
     CTaScriptTreeSerializerXML serializer;
     if (!root || !SaveToStream(root) || !serializer.Save(tree, target))
     {
@@ -459,12 +458,12 @@ bool CTaPropertyAnimation::SaveToStream(const TTaString<char>& path) const
 bool CTaPropertyAnimation::LoadFromStream(const TTaString<char>& path)
 {
     CTaFileHandle* handle = nullptr;
-    if (!Ok(CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false)) || !handle)
+    if (!TaAnimOk(CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false)) || !handle)
         return false;
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML serializer;
     bool ok = serializer.LoadXmlFromFileHandle(tree, handle);
     ok = ok && LoadFromStream(tree.GetRootNode());
-    const bool closed = Ok(CTaFileSystemUnCached::Close(handle));
+    const bool closed = TaAnimOk(CTaFileSystemUnCached::Close(handle));
     return ok && closed;
 }

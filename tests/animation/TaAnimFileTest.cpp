@@ -125,12 +125,13 @@ std::string XPath(const std::string& file, const std::string& expression)
     return out;
 }
 
+} // namespace
+
 class AnimFileTest : public TempFolderTest
 {
 protected:
     AnimFileTest() : TempFolderTest("ta_animation_") {}
 };
-} // namespace
 
 TEST_F(AnimFileTest, BinaryLoadsThroughBothReadersAndWritesBackIdentical)
 {

@@ -115,7 +115,9 @@ TEST(AnimKeyTrack, FindKeysWithHints)
         EXPECT_EQ(a - track.GetKeys().GetData(), r.earlier) << r.time << " hint " << r.hint;
         EXPECT_EQ(b - track.GetKeys().GetData(), r.later) << r.time << " hint " << r.hint;
         if (r.hint != -2)
+        {
             EXPECT_EQ(hint, r.hintAfter) << r.time << " hint " << r.hint;
+        }
     }
     CTaAnimKeyTrack<float> empty;
     const CTaAnimKey<float>* a = &track.GetKeys()[0];
