@@ -13,12 +13,12 @@ build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx -j "$(nproc)"
+cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx; do
+for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
@@ -49,6 +49,7 @@ for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx; 
               "$corpus/layers_rle.psd"
       convert -size 8x6 gradient:red-blue -depth 8 "$corpus/flat.psd"
       ;;
+    fuzz_anm) cp "$root"/tests/data/animation/*.anm "$corpus/" ;;
     fuzz_ies)
       printf 'IESNA:LM-63-2002\r\n[LUMCAT] L1\r\nTILT=NONE\r\n1 1000 1 3 3 1 2 0 0 0\r\n1 1 100\r\n0 45 90\r\n0 90 180\r\n100 50 0 80 40 0 60 30 0\r\n' \
         > "$corpus/lamp.ies"

@@ -22,6 +22,7 @@ packages=(
   libglm-dev
   git openssh-server openssh-client
   glslang-tools
+  libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,13 @@ int CTaMemFileReader::Read(void* buffer, int n)
 	return n;
 }
 
+ETaFileSystemError CTaMemFileReader::Read(void* destination, int destinationSize, int count)
+{
+	if (destination == nullptr || count < 0 || destinationSize < count || count > m_iBytesLeft)
+		return e_file_system_error_read;
+	return Read(destination, count) == count ? e_file_system_error_none : e_file_system_error_read;
+}
+
 bool CTaMemFileReader::Skip(int n)
 {
 	if (n < 0 || n > m_iBytesLeft)

@@ -22,6 +22,10 @@ public:
 
 	// Copies n bytes and advances: n when they were there, else 0 (nothing copied).
 	int Read(void* buffer, int n);
+	// Copies count bytes into a destination of destinationSize bytes and advances:
+	// 0, or 7 (nothing copied, cursor kept) when the destination is null or
+	// smaller than count, or fewer than count bytes are left.
+	ETaFileSystemError Read(void* destination, int destinationSize, int count);
 	// Advances n bytes: false (cursor kept) when fewer are left.
 	bool Skip(int n);
 
