@@ -10,7 +10,11 @@
 namespace
 {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+// A little-endian 32-bit word.
+uint32_t U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 bool Fail(std::string& error, STaGpuTextureImage& image, const char* format, ...) __attribute__((format(printf, 3, 4)));
 bool Fail(std::string& error, STaGpuTextureImage& image, const char* format, ...)

@@ -10,7 +10,10 @@ using namespace ta_gpu_test;
 namespace
 {
 
-std::vector<uint8_t> Texel(const uint8_t* rgba, int i) { return {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]}; }
+std::vector<uint8_t> Texel(const uint8_t* rgba, int i)
+{
+    return {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
+}
 
 // BC1 colours c0, c1 and the indices 0, 1, 2, 3 repeated over the block (row
 // by row: texel i has index i % 4).

@@ -65,7 +65,10 @@ std::vector<uint8_t> KtxHeader(uint32_t internal, uint32_t width, uint32_t heigh
 
 const uint8_t kBc1Block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
 
-void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
 // A 256 × 256 DXT1 KTX chain: nine levels, 43,704 bytes of blocks.
 std::vector<uint8_t> KtxChain256()
@@ -292,7 +295,8 @@ TEST(TextureFile, LoadsIntoADeviceTexture)
     EXPECT_EQ(0, memcmp(locked.Bits, top, 8));
     texture->UnlockRect(0);
     texture->Release();
-    EXPECT_EQ(TA_GPU_ERR_NOTAVAILABLE, TaGpuCreateTextureFromFile(m.Device, (folder / "none.dds").c_str(), &texture, error));
+    EXPECT_EQ(TA_GPU_ERR_NOTAVAILABLE,
+              TaGpuCreateTextureFromFile(m.Device, (folder / "none.dds").c_str(), &texture, error));
     EXPECT_NE(std::string::npos, error.find("none.dds"));
     EXPECT_EQ(nullptr, texture);
     fs::remove_all(folder);
@@ -333,7 +337,8 @@ TEST(TextureFilePeer, NvcompressFilesDecodeAsNvdecompressDoes)
         ASSERT_EQ(0, run.ExitCode) << run.Out << run.Err;
         run = RunProgram("/usr/bin/nvdecompress", {dds});
         ASSERT_EQ(0, run.ExitCode) << run.Out << run.Err;
-        std::vector<uint8_t> ddsBytes = ta_test_support::ReadFileBytes(dds), tgaBytes = ta_test_support::ReadFileBytes(tga);
+        std::vector<uint8_t> ddsBytes = ta_test_support::ReadFileBytes(dds);
+        std::vector<uint8_t> tgaBytes = ta_test_support::ReadFileBytes(tga);
         STaGpuTextureImage image, peer;
         std::string error;
         ASSERT_TRUE(TaGpuReadDDS(ddsBytes.data(), ddsBytes.size(), image, error)) << error;
@@ -351,11 +356,12 @@ TEST(TextureFilePeer, NvcompressFilesDecodeAsNvdecompressDoes)
             {
                 if (c.Channels[k] < 0)
                     continue;
-                int difference = std::abs(int(ours[p * 4 + size_t(k)]) - int(theirs[p * 4 + size_t(peerByte[c.Channels[k]])]));
+                const int mine = ours[p * 4 + size_t(k)];
+                const int peerValue = theirs[p * 4 + size_t(peerByte[c.Channels[k]])];
+                const int difference = std::abs(mine - peerValue);
                 worst = std::max(worst, difference);
                 if (difference > 1 && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << p << " channel " << k << ": " << int(ours[p * 4 + size_t(k)]) << " vs "
-                                  << int(theirs[p * 4 + size_t(peerByte[c.Channels[k]])]);
+                    ADD_FAILURE() << "pixel " << p << " channel " << k << ": " << mine << " vs " << peerValue;
             }
         EXPECT_EQ(0, wrong);
         RecordProperty(std::string("worst_") + (c.Option + 1), worst);
