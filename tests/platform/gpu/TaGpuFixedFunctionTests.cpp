@@ -267,3 +267,39 @@ TEST_F(FixedFunction, AlphaTestTable)
         EXPECT_EQ(c.Drawn ? colour : kBlack, ReadTarget(D())[4 * 64 + 4]);
     }
 }
+
+// A program of the caller's wins over the format's built-in one: the same
+// XYZRHW vertices read as clip coordinates cover the whole target; without
+// the program they are pixels near the corner. The built-in programs outlive
+// a Reset.
+TEST_F(FixedFunction, CallerProgramWinsAndResetKeepsTheBuiltInOnes)
+{
+    D()->SetFVF(TA_GPU_FVF_XYZRHW | TA_GPU_FVF_DIFFUSE);
+    SScreen quad[4] = {{-1, 1, 0.5f, 1, kRed}, {1, 1, 0.5f, 1, kRed}, {-1, -1, 0.5f, 1, kRed}, {1, -1, 0.5f, 1, kRed}};
+    D()->SetProgram(m.Program);
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, quad, sizeof(SScreen)));
+    std::vector<uint32_t> pixels = ReadTarget(D());
+    EXPECT_EQ(kRed, pixels[0]);
+    EXPECT_EQ(kRed, pixels[64 * 64 - 1]);
+
+    D()->SetProgram(nullptr);
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kBlack, 1.0f, 0);
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, quad, sizeof(SScreen)));
+    pixels = ReadTarget(D());
+    EXPECT_EQ(kRed, pixels[0]);  // pixel (0, 0): its centre lies in −1..1
+    EXPECT_EQ(kBlack, pixels[1]);
+    EXPECT_EQ(kBlack, pixels[64 * 64 - 1]);
+
+    STaGpuPresentParameters parameters = D()->GetPresentParameters();
+    ASSERT_EQ(TA_GPU_OK, D()->Reset(&parameters));
+    D()->SetRenderState(TA_GPU_RS_ZENABLE, TA_GPU_ZB_FALSE);
+    D()->SetFVF(TA_GPU_FVF_XYZRHW | TA_GPU_FVF_DIFFUSE);
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kBlack, 1.0f, 0);
+    SScreen rectangle[4] = {{2, 2, 0, 1, kRed}, {6, 2, 0, 1, kRed}, {2, 6, 0, 1, kRed}, {6, 6, 0, 1, kRed}};
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, rectangle, sizeof(SScreen)));
+    pixels = ReadTarget(D());
+    int lit = 0;
+    for (uint32_t p : pixels)
+        lit += p == kRed;
+    EXPECT_EQ(16, lit);
+}
