@@ -137,13 +137,13 @@ void TaGpuFixedFunctionConstants(const float transforms[4][16], const uint32_t* 
     else
         Identity(out.TextureTransform);
 
-    // 0 in a slot means the device never set it: Direct3D's stage-0 defaults.
-    auto value = [&](uint32_t type, uint32_t fallback) { return int32_t(stage[type] ? stage[type] : fallback); };
-    out.Stage[0] = value(TA_GPU_TSS_COLOROP, TA_GPU_TOP_MODULATE);
-    out.Stage[1] = value(TA_GPU_TSS_COLORARG1, TA_GPU_TA_TEXTURE);
-    out.Stage[2] = int32_t(stage[TA_GPU_TSS_COLORARG2]);  // 0 is DIFFUSE; CURRENT is the same at stage 0
-    out.Stage[3] = value(TA_GPU_TSS_ALPHAOP, TA_GPU_TOP_SELECTARG1);
-    out.Stage[4] = value(TA_GPU_TSS_ALPHAARG1, TA_GPU_TA_TEXTURE);
+    // The device starts with Direct3D's stage-0 defaults; an operation of 0
+    // (no Direct3D value) is read as that default too.
+    out.Stage[0] = int32_t(stage[TA_GPU_TSS_COLOROP] ? stage[TA_GPU_TSS_COLOROP] : TA_GPU_TOP_MODULATE);
+    out.Stage[1] = int32_t(stage[TA_GPU_TSS_COLORARG1]);
+    out.Stage[2] = int32_t(stage[TA_GPU_TSS_COLORARG2]);  // CURRENT is the diffuse colour at stage 0
+    out.Stage[3] = int32_t(stage[TA_GPU_TSS_ALPHAOP] ? stage[TA_GPU_TSS_ALPHAOP] : TA_GPU_TOP_SELECTARG1);
+    out.Stage[4] = int32_t(stage[TA_GPU_TSS_ALPHAARG1]);
     out.Stage[5] = int32_t(stage[TA_GPU_TSS_ALPHAARG2]);
     out.HasTexture = hasTexture ? 1 : 0;
 }

@@ -58,12 +58,12 @@ struct STaGpuFixedFunctionConstants
     float Screen[4];             // XYZRHW: clip x = x·[0] + [1], clip y = y·[2] + [3] (before × w)
     float Depth[2];              // XYZRHW: clip z = z·[0] + [1]
     float TextureTransform[16];  // identity unless COUNT2 is on
-    int32_t Stage[6];            // colour op, arg1, arg2, alpha op, arg1, arg2 (defaults filled in)
+    int32_t Stage[6];            // colour op, arg1, arg2, alpha op, arg1, arg2
     int32_t HasTexture;
 };
 
 // `transforms` are world, view, projection and texture 0 (16 floats each,
-// row-major); `stage` is stage 0's TA_GPU_TSS_COUNT states (0 = default).
+// row-major); `stage` is stage 0's TA_GPU_TSS_COUNT states.
 void TaGpuFixedFunctionConstants(const float transforms[4][16], const uint32_t* stage, const STaGpuViewport& viewport,
                                  bool hasTexture, STaGpuFixedFunctionConstants& out);
 

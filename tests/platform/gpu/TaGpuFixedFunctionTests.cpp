@@ -303,3 +303,63 @@ TEST_F(FixedFunction, CallerProgramWinsAndResetKeepsTheBuiltInOnes)
         lit += p == kRed;
     EXPECT_EQ(16, lit);
 }
+
+// The stage starts with Direct3D's defaults, and its operations and
+// arguments are honoured: DIFFUSE (value 0) as an argument is the diffuse
+// colour, not the default.
+TEST_F(FixedFunction, StageOperationsAndArguments)
+{
+    uint32_t value = 0;
+    const uint32_t defaults[][2] = {{TA_GPU_TSS_COLOROP, TA_GPU_TOP_MODULATE}, {TA_GPU_TSS_COLORARG1, TA_GPU_TA_TEXTURE},
+                                    {TA_GPU_TSS_COLORARG2, TA_GPU_TA_CURRENT},  {TA_GPU_TSS_ALPHAOP, TA_GPU_TOP_SELECTARG1},
+                                    {TA_GPU_TSS_ALPHAARG1, TA_GPU_TA_TEXTURE},  {TA_GPU_TSS_ALPHAARG2, TA_GPU_TA_CURRENT}};
+    for (const auto& d : defaults)
+    {
+        D()->GetTextureStageState(0, d[0], &value);
+        EXPECT_EQ(d[1], value) << d[0];
+    }
+    D()->GetTextureStageState(1, TA_GPU_TSS_COLOROP, &value);
+    EXPECT_EQ(uint32_t(TA_GPU_TOP_DISABLE), value);
+
+    ITaGpuTexture* texture = MakeTexture(4, 4, [](uint32_t, uint32_t) { return 0x80204060u; });
+    PointSampling();
+    D()->SetTexture(0, texture);
+    D()->SetFVF(TA_GPU_FVF_XYZRHW | TA_GPU_FVF_DIFFUSE | TA_GPU_FVF_TEX1);
+    struct SVertexDT
+    {
+        float X, Y, Z, Rhw;
+        uint32_t Colour;
+        float U, V;
+    };
+    const uint32_t diffuse = 0xC0FF8000;
+    SVertexDT quad[4] = {{0, 0, 0, 1, diffuse, 0, 0}, {8, 0, 0, 1, diffuse, 1, 0}, {0, 8, 0, 1, diffuse, 0, 1},
+                         {8, 8, 0, 1, diffuse, 1, 1}};
+    struct SCase
+    {
+        uint32_t ColourOp, ColourArg1, AlphaOp, AlphaArg1;
+        uint32_t Expected;
+    };
+    const SCase table[] = {
+        {TA_GPU_TOP_SELECTARG1, TA_GPU_TA_TEXTURE, TA_GPU_TOP_SELECTARG1, TA_GPU_TA_TEXTURE, 0x80204060},
+        {TA_GPU_TOP_SELECTARG1, TA_GPU_TA_DIFFUSE, TA_GPU_TOP_SELECTARG1, TA_GPU_TA_DIFFUSE, diffuse},
+        {TA_GPU_TOP_SELECTARG1, TA_GPU_TA_DIFFUSE, TA_GPU_TOP_SELECTARG1, TA_GPU_TA_TEXTURE, 0x80FF8000},
+        {TA_GPU_TOP_DISABLE, TA_GPU_TA_TEXTURE, TA_GPU_TOP_DISABLE, TA_GPU_TA_TEXTURE, diffuse},
+    };
+    for (const SCase& c : table)
+    {
+        SCOPED_TRACE(std::to_string(c.ColourOp) + "/" + std::to_string(c.ColourArg1));
+        D()->SetTextureStageState(0, TA_GPU_TSS_COLOROP, c.ColourOp);
+        D()->SetTextureStageState(0, TA_GPU_TSS_COLORARG1, c.ColourArg1);
+        D()->SetTextureStageState(0, TA_GPU_TSS_ALPHAOP, c.AlphaOp);
+        D()->SetTextureStageState(0, TA_GPU_TSS_ALPHAARG1, c.AlphaArg1);
+        ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, quad, sizeof(SVertexDT)));
+        EXPECT_EQ(c.Expected, ReadTarget(D())[4 * 64 + 4]);
+    }
+    // ADD saturates: 0x60 + 0x00, 0x40 + 0x80, 0x20 + 0xFF; alpha stays DISABLE (diffuse).
+    D()->SetTextureStageState(0, TA_GPU_TSS_COLOROP, TA_GPU_TOP_ADD);
+    D()->SetTextureStageState(0, TA_GPU_TSS_COLORARG1, TA_GPU_TA_TEXTURE);
+    D()->SetTextureStageState(0, TA_GPU_TSS_COLORARG2, TA_GPU_TA_DIFFUSE);
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, quad, sizeof(SVertexDT)));
+    EXPECT_EQ(0xC0FFC060u, ReadTarget(D())[4 * 64 + 4]);
+    texture->Release();
+}
