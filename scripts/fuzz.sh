@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the script-tree loaders (SML and XML) and of
-# the texture compiler's readers (TGA, PNG, JPEG; PSD; IES profiles) with
+# the texture compiler's readers (TGA, PNG, JPEG; PSD; IES profiles) and of the GPU
+# layer's texture files (DDS, KTX, TGA) with
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer, then runs each one for
 # a bounded time from a small seed corpus. A crash, a sanitizer report or a
 # broken round trip stops the run with a non-zero status and leaves the input
@@ -13,12 +14,12 @@ build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm -j "$(nproc)"
+cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm; do
+for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
@@ -55,6 +56,19 @@ for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx f
         > "$corpus/lamp.ies"
       ;;
     fuzz_glfx) cp "$root"/tests/data/gpu/effects/*.glfx "$corpus/" ;;
+    fuzz_gpu_texture_file)
+      # DDS files of each block format and uncompressed, a KTX 1.1 of one BC1
+      # block, and TGA files (raw, run-length, grey).
+      seeds=$(mktemp -d)
+      convert -size 8x6 gradient:red-blue -alpha set -channel A -fx 'i/w' +channel "$seeds/g.tga"
+      for f in bc1 bc2 bc3 bc4 bc5 rgb; do nvcompress -"$f" "$seeds/g.tga" "$corpus/$f.dds" > /dev/null; done
+      cp "$seeds/g.tga" "$corpus/plain.tga"
+      convert "$seeds/g.tga" -type TrueColorAlpha -compress RLE "$corpus/rle.tga"
+      convert "$seeds/g.tga" -type Grayscale "$corpus/grey.tga"
+      printf '\253KTX 11\273\r\n\032\n\001\002\003\004\000\000\000\000\001\000\000\000\000\000\000\000\360\203\000\000\010\031\000\000\004\000\000\000\004\000\000\000\000\000\000\000\000\000\000\000\001\000\000\000\001\000\000\000\000\000\000\000\010\000\000\000\000\370\037\000\344\344\344\344' \
+        > "$corpus/bc1.ktx"
+      rm -rf "$seeds"
+      ;;
   esac
   echo "== $target for ${seconds}s"
   dict=()

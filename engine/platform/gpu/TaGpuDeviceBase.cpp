@@ -882,6 +882,15 @@ void CTaGpuDeviceBase::SetDefaultStates()
         sampler[TA_GPU_SAMP_MIPFILTER] = TA_GPU_TEXF_NONE;
     }
     memset(m_StageStates, 0, sizeof(m_StageStates));
+    // Direct3D's defaults: stage 0 modulates texture and diffuse colour and
+    // takes the texture's alpha; the other stages are off.
+    for (uint32_t stage = 0; stage < TA_GPU_TEXTURE_STAGES; ++stage)
+    {
+        m_StageStates[stage][TA_GPU_TSS_COLOROP] = stage == 0 ? 4u : 1u;  // MODULATE, DISABLE
+        m_StageStates[stage][TA_GPU_TSS_ALPHAOP] = stage == 0 ? 2u : 1u;  // SELECTARG1, DISABLE
+        m_StageStates[stage][TA_GPU_TSS_COLORARG1] = m_StageStates[stage][TA_GPU_TSS_ALPHAARG1] = 2u;  // TEXTURE
+        m_StageStates[stage][TA_GPU_TSS_COLORARG2] = m_StageStates[stage][TA_GPU_TSS_ALPHAARG2] = 1u;  // CURRENT
+    }
     for (auto& matrix : m_Transforms)
     {
         memset(matrix, 0, sizeof(matrix));

@@ -15,6 +15,7 @@
 
 #include "core/TaLog.h"
 #include "platform/gpu/TaGpuDeviceBase.h"
+#include "platform/gpu/TaGpuFixedFunction.h"
 #include "platform/gpu/TaGpuGLContext.h"
 
 namespace ta_gpu
@@ -898,7 +899,84 @@ public:
         }
     }
 
+    // The built-in program of the bound flexible vertex format, linked on
+    // first use (TaGpuFixedFunction.h); null when it cannot be made.
+    CProgram* FixedFunctionProgram()
+    {
+        uint32_t key = TaGpuFixedFunctionKey(m_Fvf);
+        if (!key)
+            return nullptr;
+        SFixedFunction& entry = m_FixedFunction[key & 0x1FF];
+        if (entry.Program || entry.Failed)
+            return entry.Program;
+        std::string vs, ps;
+        TaGpuFixedFunctionSources(key, vs, ps);
+        ITaGpuProgram* program = nullptr;
+        TTaString<char> errors;
+        // Made through the device like any program, but not recorded: the
+        // caller never asked for it.
+        bool recording = IsRecording();
+        SetRecording(false);
+        TaGpuResult result = CreateProgram(vs.c_str(), ps.c_str(), &program, &errors);
+        SetRecording(recording);
+        if (result != TA_GPU_OK)
+        {
+            GLError("GPU device: the fixed-function program does not link: %s", errors.GetText());
+            entry.Failed = true;
+            return nullptr;
+        }
+        entry.Program = static_cast<CProgram*>(program);
+        for (int variant = 0; variant < 2; ++variant)
+        {
+            GLuint name = entry.Program->m_GL[variant].Name;
+            SFixedFunction::SLocations& at = entry.Locations[variant];
+            at.Transform = glGetUniformLocation(name, TA_GPU_FF_TRANSFORM);
+            at.Screen = glGetUniformLocation(name, TA_GPU_FF_SCREEN);
+            at.Depth = glGetUniformLocation(name, TA_GPU_FF_DEPTH);
+            at.TextureTransform = glGetUniformLocation(name, TA_GPU_FF_TEXTURE_TRANSFORM);
+            at.StageColour = glGetUniformLocation(name, TA_GPU_FF_STAGE_COLOUR);
+            at.StageAlpha = glGetUniformLocation(name, TA_GPU_FF_STAGE_ALPHA);
+            at.HasTexture = glGetUniformLocation(name, TA_GPU_FF_HAS_TEXTURE);
+        }
+        return entry.Program;
+    }
+
+    // Gives the bound fixed-function program (ApplyProgram made its variant
+    // current) the transforms, viewport and stage-0 states of this draw.
+    void ApplyFixedFunction()
+    {
+        SFixedFunction& entry = m_FixedFunction[TaGpuFixedFunctionKey(m_Fvf) & 0x1FF];
+        bool alphaTest = m_RenderStates[TA_GPU_RS_ALPHATESTENABLE] != 0 &&
+                         m_RenderStates[TA_GPU_RS_ALPHAFUNC] != TA_GPU_CMP_ALWAYS;
+        const SFixedFunction::SLocations& at = entry.Locations[alphaTest ? 1 : 0];
+        STaGpuFixedFunctionConstants c;
+        TaGpuFixedFunctionConstants(m_Transforms, m_StageStates[0], m_Viewport, m_Textures[0] != nullptr, c);
+        glUniformMatrix4fv(at.Transform, 1, GL_TRUE, c.Transform);
+        glUniform4fv(at.Screen, 1, c.Screen);
+        glUniform2fv(at.Depth, 1, c.Depth);
+        glUniformMatrix4fv(at.TextureTransform, 1, GL_TRUE, c.TextureTransform);
+        glUniform3i(at.StageColour, c.Stage[0], c.Stage[1], c.Stage[2]);
+        glUniform3i(at.StageAlpha, c.Stage[3], c.Stage[4], c.Stage[5]);
+        glUniform1i(at.HasTexture, c.HasTexture);
+    }
+
     void BackDraw(const SDraw& draw) override
+    {
+        // Without a program of the caller's, a flexible vertex format draws
+        // through its built-in program, for this draw only.
+        CProgram* callerProgram = m_Program;
+        bool fixedFunction = false;
+        if (!m_Program && m_Fvf)
+        {
+            m_Context->EnsureCurrent();
+            m_Program = FixedFunctionProgram();
+            fixedFunction = m_Program != nullptr;
+        }
+        BackDrawWith(draw, fixedFunction);
+        m_Program = callerProgram;
+    }
+
+    void BackDrawWith(const SDraw& draw, bool fixedFunction)
     {
         m_Context->EnsureCurrent();
         if (!m_Program || !m_Program->m_GLName)
@@ -913,6 +991,8 @@ public:
         ApplyStates();
         ApplySamplers();
         ApplyProgram();
+        if (fixedFunction)
+            ApplyFixedFunction();
         const std::vector<STaGpuVertexElement>& elements = *CurrentElements();
         if (draw.UserVertices)
         {
@@ -1174,6 +1254,18 @@ public:
     bool m_TargetsComplete = false;
     bool m_DebugGroups = false;
     bool m_WarnedNoProgram = false;
+    // Built-in programs by fixed-function key (position, diffuse, texture bits).
+    struct SFixedFunction
+    {
+        CProgram* Program = nullptr;
+        bool Failed = false;
+        struct SLocations
+        {
+            GLint Transform = -1, Screen = -1, Depth = -1, TextureTransform = -1, StageColour = -1, StageAlpha = -1,
+                  HasTexture = -1;
+        } Locations[2];
+    };
+    SFixedFunction m_FixedFunction[0x200];
 };
 
 }  // namespace

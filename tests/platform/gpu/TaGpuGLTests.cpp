@@ -49,38 +49,6 @@ void DrawQuad(ITaGpuDevice* device, double x0, double y0, double x1, double y1, 
     EXPECT_EQ(TA_GPU_OK, device->DrawPrimitiveUP(TA_GPU_PT_TRIANGLELIST, 2, v, sizeof(SVertex)));
 }
 
-struct SScreenPoint
-{
-    double X, Y;
-};
-
-// Direct3D 9's coverage of one triangle: pixel (i, j) is covered when its
-// centre (i, j) lies inside, or on a top or left edge.
-std::vector<bool> CoverageMask(SScreenPoint a, SScreenPoint b, SScreenPoint c, int width, int height)
-{
-    auto edge = [](SScreenPoint p, SScreenPoint q, double x, double y) {
-        return (q.X - p.X) * (y - p.Y) - (q.Y - p.Y) * (x - p.X);
-    };
-    if (edge(a, b, c.X, c.Y) < 0)
-        std::swap(b, c);
-    std::vector<bool> mask(size_t(width * height), false);
-    SScreenPoint corners[3] = {a, b, c};
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i)
-        {
-            bool inside = true;
-            for (int k = 0; k < 3 && inside; ++k)
-            {
-                SScreenPoint p = corners[k], q = corners[(k + 1) % 3];
-                double e = edge(p, q, i, j);
-                bool top = q.Y == p.Y && q.X > p.X, left = q.Y < p.Y;
-                inside = e > 0 || (e == 0 && (top || left));
-            }
-            mask[size_t(j * width + i)] = inside;
-        }
-    return mask;
-}
-
 }  // namespace
 
 // A 64 × 64 headless device with the coloured program bound.
