@@ -11,7 +11,6 @@ using namespace ta_gpu_test;
 namespace
 {
 
-constexpr uint32_t kRed = 0xFFFF0000, kBlack = 0xFF000000;
 
 // XYZRHW | DIFFUSE.
 struct SScreen

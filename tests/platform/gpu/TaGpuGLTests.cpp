@@ -11,7 +11,6 @@ using namespace ta_gpu_test;
 namespace
 {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 
 // Round-to-nearest-even float → half, the conversion a float clear of a
 // half target is expected to make.

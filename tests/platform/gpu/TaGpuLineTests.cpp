@@ -8,7 +8,6 @@ using namespace ta_gpu_test;
 namespace
 {
 
-constexpr uint32_t kRed = 0xFFFF0000, kBlack = 0xFF000000;
 
 class Line : public ::testing::Test
 {

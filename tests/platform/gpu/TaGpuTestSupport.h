@@ -19,6 +19,9 @@
 namespace ta_gpu_test
 {
 
+// Opaque colours as the device reads them back (A8R8G8B8).
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
+
 // One vertex of the test program: clip-space position and a D3DCOLOR.
 struct SVertex
 {
