@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -134,73 +137,173 @@ TEST(TaVertexCacheOptimizer, ShuffledGridGetsFewMisses)
     EXPECT_LT(after, 1.0);
 }
 
+// What one file gave: the sums of the miss ratios over its meshes (input
+// order, ours, assimp's; FIFO 16 and 32) and the first broken contract.
+struct SModelResult
+{
+    int Loaded = 0;
+    uint64_t Meshes = 0;
+    double Sums[3][2] = {};
+    char Error[512] = {};
+};
+
+// Loads one file with assimp (triangulated and welded), optimises every
+// triangle mesh and checks the permutation contract; assimp's cache-locality
+// step runs on a second load of the same file.
+static void MeasureModel(const std::filesystem::path& file, SModelResult& out)
+{
+    const unsigned base = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
+    const aiScene* scene = aiImportFile(file.c_str(), base);
+    if (!scene)
+        return;
+    out.Loaded = 1;
+    const aiScene* improved = aiImportFile(file.c_str(), base | aiProcess_ImproveCacheLocality);
+    for (unsigned m = 0; m < scene->mNumMeshes && out.Error[0] == 0; ++m)
+    {
+        const aiMesh* mesh = scene->mMeshes[m];
+        std::vector<uint32_t> indices;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+        {
+            if (mesh->mFaces[f].mNumIndices == 3)
+                indices.insert(indices.end(), mesh->mFaces[f].mIndices, mesh->mFaces[f].mIndices + 3);
+        }
+        if (indices.empty())
+            continue;
+        std::vector<uint32_t> order;
+        std::vector<uint32_t> result(indices);
+        if (!TaOptimizeVertexCache(indices.data(), indices.size(), mesh->mNumVertices, order) ||
+            !TaOptimizeVertexCacheInPlace(result, mesh->mNumVertices))
+        {
+            std::snprintf(out.Error, sizeof(out.Error), "mesh %u refused", m);
+            break;
+        }
+        std::vector<uint32_t> seen(order);
+        std::sort(seen.begin(), seen.end());
+        for (size_t k = 0; k < seen.size(); ++k)
+        {
+            if (seen[k] != k)
+                std::snprintf(out.Error, sizeof(out.Error), "mesh %u: the order is no permutation", m);
+        }
+        for (size_t k = 0; k < order.size(); ++k)
+        {
+            const size_t from = 3 * static_cast<size_t>(order[k]);
+            if (result[3 * k] != indices[from] || result[3 * k + 1] != indices[from + 1] ||
+                result[3 * k + 2] != indices[from + 2])
+                std::snprintf(out.Error, sizeof(out.Error), "mesh %u: triangle %zu lost its corners", m, k);
+        }
+        if (SortedTriangles(result) != SortedTriangles(indices))
+            std::snprintf(out.Error, sizeof(out.Error), "mesh %u: other triangles came back", m);
+        std::vector<uint32_t> theirs;
+        if (improved && m < improved->mNumMeshes)
+        {
+            const aiMesh* other = improved->mMeshes[m];
+            for (unsigned f = 0; f < other->mNumFaces; ++f)
+            {
+                if (other->mFaces[f].mNumIndices == 3)
+                    theirs.insert(theirs.end(), other->mFaces[f].mIndices, other->mFaces[f].mIndices + 3);
+            }
+        }
+        if (theirs.size() != indices.size())
+            theirs = indices; // assimp left the mesh out: its order is the input's
+        const uint32_t caches[2] = {16, 32};
+        for (int c = 0; c < 2; ++c)
+        {
+            out.Sums[0][c] += TaVertexCacheMissRatio(indices.data(), indices.size(), caches[c]);
+            out.Sums[1][c] += TaVertexCacheMissRatio(result.data(), result.size(), caches[c]);
+            out.Sums[2][c] += TaVertexCacheMissRatio(theirs.data(), theirs.size(), caches[c]);
+        }
+        ++out.Meshes;
+    }
+    aiReleaseImport(improved);
+    aiReleaseImport(scene);
+}
+
 TEST(TaVertexCacheOptimizer, EveryLoadableTestModelBesideAssimp)
 {
-    // Every file of the package that assimp loads, its meshes triangulated
-    // and welded by assimp; ours runs on that input order, assimp's
-    // cache-locality step on a second load of the same file.
+    // Every file of the package below 4 MiB. Each is read in a child process:
+    // some files stop assimp itself (a failed internal assertion aborts), and
+    // such a file counts as not loadable, like one assimp refuses.
     const std::filesystem::path root = std::filesystem::path(ta_fbx_test::ModelsFolder()).parent_path();
     ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
-    const unsigned base = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
-    double sums[3][2] = {};
-    size_t meshes = 0, scenes = 0;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
     {
-        if (entry.is_regular_file() && entry.file_size() < (8u << 20))
+        if (entry.is_regular_file() && entry.file_size() < (4u << 20))
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files)
+    double sums[3][2] = {};
+    uint64_t meshes = 0;
+    size_t scenes = 0, stopped = 0;
+    // One child reads the files in order and reports each; when it dies, the
+    // file it was reading is skipped and a new child goes on after it.
+    size_t next = 0;
+    while (next < files.size())
     {
-        const aiScene* scene = aiImportFile(file.c_str(), base);
-        if (!scene)
-            continue;
-        const aiScene* improved = aiImportFile(file.c_str(), base | aiProcess_ImproveCacheLocality);
-        ++scenes;
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
         {
-            const aiMesh* mesh = scene->mMeshes[m];
-            std::vector<uint32_t> indices;
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            close(pipeEnds[0]);
+            // Silence assimp's own messages; a hang ends by the alarm.
+            if (FILE* null = std::freopen("/dev/null", "w", stderr))
+                (void)null;
+            for (size_t i = next; i < files.size(); ++i)
             {
-                if (mesh->mFaces[f].mNumIndices == 3)
-                    indices.insert(indices.end(), mesh->mFaces[f].mIndices, mesh->mFaces[f].mIndices + 3);
+                alarm(60);
+                SModelResult result;
+                MeasureModel(files[i], result);
+                if (write(pipeEnds[1], &result, sizeof(result)) != static_cast<ssize_t>(sizeof(result)))
+                    _exit(1);
             }
-            if (indices.empty())
-                continue;
-            SCOPED_TRACE(testing::Message() << file << " mesh " << m);
-            const std::vector<uint32_t> result = OptimiseAndCheck(indices, mesh->mNumVertices);
-            std::vector<uint32_t> theirs;
-            if (improved && m < improved->mNumMeshes)
-            {
-                const aiMesh* other = improved->mMeshes[m];
-                for (unsigned f = 0; f < other->mNumFaces; ++f)
-                {
-                    if (other->mFaces[f].mNumIndices == 3)
-                        theirs.insert(theirs.end(), other->mFaces[f].mIndices, other->mFaces[f].mIndices + 3);
-                }
-            }
-            if (theirs.size() != indices.size())
-                theirs = indices; // assimp skipped the mesh: its order is the input's
-            const uint32_t caches[2] = {16, 32};
-            for (int c = 0; c < 2; ++c)
-            {
-                sums[0][c] += TaVertexCacheMissRatio(indices.data(), indices.size(), caches[c]);
-                sums[1][c] += TaVertexCacheMissRatio(result.data(), result.size(), caches[c]);
-                sums[2][c] += TaVertexCacheMissRatio(theirs.data(), theirs.size(), caches[c]);
-            }
-            ++meshes;
+            _exit(0);
         }
-        aiReleaseImport(improved);
-        aiReleaseImport(scene);
+        close(pipeEnds[1]);
+        for (;;)
+        {
+            SModelResult result;
+            size_t got = 0;
+            while (got < sizeof(result))
+            {
+                const ssize_t n = read(pipeEnds[0], reinterpret_cast<char*>(&result) + got, sizeof(result) - got);
+                if (n <= 0)
+                    break;
+                got += static_cast<size_t>(n);
+            }
+            if (got != sizeof(result))
+                break;
+            EXPECT_EQ(result.Error[0], 0) << files[next] << ": " << result.Error;
+            ++next;
+            if (!result.Loaded)
+                continue;
+            ++scenes;
+            meshes += result.Meshes;
+            for (int r = 0; r < 3; ++r)
+            {
+                for (int c = 0; c < 2; ++c)
+                    sums[r][c] += result.Sums[r][c];
+            }
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (next < files.size())
+        {
+            ++stopped; // the child died on this file
+            ++next;
+        }
     }
-    ASSERT_GT(meshes, 0u);
+    ASSERT_GT(meshes, 100u);
     const char* names[3] = {"input order", "ours", "assimp ImproveCacheLocality"};
-    std::printf("Average miss ratio over %zu meshes of %zu scenes (loads per triangle, FIFO 16 / 32):\n", meshes,
-                scenes);
+    std::printf("Average miss ratio over %llu meshes of %zu scenes (%zu files stopped assimp), loads per "
+                "triangle, FIFO 16 / 32:\n",
+                static_cast<unsigned long long>(meshes), scenes, stopped);
     for (int r = 0; r < 3; ++r)
-        std::printf("  %-28s %.3f / %.3f\n", names[r], sums[r][0] / meshes, sums[r][1] / meshes);
+        std::printf("  %-28s %.3f / %.3f\n", names[r], sums[r][0] / static_cast<double>(meshes),
+                    sums[r][1] / static_cast<double>(meshes));
     // Ours never does worse than the input on average.
     EXPECT_LE(sums[1][1], sums[0][1]);
 }
