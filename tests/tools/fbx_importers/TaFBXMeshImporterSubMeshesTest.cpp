@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -604,4 +606,82 @@ TEST_F(TaFBXSubMeshExtractionTest, MeshNameFromDestinationOrSource)
         importer.SetMaterials(STaFBXMaterialList(), c.Destination, c.Source);
         EXPECT_EQ(importer.GetName(), c.Name) << c.Destination;
     }
+}
+
+TEST(TaFBXSubMeshScenes, EveryTestSceneWeldsAndSurvivesThePasses)
+{
+    // Every FBX scene of assimp-testmodels: each sub-mesh's indices name its
+    // vertices, no two unique vertices hold the same bytes, every corner is
+    // kept; the triangle order and the renumbering keep every triangle's
+    // corner bytes.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ModelsFolder()))
+    {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (entry.is_regular_file() && extension == ".fbx")
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    size_t checked = 0, scenes = 0;
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        const char* file = path.c_str();
+        CScopedManager manager;
+        CTaFBXScene* scene = LoadScene(manager.Get(), path);
+        if (!scene)
+            continue; // the damaged one (see the scene layer's tests)
+        ++scenes;
+        CTaFBXMeshImporter importer;
+        importer.GetSkeleton().Build(scene->GetRootNode());
+        importer.SetMaterials(TaFBXCollectMaterials(scene->GetRootNode(), {}), "", file);
+        ASSERT_TRUE(importer.AddMeshNodes(scene->GetRootNode()));
+        std::vector<size_t> corners;
+        for (int32_t s = 0; s < importer.GetMaterialCount(); ++s)
+            corners.push_back(importer.GetCornerCount(s));
+        importer.SortVertices();
+        for (size_t s = 0; s < importer.GetSubMeshes().size(); ++s)
+        {
+            CTaFBXSubMeshBuild& build = importer.GetSubMeshes()[s];
+            ASSERT_EQ(build.GetIndices().size(), corners[s]);
+            EXPECT_EQ(importer.GetMaterialRecords()[s].HasVertices, corners[s] > 0);
+            const size_t size = static_cast<size_t>(build.GetLayout().GetVertexSize());
+            std::vector<std::string> records;
+            for (int32_t v = 0; v < build.GetVertexCount(); ++v)
+                records.emplace_back(reinterpret_cast<const char*>(build.GetVertex(v)), size);
+            std::vector<std::string> sorted(records);
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "sub-mesh " << s;
+            // The corner bytes, triangle by triangle, before and after the passes.
+            auto triangleBytes = [&build, size]() {
+                std::vector<std::string> triangles;
+                const std::vector<uint32_t>& indices = build.GetIndices();
+                for (size_t i = 0; i + 2 < indices.size(); i += 3)
+                {
+                    std::string bytes;
+                    for (size_t j = 0; j < 3; ++j)
+                    {
+                        EXPECT_LT(indices[i + j], static_cast<uint32_t>(build.GetVertexCount()));
+                        bytes.append(reinterpret_cast<const char*>(build.GetVertex(static_cast<int32_t>(indices[i + j]))),
+                                     size);
+                    }
+                    triangles.push_back(bytes);
+                }
+                std::sort(triangles.begin(), triangles.end());
+                return triangles;
+            };
+            const std::vector<std::string> before = triangleBytes();
+            build.OptimizeTriangleOrder();
+            build.ReorderVerticesByFirstUse();
+            EXPECT_EQ(triangleBytes(), before) << "sub-mesh " << s;
+            if (!build.GetIndices().empty())
+            {
+                EXPECT_EQ(build.GetIndices()[0], 0u);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GE(scenes, 17u);
+    EXPECT_GT(checked, 17u);
 }
