@@ -14,31 +14,15 @@
 #include "TaFBXScene/TaFBXMatrix.h"
 #include "TaFBXShared/TaFBXMaterialRecord.h"
 #include "TaFBXShared/TaFBXSkeleton.h"
+#include "TaFBXShared/TaFBXSubMeshBuild.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CTaFBXMesh;
-
-// The shape of one vertex record: seven counts.
-struct STaFBXVertexLayout
-{
-    int32_t Positions = 0;  // 1 when the mesh has control points
-    int32_t Normals = 0;    // normal elements
-    int32_t Binormals = 0;  // binormal elements
-    int32_t Tangents = 0;   // tangent elements
-    int32_t UVSets = 0;     // UV layers
-    int32_t Colors = 0;     // vertex-colour elements
-    int32_t Influences = 0; // most skin influences of any control point, 0 to 4; 0: no skin block
-
-    // Bytes of one record: 12 per position, normal, binormal and tangent, 8 per
-    // UV set and colour, 12 more for the skin block.
-    int32_t GetVertexSize() const
-    {
-        return 12 * (Positions + Normals + Binormals + Tangents) + 8 * (UVSets + Colors) + (Influences > 0 ? 12 : 0);
-    }
-};
+class CTaFBXNode;
+class CTaFBXSurfaceMaterial;
 
 // One skin influence of a control point: a bone of the node's own bone table
 // (a position in its bone ids) and its weight.
@@ -50,6 +34,49 @@ struct STaFBXInfluence
 
 // Per control point, its influences.
 typedef std::vector<std::vector<STaFBXInfluence>> TaFBXInfluenceLists;
+
+// The distinct materials of a scene: material i is sub-mesh i.
+struct STaFBXMaterialList
+{
+    int32_t Count = 0;
+    std::vector<STaFBXMaterialRecord> Records;
+    std::vector<CTaFBXSurfaceMaterial*> Materials; // not owned
+};
+
+// The materials of every node below root (root included), in walk order and
+// each node's slots in order; a material seen before keeps its index. Each
+// new material gets its record (knownEffects: see SetFromFbxMaterial); a new
+// material whose name was met before logs "Material name %s duplicated.".
+STaFBXMaterialList TaFBXCollectMaterials(CTaFBXNode* root, const std::vector<std::string>& knownEffects);
+
+// The node's material slot of polygon p: entry p of the first material
+// element's index array (entry 0 when it maps all polygons the same); 0 when
+// the mesh has no material element, -1 when the entry is missing.
+int TaFBXGetPolygonMaterialIndex(const CTaFBXMesh* mesh, int polygon);
+
+// Fills the vertex record of corner `corner` (its control point is entry
+// `corner` of GetPolygonVertices) in `layout` and sets ref.Written. Position
+// by `positionMatrix`, normal, binormal and tangent by `normalMatrix` and
+// normalised, when given. Values that cannot be resolved (no element of the
+// kind, a mapping other than by control point or by polygon corner, an index
+// outside its array) keep their starting values: zeros, UV (0, 0), colour
+// (1, 1, 1, 1), no influence. `boneMap`, when given, turns the influences'
+// local bones into the sub-mesh's bone numbers. ref.Data must hold
+// layout.GetVertexSize() bytes.
+void TaFBXExtractCornerVertex(const CTaFBXMatrix* positionMatrix, const CTaFBXMatrix* normalMatrix,
+                              STaFBXVertexRef& ref, const CTaFBXMesh* mesh, const STaFBXVertexLayout& layout,
+                              int corner, const TaFBXInfluenceLists& influences,
+                              const std::vector<int32_t>* boneMap = nullptr);
+
+// True when record a orders before record b: block by block in record order,
+// each block lexicographic on its values (halves compared as floats, bone
+// numbers as unsigned bytes). 0.0 and -0.0 are equal. A value that is NaN
+// orders after every number, and records equal but for NaN order by address,
+// so that a record holding NaN never welds with another one.
+bool TaFBXCompareVertices(const uint8_t* a, const uint8_t* b, const STaFBXVertexLayout& layout);
+
+// Logs the statistics block of one mesh (info lines).
+void TaFBXLogMeshStatistics(const CTaFBXMesh* mesh, const char* nodeName);
 
 class CTaFBXMeshImporter
 {
@@ -84,6 +111,37 @@ public:
     void ExtractSkin(TaFBXInfluenceLists& influences, std::vector<int32_t>& boneIds,
                      std::vector<CTaFBXMatrix>& bindMatrices, STaFBXVertexLayout& layout, const CTaFBXMesh* mesh,
                      const char* nodeName) const;
+
+    // --- sub-meshes ----------------------------------------------------------
+    // Geometry options: vertices moved by the node's geometric transform, or
+    // into world space by its global transform (which wins).
+    void SetTransformGeometry(bool on) { m_bTransformGeometry = on; }
+    void SetWorldspaceGeometry(bool on) { m_bWorldspaceGeometry = on; }
+
+    // Takes the material list: the records, the material pointers, one empty
+    // corner list and one empty build per material; and the mesh name, the
+    // lower-case file name (no folder, no extension) of the destination, or
+    // of the source when the destination names a folder.
+    void SetMaterials(const STaFBXMaterialList& materials, const char* destinationPath, const char* sourcePath);
+    int32_t GetMaterialCount() const { return static_cast<int32_t>(m_materials.size()); }
+
+    // Puts the corners of one mesh node into the sub-meshes of its polygons'
+    // materials (triangulating the mesh first when needed). The first node of
+    // a sub-mesh gives its layout; the corners of later nodes are extracted
+    // in that layout. Their bones join the sub-mesh's one bone table. False,
+    // with an error logged, when the table would exceed 256 bones.
+    bool AddMeshNode(CTaFBXNode* node);
+    // AddMeshNode for every node below root (root included), in walk order;
+    // false when any node failed.
+    bool AddMeshNodes(CTaFBXNode* root);
+    // Welds equal corners of every sub-mesh into unique vertices and an index
+    // list, and sets the material records' HasVertices.
+    void SortVertices();
+
+    std::vector<CTaFBXSubMeshBuild>& GetSubMeshes() { return m_subMeshes; }
+    const std::vector<CTaFBXSubMeshBuild>& GetSubMeshes() const { return m_subMeshes; }
+    // Corners put into sub-mesh s and not yet welded.
+    size_t GetCornerCount(int32_t subMesh) const { return m_cornerRefs[static_cast<size_t>(subMesh)].size(); }
 
     // --- materials -----------------------------------------------------------
     // The mesh name: the stem of the material list and of the sub-mesh files.
@@ -124,7 +182,23 @@ public:
     std::vector<std::string> GetConversionArguments(const STaFBXTextureRecord& record) const;
 
 private:
+    // A corner record in the pool: offsets stay valid when the pool grows.
+    struct SCornerRef
+    {
+        size_t Offset = 0;
+        uint32_t Size = 0;
+        uint32_t Written = 0;
+    };
+    static void AddMeshNodeCallback(CTaFBXNode* node, void* user, bool& stop);
+
     CTaFBXSkeleton m_skeleton;
+    bool m_bTransformGeometry = false;
+    bool m_bWorldspaceGeometry = false;
+    bool m_bNodesFailed = false;
+    std::vector<CTaFBXSurfaceMaterial*> m_materials;
+    std::vector<std::vector<SCornerRef>> m_cornerRefs;
+    std::vector<uint8_t> m_cornerPool;
+    std::vector<CTaFBXSubMeshBuild> m_subMeshes;
     bool m_bStatic = false;
     std::string m_sName;
     std::string m_sMaterialFolder;

@@ -122,6 +122,7 @@ void CTaFBXSkeleton::Clear()
     m_boneMap.clear();
     m_boneMatrix.SetIdentity();
     m_bBoneMatrixSet = false;
+    m_bAxisCorrected = false;
 }
 
 void CTaFBXSkeleton::EraseBone(size_t i)

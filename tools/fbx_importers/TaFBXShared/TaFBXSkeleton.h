@@ -87,6 +87,18 @@ public:
     const CTaFBXMatrix& GetBoneMatrix() const { return m_boneMatrix; }
     bool IsBoneMatrixSet() const { return m_bBoneMatrixSet; }
 
+    // Puts the scene's axis correction in front of the bone matrix (A * R), so
+    // that the bind poses turn with the corrected geometry. Only the first
+    // call after Build, LoadBoneList or Clear changes it: the bones turn once
+    // however many mesh nodes are corrected.
+    void ApplyAxisCorrection(const CTaFBXMatrix& correction)
+    {
+        if (m_bAxisCorrected)
+            return;
+        m_boneMatrix = correction * m_boneMatrix;
+        m_bAxisCorrected = true;
+    }
+
     // Deletes every bone; the bone matrix becomes the identity.
     void Clear();
 
@@ -100,6 +112,7 @@ private:
     CTaFBXMatrix m_boneMatrix;
     bool m_bFlat = false;
     bool m_bBoneMatrixSet = false;
+    bool m_bAxisCorrected = false;
 };
 
 // The axis correction that the last TaFBXConvertAxis left: active with a
