@@ -5,21 +5,21 @@
 namespace
 {
 // The published corners reach the box through the dummy's accessors.
-void SetMinimum(void* object, const void* value)
+void SetBox2Minimum(void* object, const void* value)
 {
     CTaDummyAABB2* dummy = static_cast<CTaDummyAABB2*>(static_cast<CTaManaged*>(object));
     dummy->SetAABB(*static_cast<const CTaVector2*>(value), dummy->GetAABB().GetMax());
 }
-const void* GetMinimum(const void* object)
+const void* GetBox2Minimum(const void* object)
 {
     return &static_cast<const CTaDummyAABB2*>(static_cast<const CTaManaged*>(object))->GetAABB().GetMin();
 }
-void SetMaximum(void* object, const void* value)
+void SetBox2Maximum(void* object, const void* value)
 {
     CTaDummyAABB2* dummy = static_cast<CTaDummyAABB2*>(static_cast<CTaManaged*>(object));
     dummy->SetAABB(dummy->GetAABB().GetMin(), *static_cast<const CTaVector2*>(value));
 }
-const void* GetMaximum(const void* object)
+const void* GetBox2Maximum(const void* object)
 {
     return &static_cast<const CTaDummyAABB2*>(static_cast<const CTaManaged*>(object))->GetAABB().GetMax();
 }
@@ -54,9 +54,9 @@ const CTaArray<CTaReflectionInformation>& CTaDummyAABB2::GetReflectionInformatio
         CTaArray<CTaReflectionInformation> records = CTaLayerObject::GetReflectionInformationArray();
         const int32_t box = TA_REFLECTION_OFFSET(CTaDummyAABB2, m_aabb);
         records.Add(CTaReflectionInformation(CTaIdentifier("P1"), CTaReflectionInformation::e_vector2, box, nullptr,
-                                             nullptr, nullptr, SetMinimum, GetMinimum));
+                                             nullptr, nullptr, SetBox2Minimum, GetBox2Minimum));
         records.Add(CTaReflectionInformation(CTaIdentifier("P2"), CTaReflectionInformation::e_vector2, box, nullptr,
-                                             nullptr, nullptr, SetMaximum, GetMaximum));
+                                             nullptr, nullptr, SetBox2Maximum, GetBox2Maximum));
         return records;
     }();
     return s_aRecords;

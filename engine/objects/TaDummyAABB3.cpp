@@ -4,33 +4,33 @@
 
 namespace
 {
-CTaDummyAABB3* DummyOf(void* object)
+CTaDummyAABB3* Box3Of(void* object)
 {
     return static_cast<CTaDummyAABB3*>(static_cast<CTaManaged*>(object));
 }
-const CTaDummyAABB3* DummyOf(const void* object)
+const CTaDummyAABB3* Box3Of(const void* object)
 {
     return static_cast<const CTaDummyAABB3*>(static_cast<const CTaManaged*>(object));
 }
-void SetMinimum(void* object, const void* value)
+void SetBox3Minimum(void* object, const void* value)
 {
-    CTaAABB3 box = DummyOf(object)->GetAABB();
+    CTaAABB3 box = Box3Of(object)->GetAABB();
     box.SetMin(*static_cast<const CTaVector3*>(value));
-    DummyOf(object)->SetAABB(box);
+    Box3Of(object)->SetAABB(box);
 }
-const void* GetMinimum(const void* object)
+const void* GetBox3Minimum(const void* object)
 {
-    return &DummyOf(object)->GetAABB().GetMin();
+    return &Box3Of(object)->GetAABB().GetMin();
 }
-void SetMaximum(void* object, const void* value)
+void SetBox3Maximum(void* object, const void* value)
 {
-    CTaAABB3 box = DummyOf(object)->GetAABB();
+    CTaAABB3 box = Box3Of(object)->GetAABB();
     box.SetMax(*static_cast<const CTaVector3*>(value));
-    DummyOf(object)->SetAABB(box);
+    Box3Of(object)->SetAABB(box);
 }
-const void* GetMaximum(const void* object)
+const void* GetBox3Maximum(const void* object)
 {
-    return &DummyOf(object)->GetAABB().GetMax();
+    return &Box3Of(object)->GetAABB().GetMax();
 }
 } // namespace
 
@@ -64,9 +64,9 @@ const CTaArray<CTaReflectionInformation>& CTaDummyAABB3::GetReflectionInformatio
         CTaArray<CTaReflectionInformation> records = CTaLayerObject::GetReflectionInformationArray();
         const int32_t box = TA_REFLECTION_OFFSET(CTaDummyAABB3, m_aabb);
         records.Add(CTaReflectionInformation(CTaIdentifier("P1"), CTaReflectionInformation::e_vector3, box, nullptr,
-                                             nullptr, nullptr, SetMinimum, GetMinimum));
+                                             nullptr, nullptr, SetBox3Minimum, GetBox3Minimum));
         records.Add(CTaReflectionInformation(CTaIdentifier("P2"), CTaReflectionInformation::e_vector3, box, nullptr,
-                                             nullptr, nullptr, SetMaximum, GetMaximum));
+                                             nullptr, nullptr, SetBox3Maximum, GetBox3Maximum));
         return records;
     }();
     return s_aRecords;

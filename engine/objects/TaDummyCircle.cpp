@@ -5,11 +5,11 @@
 namespace
 {
 // "Radius" is stored and read through the dummy's accessors.
-void SetRadiusValue(void* object, const void* value)
+void SetCircleRadius(void* object, const void* value)
 {
     static_cast<CTaDummyCircle*>(static_cast<CTaManaged*>(object))->SetRadius(*static_cast<const float*>(value));
 }
-const void* GetRadiusValue(const void* object)
+const void* GetCircleRadius(const void* object)
 {
     return &static_cast<const CTaDummyCircle*>(static_cast<const CTaManaged*>(object))->GetCircle().GetRadiusMember();
 }
@@ -46,7 +46,7 @@ const CTaArray<CTaReflectionInformation>& CTaDummyCircle::GetReflectionInformati
                                              nullptr, nullptr, nullptr, nullptr, nullptr));
         records.Add(CTaReflectionInformation(CTaIdentifier("Radius"), CTaReflectionInformation::e_float,
                                              TA_REFLECTION_OFFSET(CTaDummyCircle, m_shape), nullptr, nullptr, nullptr,
-                                             SetRadiusValue, GetRadiusValue));
+                                             SetCircleRadius, GetCircleRadius));
         return records;
     }();
     return s_aRecords;

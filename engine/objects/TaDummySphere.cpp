@@ -5,11 +5,11 @@
 namespace
 {
 // "Radius" is stored and read through the dummy's accessors.
-void SetRadiusValue(void* object, const void* value)
+void SetSphereRadius(void* object, const void* value)
 {
     static_cast<CTaDummySphere*>(static_cast<CTaManaged*>(object))->SetRadius(*static_cast<const float*>(value));
 }
-const void* GetRadiusValue(const void* object)
+const void* GetSphereRadius(const void* object)
 {
     return &static_cast<const CTaDummySphere*>(static_cast<const CTaManaged*>(object))->GetSphere().GetRadiusMember();
 }
@@ -46,7 +46,7 @@ const CTaArray<CTaReflectionInformation>& CTaDummySphere::GetReflectionInformati
                                              nullptr, nullptr, nullptr, nullptr, nullptr));
         records.Add(CTaReflectionInformation(CTaIdentifier("Radius"), CTaReflectionInformation::e_float,
                                              TA_REFLECTION_OFFSET(CTaDummySphere, m_shape), nullptr, nullptr, nullptr,
-                                             SetRadiusValue, GetRadiusValue));
+                                             SetSphereRadius, GetSphereRadius));
         return records;
     }();
     return s_aRecords;

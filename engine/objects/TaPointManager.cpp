@@ -3,14 +3,14 @@
 namespace
 {
 template <class F>
-struct SEntry
+struct SPointTableEntry
 {
     CTaIdentifier key;
     F function = nullptr;
 };
 
 template <class F>
-void SetEntry(CTaArray<SEntry<F>>& entries, const CTaIdentifier& key, F function)
+void SetPointTableEntry(CTaArray<SPointTableEntry<F>>& entries, const CTaIdentifier& key, F function)
 {
     for (int32_t i = 0; i < entries.GetCount(); ++i)
     {
@@ -24,11 +24,11 @@ void SetEntry(CTaArray<SEntry<F>>& entries, const CTaIdentifier& key, F function
         }
     }
     if (function)
-        entries.Add(SEntry<F>{key, function});
+        entries.Add(SPointTableEntry<F>{key, function});
 }
 
 template <class F>
-F FindEntry(const CTaArray<SEntry<F>>& entries, const CTaIdentifier& key)
+F FindPointTableEntry(const CTaArray<SPointTableEntry<F>>& entries, const CTaIdentifier& key)
 {
     for (int32_t i = 0; i < entries.GetCount(); ++i)
     {
@@ -38,15 +38,15 @@ F FindEntry(const CTaArray<SEntry<F>>& entries, const CTaIdentifier& key)
     return nullptr;
 }
 
-CTaArray<SEntry<CTaPointManager::PointFactory>>& PointKinds()
+CTaArray<SPointTableEntry<CTaPointManager::PointFactory>>& PointKinds()
 {
-    static CTaArray<SEntry<CTaPointManager::PointFactory>> s_aEntries;
+    static CTaArray<SPointTableEntry<CTaPointManager::PointFactory>> s_aEntries;
     return s_aEntries;
 }
 
-CTaArray<SEntry<CTaPointManager::ParentMaker>>& ParentMakers()
+CTaArray<SPointTableEntry<CTaPointManager::ParentMaker>>& ParentMakers()
 {
-    static CTaArray<SEntry<CTaPointManager::ParentMaker>> s_aEntries;
+    static CTaArray<SPointTableEntry<CTaPointManager::ParentMaker>> s_aEntries;
     return s_aEntries;
 }
 } // namespace
@@ -56,17 +56,17 @@ const STaObjectKind CTaPointManager::KIND = {
 
 void CTaPointManager::SetPointKind(const CTaIdentifier& nodeName, PointFactory factory)
 {
-    SetEntry(PointKinds(), nodeName, factory);
+    SetPointTableEntry(PointKinds(), nodeName, factory);
 }
 
 CTaPointManager::PointFactory CTaPointManager::GetPointKind(const CTaIdentifier& nodeName)
 {
-    return FindEntry(PointKinds(), nodeName);
+    return FindPointTableEntry(PointKinds(), nodeName);
 }
 
 void CTaPointManager::SetParentMaker(const CTaIdentifier& pointType, ParentMaker maker)
 {
-    SetEntry(ParentMakers(), pointType, maker);
+    SetPointTableEntry(ParentMakers(), pointType, maker);
 }
 
 CTaPoint* CTaPointManager::NewForNode(const CTaIdentifier& pool, const CTaScriptTreeNode* node)
@@ -105,7 +105,7 @@ CTaMovable* CTaPointManager::CreateParentPoint(CTaPoint* point)
 {
     if (!point)
         return nullptr;
-    ParentMaker maker = FindEntry(ParentMakers(), point->GetTypeIdentifier());
+    ParentMaker maker = FindPointTableEntry(ParentMakers(), point->GetTypeIdentifier());
     return maker ? maker(point) : nullptr;
 }
 
