@@ -1,19 +1,39 @@
-// CTaSpline2: the spline scene object, as far as the math library knows it:
-// four 3-D control points, P1 to P4, read and written only through these
-// accessors, which are drawn as the cubic Bézier curve (P1, P2, P3, P4).
-//
-// The scene-object part (base class, colour, drawing, serialization) belongs
-// to the scene objects and is built there around these members.
+// CTaSpline2: a cubic Bezier curve of four 3-D control points, P1 to P4 (the
+// curve starts at P1 and ends at P4), with the layer object's colour, made
+// by code for a screen overlay; and CTaSpline2Manager, its singleton
+// manager. A spline is never saved, read from a level, copied or
+// duplicated: Copy and Duplicate give null, the manager has no node
+// creation, reading or writing, and the object's own file form is the layer
+// object's without the control points. Its drawing (an antialiased
+// polyline in screen pixels) comes with the renderers. Main thread only.
 #pragma once
 
 #include "math/TaVector3.h"
 #include "math/geometry/TaBezierCurve.h"
+#include "objects/TaObjectKind.h"
 
-class CTaSpline2
+class CTaSpline2Manager;
+
+class CTaSpline2 : public TTaLayerObjectKind<CTaSpline2, CTaSpline2Manager>
 {
 public:
-    CTaSpline2() {}
-    virtual ~CTaSpline2() {}
+    // No type record of its own: the layer object's (and its published members).
+    static constexpr const CTaRTTI& TYPE = CTaLayerObject::TYPE;
+
+    // Shown, white, every control point at the origin.
+    CTaSpline2(const CTaIdentifier& pool, const CTaIdentifier& name);
+    CTaSpline2(const CTaIdentifier& pool, const CTaIdentifier& name, bool shown, const CTaVector3& p1,
+               const CTaVector3& p2, const CTaVector3& p3, const CTaVector3& p4, const CTaRGBA<float>& colour);
+
+    // Null: splines are not copied.
+    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
+    CTaObject* Duplicate() const override { return nullptr; }
+    // The layer object's alone (no control points, no "prefab" step).
+    bool SerializeFrom(CTaScriptTreeNode* node) override { return CTaLayerObject::SerializeFrom(node); }
+    bool SerializeTo(CTaScriptTreeNode* node) override { return CTaLayerObject::SerializeTo(node); }
+    // The box of the four control points' x and y; the object's own position
+    // is not added.
+    void ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const override;
 
     void SetP1(const CTaVector3& p) { m_p1 = p; }
     void SetP2(const CTaVector3& p) { m_p2 = p; }
@@ -32,4 +52,29 @@ private:
     CTaVector3 m_p2;
     CTaVector3 m_p3;
     CTaVector3 m_p4;
+};
+
+class CTaSpline2Manager : public TTaObjectKindManager<CTaSpline2Manager, CTaSpline2>
+{
+    friend class CTaSingleton<CTaSpline2Manager>;
+
+public:
+    // No node names: CreateObject gives null.
+    static const STaObjectKind KIND;
+
+    // A spline in the layer and the pool; null, and nothing added, without a layer.
+    CTaSpline2* CreateSpline2(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer, bool shown,
+                              const CTaVector3& p1, const CTaVector3& p2, const CTaVector3& p3, const CTaVector3& p4,
+                              const CTaRGBA<float>& colour);
+    // The same under the first free "spline2_autoNNN".
+    CTaSpline2* CreateSpline2AutoName(const CTaIdentifier& pool, CTaLayer* layer, bool shown, const CTaVector3& p1,
+                                      const CTaVector3& p2, const CTaVector3& p3, const CTaVector3& p4,
+                                      const CTaRGBA<float>& colour);
+
+    // Splines are never read from or written to a level.
+    bool SerializeFrom(const CTaIdentifier&, CTaScriptTreeNode*, CTaMovable*) = delete;
+    bool SerializeTo(const CTaIdentifier&, CTaScriptTreeNode*) = delete;
+
+private:
+    CTaSpline2Manager() = default;
 };

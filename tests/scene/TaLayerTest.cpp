@@ -2,6 +2,7 @@
 // the file forms with their warnings, creation and destruction, pick ids.
 
 #include "TaSceneTestSupport.h"
+#include "objects/TaDummyAABB2.h"
 
 #include "files/TaResourceTestSupport.h"
 
@@ -321,26 +322,22 @@ TEST_F(TaLayerTest, ClearByPoolBoundsAndDestruction)
     EXPECT_EQ(a->GetLayer(), nullptr);
     EXPECT_EQ(Layers()->GetLayerCount(), 0);
 
-    CTestMovableManager entities("entity3_manager", "test_layer_object");
-    entities.Initialize();
-    int deletions = 0;
+    CTaDummyAABB2Manager* boxes = CTaDummyAABB2Manager::GetInstance();
+    boxes->Initialize();
     CTaLayer* doomed = Layers()->CreateLayer(CTaIdentifier("doomed"), CTaVector3(), true);
     CTaLayer* survivor = Layers()->CreateLayer(CTaIdentifier("survivor"), CTaVector3(), true);
     for (const char* name : {"e1", "e2"})
-    {
-        CTestLayerObject* o = new CTestLayerObject(Global(), CTaIdentifier(name), CTaLayerObject::e_type_entity3,
-                                                   entities.GetIdentifier(), &deletions);
-        entities.AddObject(Global(), o);
-        o->SetLayer(doomed);
-    }
-    CTestLayerObject* hidden = static_cast<CTestLayerObject*>(entities.FindObject(Global(), CTaIdentifier("e2")));
+        boxes->CreateDummyAABB2(Global(), CTaIdentifier(name), doomed, true, CTaVector3(), CTaEulerAngles(),
+                                CTaVector3(1.0f, 1.0f, 1.0f), CTaAABB2(CTaVector2(-1, -1), CTaVector2(1, 1)));
+    CTaDummyAABB2* hidden = static_cast<CTaDummyAABB2*>(boxes->FindObject(Global(), CTaIdentifier("e2")));
     hidden->SetShow(false);
     auto unmanaged = Object("unmanaged", CTaLayerObject::e_type_ruler);
     unmanaged->SetLayer(doomed);
     Layers()->DestroyLayer(doomed);
     Layers()->DestroyLayer(nullptr);
-    EXPECT_EQ(deletions, 2);
-    EXPECT_EQ(entities.GetObjectCount(0), 0);
+    // Both destroyed (and deleted: the leak check would see them otherwise).
+    EXPECT_EQ(boxes->GetObjectCount(0), 0);
+    boxes->Release();
     EXPECT_EQ(Layers()->GetLayerCount(), 1);
     EXPECT_EQ(Layers()->GetLayer(0), survivor);
     EXPECT_EQ(unmanaged->GetLayer(), nullptr); // only taken out, and not left pointing at the deleted layer

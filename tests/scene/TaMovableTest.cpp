@@ -3,6 +3,8 @@
 // destruction of linked objects through their managers.
 
 #include "TaSceneTestSupport.h"
+#include "objects/TaControlPoint.h"
+#include "objects/TaPointManager.h"
 
 #include "core/TaId.h"
 #include "files/TaDataSetInstance.h"
@@ -303,19 +305,37 @@ void RecordPoint(CTaMovable* owner, CTaMovable* point)
     g_addedPoints.push_back(point);
 }
 
+// A point kind for the owner test, entered into the point manager's table
+// as the path kind will enter its path points; it counts its deletions.
+int g_pointDeletions = 0;
+class CCountedControlPoint : public CTaControlPoint
+{
+public:
+    CCountedControlPoint(const CTaIdentifier& pool, const CTaIdentifier& name) : CTaControlPoint(pool, name) {}
+    ~CCountedControlPoint() override { ++g_pointDeletions; }
+};
+CTaPoint* MakeCountedPoint(const CTaIdentifier& pool, const CTaIdentifier& name)
+{
+    return new CCountedControlPoint(pool, name);
+}
+
 TEST_F(TaMovableTest, PointOwnersTakeTheirPointsFromThePointManager)
 {
     const TAID* id = TAID::GetSingleton();
-    CTestMovableManager points("point_manager", "collision_shape_point", true);
-    points.Initialize();
+    CTaPointManager* points = CTaPointManager::GetInstance();
+    points->Initialize();
+    CTaPointManager::SetPointKind(id->control_point, MakeCountedPoint);
+    g_pointDeletions = 0;
     CTestMovable shape(Global(), CTaIdentifier("shape"), id->path, CTaIdentifier());
     CTestNode node(id->path);
-    node.AddChild(ChildNode("path_node", "p0", 1.0f));
-    node.AddChild(ChildNode("path_node", "p1", 2.0f));
+    node.AddChild(ChildNode("control_point", "p0", 1.0f));
+    node.AddChild(ChildNode("control_point", "p1", 2.0f));
 
     g_addedPoints.clear();
     shape.SerializeFrom(&node); // no handler: points are children only
     ASSERT_EQ(shape.GetChildCount(false), 2);
+    EXPECT_TRUE(shape.GetChild(0)->IsPoint());
+    EXPECT_EQ(shape.GetChild(1)->GetRelativePosition().x, 2.0f);
     EXPECT_TRUE(g_addedPoints.empty());
 
     CTaMovable::SetPointOwnerHandler(id->path, RecordPoint);
@@ -325,13 +345,15 @@ TEST_F(TaMovableTest, PointOwnersTakeTheirPointsFromThePointManager)
     ASSERT_EQ(g_addedPoints.size(), 4u);
     EXPECT_EQ(g_addedPoints[0], &other);
     EXPECT_EQ(g_addedPoints[1], other.GetChild(0));
-    EXPECT_EQ(points.GetObjectCount(0), 4);
+    EXPECT_EQ(points->GetObjectCount(0), 4);
     EXPECT_EQ(CTaMovable::GetPointOwnerHandler(id->path), nullptr);
     // Releasing the owners destroys their points through the point manager.
     shape.Release();
     other.Release();
-    EXPECT_EQ(points.GetObjectCount(0), 0);
-    EXPECT_EQ(points.m_deletions, 4);
+    EXPECT_EQ(points->GetObjectCount(0), 0);
+    EXPECT_EQ(g_pointDeletions, 4);
+    CTaPointManager::SetPointKind(id->control_point, nullptr);
+    points->Release();
 }
 
 // Save, load, save: the same text in XML and the same tree through SML.

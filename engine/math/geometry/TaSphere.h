@@ -38,6 +38,8 @@ public:
     const CTaVector3& GetCenter() const { return m_center; }
     void SetCenter(const CTaVector3& center) { m_center = center; }
     float GetRadius() const { return m_radius; }
+    // The stored radius itself (published members are read through its address).
+    const float& GetRadiusMember() const { return m_radius; }
     void SetRadius(float radius) { m_radius = radius; }
 
     // radius³ 4π/3.

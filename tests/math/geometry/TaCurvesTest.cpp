@@ -64,7 +64,7 @@ TEST(TaBezierCurve, EvalExamples)
     EXPECT_EQ(tangent, CTaVector3(0, 0, 0));
 
     // A curve of the spline object.
-    CTaSpline2 spline;
+    CTaSpline2 spline(TAID::GetSingleton()->global, CTaIdentifier("curve"));
     spline.SetP1(CTaVector3(0, 0, 0));
     spline.SetP2(CTaVector3(0, 1, 0));
     spline.SetP3(CTaVector3(1, 1, 0));

@@ -1,0 +1,75 @@
+// CTaDummyCircle: an invisible circle placed in a level for game code to query,
+// and CTaDummyCircleManager, its singleton manager. The shape (centre and
+// radius) is in the object's local space. Kinds' pattern:
+// objects/TaObjectKind.h. Main thread only.
+#pragma once
+
+#include "math/geometry/TaCircle.h"
+#include "objects/TaObjectKind.h"
+
+class CTaDummyCircleManager;
+
+class CTaDummyCircle : public TTaLayerObjectKind<CTaDummyCircle, CTaDummyCircleManager>
+{
+    friend class TTaLayerObjectKind<CTaDummyCircle, CTaDummyCircleManager>;
+
+public:
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaDummyCircle;
+
+    // Shown, at the origin, centre (0, 0, 0) and radius 1.
+    CTaDummyCircle(const CTaIdentifier& pool, const CTaIdentifier& name);
+    // The shape starts at its default in both.
+    CTaDummyCircle(const CTaIdentifier& pool, const CTaIdentifier& name, const CTaVector3& position,
+                  const CTaEulerAngles& rotation, const CTaVector3& scale);
+    CTaDummyCircle(const CTaIdentifier& pool, const CTaIdentifier& name, bool shown, const CTaVector3& position,
+                  const CTaEulerAngles& rotation, const CTaVector3& scale);
+
+    // The layer object's members, then "Parameters" (a heading) and "Radius".
+    const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;
+    // Centre: the relative position's x, y (the shape's own centre is not
+    // added); both extents: the radius.
+    void ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const override;
+
+    void SetCircle(const CTaCircle& shape) { m_shape = shape; }
+    const CTaCircle& GetCircle() const { return m_shape; }
+    void SetRadius(float radius) { m_shape.SetRadius(radius); }
+    float GetRadius() const { return m_shape.GetRadius(); }
+
+    // "center_x", "center_y", "center_z", "radius" as floats; a missing one
+    // keeps its value.
+    void ReadOwnAttributes(const CTaScriptTreeNode* node);
+    void WriteOwnAttributes(CTaScriptTreeNode* node) const;
+
+protected:
+    CTaDummyCircle(const CTaDummyCircle& other) = default;
+
+private:
+    CTaCircle m_shape;
+};
+
+class CTaDummyCircleManager : public TTaObjectKindManager<CTaDummyCircleManager, CTaDummyCircle>
+{
+    friend class CTaSingleton<CTaDummyCircleManager>;
+
+public:
+    static const STaObjectKind KIND;
+
+    CTaDummyCircle* CreateDummyCircle(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer, bool shown,
+                                    const CTaVector3& position, const CTaEulerAngles& rotation,
+                                    const CTaVector3& scale);
+    // The same under the first free "dummy_circle_autoNNN".
+    CTaDummyCircle* CreateDummyCircleAutoName(const CTaIdentifier& pool, CTaLayer* layer, bool shown,
+                                            const CTaVector3& position, const CTaEulerAngles& rotation,
+                                            const CTaVector3& scale);
+    CTaDummyCircle* CreateDummyCircle(const CTaDummyCircle* source, const CTaIdentifier& name)
+    {
+        return CreateCopy(source, name);
+    }
+    CTaDummyCircle* CreateDummyCircle(const CTaIdentifier& pool, CTaScriptTreeNode* node)
+    {
+        return CreateFromNode(pool, node);
+    }
+
+private:
+    CTaDummyCircleManager() = default;
+};

@@ -1,0 +1,97 @@
+#include "objects/TaDummySphere.h"
+
+#include "files/TaScriptTreeAttribute.h"
+
+namespace
+{
+// "Radius" is stored and read through the dummy's accessors.
+void SetSphereRadius(void* object, const void* value)
+{
+    static_cast<CTaDummySphere*>(static_cast<CTaManaged*>(object))->SetRadius(*static_cast<const float*>(value));
+}
+const void* GetSphereRadius(const void* object)
+{
+    return &static_cast<const CTaDummySphere*>(static_cast<const CTaManaged*>(object))->GetSphere().GetRadiusMember();
+}
+} // namespace
+
+const STaObjectKind CTaDummySphereManager::KIND = {
+    &TAID::dummy_sphere_manager, &TAID::dummy_sphere, {&TAID::dummy_sphere}, &TAID::dummy_sphere,
+    "dummy_sphere_auto", "%s%03d", true, false};
+
+CTaDummySphere::CTaDummySphere(const CTaIdentifier& pool, const CTaIdentifier& name)
+    : CTaDummySphere(pool, name, true, CTaVector3(0.0f, 0.0f, 0.0f), CTaEulerAngles(0.0f, 0.0f, 0.0f),
+                    CTaVector3(1.0f, 1.0f, 1.0f))
+{
+}
+
+CTaDummySphere::CTaDummySphere(const CTaIdentifier& pool, const CTaIdentifier& name, const CTaVector3& position,
+                             const CTaEulerAngles& rotation, const CTaVector3& scale)
+    : CTaDummySphere(pool, name, true, position, rotation, scale)
+{
+}
+
+CTaDummySphere::CTaDummySphere(const CTaIdentifier& pool, const CTaIdentifier& name, bool shown,
+                             const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale)
+    : TTaLayerObjectKind(pool, name, e_type_dummy_sphere, shown, White(), position, rotation, scale),
+      m_shape(CTaVector3(0.0f, 0.0f, 0.0f), 1.0f)
+{
+}
+
+const CTaArray<CTaReflectionInformation>& CTaDummySphere::GetReflectionInformationArray() const
+{
+    static const CTaArray<CTaReflectionInformation> s_aRecords = [this] {
+        CTaArray<CTaReflectionInformation> records = CTaLayerObject::GetReflectionInformationArray();
+        records.Add(CTaReflectionInformation(CTaIdentifier("Parameters"), CTaReflectionInformation::e_title, 0,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr));
+        records.Add(CTaReflectionInformation(CTaIdentifier("Radius"), CTaReflectionInformation::e_float,
+                                             TA_REFLECTION_OFFSET(CTaDummySphere, m_shape), nullptr, nullptr, nullptr,
+                                             SetSphereRadius, GetSphereRadius));
+        return records;
+    }();
+    return s_aRecords;
+}
+
+void CTaDummySphere::ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const
+{
+    center = GetRelativePosition2();
+    extentX = m_shape.GetRadius();
+    extentY = m_shape.GetRadius();
+}
+
+void CTaDummySphere::ReadOwnAttributes(const CTaScriptTreeNode* node)
+{
+    const TAID* id = TAID::GetSingleton();
+    CTaVector3 center = m_shape.GetCenter();
+    float radius = m_shape.GetRadius();
+    node->GetAttributeValueAsFloat(id->center_x, center.x);
+    node->GetAttributeValueAsFloat(id->center_y, center.y);
+    node->GetAttributeValueAsFloat(id->center_z, center.z);
+    node->GetAttributeValueAsFloat(id->radius, radius);
+    m_shape.SetCenter(center);
+    m_shape.SetRadius(radius);
+}
+
+void CTaDummySphere::WriteOwnAttributes(CTaScriptTreeNode* node) const
+{
+    const TAID* id = TAID::GetSingleton();
+    node->AddAttribute(CTaScriptTreeAttribute(id->center_x, m_shape.GetCenter().x));
+    node->AddAttribute(CTaScriptTreeAttribute(id->center_y, m_shape.GetCenter().y));
+    node->AddAttribute(CTaScriptTreeAttribute(id->center_z, m_shape.GetCenter().z));
+    node->AddAttribute(CTaScriptTreeAttribute(id->radius, m_shape.GetRadius()));
+}
+
+CTaDummySphere* CTaDummySphereManager::CreateDummySphere(const CTaIdentifier& pool, const CTaIdentifier& name,
+                                                      CTaLayer* layer, bool shown, const CTaVector3& position,
+                                                      const CTaEulerAngles& rotation, const CTaVector3& scale)
+{
+    return Place(pool, new CTaDummySphere(pool, name, shown, position, rotation, scale), layer);
+}
+
+CTaDummySphere* CTaDummySphereManager::CreateDummySphereAutoName(const CTaIdentifier& pool, CTaLayer* layer, bool shown,
+                                                              const CTaVector3& position,
+                                                              const CTaEulerAngles& rotation,
+                                                              const CTaVector3& scale)
+{
+    return CreateDummySphere(pool, GenerateAutoName(pool), layer, shown, position, rotation, scale);
+}

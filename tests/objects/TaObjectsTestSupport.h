@@ -1,0 +1,123 @@
+// The fixture of the object-kind tests: the layer manager with its two
+// layers and every object-kind manager initialised, all released again
+// after each test, and small helpers to build nodes and read names.
+#pragma once
+
+#include "core/TaId.h"
+#include "files/TaPooledObjectManagerManager.h"
+#include "files/TaScriptTreeAttribute.h"
+#include "files/TaScriptTreeNode.h"
+#include "objects/TaDummyAABB2.h"
+#include "objects/TaDummyAABB3.h"
+#include "objects/TaDummyCircle.h"
+#include "objects/TaDummySphere.h"
+#include "objects/TaPointManager.h"
+#include "objects/TaRuler.h"
+#include "objects/TaSpline2.h"
+#include "scene/TaLayer.h"
+#include "scene/TaLayerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ta_objects_test
+{
+
+// A node on the stack that deletes its subtree when it goes.
+class CNode : public CTaScriptTreeNode
+{
+public:
+    explicit CNode(const CTaIdentifier& identifier) : CTaScriptTreeNode(identifier) {}
+    CNode(const char* identifier, std::vector<std::pair<const char*, const char*>> attributes)
+        : CTaScriptTreeNode(CTaIdentifier(identifier))
+    {
+        for (const auto& [name, value] : attributes)
+            AddAttribute(CTaScriptTreeAttribute(CTaIdentifier(name), value));
+    }
+    ~CNode() override { Empty(); }
+};
+
+// A heap node for a parent to own.
+inline CTaScriptTreeNode* NewNode(const char* identifier, std::vector<std::pair<const char*, const char*>> attributes)
+{
+    CTaScriptTreeNode* node = new CTaScriptTreeNode(CTaIdentifier(identifier));
+    for (const auto& [name, value] : attributes)
+        node->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier(name), value));
+    return node;
+}
+
+// The registered text of an object's identifier.
+inline std::string NameOf(const CTaManaged* object)
+{
+    return object ? std::string(object->GetIdentifier().DebugString().GetText()) : std::string("<null>");
+}
+
+// The attribute names of a node, in order.
+inline std::vector<std::string> AttributeNames(const CTaScriptTreeNode& node)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < node.GetAttributeCount(); ++i)
+        names.push_back(node.GetAttribute(i).GetIdentifier().DebugString().GetText());
+    return names;
+}
+
+inline std::vector<CTaPooledObjectManager*> AllKindManagers()
+{
+    return {CTaDummyAABB2Manager::GetInstance(), CTaDummyAABB3Manager::GetInstance(),
+            CTaDummyCircleManager::GetInstance(), CTaDummySphereManager::GetInstance(),
+            CTaRulerManager::GetInstance(),      CTaSpline2Manager::GetInstance(),
+            CTaPointManager::GetInstance()};
+}
+
+class ObjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Registry()->Release();
+        Registry()->SetTopPoolIdentifier(Global());
+        CTaLayerManager::GetInstance()->DestroyAllLayers();
+        CTaLayerManager::GetInstance()->Initialize();
+        for (CTaPooledObjectManager* manager : AllKindManagers())
+            manager->Initialize();
+    }
+    void TearDown() override
+    {
+        for (CTaPooledObjectManager* manager : AllKindManagers())
+            manager->Release();
+        CTaLayerManager::GetInstance()->DestroyAllLayers();
+        Registry()->Release();
+    }
+
+    static CTaPooledObjectManagerManager* Registry() { return CTaPooledObjectManagerManager::GetInstance(); }
+    static const CTaIdentifier& Global() { return TAID::GetSingleton()->global; }
+    static const TAID* Id() { return TAID::GetSingleton(); }
+    static CTaLayer* DefaultLayer() { return CTaLayerManager::GetInstance()->FindLayer(Id()->layer_default); }
+    static CTaLayer* GuiLayer() { return CTaLayerManager::GetInstance()->FindLayer(CTaIdentifier("layer_gui")); }
+    static int CountIn(const CTaPooledObjectManager* manager, const CTaIdentifier& pool)
+    {
+        const CTaObjectPool* found = manager->FindPool(pool);
+        return found ? found->GetObjects().GetCount() : 0;
+    }
+
+    static CTaDummyAABB2Manager* Boxes2() { return CTaDummyAABB2Manager::GetInstance(); }
+    static CTaDummyAABB3Manager* Boxes3() { return CTaDummyAABB3Manager::GetInstance(); }
+    static CTaDummyCircleManager* Circles() { return CTaDummyCircleManager::GetInstance(); }
+    static CTaDummySphereManager* Spheres() { return CTaDummySphereManager::GetInstance(); }
+    static CTaRulerManager* Rulers() { return CTaRulerManager::GetInstance(); }
+    static CTaSpline2Manager* Splines() { return CTaSpline2Manager::GetInstance(); }
+    static CTaPointManager* Points() { return CTaPointManager::GetInstance(); }
+
+    // Placement shortcuts.
+    static CTaVector3 At(float x, float y, float z) { return CTaVector3(x, y, z); }
+    static CTaEulerAngles NoTurn() { return CTaEulerAngles(0.0f, 0.0f, 0.0f); }
+    static CTaVector3 Unit() { return CTaVector3(1.0f, 1.0f, 1.0f); }
+    static CTaAABB2 Box2() { return CTaAABB2(CTaVector2(-1.0f, -1.0f), CTaVector2(1.0f, 1.0f)); }
+    static CTaAABB3 Box3() { return CTaAABB3(CTaVector3(-1.0f, -1.0f, -1.0f), CTaVector3(1.0f, 1.0f, 1.0f)); }
+    static CTaRGBA<float> White() { return CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f); }
+};
+
+} // namespace ta_objects_test
