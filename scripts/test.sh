@@ -12,4 +12,7 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy
+# llvmpipe draws on the calling thread: no rasteriser threads are alive when
+# LeakSanitizer stops the process at exit, so its check cannot trip over them.
+export LP_NUM_THREADS=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600

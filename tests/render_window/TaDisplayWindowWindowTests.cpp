@@ -277,6 +277,8 @@ TEST_F(DisplayWindowOnScreen, VideoDriverAdapterIsTheRendererGlxinfoReports)
     ASSERT_FALSE(renderer.empty()) << glxinfo.Out;
     EXPECT_EQ("Monitor-0-" + renderer, adapter.GetD3D9DriverDescription().GetText());
     EXPECT_EQ(&adapter, driver->FindVideoAdapter(("Monitor-0-" + renderer).c_str()));
+    // The driver name is the GL vendor.
+    EXPECT_EQ(GlxInfoLine(glxinfo.Out, "OpenGL vendor string: "), std::string(adapter.GetD3D9DriverName().GetText()));
     // The modes are the screen's.
     EXPECT_NE(nullptr, adapter.FindVideoMode("1920 x 1080 x 32"));
     EXPECT_EQ(1920u, adapter.GetD3D9DesktopMode().Width);

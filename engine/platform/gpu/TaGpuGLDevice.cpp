@@ -1291,8 +1291,9 @@ void CTaGpuGLSystem::Probe()
         m_Available = true;
         snprintf(m_Identifier.Description, sizeof(m_Identifier.Description), "%s",
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        // The driver name an adapter reports is the GL vendor.
         snprintf(m_Identifier.Driver, sizeof(m_Identifier.Driver), "%s",
-                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                 reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
         snprintf(m_Identifier.DeviceName, sizeof(m_Identifier.DeviceName), "%s", "opengl");
     }
     else

@@ -1,5 +1,5 @@
-// TaSpriteTga.h -- the TGA bytes the sprite tools work on: the 18-byte header's
-// fields, the check the packer makes of a sheet image, and the header copy with a
+// TaSpriteTga.h -- the TGA bytes the sprite tools work on: the engine's header
+// reader (files/TaTgaImage.h), the check the packer makes of a sheet image, and the header copy with a
 // new size that the downscaler writes. Nothing here decodes pixels: the packer
 // reads only the header, and the downscaler takes the pixels as raw rows that
 // start right after the header (no identification field, no colour map), so the
@@ -22,25 +22,14 @@
 // | 17    | image descriptor (alpha bits, origin, interleave)  |
 #pragma once
 
+#include "files/TaTgaImage.h"
+
 #include <cstdint>
 
-constexpr int32_t TA_TGA_HEADER_SIZE = 18;
-
-// The header fields the sprite tools look at.
-struct STaTgaHeader
-{
-	uint8_t  ColourMapType = 0;
-	uint8_t  ImageType = 0;
-	uint16_t ColourMapLength = 0;
-	int16_t  Width = 0;
-	int16_t  Height = 0;
-	uint8_t  PixelDepth = 0;
-	uint8_t  Descriptor = 0;
-};
-
-// Reads the header fields from the start of a file's bytes. False, with out
-// untouched, when fewer than the 18 header bytes are there.
-bool TaTgaReadHeader(const uint8_t* data, int64_t size, STaTgaHeader& out);
+// The sprite tools take width and height as signed 16-bit values: a size of
+// 32768 or more reads as negative, which the downscaler refuses.
+inline int32_t TaTgaSignedWidth(const STaTgaHeader& header) { return static_cast<int16_t>(header.Width); }
+inline int32_t TaTgaSignedHeight(const STaTgaHeader& header) { return static_cast<int16_t>(header.Height); }
 
 // A plain true-colour image as the sheet packer takes it: no colour map (type 0,
 // length 0), image type 2, 24 or 32 bits per pixel, and none of the descriptor

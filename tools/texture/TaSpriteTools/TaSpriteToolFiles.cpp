@@ -99,37 +99,23 @@ ETaSpriteToolWrite TaSpriteToolWriteOutput(const TTaString<char>& path, const ui
 	const std::string system = TaOsResolvePath(path.GetText());
 	std::error_code ec;
 	const fs::file_status status = fs::status(system, ec);
-	if (!ec && fs::exists(status))
+	if (!ec && fs::is_directory(status))
+		return e_sprite_tool_write_refused;
+	if (!ec && fs::is_regular_file(status))
 	{
-		if (fs::is_directory(status))
+		const uintmax_t fileSize = fs::file_size(system, ec);
+		if (!ec && TaSpriteToolHoldsBytes(system, fileSize, data, size))
+			return e_sprite_tool_write_unchanged;
+		if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
 			return e_sprite_tool_write_refused;
-		if (fs::is_regular_file(status))
-		{
-			const uintmax_t fileSize = fs::file_size(system, ec);
-			if (!ec && TaSpriteToolHoldsBytes(system, fileSize, data, size))
-				return e_sprite_tool_write_unchanged;
-			if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-				return e_sprite_tool_write_refused;
-		}
-		else
-		{
-			// A device or FIFO: written in place, never replaced by a regular file.
-			return TaSpriteToolWriteAll(system.c_str(), e_os_file_append, data, size) ? e_sprite_tool_write_written
-			                                                                           : e_sprite_tool_write_failed;
-		}
 	}
+	// The writing layer writes a device or FIFO in place and replaces anything
+	// else through a temporary file.
 	return TaSpriteToolWriteAll(path.GetText(), e_os_file_write, data, size) ? e_sprite_tool_write_written
 	                                                                          : e_sprite_tool_write_failed;
 }
 
 bool TaSpriteToolIsSameFile(const TTaString<char>& a, const TTaString<char>& b)
 {
-	if (a == b)
-		return true;
-	uint64_t deviceA = 0;
-	uint64_t inodeA = 0;
-	uint64_t deviceB = 0;
-	uint64_t inodeB = 0;
-	return TaOsGetIdentity(a.GetText(), deviceA, inodeA) && TaOsGetIdentity(b.GetText(), deviceB, inodeB) &&
-	       deviceA == deviceB && inodeA == inodeB;
+	return TaOsIsSameFile(a.GetText(), b.GetText());
 }

@@ -98,15 +98,15 @@ ETaDownscaleImage TaDownscaleTga(const uint8_t* data, int64_t size, int32_t fact
 {
 	out.clear();
 	STaTgaHeader header;
-	if (factor < 1 || !TaTgaReadHeader(data, size, header))
+	if (factor < 1 || size < 0 || !TaTgaReadHeader(data, static_cast<size_t>(size), header))
 		return e_downscale_image_unreadable;
-	if ((header.PixelDepth != 24 && header.PixelDepth != 32) || header.Width < 0 || header.Height < 0)
+	const int32_t width = TaTgaSignedWidth(header);
+	const int32_t height = TaTgaSignedHeight(header);
+	if ((header.PixelDepth != 24 && header.PixelDepth != 32) || width < 0 || height < 0)
 		return e_downscale_image_unreadable;
-	const int32_t width = header.Width;
-	const int32_t height = header.Height;
 	const int32_t bytesPerPixel = header.PixelDepth / 8;
 	const int64_t rowBytes = static_cast<int64_t>(width) * bytesPerPixel;
-	if (size - TA_TGA_HEADER_SIZE < rowBytes * height)
+	if (size - static_cast<int64_t>(TA_TGA_HEADER_SIZE) < rowBytes * height)
 		return e_downscale_image_unreadable;
 
 	const int32_t newWidth = width / factor;

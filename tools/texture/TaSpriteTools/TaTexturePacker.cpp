@@ -141,7 +141,8 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 			return e_texture_packer_open_failed;
 		}
 		STaTgaHeader header;
-		if (read != e_sprite_tool_read_ok || !TaTgaReadHeader(bytes.Data, bytes.Size, header))
+		if (read != e_sprite_tool_read_ok || bytes.Size < 0 ||
+		    !TaTgaReadHeader(bytes.Data, static_cast<size_t>(bytes.Size), header))
 		{
 			std::fprintf(stderr, "Failed to load the file '%s'\n", image.Path.GetText());
 			return e_texture_packer_load_failed;
@@ -153,8 +154,10 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 			             image.Path.GetText());
 			return e_texture_packer_not_true_colour;
 		}
-		std::printf("%s: %d x %d\n", image.Name.GetText(), header.Width, header.Height);
-		if (header.Width > TA_TEXTURE_BANK_MAX_SIZE || header.Height > TA_TEXTURE_BANK_MAX_SIZE)
+		const int32_t width = TaTgaSignedWidth(header);
+		const int32_t height = TaTgaSignedHeight(header);
+		std::printf("%s: %d x %d\n", image.Name.GetText(), width, height);
+		if (width > TA_TEXTURE_BANK_MAX_SIZE || height > TA_TEXTURE_BANK_MAX_SIZE)
 		{
 			// No message box here: a modal window would hang a child of the asset
 			// compiler. The run goes on without the image.
@@ -162,7 +165,7 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 			continue;
 		}
 		STaPackedSprite sprite;
-		sprite.Rectangle = CTaRectangle2i(CTaVector2i(0, 0), header.Width, header.Height);
+		sprite.Rectangle = CTaRectangle2i(CTaVector2i(0, 0), width, height);
 		sprites.Add(sprite);
 		names.push_back(image.Name);
 		records.Add(STaSpriteInfo());
