@@ -7,6 +7,7 @@
 //
 // The tools are looked for in $TA_TOOLS_DIR, else in ../bin beside this program
 // (build them first: cmake --build <build> --target TaCompress TaDecompress).
+#include "TaBenchProcess.h"
 #include "platform/os/TaOsProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -28,15 +29,6 @@ namespace fs = std::filesystem;
 constexpr size_t BENCH_INPUT_SIZE = 4u << 20;
 const char* const XZ_SETTINGS = "--lzma1=dict=1MiB,lc=3,lp=0,pb=2,mode=normal,mf=bt4,nice=32";
 
-std::string BenchToolsDirectory()
-{
-	const char* fromEnvironment = std::getenv("TA_TOOLS_DIR");
-	if (fromEnvironment != nullptr && fromEnvironment[0] != 0)
-		return fromEnvironment;
-	std::error_code ec;
-	const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-	return (self.parent_path().parent_path() / "bin").string();
-}
 
 // A folder of its own holding the input (game-data-like: text runs with some
 // noise bytes), removed at exit.
@@ -72,18 +64,6 @@ SBenchFolder& BenchFolder()
 	return s_folder;
 }
 
-// Runs the program to its end; false when it could not start or failed.
-bool BenchRun(const std::string& program, const std::vector<std::string>& arguments)
-{
-	STaOsChildProcess child;
-	ETaOsStartFailure failure = ETaOsStartFailure::none;
-	int32_t error = 0;
-	if (!TaOsStartProcess(program.c_str(), arguments, child, failure, error))
-		return false;
-	const int32_t exitCode = TaOsWaitProcess(child, 4096);
-	TaOsCloseProcess(child);
-	return exitCode == 0;
-}
 
 // Runs the command once untimed (a warm file cache, and a check that it works),
 // then once per iteration.

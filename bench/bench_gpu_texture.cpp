@@ -9,6 +9,7 @@
 //   (llvmpipe), uploaded compressed;
 // - nvdecompress on the same file, the whole process (start-up, read, decode
 //   of level 0, TGA written).
+#include "TaBenchProcess.h"
 #include "platform/gpu/TaGpuBlockDecode.h"
 #include "platform/gpu/TaGpuGL.h"
 #include "platform/gpu/TaGpuTextureFile.h"
@@ -33,17 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kSize = 2048;
 
-bool Run(const std::string& program, const std::vector<std::string>& arguments)
-{
-    STaOsChildProcess child;
-    ETaOsStartFailure failure = ETaOsStartFailure::none;
-    int32_t error = 0;
-    if (!TaOsStartProcess(program.c_str(), arguments, child, failure, error))
-        return false;
-    const int32_t exitCode = TaOsWaitProcess(child, 4096);
-    TaOsCloseProcess(child);
-    return exitCode == 0;
-}
 
 std::vector<uint8_t> ReadAll(const fs::path& path)
 {
@@ -85,8 +75,8 @@ struct SFolder
                 bytes[at++] = char((x + y) >> 4);
             }
         std::ofstream(Root / "input.tga", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        Ok = Run("/usr/bin/nvcompress", {"-bc1", Path("input.tga"), Path("bc1.dds")}) &&
-             Run("/usr/bin/nvcompress", {"-bc3", "-alpha", Path("input.tga"), Path("bc3.dds")});
+        Ok = BenchRun("/usr/bin/nvcompress", {"-bc1", Path("input.tga"), Path("bc1.dds")}) &&
+             BenchRun("/usr/bin/nvcompress", {"-bc3", "-alpha", Path("input.tga"), Path("bc3.dds")});
     }
     ~SFolder()
     {
@@ -188,7 +178,7 @@ void BM_NvdecompressBc3(benchmark::State& state)
     }
     // nvdecompress writes bc3.tga beside its input.
     for (auto _ : state)
-        if (!Run("/usr/bin/nvdecompress", {Folder().Path("bc3.dds")}))
+        if (!BenchRun("/usr/bin/nvdecompress", {Folder().Path("bc3.dds")}))
         {
             state.SkipWithError("nvdecompress failed");
             break;

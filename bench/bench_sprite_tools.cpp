@@ -19,6 +19,7 @@
 //
 // The tools are looked for in $TA_TOOLS_DIR, else in ../bin beside this program
 // (build them first: cmake --build <build> --target TaTextureDownscaler).
+#include "TaBenchProcess.h"
 #include "TaSpriteTools/TaTextureBank.h"
 #include "TaSpriteTools/TaTextureDownscaler.h"
 #include "platform/os/TaOsProcess.h"
@@ -156,15 +157,6 @@ void BM_PackSpritesStbRectPack(benchmark::State& state)
 	state.counters["extent_fill"] = BenchArea(sizes) / extent;
 }
 
-std::string BenchToolsDirectory()
-{
-	const char* fromEnvironment = std::getenv("TA_TOOLS_DIR");
-	if (fromEnvironment != nullptr && fromEnvironment[0] != 0)
-		return fromEnvironment;
-	std::error_code ec;
-	const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-	return (self.parent_path().parent_path() / "bin").string();
-}
 
 // A folder of its own holding the 4096 x 4096 32-bit image (noise), removed at exit.
 struct SBenchFolder
@@ -208,18 +200,6 @@ SBenchFolder& BenchFolder()
 	return s_folder;
 }
 
-// Runs the program to its end; false when it could not start or failed.
-bool BenchRun(const std::string& program, const std::vector<std::string>& arguments)
-{
-	STaOsChildProcess child;
-	ETaOsStartFailure failure = ETaOsStartFailure::none;
-	int32_t error = 0;
-	if (!TaOsStartProcess(program.c_str(), arguments, child, failure, error))
-		return false;
-	const int32_t exitCode = TaOsWaitProcess(child, 4096);
-	TaOsCloseProcess(child);
-	return exitCode == 0;
-}
 
 // Runs the command once untimed (a warm file cache, and a check that it works),
 // then once per iteration, removing removeFirst (when given) untimed before each.

@@ -8,6 +8,7 @@
 //
 // The compiler is looked for in $TA_TOOLS_DIR, else in ../bin beside this
 // program (build it first: cmake --build <build> --target TaTextureCompiler).
+#include "TaBenchProcess.h"
 #include "platform/os/TaOsProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -29,15 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t BENCH_SIZE = 2048;
 
-std::string BenchToolsDirectory()
-{
-	const char* fromEnvironment = std::getenv("TA_TOOLS_DIR");
-	if (fromEnvironment != nullptr && fromEnvironment[0] != 0)
-		return fromEnvironment;
-	std::error_code ec;
-	const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-	return (self.parent_path().parent_path() / "bin").string();
-}
 
 // A folder of its own holding the picture (a 24-bit TGA, top row first: smooth
 // shading with fine detail and some noise), removed at exit.
@@ -85,19 +77,6 @@ SBenchFolder& BenchFolder()
 	return s_folder;
 }
 
-// Runs the program to its end with its output thrown away; false when it could
-// not start or failed.
-bool BenchRun(const std::string& program, const std::vector<std::string>& arguments)
-{
-	STaOsChildProcess child;
-	ETaOsStartFailure failure = ETaOsStartFailure::none;
-	int32_t error = 0;
-	if (!TaOsStartProcess(program.c_str(), arguments, child, failure, error))
-		return false;
-	const int32_t exitCode = TaOsWaitProcess(child, 4096);
-	TaOsCloseProcess(child);
-	return exitCode == 0;
-}
 
 // Runs the command once untimed (a warm file cache, and a check that it works),
 // then once per iteration.
