@@ -403,6 +403,10 @@ bool CompileUserResources(ETaAssetTarget target, const Text& genericFolder, cons
         const bool keepExtension = node->GetAttributeValueAsBool(CTaIdentifier("keep_extension"));
         const Text sourceFolder = path.IsEmpty() ? genericFolder : genericFolder + "\\" + path;
         const Text outputFolder = path.IsEmpty() ? compiledFolder : compiledFolder + "\\" + path;
+        // A resource folder may lie several levels down, where no row of the
+        // table has created the parents: make the whole path.
+        Text created = outputFolder;
+        TaCreatePath(created);
         ok = CompileAssetFolder(filter.IsEmpty() ? nullptr : filter.GetText(), e_asset_kind_plain_copy, sourceFolder,
                                 outputFolder, recursive ? 0 : 1, target,
                                 compiledFolder + "\\BF-" + type + ".bf", keepExtension) &&
