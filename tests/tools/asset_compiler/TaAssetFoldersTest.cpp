@@ -655,3 +655,50 @@ TEST(TaBigEndianDataTest, FontMetricsAndSpriteInformationAreSwappedWithinTheirSi
 }
 
 } // namespace ta_asset_compiler_test
+
+namespace ta_asset_compiler_test
+{
+
+class TaSkeletonAssetTest : public TempFolderTest
+{
+protected:
+    TaSkeletonAssetTest() : TempFolderTest("ta_skeleton_asset_") {}
+};
+
+TEST_F(TaSkeletonAssetTest, SkeletonAnimationsBecomeAssetImagesWithSwappedKeysAndRoot)
+{
+    // One bone, one key of 44 bytes 0..43.
+    Bytes skeleton = {1, 0, 0, 0, 1, 0, 0, 0};
+    for (uint8_t b = 0; b < 44; ++b)
+        skeleton.push_back(b);
+    WriteBytes("a.skelanim", skeleton);
+    for (const auto& c : std::vector<std::pair<ETaAssetConverter, uint8_t>>{
+             {e_asset_converter_skeleton_animation_ps3, 0x80}, {e_asset_converter_skeleton_animation_xbox360, 0}})
+    {
+        SCOPED_TRACE(GetAssetConverterName(c.first));
+        fs::remove(m_root / "a.out");
+        RunAssetConverter(c.first, Path("a.skelanim").c_str(), Path("a.out").c_str());
+        const Bytes image = ReadBytes("a.out");
+        ASSERT_GE(image.size(), 36u + 12 + 4 + 44);
+        EXPECT_EQ(Bytes(image.begin(), image.begin() + 4), (Bytes{0, 0x0A, 0x55, 0x37}));
+        // The root: the block's reference (tagged for PS3), B and K, big-endian.
+        EXPECT_EQ(Bytes(image.begin() + 36, image.begin() + 48),
+                  (Bytes{c.second, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
+        // One relocation, the root's first field, then the keys with every
+        // word reversed, 16-byte aligned.
+        EXPECT_EQ(Bytes(image.begin() + 48, image.begin() + 52), (Bytes{0, 0, 0, 0}));
+        const size_t keys = image.size() - 48; // the main area is 48 bytes: 44 and padding
+        EXPECT_EQ(keys % 16, 0u);
+        EXPECT_EQ(Bytes(image.begin() + static_cast<std::ptrdiff_t>(keys), image.begin() + static_cast<std::ptrdiff_t>(keys) + 8),
+                  (Bytes{3, 2, 1, 0, 7, 6, 5, 4}));
+    }
+    // Counts that do not fit the size: a message, no output.
+    skeleton[0] = 2;
+    WriteBytes("bad.skelanim", skeleton);
+    ::testing::internal::CaptureStderr();
+    RunAssetConverter(e_asset_converter_skeleton_animation_ps3, Path("bad.skelanim").c_str(), Path("bad.out").c_str());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("bad.skelanim"), std::string::npos);
+    EXPECT_FALSE(Exists("bad.out"));
+}
+
+} // namespace ta_asset_compiler_test

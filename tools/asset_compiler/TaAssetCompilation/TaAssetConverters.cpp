@@ -6,6 +6,7 @@
 #include "files/TaDirectory.h"
 #include "files/TaFile.h"
 #include "files/TaFilePath.h"
+#include "files/TaMemoryArea.h"
 #include "platform/os/TaOsFile.h"
 
 #include <cstdio>
@@ -184,6 +185,49 @@ void ConvertSpriteInfoBigEndian(const Text& source, const Text& output)
         std::fprintf(stderr, "Couldn't open output file '%s'\n", output.GetText());
 }
 
+// The legacy skeleton animation (bone count B, key count K, then B x K keys
+// of 44 bytes, little-endian) as an asset image: the keys in one main-area
+// block with every word swapped, the root {keys, B, K} swapped, its first
+// field relocated.
+void ConvertSkeletonAnimation(const Text& source, const Text& output, bool ps3)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(source, bytes, false))
+        return;
+    if (bytes.size() < 8)
+    {
+        std::fprintf(stderr, "Skeleton animation '%s' is too short\n", source.GetText());
+        return;
+    }
+    const uint32_t bones = ReadLe32(bytes.data());
+    const uint32_t keys = ReadLe32(bytes.data() + 4);
+    const uint64_t keyBytes = static_cast<uint64_t>(bones) * keys * 44;
+    if (keyBytes > bytes.size() - 8 || keyBytes > 0x7FFFFFFFu)
+    {
+        std::fprintf(stderr, "Skeleton animation '%s' is damaged: %u bones x %u keys do not fit its size\n",
+                     source.GetText(), bones, keys);
+        return;
+    }
+    uint32_t root[3] = {0, bones, keys};
+    const int keyCount = static_cast<int>(keyBytes);
+    if (ps3)
+    {
+        CTaMemoryAreas_PS3 areas;
+        root[0] = areas.AddBlock(bytes.data() + 8, keyCount, 16, CTaMemoryArea::e_flag_swap_32, false);
+        const void* const relocations[] = {&root[0], nullptr};
+        if (!WriteAssetFile(output, areas, root, sizeof(root), 4, relocations))
+            std::fprintf(stderr, "Couldn't write output file '%s'\n", output.GetText());
+    }
+    else
+    {
+        CTaMemoryAreas_360 areas;
+        root[0] = areas.AddBlockMain(bytes.data() + 8, keyCount, 16, CTaMemoryArea::e_flag_swap_32);
+        const void* const relocations[] = {&root[0], nullptr};
+        if (!WriteAssetFile(output, areas, root, sizeof(root), 4, relocations))
+            std::fprintf(stderr, "Couldn't write output file '%s'\n", output.GetText());
+    }
+}
+
 } // namespace
 
 bool TaWriteAssetBytes(const Text& path, const std::vector<uint8_t>& bytes)
@@ -344,8 +388,7 @@ void RunAssetConverter(ETaAssetConverter converter, const Text& source, const Te
         break;
     case e_asset_converter_skeleton_animation_xbox360:
     case e_asset_converter_skeleton_animation_ps3:
-        std::fprintf(stderr, "%s: skeleton asset images are not available in this build; '%s' not written\n",
-                     GetAssetConverterName(converter), output.GetText());
+        ConvertSkeletonAnimation(source, output, converter == e_asset_converter_skeleton_animation_ps3);
         break;
     case e_asset_converter_animation_xml:
         TaDeleteFile(output);
