@@ -22,6 +22,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 using Text = TTaString<char>;
 
@@ -111,6 +114,15 @@ Text OutputPathOf(const Text& source, const Text& sourceFolder, const Text& outp
 void AddDependency(CTaArray<TaFindFile>& dependencies, const Text& path)
 {
     dependencies.Add(TaFindFile(path, TaGetFileTime(path)));
+}
+
+std::string LowerCase(const Text& text)
+{
+    std::string lower = text.GetText();
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }
 
 bool IsSelectedTarget(ETaAssetTarget target)
@@ -223,17 +235,27 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
         outputs.Add(OutputPathOf(sources[i].GetPath(), sourceFolder, outputFolder, *record));
 
     // Files that exist only in a directory's folder of the running target.
+    // Each target folder is listed once; its names (folded to lower case, as
+    // the file layer finds names without regard to case) tell which sources
+    // have an override, so a folder of many sources is not probed file by
+    // file for overrides that are not there.
+    std::unordered_set<std::string> known;
+    for (int32_t i = 0; i < sources.GetCount(); ++i)
+        known.insert(sources[i].GetPath().GetText());
+    std::unordered_map<std::string, std::unordered_set<std::string>> targetNames;
     for (int32_t d = 0; d < directories.GetCount(); ++d)
     {
         CTaArray<TaFindFile> targetOnly;
         TaEnumerateDirectory(directories[d] + "\\" + targetFolder, targetOnly);
+        if (targetOnly.GetCount() == 0)
+            continue;
+        std::unordered_set<std::string>& names = targetNames[directories[d].GetText()];
         for (int32_t f = 0; f < targetOnly.GetCount(); ++f)
         {
-            const Text path = directories[d] + "\\" + NameWithExtension(CTaFilePath(targetOnly[f].GetPath(), false));
-            bool known = false;
-            for (int32_t s = 0; s < sources.GetCount() && !known; ++s)
-                known = sources[s].GetPath() == path;
-            if (known)
+            const Text name = NameWithExtension(CTaFilePath(targetOnly[f].GetPath(), false));
+            names.insert(LowerCase(name));
+            const Text path = directories[d] + "\\" + name;
+            if (!known.insert(path.GetText()).second)
                 continue;
             sources.Add(TaFindFile(path, targetOnly[f].GetFileTime()));
             outputs.Add(OutputPathOf(path, sourceFolder, outputFolder, *record));
@@ -241,10 +263,14 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
     }
 
     // Overrides: the target's folder beside a source holds its replacement.
-    for (int32_t i = 0; i < sources.GetCount(); ++i)
+    for (int32_t i = 0; i < sources.GetCount() && !targetNames.empty(); ++i)
     {
         const CTaFilePath path(sources[i].GetPath(), false);
-        const Text override = path.getFilePath() + targetFolder + "\\" + NameWithExtension(path);
+        Text folder = path.getFilePath();
+        const auto names = targetNames.find(folder.SubString(0, folder.GetLength() - 1).GetText());
+        if (names == targetNames.end() || names->second.count(LowerCase(NameWithExtension(path))) == 0)
+            continue;
+        const Text override = folder + targetFolder + "\\" + NameWithExtension(path);
         CTaFile probe;
         if (probe.Open(override, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
             continue;
