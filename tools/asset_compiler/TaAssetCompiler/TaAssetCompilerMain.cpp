@@ -1,8 +1,10 @@
 #include "TaAssetCompilation/TaAssetCompilerCommandLine.h"
 #include "TaAssetCompilation/TaAssetConverterTable.h"
+#include "TaAssetCompilation/TaAssetFolders.h"
 #include "TaAssetCompilation/TaSettingsAndSprites.h"
 #include "TaAssetCompilation/TaWorkerPool.h"
 
+#include "core/TaIdentifierManager.h"
 #include "files/TaDirectory.h"
 #include "files/TaProcess.h"
 
@@ -11,9 +13,10 @@
 namespace
 {
 
-// The phases this program runs so far: tool times, the pool, the settings,
-// the sprite banks and the downscaled sprites. The asset folders, the user
-// resources and the identifier hash file join here once they are built.
+// The phases of a compilation: tool times, the pool, the settings, the sprite
+// banks and the downscaled sprites, the asset folders and user resources, and
+// the identifier hash file. True when a child failed or a big file or the
+// hash file could not be written.
 bool CompilePhases(const STaAssetCompileRequest& request)
 {
     CTaProcess::ClearErrors();
@@ -49,9 +52,17 @@ bool CompilePhases(const STaAssetCompileRequest& request)
         DownscaleSprites(generic + "\\Resources\\Sprites", generic + "\\Resources\\Sprites_on_2", 2);
         DownscaleSprites(generic + "\\Resources\\Sprites_on_2", generic + "\\Resources\\Sprites_on_4", 2);
     }
+    const bool foldersWritten =
+        CompileAssetFolders(request.Target, generic, request.CompiledFolder, request.NoSpriteDownscale,
+                            request.LevelsOnly, request.PrefabsOnly);
     std::fputs("Done !\n", stdout);
     std::fflush(stdout);
-    return CTaProcess::CheckForErrors();
+    const bool hashWritten = CTaIdentifierManager::GetInstance()->SaveHashFile(
+        request.CompiledFolder + "\\HashMap.dat",
+        CTaCompiler::IsPlatformBigEndian(GetAssetTargetPlatform(request.Target)));
+    if (!hashWritten)
+        std::fputs("Failed to write the identifier hash file.\n", stderr);
+    return CTaProcess::CheckForErrors() || !foldersWritten || !hashWritten;
 }
 
 } // namespace
