@@ -312,8 +312,11 @@ void ConvertPath(CTaScriptTreeNode* path)
 
 // Visits the node's children in order over the count taken at the start
 // (owners appended meanwhile are not visited); an unlinked child is not
-// walked further. The unlinked children leave the list together after the
-// walk and are deleted then (one pass instead of a search and a shift each).
+// walked further. An unlinked child is deleted at once (its memory serves the
+// next copies) but its place leaves the list only with the others, in one
+// pass after the walk instead of a search and a shift each; until then the
+// place is never read again (the walk only goes forward, and the owners are
+// appended after the places walked).
 void WalkRegroup(CTaScriptTreeNode* node, bool inPrefab, SRegroup& regroup)
 {
     const SKeys& k = Keys();
@@ -339,16 +342,10 @@ void WalkRegroup(CTaScriptTreeNode* node, bool inPrefab, SRegroup& regroup)
                 WalkRegroup(child, inPrefab || id == k.prefab, regroup);
             continue;
         }
+        DeleteNode(child);
         unlinked.Add(i);
     }
-    if (unlinked.GetCount() == 0)
-        return;
-    CTaArray<CTaScriptTreeNode*> gone;
-    for (int index : unlinked)
-        gone.Add(node->GetChild(index));
     node->RemoveChildrenAt(unlinked);
-    for (CTaScriptTreeNode* child : gone)
-        DeleteNode(child);
 }
 
 // An owner outside prefabs gets the centroid of its points as its position
