@@ -41,6 +41,9 @@ std::unordered_map<uint64_t, CTaScriptTreeNode*> IndexNamesBelow(const CTaScript
 {
     const SKeys& k = Keys();
     std::unordered_map<uint64_t, CTaScriptTreeNode*> index;
+    // Most named nodes are the list's own children: sized for them at once
+    // rather than rehashed all the way up.
+    index.reserve(static_cast<size_t>(list->GetChildCount()));
     std::vector<std::pair<const CTaScriptTreeNode*, int>> stack;
     stack.emplace_back(list, 0);
     while (!stack.empty())
