@@ -191,6 +191,8 @@ void BM_TaLevelUpdater(benchmark::State& state)
     }
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    // The folder goes with its last file (remove leaves a folder still in use).
+    std::filesystem::remove(Folder(), ec);
 }
 BENCHMARK(BM_TaLevelUpdater)
     ->Arg(5000)
