@@ -133,6 +133,7 @@ std::string Folder()
 {
     static const std::string s_folder =
         (std::filesystem::temp_directory_path() / ("ta_bench_level_updater_" + std::to_string(getpid()))).string();
+    // Made again for each size: the previous one removes it when done.
     std::filesystem::create_directories(s_folder);
     return s_folder;
 }
