@@ -1,7 +1,9 @@
-// Loading a level-like script tree of about 10 MB: from its SML file and from
-// its XML file through the engine's serializers, beside TinyXML parsing the
-// same XML alone (in memory and from the file) in the same run. Each
-// iteration builds the whole tree; deleting it is not timed.
+// Loading a level-like script tree of about 1, 10 and 50 MB (the argument):
+// from its SML file and from its XML file through the engine's serializers,
+// beside TinyXML parsing the same XML alone (in memory and from the file) in
+// the same run. Each load iteration builds the whole tree; deleting it is not
+// timed there but in the two deletion benchmarks (the engine's tree and
+// TinyXML's document of the same text).
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
 
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,15 +26,15 @@ namespace
 
 // An authored level: layers of entities, each with the attributes an editor
 // writes (names, vectors, colours, numbers, flags, resource paths), some with
-// child nodes. About 10 MB of XML.
-std::string BenchLevelXml()
+// child nodes. About `megabytes` MB of XML.
+std::string BenchLevelXml(int megabytes)
 {
     std::string text = "<level version=\"1.3.2\" engine_save_ver=\"1.3.2\">\n";
     text += "    <settings vertical_fog=\"0\" ambient_red=\"0.250000\" ambient_green=\"0.250000\"/>\n";
     text += "    <layer_list>\n";
     uint32_t state = 99;
     int entity = 0;
-    while (text.size() < 10u * 1000u * 1000u)
+    while (text.size() < static_cast<size_t>(megabytes) * 1000u * 1000u)
     {
         const int layer = entity / 500;
         text += "        <layer name=\"layer_" + std::to_string(layer) + "\" visible=\"1\" z_sorted=\"0\">\n";
@@ -68,10 +72,11 @@ struct SBenchFixture
     TTaString<char> SmlPath;
     size_t SmlSize = 0;
 
-    SBenchFixture()
+    explicit SBenchFixture(int megabytes)
     {
-        Xml = BenchLevelXml();
-        Folder = (std::filesystem::temp_directory_path() / ("ta_bench_scripttree_" + std::to_string(getpid())))
+        Xml = BenchLevelXml(megabytes);
+        Folder = (std::filesystem::temp_directory_path() /
+                  ("ta_bench_scripttree_" + std::to_string(getpid()) + "_" + std::to_string(megabytes)))
                      .string();
         std::filesystem::create_directories(Folder);
         XmlPath = (Folder + "/level.xml").c_str();
@@ -96,15 +101,27 @@ double BenchMin(const std::vector<double>& values)
     return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
-SBenchFixture& Fixture()
+// One fixture per size, made on first use (the 50 MB one holds its text and
+// files until the program ends).
+SBenchFixture& Fixture(const benchmark::State& state)
 {
-    static SBenchFixture fixture;
-    return fixture;
+    static std::map<int, std::unique_ptr<SBenchFixture>> s_fixtures;
+    const int megabytes = static_cast<int>(state.range(0));
+    std::unique_ptr<SBenchFixture>& fixture = s_fixtures[megabytes];
+    if (!fixture)
+        fixture = std::make_unique<SBenchFixture>(megabytes);
+    return *fixture;
+}
+
+// Every benchmark runs at the three sizes.
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
 }
 
 void BM_ScriptTree_LoadSmlFile(benchmark::State& state)
 {
-    SBenchFixture& fixture = Fixture();
+    SBenchFixture& fixture = Fixture(state);
     CTaScriptTreeSerializerSML sml;
     for (auto _ : state)
     {
@@ -118,11 +135,11 @@ void BM_ScriptTree_LoadSmlFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.SmlSize));
     state.counters["file_MB"] = static_cast<double>(fixture.SmlSize) / 1e6;
 }
-BENCHMARK(BM_ScriptTree_LoadSmlFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
+BENCHMARK(BM_ScriptTree_LoadSmlFile)->Apply(Sizes);
 
 void BM_ScriptTree_LoadXmlFile(benchmark::State& state)
 {
-    SBenchFixture& fixture = Fixture();
+    SBenchFixture& fixture = Fixture(state);
     CTaScriptTreeSerializerXML xml;
     for (auto _ : state)
     {
@@ -136,13 +153,13 @@ void BM_ScriptTree_LoadXmlFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
     state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
 }
-BENCHMARK(BM_ScriptTree_LoadXmlFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
+BENCHMARK(BM_ScriptTree_LoadXmlFile)->Apply(Sizes);
 
 // The same XML already in memory: the engine's parse (nesting check, TinyXML,
 // conversion to the tree) and TinyXML's parse alone.
 void BM_ScriptTree_ParseXmlText(benchmark::State& state)
 {
-    SBenchFixture& fixture = Fixture();
+    SBenchFixture& fixture = Fixture(state);
     const TTaString<char> text(fixture.Xml.c_str());
     CTaScriptTreeSerializerXML xml;
     for (auto _ : state)
@@ -156,11 +173,11 @@ void BM_ScriptTree_ParseXmlText(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_ScriptTree_ParseXmlText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
+BENCHMARK(BM_ScriptTree_ParseXmlText)->Apply(Sizes);
 
 void BM_TinyXml_ParseText(benchmark::State& state)
 {
-    SBenchFixture& fixture = Fixture();
+    SBenchFixture& fixture = Fixture(state);
     for (auto _ : state)
     {
         TiXmlDocument* document = new TiXmlDocument();
@@ -173,13 +190,13 @@ void BM_TinyXml_ParseText(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_TinyXml_ParseText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
+BENCHMARK(BM_TinyXml_ParseText)->Apply(Sizes);
 
 // TinyXML's parse with the release of its document, which the engine's parse
 // includes.
 void BM_TinyXml_ParseTextAndFree(benchmark::State& state)
 {
-    SBenchFixture& fixture = Fixture();
+    SBenchFixture& fixture = Fixture(state);
     for (auto _ : state)
     {
         TiXmlDocument document;
@@ -189,11 +206,11 @@ void BM_TinyXml_ParseTextAndFree(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_TinyXml_ParseTextAndFree)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
+BENCHMARK(BM_TinyXml_ParseTextAndFree)->Apply(Sizes);
 
 void BM_TinyXml_LoadFile(benchmark::State& state)
 {
-    SBenchFixture& fixture = Fixture();
+    SBenchFixture& fixture = Fixture(state);
     for (auto _ : state)
     {
         TiXmlDocument* document = new TiXmlDocument();
@@ -205,6 +222,40 @@ void BM_TinyXml_LoadFile(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
-BENCHMARK(BM_TinyXml_LoadFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", BenchMin);
+BENCHMARK(BM_TinyXml_LoadFile)->Apply(Sizes);
+
+// Deleting the engine's tree (loaded from the SML file; building not timed)
+// beside deleting TinyXML's document of the same XML.
+void BM_ScriptTree_DeleteTree(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture(state);
+    CTaScriptTreeSerializerSML sml;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CTaScriptTree tree;
+        if (!sml.Load(tree, fixture.SmlPath))
+            state.SkipWithError("SML load failed");
+        state.ResumeTiming();
+        tree.Empty();
+    }
+}
+BENCHMARK(BM_ScriptTree_DeleteTree)->Apply(Sizes);
+
+void BM_TinyXml_DeleteDocument(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture(state);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        TiXmlDocument* document = new TiXmlDocument();
+        document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (document->Error())
+            state.SkipWithError("TinyXML parse failed");
+        state.ResumeTiming();
+        delete document;
+    }
+}
+BENCHMARK(BM_TinyXml_DeleteDocument)->Apply(Sizes);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "math/TaVector2.h"
 #include "math/TaVector3.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -296,6 +297,25 @@ void CTaScriptTreeNode::RemoveChild(int index)
 void CTaScriptTreeNode::RemoveChild(CTaScriptTreeNode* child)
 {
     m_aChildren.Remove(child);
+}
+
+void CTaScriptTreeNode::RemoveChildrenAt(CTaArray<int>& indexes)
+{
+    if (indexes.GetCount() == 0)
+        return;
+    std::sort(indexes.GetData(), indexes.GetData() + indexes.GetCount());
+    const int count = m_aChildren.GetCount();
+    int next = 0; // the next index to drop, in sorted order
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        while (next < indexes.GetCount() && indexes[next] < i)
+            ++next;
+        if (next < indexes.GetCount() && indexes[next] == i)
+            continue;
+        m_aChildren[kept++] = m_aChildren[i];
+    }
+    m_aChildren.SetCount(kept);
 }
 
 void CTaScriptTreeNode::RemoveChildrenById(const CTaIdentifier& identifier)

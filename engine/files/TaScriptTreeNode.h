@@ -86,6 +86,13 @@ public:
     void RemoveChild(int index);
     void RemoveChild(CTaScriptTreeNode* child);
     void RemoveChildrenById(const CTaIdentifier& identifier);
+    // Takes out the children at the given indexes (any order; repeats and
+    // indexes outside the list are ignored) in one pass, keeping the order of
+    // the rest; the caller owns them. The same list as one RemoveChild(int)
+    // per index from the highest down, without a shift per removal (walks that
+    // move or delete many children of one node collect their indexes and
+    // remove them at the end). Sorts indexes.
+    void RemoveChildrenAt(CTaArray<int>& indexes);
 
     CTaScriptTreeNode* FindChild(const CTaIdentifier& identifier) const;
     int GetChildrenCountById(const CTaIdentifier& identifier) const;

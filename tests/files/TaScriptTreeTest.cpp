@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace ta_scripttree_test
 {
@@ -377,6 +379,46 @@ TEST(TaScriptTreeTest, DeepTreesAreDeletedWithoutRecursion)
     tree.Empty();
     EXPECT_EQ(tree.GetRootNode(), nullptr);
     tree.Empty();
+}
+
+TEST(TaScriptTreeNodeTest, RemoveChildrenAtMatchesOneRemovalPerIndex)
+{
+    // Each case: the indexes to take out of ten children, in the order given.
+    const std::vector<std::vector<int>> cases = {
+        {}, {0}, {9}, {3, 7}, {7, 3}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5, 5, 2}, {-1, 4, 10, 99},
+    };
+    for (const std::vector<int>& wanted : cases)
+    {
+        CTaScriptTreeNode batched;
+        CTaScriptTreeNode single;
+        std::vector<CTaScriptTreeNode*> children;
+        for (int i = 0; i < 10; ++i)
+        {
+            children.push_back(new CTaScriptTreeNode(CTaIdentifier(("c" + std::to_string(i)).c_str())));
+            batched.AddChild(children.back());
+            single.AddChild(children.back());
+        }
+        // The reference: one removal per distinct valid index, highest first.
+        std::vector<int> sorted;
+        for (int index : wanted)
+            if (index >= 0 && index < 10 && std::find(sorted.begin(), sorted.end(), index) == sorted.end())
+                sorted.push_back(index);
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (int index : sorted)
+            single.RemoveChild(index);
+
+        CTaArray<int> indexes;
+        for (int index : wanted)
+            indexes.Add(index);
+        batched.RemoveChildrenAt(indexes);
+
+        ASSERT_EQ(batched.GetChildCount(), single.GetChildCount());
+        for (int i = 0; i < single.GetChildCount(); ++i)
+            EXPECT_EQ(batched.GetChild(i), single.GetChild(i)) << "child " << i;
+        // The removal hands the nodes over: none is deleted by it.
+        for (CTaScriptTreeNode* child : children)
+            delete child;
+    }
 }
 
 } // namespace ta_scripttree_test

@@ -226,6 +226,9 @@ void RebuildSegment(CTaScriptTreeNode* segment)
 void WalkSegments(CTaScriptTreeNode* node, const CTaScriptTreeNode* prefab, CTaArray<CTaScriptTreeNode*>& segments)
 {
     const SKeys& k = Keys();
+    // Segments leave the list in one pass at the end: the walk goes down from
+    // the last child, so the places still to visit do not move meanwhile.
+    CTaArray<int> moved;
     for (int i = node->GetChildCount() - 1; i >= 0; --i)
     {
         CTaScriptTreeNode* child = node->GetChild(i);
@@ -236,7 +239,7 @@ void WalkSegments(CTaScriptTreeNode* node, const CTaScriptTreeNode* prefab, CTaA
             CTaScriptTreeNode* p2 = new CTaScriptTreeNode(k.collision_segment_point);
             node->AddChild(p1);
             node->AddChild(p2);
-            node->RemoveChild(child);
+            moved.Add(i);
             FillSegmentPoint(p1, child, prefab, true);
             FillSegmentPoint(p2, child, prefab, false);
             RebuildSegment(child);
@@ -244,6 +247,7 @@ void WalkSegments(CTaScriptTreeNode* node, const CTaScriptTreeNode* prefab, CTaA
         if (child->GetChildCount() > 0)
             WalkSegments(child, IsNamed(child, k.prefab) ? child : prefab, segments);
     }
+    node->RemoveChildrenAt(moved);
 }
 
 // The editor's explorer lists the new point objects under their segment.
@@ -295,6 +299,8 @@ bool ConvertCollisionSegments(CTaScriptTreeNode* root)
 void WalkShapes(CTaScriptTreeNode* node, const CTaScriptTreeNode* prefab, CTaArray<CTaScriptTreeNode*>& shapes)
 {
     const SKeys& k = Keys();
+    // As for segments, shapes leave the list in one pass at the end.
+    CTaArray<int> moved;
     for (int i = node->GetChildCount() - 1; i >= 0; --i)
     {
         CTaScriptTreeNode* shape = node->GetChild(i);
@@ -334,11 +340,12 @@ void WalkShapes(CTaScriptTreeNode* node, const CTaScriptTreeNode* prefab, CTaArr
                 Append(reference, k.index, index);
                 shape->AddChild(reference);
             }
-            node->RemoveChild(shape);
+            moved.Add(i);
         }
         if (shape->GetChildCount() > 0)
             WalkShapes(shape, IsNamed(shape, k.prefab) ? shape : prefab, shapes);
     }
+    node->RemoveChildrenAt(moved);
 }
 
 bool ConvertCollisionShapes(CTaScriptTreeNode* root)

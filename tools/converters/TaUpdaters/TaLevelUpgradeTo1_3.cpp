@@ -41,6 +41,9 @@ std::unordered_map<uint64_t, CTaScriptTreeNode*> IndexNamesBelow(const CTaScript
 {
     const SKeys& k = Keys();
     std::unordered_map<uint64_t, CTaScriptTreeNode*> index;
+    // Most named nodes are the list's own children: sized for them at once
+    // rather than rehashed all the way up.
+    index.reserve(static_cast<size_t>(list->GetChildCount()));
     std::vector<std::pair<const CTaScriptTreeNode*, int>> stack;
     stack.emplace_back(list, 0);
     while (!stack.empty())
@@ -198,7 +201,8 @@ struct SRegroup
 };
 
 // A point object: its copy joins its owner's new node (created on the first
-// point, appended to the node being walked); the original is deleted.
+// point, appended to the node being walked); the original is left for the
+// caller to take out and delete.
 void RegroupPoint(CTaScriptTreeNode* node, CTaScriptTreeNode* point, bool inPrefab, SOwnerTable& table,
                   const CTaIdentifier& ownerKind)
 {
@@ -219,12 +223,11 @@ void RegroupPoint(CTaScriptTreeNode* node, CTaScriptTreeNode* point, bool inPref
     owner->SumX += point->GetAttributeValueAsFloat(k.position_x);
     owner->SumY += point->GetAttributeValueAsFloat(k.position_y);
     owner->Node->AddChild(new CTaScriptTreeNode(*point));
-    DeleteChild(node, point);
 }
 
 // An old owner node: its data sets move to the new node of the same name; the
-// rest goes.
-void DropOldOwner(CTaScriptTreeNode* node, CTaScriptTreeNode* old, SOwnerTable& table)
+// rest is left for the caller to take out and delete.
+void DropOldOwner(CTaScriptTreeNode* old, SOwnerTable& table)
 {
     const SKeys& k = Keys();
     SOwner* owner = table.Find(old->GetAttributeValueAsString(k.name));
@@ -240,7 +243,6 @@ void DropOldOwner(CTaScriptTreeNode* node, CTaScriptTreeNode* old, SOwnerTable& 
             --i;
         }
     }
-    DeleteChild(node, old);
 }
 
 // A path is placed at the centroid of its control points; each control point
@@ -313,11 +315,16 @@ void ConvertPath(CTaScriptTreeNode* path)
 
 // Visits the node's children in order over the count taken at the start
 // (owners appended meanwhile are not visited); an unlinked child is not
-// walked further, and the following child keeps its turn.
+// walked further. An unlinked child is deleted at once (its memory serves the
+// next copies) but its place leaves the list only with the others, in one
+// pass after the walk instead of a search and a shift each; until then the
+// place is never read again (the walk only goes forward, and the owners are
+// appended after the places walked).
 void WalkRegroup(CTaScriptTreeNode* node, bool inPrefab, SRegroup& regroup)
 {
     const SKeys& k = Keys();
-    int count = node->GetChildCount();
+    const int count = node->GetChildCount();
+    CTaArray<int> unlinked;
     for (int i = 0; i < count; ++i)
     {
         CTaScriptTreeNode* child = node->GetChild(i);
@@ -325,11 +332,11 @@ void WalkRegroup(CTaScriptTreeNode* node, bool inPrefab, SRegroup& regroup)
         if (id == k.collision_shape_point)
             RegroupPoint(node, child, inPrefab, regroup.Shapes, k.collision_shape);
         else if (id == k.collision_shape)
-            DropOldOwner(node, child, regroup.Shapes);
+            DropOldOwner(child, regroup.Shapes);
         else if (id == k.collision_segment_point)
             RegroupPoint(node, child, inPrefab, regroup.Segments, k.collision_segment);
         else if (id == k.collision_segment)
-            DropOldOwner(node, child, regroup.Segments);
+            DropOldOwner(child, regroup.Segments);
         else
         {
             if (id == k.path_node)
@@ -338,9 +345,10 @@ void WalkRegroup(CTaScriptTreeNode* node, bool inPrefab, SRegroup& regroup)
                 WalkRegroup(child, inPrefab || id == k.prefab, regroup);
             continue;
         }
-        --i;
-        --count;
+        DeleteNode(child);
+        unlinked.Add(i);
     }
+    node->RemoveChildrenAt(unlinked);
 }
 
 // An owner outside prefabs gets the centroid of its points as its position
