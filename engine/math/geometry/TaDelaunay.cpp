@@ -1,6 +1,7 @@
 #include "math/geometry/TaDelaunay.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "math/TaVector3.h"
 #include "physics/TaCollisionShape.h"
@@ -77,6 +78,7 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     Initialize();
 
     m_lastResult = ReadOutlines();
+    BuildOutlineEdgeSet();
     if (m_lastResult != RESULT_OK)
         return false;
     if (!InitDelaunay())
@@ -108,15 +110,13 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     // exactly on a horizontal top edge of the container (the corners sit
     // symmetrically about y = maxY), where the crossing rule counts it as
     // inside: such triangles go whatever their centroid says.
-    int index = 0;
-    while (index < m_triangles.GetCount())
+    for (int index = 0; index < m_triangles.GetCount(); ++index)
     {
         CTaTriangleDelaunay* t = m_triangles[index];
-        if (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t))
-            DeleteTriangle(index, true);
-        else
-            ++index;
+        if (t && (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t)))
+            RemoveTriangle(t, true);
     }
+    Compact();
 
     if (!pointsInserted)
         m_lastResult = RESULT_POINT_OUTSIDE;
@@ -174,6 +174,7 @@ void CTaDelaunay::Initialize()
     for (int i = 0; i < m_triangles.GetCount(); ++i)
         delete m_triangles[i];
     m_triangles.SetCount(0);
+    m_emptySlots = 0;
     m_updateList.SetCount(0);
     m_pointBuffer.SetCount(0);
     m_hasSuperTriangle = false;
@@ -205,7 +206,7 @@ bool CTaDelaunay::InitDelaunay()
     m_superTriangle[0] = c0;
     m_superTriangle[1] = c1;
     m_superTriangle[2] = c2;
-    m_triangles.Add(new CTaTriangleDelaunay(c0, c1, c2));
+    AppendTriangle(new CTaTriangleDelaunay(c0, c1, c2));
     m_hasSuperTriangle = true;
     return true;
 }
@@ -214,6 +215,7 @@ bool CTaDelaunay::InitDelaunay()
 
 int CTaDelaunay::TriangleContainsP(const CTaVector2& p) const
 {
+    Compact();
     const int count = m_triangles.GetCount();
     for (int i = 0; i < count - 1; ++i)
     {
@@ -237,14 +239,35 @@ bool CTaDelaunay::IsInsideSuperTriangle(const CTaVector2& p) const
     return super.IsInTriangle(p);
 }
 
-int CTaDelaunay::ClosestTriangle(const CTaVector2& p) const
+CTaTriangleDelaunay* CTaDelaunay::LocateTriangle(const CTaVector2& p) const
+{
+    int last = m_triangles.GetCount() - 1;
+    while (last >= 0 && !m_triangles[last])
+        --last;
+    if (last < 0)
+        return nullptr;
+    for (int i = 0; i < last; ++i)
+    {
+        CTaTriangleDelaunay* t = m_triangles[i];
+        if (t && t->IsInTriangle(p))
+            return t;
+    }
+    return m_triangles[last];
+}
+
+CTaTriangleDelaunay* CTaDelaunay::ClosestTriangleOf(const CTaVector2& p) const
 {
     // The triangle whose worst edge test, scaled by the edge's length (a
     // signed distance), is the smallest: the one p lies on within rounding.
-    int best = m_triangles.GetCount() - 1;
+    // The last listed triangle when none is nearer than infinity.
+    CTaTriangleDelaunay* best = nullptr;
+    for (int i = m_triangles.GetCount() - 1; i >= 0 && !best; --i)
+        best = m_triangles[i];
     float bestDistance = INFINITY;
     for (int i = 0; i < m_triangles.GetCount(); ++i)
     {
+        if (!m_triangles[i])
+            continue;
         const CTaTriangleDelaunay& t = *m_triangles[i];
         float worst = -INFINITY;
         for (int k = 0; k < 3; ++k)
@@ -259,7 +282,7 @@ int CTaDelaunay::ClosestTriangle(const CTaVector2& p) const
         if (worst < bestDistance)
         {
             bestDistance = worst;
-            best = i;
+            best = m_triangles[i];
         }
     }
     return best;
@@ -272,17 +295,19 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
     if (!IsInsideSuperTriangle(p))
         return false;
 
-    int index = TriangleContainsP(p);
-    if (!m_triangles[index]->IsInTriangle(p))
+    CTaTriangleDelaunay* found = LocateTriangle(p);
+    if (!found)
+        return false;
+    if (!found->IsInTriangle(p))
     {
         // Rounding can leave a point that lies on an edge outside both
         // triangles' tests; take the triangle it is nearest to.
-        index = ClosestTriangle(p);
+        found = ClosestTriangleOf(p);
     }
-    if (m_triangles[index]->IsAPointOfTriangle(p))
+    if (found->IsAPointOfTriangle(p))
         return true;
 
-    DivideInTriangle(index, p);
+    DivideTriangle(found, p);
 
     // Lawson flips, first in first out, starting from the three new triangles.
     CTaArray<CTaTriangleDelaunay*> queue;
@@ -320,14 +345,19 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
 
 void CTaDelaunay::DivideInTriangle(int index, const CTaVector2& p)
 {
-    CTaTriangleDelaunay* t = m_triangles[index];
+    Compact();
+    DivideTriangle(m_triangles[index], p);
+}
+
+void CTaDelaunay::DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p)
+{
     const CTaVector2 q[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
 
     CTaTriangleDelaunay* created[3];
     for (int e = 0; e < 3; ++e)
     {
         created[e] = new CTaTriangleDelaunay(q[e], q[(e + 1) % 3], p);
-        m_triangles.Add(created[e]);
+        AppendTriangle(created[e]);
     }
 
     // The neighbour across each old edge: the last non-null slot of t whose
@@ -361,7 +391,7 @@ void CTaDelaunay::DivideInTriangle(int index, const CTaVector2& p)
     for (int e = 0; e < 3; ++e)
         TaDelaunayRelink(outside[e], t, nullptr, created[e]);
 
-    DeleteTriangle(index, true);
+    RemoveTriangle(t, true);
 }
 
 CTaTriangleDelaunay* CTaDelaunay::OpposedTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const
@@ -424,10 +454,10 @@ bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
     TaDelaunayRelink(m2, t1, t2, n1);
     TaDelaunayRelink(m4, t1, t2, n1);
 
-    DeleteTriangle(t2, true);
-    DeleteTriangle(t1, true);
-    m_triangles.Add(n1);
-    m_triangles.Add(n2);
+    RemoveTriangle(t2, true);
+    RemoveTriangle(t1, true);
+    AppendTriangle(n1);
+    AppendTriangle(n2);
     return true;
 }
 
@@ -454,7 +484,7 @@ bool CTaDelaunay::HasEdge(const CTaVector2& a, const CTaVector2& b) const
 {
     for (int i = 0; i < m_triangles.GetCount(); ++i)
     {
-        if (m_triangles[i]->IsAPointOfTriangle(a) && m_triangles[i]->IsAPointOfTriangle(b))
+        if (m_triangles[i] && m_triangles[i]->IsAPointOfTriangle(a) && m_triangles[i]->IsAPointOfTriangle(b))
             return true;
     }
     return false;
@@ -483,7 +513,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     for (int i = 0; i < m_triangles.GetCount(); ++i)
     {
         CTaTriangleDelaunay* t = m_triangles[i];
-        if (t->IsAPointOfTriangle(lo) && !IsFlat(*t) && t->isInConflict(s))
+        if (t && t->IsAPointOfTriangle(lo) && !IsFlat(*t) && t->isInConflict(s))
             start = t;
     }
     if (!start)
@@ -554,7 +584,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     }
 
     for (int i = 0; i < crossed.GetCount(); ++i)
-        DeleteTriangle(crossed[i], true);
+        RemoveTriangle(crossed[i], true);
 
     // Retriangulate both sides of the new edge, each in walk order.
     CTaArray<CTaVector2> left;
@@ -642,6 +672,8 @@ void CTaDelaunay::UpdateTriangleNeighbors(CTaTriangleDelaunay* t)
     for (int i = 0; i < m_triangles.GetCount() && candidateCount < 3; ++i)
     {
         CTaTriangleDelaunay* c = m_triangles[i];
+        if (!c)
+            continue;
         const bool has0 = c->IsAPointOfTriangle(v0);
         const bool has1 = c->IsAPointOfTriangle(v1);
         const bool has2 = c->IsAPointOfTriangle(v2);
@@ -692,7 +724,12 @@ void CTaDelaunay::UpdateTriangleNeighbors(CTaTriangleDelaunay* t)
 
 void CTaDelaunay::DeleteTriangle(int index, bool destroy)
 {
-    CTaTriangleDelaunay* t = m_triangles[index];
+    Compact();
+    RemoveTriangle(m_triangles[index], destroy);
+}
+
+void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
+{
     for (int k = 0; k < 3; ++k)
     {
         CTaTriangleDelaunay* n = t->GetNeighbor(k);
@@ -708,13 +745,45 @@ void CTaDelaunay::DeleteTriangle(int index, bool destroy)
             }
         }
     }
-    m_triangles.RemoveAt(index);
+    int slot = t->m_listIndex;
+    if (slot < 0 || slot >= m_triangles.GetCount() || m_triangles[slot] != t)
+        slot = m_triangles.Find(t);  // not numbered by this list (a shared copy's triangle)
+    if (slot >= 0)
+    {
+        m_triangles[slot] = nullptr;
+        ++m_emptySlots;
+    }
+    t->m_listIndex = -1;
     if (destroy)
         delete t;
 }
 
+void CTaDelaunay::Compact() const
+{
+    if (m_emptySlots == 0)
+        return;
+    int kept = 0;
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    {
+        CTaTriangleDelaunay* t = m_triangles[i];
+        if (!t)
+            continue;
+        t->m_listIndex = kept;
+        m_triangles[kept++] = t;
+    }
+    m_triangles.SetCount(kept);
+    m_emptySlots = 0;
+}
+
+void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
+{
+    t->m_listIndex = m_triangles.GetCount();
+    m_triangles.Add(t);
+}
+
 void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
 {
+    Compact();
     for (int i = 0; i < m_triangles.GetCount(); ++i)
     {
         if (*m_triangles[i] == *t)
@@ -728,7 +797,7 @@ void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
 CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
 {
     CTaTriangleDelaunay* t = new CTaTriangleDelaunay(a, b, c);
-    m_triangles.Add(t);
+    AppendTriangle(t);
     return t;
 }
 
@@ -740,28 +809,54 @@ CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTa
         for (int k = 0; k < 3; ++k)
             t->SetNeighborMissing(k, true);
     }
-    m_triangles.Add(t);
+    AppendTriangle(t);
     return t;
 }
 
 // --- outlines -----------------------------------------------------------------------
 
-bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
+CTaDelaunay::SEdgeKey CTaDelaunay::MakeEdgeKey(const CTaVector2& a, const CTaVector2& b)
 {
+    // + 0.0f turns -0 into +0 so that keys compare like the points do.
+    const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
+    if (ax < bx || (ax == bx && ay < by))
+        return SEdgeKey{{ax, ay, bx, by}};
+    return SEdgeKey{{bx, by, ax, ay}};
+}
+
+size_t CTaDelaunay::SEdgeKeyHash::operator()(const SEdgeKey& k) const
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (float c : k.c)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof(bits));
+        h = (h ^ bits) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return static_cast<size_t>(h);
+}
+
+void CTaDelaunay::BuildOutlineEdgeSet()
+{
+    m_outlineEdges.clear();
     const int total = m_outline.GetCount();
     for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
     {
         const int first = m_outlineStart[shape];
         const int end = m_outlineStart[shape + 1] - 1;  // index of the closing point
         for (int j = first; j < end && j + 1 < total; ++j)
-        {
-            const CTaVector2& a = m_outline[j];
-            const CTaVector2& b = m_outline[j + 1];
-            if ((a == e0 && b == e1) || (a == e1 && b == e0))
-                return true;
-        }
+            m_outlineEdges.insert(MakeEdgeKey(m_outline[j], m_outline[j + 1]));
     }
-    return false;
+}
+
+bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
+{
+    // Outline coordinates are finite (ReadOutlines refuses others), so exact
+    // key equality is point equality.
+    if (!std::isfinite(e0.x) || !std::isfinite(e0.y) || !std::isfinite(e1.x) || !std::isfinite(e1.y))
+        return false;
+    return m_outlineEdges.count(MakeEdgeKey(e0, e1)) > 0;
 }
 
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const

@@ -10,10 +10,11 @@
 // the outline); the order is the creation order of the survivors, which saved
 // navigation meshes refer to by index.
 //
-// Cost: every search is linear over the triangle list and every deletion
-// moves the rest of the list down, so a triangulation takes time quadratic in
-// the number of outline points (about a second for 5,000 points). Triangles
-// are allocated one by one.
+// Cost: a deleted triangle leaves an empty slot in the list (each triangle
+// knows its slot), and the list is closed up, keeping its order, only when it
+// is next looked at from outside or by index; outline edges are looked up in
+// a hash set. Point location and the neighbour search of retriangulated
+// cavities still scan the list. Triangles are allocated one by one.
 //
 // Ownership: triangles are created and destroyed only here (Initialize,
 // DeleteTriangle with destroy). The destructor does NOT destroy them, and
@@ -28,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "core/TaArray.h"
 #include "math/TaVector2.h"
@@ -128,9 +130,21 @@ public:
         return CTaTriangleDelaunay::IsLeft(a, b, c);
     }
 
-    const CTaArray<CTaTriangleDelaunay*>& GetTriangleArray() const { return m_triangles; }
-    int GetTriangleCount() const { return m_triangles.GetCount(); }
-    CTaTriangleDelaunay* GetTriangle(int i) const { return m_triangles[i]; }
+    const CTaArray<CTaTriangleDelaunay*>& GetTriangleArray() const
+    {
+        Compact();
+        return m_triangles;
+    }
+    int GetTriangleCount() const
+    {
+        Compact();
+        return m_triangles.GetCount();
+    }
+    CTaTriangleDelaunay* GetTriangle(int i) const
+    {
+        Compact();
+        return m_triangles[i];
+    }
     int GetMeshCount() const { return m_shapes.GetCount(); }
     CTaCollisionShape* GetMesh(int i) const { return m_shapes[i]; }
 
@@ -146,8 +160,6 @@ private:
     bool IsInOutline(int shape, const CTaVector2& p) const;
     bool IsInsideSuperTriangle(const CTaVector2& p) const;
     bool HasSuperTriangleCorner(const CTaTriangleDelaunay& t) const;
-    // Index of the triangle p is least outside of (rounding fallback).
-    int ClosestTriangle(const CTaVector2& p) const;
     bool HasEdge(const CTaVector2& a, const CTaVector2& b) const;
     // Flipping edge (shared by t1 and t2) keeps the mesh flat: the
     // quadrilateral is strictly convex.
@@ -155,8 +167,40 @@ private:
     static bool IsFlat(const CTaTriangleDelaunay& t);
     void TriangulatePseudoDelaunay(const CTaVector2* points, int count, const CTaVector2& a, const CTaVector2& b);
     void NoteMissingEdge(const CTaSegment2& s);
+    // Appends t to the list and records its slot.
+    void AppendTriangle(CTaTriangleDelaunay* t);
+    // Cuts every link to t and empties its slot (see DeleteTriangle); the
+    // list is closed up later by Compact.
+    void RemoveTriangle(CTaTriangleDelaunay* t, bool destroy);
+    // Closes up the empty slots, keeping the order, and renumbers the slots.
+    void Compact() const;
+    // The first listed triangle of all but the last that contains p, else the
+    // last (TriangleContainsP over a list that may have empty slots).
+    CTaTriangleDelaunay* LocateTriangle(const CTaVector2& p) const;
+    CTaTriangleDelaunay* ClosestTriangleOf(const CTaVector2& p) const;
+    // DivideInTriangle for a listed triangle.
+    void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
+    void BuildOutlineEdgeSet();
 
-    CTaArray<CTaTriangleDelaunay*> m_triangles;
+    // Empty slots (null) are left by deletions until Compact closes them up.
+    mutable CTaArray<CTaTriangleDelaunay*> m_triangles;
+    mutable int m_emptySlots = 0;
+
+    // Every outline edge, both ends' coordinates in a fixed order.
+    struct SEdgeKey
+    {
+        float c[4];
+        bool operator==(const SEdgeKey& o) const
+        {
+            return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] && c[3] == o.c[3];
+        }
+    };
+    struct SEdgeKeyHash
+    {
+        size_t operator()(const SEdgeKey& k) const;
+    };
+    static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
+    std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
     CTaArray<CTaCollisionShape*> m_shapes;
     CTaArray<CTaVector2> m_pointBuffer;
     CTaVector2 m_superTriangle[3];
