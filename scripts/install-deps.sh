@@ -22,6 +22,7 @@ packages=(
   libglm-dev
   git openssh-server openssh-client
   glslang-tools
+  libcgal-dev libgmp-dev libmpfr-dev
 )
 missing=()
 for p in "${packages[@]}"; do
