@@ -1,5 +1,6 @@
 #include "math/geometry/TaDelaunay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,7 @@ void CTaDelaunay::Initialize()
         delete m_triangles[i];
     m_triangles.SetCount(0);
     m_emptySlots = 0;
+    m_vertexTriangle.clear();
     m_updateList.SetCount(0);
     m_pointBuffer.SetCount(0);
     m_hasSuperTriangle = false;
@@ -294,6 +296,7 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
     // it in an arbitrary one would fold the mesh over itself.
     if (!IsInsideSuperTriangle(p))
         return false;
+    CompactIfSparse();
 
     CTaTriangleDelaunay* found = LocateTriangle(p);
     if (!found)
@@ -482,12 +485,56 @@ bool CTaDelaunay::IsFlat(const CTaTriangleDelaunay& t)
 
 bool CTaDelaunay::HasEdge(const CTaVector2& a, const CTaVector2& b) const
 {
-    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    CollectFan(a, m_fan);
+    for (CTaTriangleDelaunay* t : m_fan)
     {
-        if (m_triangles[i] && m_triangles[i]->IsAPointOfTriangle(a) && m_triangles[i]->IsAPointOfTriangle(b))
+        if (t->IsAPointOfTriangle(b))
             return true;
     }
     return false;
+}
+
+uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
+{
+    // + 0.0f turns -0 into +0 so that keys compare like the points do.
+    const float x = p.x + 0.0f;
+    const float y = p.y + 0.0f;
+    uint32_t bx;
+    uint32_t by;
+    std::memcpy(&bx, &x, sizeof(bx));
+    std::memcpy(&by, &y, sizeof(by));
+    return (static_cast<uint64_t>(bx) << 32) | by;
+}
+
+void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const
+{
+    fan.clear();
+    const auto entry = m_vertexTriangle.find(PointKey(v));
+    if (entry == m_vertexTriangle.end() || !entry->second->IsAPointOfTriangle(v))
+    {
+        for (int i = 0; i < m_triangles.GetCount(); ++i)
+        {
+            if (m_triangles[i] && m_triangles[i]->IsAPointOfTriangle(v))
+                fan.push_back(m_triangles[i]);
+        }
+        return;
+    }
+    fan.push_back(entry->second);
+    for (size_t i = 0; i < fan.size(); ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            CTaTriangleDelaunay* n = fan[i]->GetNeighbor(k);
+            if (n && n->IsAPointOfTriangle(v) && std::find(fan.begin(), fan.end(), n) == fan.end())
+                fan.push_back(n);
+        }
+    }
+}
+
+void CTaDelaunay::CompactIfSparse()
+{
+    if (m_emptySlots > 64 && m_emptySlots * 2 > m_triangles.GetCount())
+        Compact();
 }
 
 bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
@@ -495,6 +542,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     m_pointBuffer.SetCount(0);
     if (s.getP1() == s.getP2())
         return true;
+    CompactIfSparse();
 
     // lo is the end with the smaller x (on equal x, s's second point).
     const CTaVector2 lo = s.getP1().x < s.getP2().x ? s.getP1() : s.getP2();
@@ -508,12 +556,12 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     if (HasEdge(lo, hi))
         return true;
 
-    // Start: the last triangle at lo that s crosses.
+    // Start: the last listed triangle at lo that s crosses.
     CTaTriangleDelaunay* start = nullptr;
-    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    CollectFan(lo, m_fan);
+    for (CTaTriangleDelaunay* t : m_fan)
     {
-        CTaTriangleDelaunay* t = m_triangles[i];
-        if (t && t->IsAPointOfTriangle(lo) && !IsFlat(*t) && t->isInConflict(s))
+        if ((!start || t->m_listIndex > start->m_listIndex) && !IsFlat(*t) && t->isInConflict(s))
             start = t;
     }
     if (!start)
@@ -745,6 +793,25 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
             }
         }
     }
+    // Each vertex entry naming t moves to a neighbour at that vertex.
+    for (int k = 0; k < 3; ++k)
+    {
+        const CTaVector2& v = t->GetVertex(k);
+        const auto entry = m_vertexTriangle.find(PointKey(v));
+        if (entry == m_vertexTriangle.end() || entry->second != t)
+            continue;
+        CTaTriangleDelaunay* other = nullptr;
+        for (int m = 0; m < 3 && !other; ++m)
+        {
+            CTaTriangleDelaunay* n = t->GetNeighbor(m);
+            if (n && n->IsAPointOfTriangle(v))
+                other = n;
+        }
+        if (other)
+            entry->second = other;
+        else
+            m_vertexTriangle.erase(entry);
+    }
     int slot = t->m_listIndex;
     if (slot < 0 || slot >= m_triangles.GetCount() || m_triangles[slot] != t)
         slot = m_triangles.Find(t);  // not numbered by this list (a shared copy's triangle)
@@ -777,6 +844,8 @@ void CTaDelaunay::Compact() const
 
 void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
 {
+    for (int k = 0; k < 3; ++k)
+        m_vertexTriangle[PointKey(t->GetVertex(k))] = t;
     t->m_listIndex = m_triangles.GetCount();
     m_triangles.Add(t);
 }

@@ -29,7 +29,9 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/TaArray.h"
 #include "math/TaVector2.h"
@@ -201,6 +203,20 @@ private:
     };
     static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
     std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
+
+    // A listed triangle at each vertex, set when a triangle is appended and
+    // moved to a linked triangle at the vertex when that one is removed; a
+    // vertex without an entry is searched for in the list.
+    static uint64_t PointKey(const CTaVector2& p);
+    std::unordered_map<uint64_t, CTaTriangleDelaunay*> m_vertexTriangle;
+    // Every listed triangle with v as a corner, found from the vertex's entry
+    // through the neighbour links, or by a scan of the list when v has no
+    // entry. Fills `fan` (unordered).
+    void CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const;
+    mutable std::vector<CTaTriangleDelaunay*> m_fan;
+    // Closes up the list when more than half of its slots are empty (between
+    // operations only, so no slot number is held anywhere).
+    void CompactIfSparse();
     CTaArray<CTaCollisionShape*> m_shapes;
     CTaArray<CTaVector2> m_pointBuffer;
     CTaVector2 m_superTriangle[3];
