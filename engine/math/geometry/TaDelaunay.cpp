@@ -248,13 +248,76 @@ CTaTriangleDelaunay* CTaDelaunay::LocateTriangle(const CTaVector2& p) const
         --last;
     if (last < 0)
         return nullptr;
+    CTaTriangleDelaunay* lastTriangle = m_triangles[last];
+
+    // Walk from the newest triangle (next to the previous point, as outline
+    // points come in order). The answer must be the one a scan in list order
+    // gives: the first triangle containing p. Only triangles touching the one
+    // reached can also contain it (p on a shared edge or corner, or within
+    // rounding of one), so the earliest of those is taken.
+    CTaTriangleDelaunay* reached = WalkTo(lastTriangle, p);
+    if (reached)
+    {
+        CTaTriangleDelaunay* best = nullptr;
+        auto consider = [&](CTaTriangleDelaunay* t) {
+            if (t != lastTriangle && (!best || t->m_listIndex < best->m_listIndex) && t->IsInTriangle(p))
+                best = t;
+        };
+        consider(reached);
+        for (int k = 0; k < 3; ++k)
+        {
+            CollectFan(reached->GetVertex(k), m_fan);
+            for (CTaTriangleDelaunay* t : m_fan)
+                consider(t);
+        }
+        return best ? best : lastTriangle;
+    }
+
     for (int i = 0; i < last; ++i)
     {
         CTaTriangleDelaunay* t = m_triangles[i];
         if (t && t->IsInTriangle(p))
             return t;
     }
-    return m_triangles[last];
+    return lastTriangle;
+}
+
+CTaTriangleDelaunay* CTaDelaunay::WalkTo(CTaTriangleDelaunay* start, const CTaVector2& p) const
+{
+    CTaTriangleDelaunay* t = start;
+    const int limit = m_triangles.GetCount();
+    for (int step = 0; step < limit; ++step)
+    {
+        // The same edge tests as IsInTriangle, edge k from corner k to k + 1;
+        // the first edge tried turns with the step so that the walk cannot
+        // circle forever around a point it keeps missing.
+        CTaTriangleDelaunay* next = nullptr;
+        bool outside = false;
+        for (int j = 0; j < 3 && !next; ++j)
+        {
+            const int k = (j + step) % 3;
+            const CTaVector2& a = t->GetVertex(k);
+            const CTaVector2& b = t->GetVertex((k + 1) % 3);
+            if ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) <= 0.0f)
+                continue;
+            outside = true;
+            for (int m = 0; m < 3; ++m)
+            {
+                CTaTriangleDelaunay* n = t->GetNeighbor(m);
+                if (n && n->IsAPointOfTriangle(a) && n->IsAPointOfTriangle(b))
+                {
+                    next = n;
+                    break;
+                }
+            }
+        }
+        if (!outside)
+            return t;
+        if (!next)
+            return nullptr;
+        t = next;
+    }
+    return nullptr;
 }
 
 CTaTriangleDelaunay* CTaDelaunay::ClosestTriangleOf(const CTaVector2& p) const

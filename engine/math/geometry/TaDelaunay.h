@@ -180,6 +180,10 @@ private:
     // last (TriangleContainsP over a list that may have empty slots).
     CTaTriangleDelaunay* LocateTriangle(const CTaVector2& p) const;
     CTaTriangleDelaunay* ClosestTriangleOf(const CTaVector2& p) const;
+    // A triangle containing p reached from `start` by crossing, at each step,
+    // an edge p lies strictly outside of; null when the walk meets a missing
+    // neighbour or does not arrive within the list's length.
+    CTaTriangleDelaunay* WalkTo(CTaTriangleDelaunay* start, const CTaVector2& p) const;
     // DivideInTriangle for a listed triangle.
     void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
     void BuildOutlineEdgeSet();
