@@ -980,6 +980,79 @@ void CTaDelaunay::BuildOutlineEdgeSet()
         for (int j = first; j < end && j + 1 < total; ++j)
             m_outlineEdges.insert(MakeEdgeKey(m_outline[j], m_outline[j + 1]));
     }
+    m_outlineRows.clear();
+    if (m_lastResult == RESULT_OK)
+    {
+        m_outlineRows.resize(m_outlineStart.GetCount() - 1);
+        for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
+            BuildOutlineRows(shape, m_outlineRows[shape]);
+    }
+}
+
+int CTaDelaunay::SOutlineRows::RowOf(float y) const
+{
+    const float row = (y - minY) * rowsPerUnit;
+    if (!(row > 0.0f))
+        return 0;
+    if (row >= static_cast<float>(rows - 1))
+        return rows - 1;
+    return static_cast<int>(row);
+}
+
+void CTaDelaunay::BuildOutlineRows(int shape, SOutlineRows& rows) const
+{
+    const int n = OutlinePointCount(shape);
+    rows.rows = 0;
+    if (n <= 0)
+        return;
+    rows.minY = OutlinePoint(shape, 0).y;
+    rows.maxY = rows.minY;
+    for (int j = 1; j < n; ++j)
+    {
+        rows.minY = std::fmin(rows.minY, OutlinePoint(shape, j).y);
+        rows.maxY = std::fmax(rows.maxY, OutlinePoint(shape, j).y);
+    }
+    // About one row per edge; fewer when long edges would be listed in too
+    // many rows.
+    for (int count = n; count >= 1; count /= 2)
+    {
+        const float height = rows.maxY - rows.minY;
+        rows.rows = count;
+        rows.rowsPerUnit = height > 0.0f ? static_cast<float>(count) / height : 0.0f;
+        if (!std::isfinite(rows.rowsPerUnit))
+        {
+            rows.rows = 1;
+            rows.rowsPerUnit = 0.0f;
+        }
+        rows.rowStart.assign(rows.rows + 1, 0);
+        int64_t entries = 0;
+        for (int j = 0; j < n; ++j)
+        {
+            const float y0 = OutlinePoint(shape, j).y;
+            const float y1 = OutlinePoint(shape, j + 1).y;
+            const int r0 = rows.RowOf(std::fmin(y0, y1));
+            const int r1 = rows.RowOf(std::fmax(y0, y1));
+            entries += r1 - r0 + 1;
+            for (int r = r0; r <= r1; ++r)
+                ++rows.rowStart[r + 1];
+        }
+        if (entries > 8 * static_cast<int64_t>(n) + 1024 && count > 1)
+            continue;
+        for (int r = 0; r < rows.rows; ++r)
+            rows.rowStart[r + 1] += rows.rowStart[r];
+        rows.edges.assign(static_cast<size_t>(entries), 0);
+        std::vector<int32_t> fill(rows.rowStart.begin(), rows.rowStart.end() - 1);
+        for (int j = 0; j < n; ++j)
+        {
+            const float y0 = OutlinePoint(shape, j).y;
+            const float y1 = OutlinePoint(shape, j + 1).y;
+            const int r0 = rows.RowOf(std::fmin(y0, y1));
+            const int r1 = rows.RowOf(std::fmax(y0, y1));
+            for (int r = r0; r <= r1; ++r)
+                rows.edges[fill[r]++] = j;
+        }
+        return;
+    }
 }
 
 bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
@@ -994,6 +1067,28 @@ bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) cons
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
 {
     bool inside = false;
+    if (shape < static_cast<int>(m_outlineRows.size()) && m_outlineRows[shape].rows > 0)
+    {
+        // Only an edge whose y range holds p.y can be crossed, and every such
+        // edge is listed in p.y's row; the test per edge is the one below.
+        const SOutlineRows& rows = m_outlineRows[shape];
+        if (!(p.y >= rows.minY && p.y <= rows.maxY))
+            return false;
+        const int row = rows.RowOf(p.y);
+        for (int e = rows.rowStart[row]; e < rows.rowStart[row + 1]; ++e)
+        {
+            const int j = rows.edges[e];
+            const CTaVector2& pi = OutlinePoint(shape, j);
+            const CTaVector2& pj = OutlinePoint(shape, j + 1);
+            if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
+            {
+                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+                if (x < p.x)
+                    inside = !inside;
+            }
+        }
+        return inside;
+    }
     const int n = OutlinePointCount(shape);
     for (int j = 0; j < n; ++j)
     {

@@ -208,6 +208,24 @@ private:
     static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
     std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
 
+    // The edges of one outline sorted into horizontal rows of equal height:
+    // an edge is listed in every row its y range touches, so the even-odd
+    // test of a point needs only the edges of the point's row. Row of y:
+    // (y - minY) * rowsPerUnit, clamped (monotone in y, so a point within an
+    // edge's y range always falls in one of the edge's rows).
+    struct SOutlineRows
+    {
+        float minY = 0.0f;
+        float maxY = 0.0f;
+        float rowsPerUnit = 0.0f;
+        int rows = 0;
+        std::vector<int32_t> rowStart;  // rows + 1 offsets into edges
+        std::vector<int32_t> edges;     // index j of edge (point j, point j + 1)
+        int RowOf(float y) const;
+    };
+    std::vector<SOutlineRows> m_outlineRows;
+    void BuildOutlineRows(int shape, SOutlineRows& rows) const;
+
     // A listed triangle at each vertex, set when a triangle is appended and
     // moved to a linked triangle at the vertex when that one is removed; a
     // vertex without an entry is searched for in the list.
