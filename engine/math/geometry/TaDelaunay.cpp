@@ -694,6 +694,17 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
         return false;
     }
 
+    m_cavityBorder.clear();
+    for (int i = 0; i < crossed.GetCount(); ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            CTaTriangleDelaunay* n = crossed[i]->GetNeighbor(k);
+            if (n && crossed.Find(n) < 0 &&
+                std::find(m_cavityBorder.begin(), m_cavityBorder.end(), n) == m_cavityBorder.end())
+                m_cavityBorder.push_back(n);
+        }
+    }
     for (int i = 0; i < crossed.GetCount(); ++i)
         RemoveTriangle(crossed[i], true);
 
@@ -710,7 +721,10 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     const CTaSegment2 base(lo, hi);
     TriangulatePseudoDelaunay(left, base);
     TriangulatePseudoDelaunay(right, base);
+    m_useCavityBorder = true;
     UpdateNeighbors();
+    m_useCavityBorder = false;
+    m_cavityBorder.clear();
     return true;
 }
 
@@ -771,26 +785,57 @@ void CTaDelaunay::UpdateNeighbors()
     m_updateList.SetCount(0);
 }
 
+int CTaDelaunay::FindEdgeNeighbors(const CTaTriangleDelaunay* t, CTaTriangleDelaunay* found[3]) const
+{
+    const CTaVector2& v0 = t->GetVertex(0);
+    const CTaVector2& v1 = t->GetVertex(1);
+    const CTaVector2& v2 = t->GetVertex(2);
+    auto sharesAnEdge = [&](const CTaTriangleDelaunay* c) {
+        const bool has0 = c->IsAPointOfTriangle(v0);
+        const bool has1 = c->IsAPointOfTriangle(v1);
+        const bool has2 = c->IsAPointOfTriangle(v2);
+        return (has0 && has1 && !has2) || (has1 && has2 && !has0) || (has0 && has2 && !has1);
+    };
+    int count = 0;
+    if (!m_useCavityBorder)
+    {
+        for (int i = 0; i < m_triangles.GetCount() && count < 3; ++i)
+        {
+            CTaTriangleDelaunay* c = m_triangles[i];
+            if (c && sharesAnEdge(c))
+                found[count++] = c;
+        }
+        return count;
+    }
+    // The earliest three (by list slot) of the cavity's border and the new
+    // triangles, kept sorted as they are found.
+    auto offer = [&](CTaTriangleDelaunay* c) {
+        if (!sharesAnEdge(c))
+            return;
+        int at = count < 3 ? count : 3;
+        while (at > 0 && found[at - 1]->m_listIndex > c->m_listIndex)
+            --at;
+        if (at >= 3)
+            return;
+        for (int k = (count < 3 ? count : 2); k > at; --k)
+            found[k] = found[k - 1];
+        found[at] = c;
+        if (count < 3)
+            ++count;
+    };
+    for (CTaTriangleDelaunay* c : m_cavityBorder)
+        offer(c);
+    for (int i = 0; i < m_updateList.GetCount(); ++i)
+        offer(m_updateList[i]);
+    return count;
+}
+
 void CTaDelaunay::UpdateTriangleNeighbors(CTaTriangleDelaunay* t)
 {
     // Up to three listed triangles that share an edge with t (two of its
     // corners and not the third), in list order.
-    const CTaVector2& v0 = t->GetVertex(0);
-    const CTaVector2& v1 = t->GetVertex(1);
-    const CTaVector2& v2 = t->GetVertex(2);
     CTaTriangleDelaunay* candidates[3];
-    int candidateCount = 0;
-    for (int i = 0; i < m_triangles.GetCount() && candidateCount < 3; ++i)
-    {
-        CTaTriangleDelaunay* c = m_triangles[i];
-        if (!c)
-            continue;
-        const bool has0 = c->IsAPointOfTriangle(v0);
-        const bool has1 = c->IsAPointOfTriangle(v1);
-        const bool has2 = c->IsAPointOfTriangle(v2);
-        if ((has0 && has1 && !has2) || (has1 && has2 && !has0) || (has0 && has2 && !has1))
-            candidates[candidateCount++] = c;
-    }
+    const int candidateCount = FindEdgeNeighbors(t, candidates);
 
     // Link each candidate both ways exactly once: in t a flagged empty slot
     // (or any empty one), in the candidate its first flagged empty slot (or

@@ -239,6 +239,15 @@ private:
     // Closes up the list when more than half of its slots are empty (between
     // operations only, so no slot number is held anywhere).
     void CompactIfSparse();
+
+    // While a constraint edge's cavity is retriangulated: the triangles that
+    // bordered it. Only they and the new triangles can share an edge with a
+    // new triangle, so UpdateNeighbors searches them instead of the list.
+    std::vector<CTaTriangleDelaunay*> m_cavityBorder;
+    bool m_useCavityBorder = false;
+    // The up to three listed triangles sharing an edge with t (two of its
+    // corners and not the third), in list order.
+    int FindEdgeNeighbors(const CTaTriangleDelaunay* t, CTaTriangleDelaunay* found[3]) const;
     CTaArray<CTaCollisionShape*> m_shapes;
     CTaArray<CTaVector2> m_pointBuffer;
     CTaVector2 m_superTriangle[3];
