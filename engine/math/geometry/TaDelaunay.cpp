@@ -252,9 +252,12 @@ CTaTriangleDelaunay* CTaDelaunay::LocateTriangle(const CTaVector2& p) const
 
     // Walk from the newest triangle (next to the previous point, as outline
     // points come in order). The answer must be the one a scan in list order
-    // gives: the first triangle containing p. Only triangles touching the one
-    // reached can also contain it (p on a shared edge or corner, or within
-    // rounding of one), so the earliest of those is taken.
+    // gives: the first triangle containing p. Another triangle can contain p
+    // only where p lies on, or within rounding of, an edge of the one
+    // reached (then the triangle across that edge) or a corner (then any
+    // triangle at that corner), so the earliest of those is taken. "Within
+    // rounding" is taken generously: 1e-4 of the size of the edge test's
+    // terms, where float rounding is below 1e-6.
     CTaTriangleDelaunay* reached = WalkTo(lastTriangle, p);
     if (reached)
     {
@@ -264,8 +267,29 @@ CTaTriangleDelaunay* CTaDelaunay::LocateTriangle(const CTaVector2& p) const
                 best = t;
         };
         consider(reached);
+        bool nearEdge[3];
         for (int k = 0; k < 3; ++k)
         {
+            const CTaVector2& a = reached->GetVertex(k);
+            const CTaVector2& b = reached->GetVertex((k + 1) % 3);
+            const float side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            const float edgeSize = std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
+            const float tolerance = 1e-4f * edgeSize * (edgeSize + std::fabs(p.x - a.x) + std::fabs(p.y - a.y));
+            nearEdge[k] = !(side < -tolerance);
+            if (!nearEdge[k])
+                continue;
+            for (int m = 0; m < 3; ++m)
+            {
+                CTaTriangleDelaunay* n = reached->GetNeighbor(m);
+                if (n && n->IsAPointOfTriangle(a) && n->IsAPointOfTriangle(b))
+                    consider(n);
+            }
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            // Corner k joins edge k - 1 and edge k.
+            if (!nearEdge[k] || !nearEdge[(k + 2) % 3])
+                continue;
             CollectFan(reached->GetVertex(k), m_fan);
             for (CTaTriangleDelaunay* t : m_fan)
                 consider(t);
