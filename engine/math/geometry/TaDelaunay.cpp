@@ -1120,6 +1120,17 @@ void CTaDelaunay::BuildOutlineRows(int shape, SOutlineRows& rows) const
             for (int r = r0; r <= r1; ++r)
                 rows.edges[fill[r]++] = j;
         }
+        // Each row from left to right (smaller x end first), so that a test
+        // stops at the first edge wholly right of the point.
+        rows.edgeMinX.resize(rows.edges.size());
+        for (int r = 0; r < rows.rows; ++r)
+        {
+            auto minX = [&](int32_t j) { return std::fmin(OutlinePoint(shape, j).x, OutlinePoint(shape, j + 1).x); };
+            std::sort(rows.edges.begin() + rows.rowStart[r], rows.edges.begin() + rows.rowStart[r + 1],
+                      [&](int32_t a, int32_t b) { return minX(a) < minX(b) || (minX(a) == minX(b) && a < b); });
+            for (int e = rows.rowStart[r]; e < rows.rowStart[r + 1]; ++e)
+                rows.edgeMinX[e] = minX(rows.edges[e]);
+        }
         return;
     }
 }
@@ -1144,8 +1155,14 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         if (!(p.y >= rows.minY && p.y <= rows.maxY))
             return false;
         const int row = rows.RowOf(p.y);
+        // An edge whose x range starts right of p cannot give x < p.x (the
+        // crossing x lies within the edge's x range up to rounding, which the
+        // margin covers).
+        const float stopX = p.x + 1e-5f * (std::fabs(p.x) + 1.0f);
         for (int e = rows.rowStart[row]; e < rows.rowStart[row + 1]; ++e)
         {
+            if (rows.edgeMinX[e] > stopX)
+                break;
             const int j = rows.edges[e];
             const CTaVector2& pi = OutlinePoint(shape, j);
             const CTaVector2& pj = OutlinePoint(shape, j + 1);

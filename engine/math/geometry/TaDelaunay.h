@@ -221,6 +221,7 @@ private:
         int rows = 0;
         std::vector<int32_t> rowStart;  // rows + 1 offsets into edges
         std::vector<int32_t> edges;     // index j of edge (point j, point j + 1)
+        std::vector<float> edgeMinX;    // smaller x of each listed edge
         int RowOf(float y) const;
     };
     std::vector<SOutlineRows> m_outlineRows;
