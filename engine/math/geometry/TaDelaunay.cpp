@@ -1122,14 +1122,22 @@ void CTaDelaunay::BuildOutlineRows(int shape, SOutlineRows& rows) const
         }
         // Each row from left to right (smaller x end first), so that a test
         // stops at the first edge wholly right of the point.
+        std::vector<std::pair<float, int32_t>> sorted;
         rows.edgeMinX.resize(rows.edges.size());
         for (int r = 0; r < rows.rows; ++r)
         {
-            auto minX = [&](int32_t j) { return std::fmin(OutlinePoint(shape, j).x, OutlinePoint(shape, j + 1).x); };
-            std::sort(rows.edges.begin() + rows.rowStart[r], rows.edges.begin() + rows.rowStart[r + 1],
-                      [&](int32_t a, int32_t b) { return minX(a) < minX(b) || (minX(a) == minX(b) && a < b); });
+            sorted.clear();
             for (int e = rows.rowStart[r]; e < rows.rowStart[r + 1]; ++e)
-                rows.edgeMinX[e] = minX(rows.edges[e]);
+            {
+                const int32_t j = rows.edges[e];
+                sorted.emplace_back(std::fmin(OutlinePoint(shape, j).x, OutlinePoint(shape, j + 1).x), j);
+            }
+            std::sort(sorted.begin(), sorted.end());
+            for (size_t i = 0; i < sorted.size(); ++i)
+            {
+                rows.edgeMinX[rows.rowStart[r] + i] = sorted[i].first;
+                rows.edges[rows.rowStart[r] + i] = sorted[i].second;
+            }
         }
         return;
     }
