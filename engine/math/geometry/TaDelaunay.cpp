@@ -176,6 +176,7 @@ void CTaDelaunay::Initialize()
         delete m_triangles[i];
     m_triangles.SetCount(0);
     m_emptySlots = 0;
+    m_flatTriangles = 0;
     m_vertexTriangle.clear();
     m_updateList.SetCount(0);
     m_pointBuffer.SetCount(0);
@@ -258,7 +259,7 @@ CTaTriangleDelaunay* CTaDelaunay::LocateTriangle(const CTaVector2& p) const
     // triangle at that corner), so the earliest of those is taken. "Within
     // rounding" is taken generously: 1e-4 of the size of the edge test's
     // terms, where float rounding is below 1e-6.
-    CTaTriangleDelaunay* reached = WalkTo(lastTriangle, p);
+    CTaTriangleDelaunay* reached = m_flatTriangles == 0 ? WalkTo(lastTriangle, p) : nullptr;
     if (reached)
     {
         CTaTriangleDelaunay* best = nullptr;
@@ -951,6 +952,8 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
     {
         m_triangles[slot] = nullptr;
         ++m_emptySlots;
+        if (IsFlat(*t))
+            --m_flatTriangles;
     }
     t->m_listIndex = -1;
     if (destroy)
@@ -980,6 +983,8 @@ void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
         m_vertexTriangle[PointKey(t->GetVertex(k))] = t;
     t->m_listIndex = m_triangles.GetCount();
     m_triangles.Add(t);
+    if (IsFlat(*t))
+        ++m_flatTriangles;
 }
 
 void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)

@@ -191,6 +191,10 @@ private:
     // Empty slots (null) are left by deletions until Compact closes them up.
     mutable CTaArray<CTaTriangleDelaunay*> m_triangles;
     mutable int m_emptySlots = 0;
+    // Listed triangles of zero area. While there are any, point location
+    // scans the list: a flat triangle anywhere "contains" the points of its
+    // segment, which a walk cannot see.
+    int m_flatTriangles = 0;
 
     // Every outline edge, both ends' coordinates in a fixed order.
     struct SEdgeKey
