@@ -586,3 +586,82 @@ TEST(TaDelaunay, PinnedOrderAndLinksOfLargerAreas)
         EXPECT_EQ(CreateCrc64(dump.data(), dump.size()), c.crc) << "seed " << c.seed << "\n" << dump;
     }
 }
+
+TEST(TaDelaunay, PinnedOrderAndLinksOfSnappedAreasAlsoWhenEdgesFail)
+{
+    // Outlines snapped to a grid give duplicate and collinear points, flat
+    // triangles and, with some seeds, holes that touch the container so that
+    // edges cannot be inserted. The output of those runs (triangles, links
+    // and the number of missing edges) is pinned too: a failed run still
+    // yields the mesh the caller gets.
+    struct SCase
+    {
+        uint32_t seed;
+        bool ok;
+        int triangles;
+        uint64_t crc;
+    };
+    const SCase cases[] = {
+        {1, true, 135, 0xee38e309586efdf2ull},   {2, true, 117, 0x6ec9680e01467789ull},
+        {3, true, 136, 0x5172e0034d282052ull},   {74, false, 167, 0xd5b27b9f262a6058ull},
+        {89, false, 140, 0x03365e2ef9ac2048ull}, {98, false, 121, 0x1f126241c06db352ull},
+        {101, false, 136, 0x03e753cd83eebbd3ull}, {107, false, 174, 0x1777b4c8496d004full},
+        {125, false, 146, 0x19160fe5143f022bull}, {149, false, 161, 0x2728339d8648aa04ull},
+    };
+    for (const SCase& c : cases)
+    {
+        CTestRandom random(c.seed);
+        const int n = 10 + static_cast<int>(random.Next() * 400);
+        const int holes = static_cast<int>(random.Next() * 6);
+        const int grid = c.seed % 3;  // 0: none, 1: whole units, 2: multiples of 5
+        auto snap = [&](std::vector<CTaVector2>& v) {
+            if (!grid)
+                return;
+            const float g = grid == 1 ? 1.0f : 5.0f;
+            for (CTaVector2& p : v)
+                p = CTaVector2(std::round(p.x / g) * g, std::round(p.y / g) * g);
+        };
+        SDelaunayFixture f;
+        std::vector<CTaVector2> outer = MakeStarPolygon(random, CTaVector2(0, 0), n, 60.0, 100.0);
+        snap(outer);
+        f.AddOutline(outer);
+        for (int h = 0; h < holes; ++h)
+        {
+            const double a = 6.283185307179586 * h / holes;
+            std::vector<CTaVector2> hole =
+                MakeStarPolygon(random, CTaVector2(static_cast<float>(30 * std::cos(a)), static_cast<float>(30 * std::sin(a))),
+                                5 + static_cast<int>(random.Next() * 12), 3.0, 9.0);
+            snap(hole);
+            f.AddOutline(hole);
+        }
+        const bool ok = f.Run();
+        const CTaDelaunay& d = f.delaunay;
+        std::map<const CTaTriangleDelaunay*, int> index;
+        for (int i = 0; i < d.GetTriangleCount(); ++i)
+            index[d.GetTriangle(i)] = i;
+        std::string dump;
+        char line[200];
+        for (int i = 0; i < d.GetTriangleCount(); ++i)
+        {
+            const CTaTriangleDelaunay* t = d.GetTriangle(i);
+            int nb[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const CTaTriangleDelaunay* m = t->GetNeighbor(k);
+                nb[k] = m ? (index.count(m) ? index[m] : -2) : -1;
+            }
+            std::snprintf(line, sizeof line, "%a,%a %a,%a %a,%a|%d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
+                          t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, nb[0], nb[1], nb[2]);
+            dump += line;
+        }
+        for (int i = 0; i < d.GetMissingEdges().GetCount(); ++i)
+            dump += "missing\n";
+        EXPECT_EQ(ok, c.ok) << "seed " << c.seed;
+        if (!ok)
+        {
+            EXPECT_EQ(d.GetLastResult(), CTaDelaunay::RESULT_EDGE_NOT_INSERTED) << "seed " << c.seed;
+        }
+        EXPECT_EQ(d.GetTriangleCount(), c.triangles) << "seed " << c.seed;
+        EXPECT_EQ(CreateCrc64(dump.data(), dump.size()), c.crc) << "seed " << c.seed;
+    }
+}
