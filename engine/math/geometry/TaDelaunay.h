@@ -12,9 +12,14 @@
 //
 // Cost: a deleted triangle leaves an empty slot in the list (each triangle
 // knows its slot), and the list is closed up, keeping its order, only when it
-// is next looked at from outside or by index; outline edges are looked up in
-// a hash set. Point location and the neighbour search of retriangulated
-// cavities still scan the list. Triangles are allocated one by one.
+// is next looked at from outside or by index, or when half of it is empty.
+// Outline edges are looked up in a hash set; the triangles at a vertex are
+// found from a vertex index through the neighbour links; a point is located
+// by walking from the newest triangle (a list scan while a zero-area triangle
+// is listed); a retriangulated cavity links up among its own border; the
+// inside test reads only the outline edges of the point's row. The result is
+// the one the plain list scans give, bit for bit, order and links included.
+// Triangles are allocated one by one.
 //
 // Ownership: triangles are created and destroyed only here (Initialize,
 // DeleteTriangle with destroy). The destructor does NOT destroy them, and
