@@ -1,12 +1,20 @@
-// Constrained Delaunay triangulation of walkable areas of 100 to 5,000
+// Constrained Delaunay triangulation of walkable areas of 100 to 20,000
 // outline points: a star-shaped container alone, and the same container with
-// holes holding a fifth of the points. Every search of the triangulation is
-// linear over its triangle list, so the time grows with the square of the
-// point count; the reported complexity fit shows it.
+// holes holding a fifth of the points. Beside it, on the same outlines, the
+// peer: CGAL's constrained Delaunay triangulation (exact predicates, inexact
+// constructions) followed by the usual domain marking (faces at odd nesting
+// depth from the infinite face are inside), which is what the engine's
+// triangulation produces. The growth exponent is fitted from the sweep by
+// scripts outside the program (log-log slope of the times).
 #include <benchmark/benchmark.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -101,6 +109,98 @@ void RunTriangulation(benchmark::State& state, bool withHoles)
     state.SetComplexityN(points);
 }
 
+// --- the peer -------------------------------------------------------------------
+
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalVertexBase = CGAL::Triangulation_vertex_base_2<CgalKernel>;
+// info: nesting depth from the infinite face, -1 before marking.
+using CgalFaceInfo = CGAL::Triangulation_face_base_with_info_2<int, CgalKernel>;
+using CgalFaceBase = CGAL::Constrained_triangulation_face_base_2<CgalKernel, CgalFaceInfo>;
+using CgalTds = CGAL::Triangulation_data_structure_2<CgalVertexBase, CgalFaceBase>;
+using CgalCdt = CGAL::Constrained_Delaunay_triangulation_2<CgalKernel, CgalTds, CGAL::Exact_predicates_tag>;
+
+// Breadth-first over faces, not crossing constraints within one depth; a
+// constrained edge leads to the next depth. Returns the number of faces at
+// odd depth (inside the container, outside every hole).
+int CgalMarkDomains(CgalCdt& cdt)
+{
+    for (CgalCdt::Face_handle f : cdt.all_face_handles())
+        f->info() = -1;
+    int inside = 0;
+    std::deque<CgalCdt::Face_handle> border{cdt.infinite_face()};
+    int depth = 0;
+    std::deque<CgalCdt::Face_handle> next;
+    while (!border.empty())
+    {
+        std::deque<CgalCdt::Face_handle> queue;
+        for (CgalCdt::Face_handle f : border)
+        {
+            if (f->info() == -1)
+                queue.push_back(f);
+        }
+        border.clear();
+        while (!queue.empty())
+        {
+            CgalCdt::Face_handle f = queue.front();
+            queue.pop_front();
+            if (f->info() != -1)
+                continue;
+            f->info() = depth;
+            if (depth % 2 == 1)
+                ++inside;
+            for (int i = 0; i < 3; ++i)
+            {
+                CgalCdt::Face_handle n = f->neighbor(i);
+                if (n->info() != -1)
+                    continue;
+                if (cdt.is_constrained(CgalCdt::Edge(f, i)))
+                    border.push_back(n);
+                else
+                    queue.push_back(n);
+            }
+        }
+        ++depth;
+    }
+    return inside;
+}
+
+void RunCgal(benchmark::State& state, bool withHoles)
+{
+    const int points = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CBenchOutline>> outlines = MakeArea(points, withHoles);
+    std::vector<std::vector<CgalKernel::Point_2>> polygons;
+    for (auto& outline : outlines)
+    {
+        polygons.emplace_back();
+        for (int i = 0; i < outline->GetPointCount(); ++i)
+        {
+            const CTaVector2 p = outline->GetPoint(i)->GetRelativePosition2();
+            polygons.back().emplace_back(p.x, p.y);
+        }
+    }
+    int triangles = 0;
+    for (auto _ : state)
+    {
+        CgalCdt cdt;
+        for (const auto& polygon : polygons)
+            cdt.insert_constraint(polygon.begin(), polygon.end(), true);
+        triangles = CgalMarkDomains(cdt);
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = triangles;
+    state.SetComplexityN(points);
+}
+
+void BM_CgalOutline(benchmark::State& state)
+{
+    RunCgal(state, false);
+}
+
+void BM_CgalOutlineWithHoles(benchmark::State& state)
+{
+    RunCgal(state, true);
+}
+
 void BM_TriangulateOutline(benchmark::State& state)
 {
     RunTriangulation(state, false);
@@ -112,11 +212,14 @@ void BM_TriangulateOutlineWithHoles(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_TriangulateOutline)
-    ->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3500)->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNSquared);
-BENCHMARK(BM_TriangulateOutlineWithHoles)
-    ->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3500)->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNSquared);
+void TriangulationSizes(benchmark::internal::Benchmark* b)
+{
+    for (int n : {100, 250, 500, 1000, 2000, 5000, 10000, 20000})
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
+}
+
+BENCHMARK(BM_TriangulateOutline)->Apply(TriangulationSizes);
+BENCHMARK(BM_CgalOutline)->Apply(TriangulationSizes);
+BENCHMARK(BM_TriangulateOutlineWithHoles)->Apply(TriangulationSizes);
+BENCHMARK(BM_CgalOutlineWithHoles)->Apply(TriangulationSizes);

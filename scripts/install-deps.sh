@@ -23,6 +23,7 @@ packages=(
   git openssh-server openssh-client
   glslang-tools
   libxml2-utils
+  libcgal-dev libgmp-dev libmpfr-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "math/geometry/TaDelaunay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "math/TaVector3.h"
 #include "physics/TaCollisionShape.h"
@@ -77,6 +79,7 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     Initialize();
 
     m_lastResult = ReadOutlines();
+    BuildOutlineEdgeSet();
     if (m_lastResult != RESULT_OK)
         return false;
     if (!InitDelaunay())
@@ -108,15 +111,13 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     // exactly on a horizontal top edge of the container (the corners sit
     // symmetrically about y = maxY), where the crossing rule counts it as
     // inside: such triangles go whatever their centroid says.
-    int index = 0;
-    while (index < m_triangles.GetCount())
+    for (int index = 0; index < m_triangles.GetCount(); ++index)
     {
         CTaTriangleDelaunay* t = m_triangles[index];
-        if (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t))
-            DeleteTriangle(index, true);
-        else
-            ++index;
+        if (t && (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t)))
+            RemoveTriangle(t, true);
     }
+    Compact();
 
     if (!pointsInserted)
         m_lastResult = RESULT_POINT_OUTSIDE;
@@ -174,6 +175,9 @@ void CTaDelaunay::Initialize()
     for (int i = 0; i < m_triangles.GetCount(); ++i)
         delete m_triangles[i];
     m_triangles.SetCount(0);
+    m_emptySlots = 0;
+    m_flatTriangles = 0;
+    m_vertexTriangle.clear();
     m_updateList.SetCount(0);
     m_pointBuffer.SetCount(0);
     m_hasSuperTriangle = false;
@@ -205,7 +209,7 @@ bool CTaDelaunay::InitDelaunay()
     m_superTriangle[0] = c0;
     m_superTriangle[1] = c1;
     m_superTriangle[2] = c2;
-    m_triangles.Add(new CTaTriangleDelaunay(c0, c1, c2));
+    AppendTriangle(new CTaTriangleDelaunay(c0, c1, c2));
     m_hasSuperTriangle = true;
     return true;
 }
@@ -214,6 +218,7 @@ bool CTaDelaunay::InitDelaunay()
 
 int CTaDelaunay::TriangleContainsP(const CTaVector2& p) const
 {
+    Compact();
     const int count = m_triangles.GetCount();
     for (int i = 0; i < count - 1; ++i)
     {
@@ -237,14 +242,122 @@ bool CTaDelaunay::IsInsideSuperTriangle(const CTaVector2& p) const
     return super.IsInTriangle(p);
 }
 
-int CTaDelaunay::ClosestTriangle(const CTaVector2& p) const
+CTaTriangleDelaunay* CTaDelaunay::LocateTriangle(const CTaVector2& p) const
+{
+    int last = m_triangles.GetCount() - 1;
+    while (last >= 0 && !m_triangles[last])
+        --last;
+    if (last < 0)
+        return nullptr;
+    CTaTriangleDelaunay* lastTriangle = m_triangles[last];
+
+    // Walk from the newest triangle (next to the previous point, as outline
+    // points come in order). The answer must be the one a scan in list order
+    // gives: the first triangle containing p. Another triangle can contain p
+    // only where p lies on, or within rounding of, an edge of the one
+    // reached (then the triangle across that edge) or a corner (then any
+    // triangle at that corner), so the earliest of those is taken. "Within
+    // rounding" is taken generously: 1e-4 of the size of the edge test's
+    // terms, where float rounding is below 1e-6.
+    CTaTriangleDelaunay* reached = m_flatTriangles == 0 ? WalkTo(lastTriangle, p) : nullptr;
+    if (reached)
+    {
+        CTaTriangleDelaunay* best = nullptr;
+        auto consider = [&](CTaTriangleDelaunay* t) {
+            if (t != lastTriangle && (!best || t->m_listIndex < best->m_listIndex) && t->IsInTriangle(p))
+                best = t;
+        };
+        consider(reached);
+        bool nearEdge[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const CTaVector2& a = reached->GetVertex(k);
+            const CTaVector2& b = reached->GetVertex((k + 1) % 3);
+            const float side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            const float edgeSize = std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
+            const float tolerance = 1e-4f * edgeSize * (edgeSize + std::fabs(p.x - a.x) + std::fabs(p.y - a.y));
+            nearEdge[k] = !(side < -tolerance);
+            if (!nearEdge[k])
+                continue;
+            for (int m = 0; m < 3; ++m)
+            {
+                CTaTriangleDelaunay* n = reached->GetNeighbor(m);
+                if (n && n->IsAPointOfTriangle(a) && n->IsAPointOfTriangle(b))
+                    consider(n);
+            }
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            // Corner k joins edge k - 1 and edge k.
+            if (!nearEdge[k] || !nearEdge[(k + 2) % 3])
+                continue;
+            CollectFan(reached->GetVertex(k), m_fan);
+            for (CTaTriangleDelaunay* t : m_fan)
+                consider(t);
+        }
+        return best ? best : lastTriangle;
+    }
+
+    for (int i = 0; i < last; ++i)
+    {
+        CTaTriangleDelaunay* t = m_triangles[i];
+        if (t && t->IsInTriangle(p))
+            return t;
+    }
+    return lastTriangle;
+}
+
+CTaTriangleDelaunay* CTaDelaunay::WalkTo(CTaTriangleDelaunay* start, const CTaVector2& p) const
+{
+    CTaTriangleDelaunay* t = start;
+    const int limit = m_triangles.GetCount();
+    for (int step = 0; step < limit; ++step)
+    {
+        // The same edge tests as IsInTriangle, edge k from corner k to k + 1;
+        // the first edge tried turns with the step so that the walk cannot
+        // circle forever around a point it keeps missing.
+        CTaTriangleDelaunay* next = nullptr;
+        bool outside = false;
+        for (int j = 0; j < 3 && !next; ++j)
+        {
+            const int k = (j + step) % 3;
+            const CTaVector2& a = t->GetVertex(k);
+            const CTaVector2& b = t->GetVertex((k + 1) % 3);
+            if ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) <= 0.0f)
+                continue;
+            outside = true;
+            for (int m = 0; m < 3; ++m)
+            {
+                CTaTriangleDelaunay* n = t->GetNeighbor(m);
+                if (n && n->IsAPointOfTriangle(a) && n->IsAPointOfTriangle(b))
+                {
+                    next = n;
+                    break;
+                }
+            }
+        }
+        if (!outside)
+            return t;
+        if (!next)
+            return nullptr;
+        t = next;
+    }
+    return nullptr;
+}
+
+CTaTriangleDelaunay* CTaDelaunay::ClosestTriangleOf(const CTaVector2& p) const
 {
     // The triangle whose worst edge test, scaled by the edge's length (a
     // signed distance), is the smallest: the one p lies on within rounding.
-    int best = m_triangles.GetCount() - 1;
+    // The last listed triangle when none is nearer than infinity.
+    CTaTriangleDelaunay* best = nullptr;
+    for (int i = m_triangles.GetCount() - 1; i >= 0 && !best; --i)
+        best = m_triangles[i];
     float bestDistance = INFINITY;
     for (int i = 0; i < m_triangles.GetCount(); ++i)
     {
+        if (!m_triangles[i])
+            continue;
         const CTaTriangleDelaunay& t = *m_triangles[i];
         float worst = -INFINITY;
         for (int k = 0; k < 3; ++k)
@@ -259,7 +372,7 @@ int CTaDelaunay::ClosestTriangle(const CTaVector2& p) const
         if (worst < bestDistance)
         {
             bestDistance = worst;
-            best = i;
+            best = m_triangles[i];
         }
     }
     return best;
@@ -271,18 +384,21 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
     // it in an arbitrary one would fold the mesh over itself.
     if (!IsInsideSuperTriangle(p))
         return false;
+    CompactIfSparse();
 
-    int index = TriangleContainsP(p);
-    if (!m_triangles[index]->IsInTriangle(p))
+    CTaTriangleDelaunay* found = LocateTriangle(p);
+    if (!found)
+        return false;
+    if (!found->IsInTriangle(p))
     {
         // Rounding can leave a point that lies on an edge outside both
         // triangles' tests; take the triangle it is nearest to.
-        index = ClosestTriangle(p);
+        found = ClosestTriangleOf(p);
     }
-    if (m_triangles[index]->IsAPointOfTriangle(p))
+    if (found->IsAPointOfTriangle(p))
         return true;
 
-    DivideInTriangle(index, p);
+    DivideTriangle(found, p);
 
     // Lawson flips, first in first out, starting from the three new triangles.
     CTaArray<CTaTriangleDelaunay*> queue;
@@ -320,14 +436,19 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
 
 void CTaDelaunay::DivideInTriangle(int index, const CTaVector2& p)
 {
-    CTaTriangleDelaunay* t = m_triangles[index];
+    Compact();
+    DivideTriangle(m_triangles[index], p);
+}
+
+void CTaDelaunay::DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p)
+{
     const CTaVector2 q[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
 
     CTaTriangleDelaunay* created[3];
     for (int e = 0; e < 3; ++e)
     {
         created[e] = new CTaTriangleDelaunay(q[e], q[(e + 1) % 3], p);
-        m_triangles.Add(created[e]);
+        AppendTriangle(created[e]);
     }
 
     // The neighbour across each old edge: the last non-null slot of t whose
@@ -361,7 +482,7 @@ void CTaDelaunay::DivideInTriangle(int index, const CTaVector2& p)
     for (int e = 0; e < 3; ++e)
         TaDelaunayRelink(outside[e], t, nullptr, created[e]);
 
-    DeleteTriangle(index, true);
+    RemoveTriangle(t, true);
 }
 
 CTaTriangleDelaunay* CTaDelaunay::OpposedTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const
@@ -424,10 +545,10 @@ bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
     TaDelaunayRelink(m2, t1, t2, n1);
     TaDelaunayRelink(m4, t1, t2, n1);
 
-    DeleteTriangle(t2, true);
-    DeleteTriangle(t1, true);
-    m_triangles.Add(n1);
-    m_triangles.Add(n2);
+    RemoveTriangle(t2, true);
+    RemoveTriangle(t1, true);
+    AppendTriangle(n1);
+    AppendTriangle(n2);
     return true;
 }
 
@@ -452,12 +573,56 @@ bool CTaDelaunay::IsFlat(const CTaTriangleDelaunay& t)
 
 bool CTaDelaunay::HasEdge(const CTaVector2& a, const CTaVector2& b) const
 {
-    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    CollectFan(a, m_fan);
+    for (CTaTriangleDelaunay* t : m_fan)
     {
-        if (m_triangles[i]->IsAPointOfTriangle(a) && m_triangles[i]->IsAPointOfTriangle(b))
+        if (t->IsAPointOfTriangle(b))
             return true;
     }
     return false;
+}
+
+uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
+{
+    // + 0.0f turns -0 into +0 so that keys compare like the points do.
+    const float x = p.x + 0.0f;
+    const float y = p.y + 0.0f;
+    uint32_t bx;
+    uint32_t by;
+    std::memcpy(&bx, &x, sizeof(bx));
+    std::memcpy(&by, &y, sizeof(by));
+    return (static_cast<uint64_t>(bx) << 32) | by;
+}
+
+void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const
+{
+    fan.clear();
+    const auto entry = m_vertexTriangle.find(PointKey(v));
+    if (entry == m_vertexTriangle.end() || !entry->second->IsAPointOfTriangle(v))
+    {
+        for (int i = 0; i < m_triangles.GetCount(); ++i)
+        {
+            if (m_triangles[i] && m_triangles[i]->IsAPointOfTriangle(v))
+                fan.push_back(m_triangles[i]);
+        }
+        return;
+    }
+    fan.push_back(entry->second);
+    for (size_t i = 0; i < fan.size(); ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            CTaTriangleDelaunay* n = fan[i]->GetNeighbor(k);
+            if (n && n->IsAPointOfTriangle(v) && std::find(fan.begin(), fan.end(), n) == fan.end())
+                fan.push_back(n);
+        }
+    }
+}
+
+void CTaDelaunay::CompactIfSparse()
+{
+    if (m_emptySlots > 64 && m_emptySlots * 2 > m_triangles.GetCount())
+        Compact();
 }
 
 bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
@@ -465,6 +630,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     m_pointBuffer.SetCount(0);
     if (s.getP1() == s.getP2())
         return true;
+    CompactIfSparse();
 
     // lo is the end with the smaller x (on equal x, s's second point).
     const CTaVector2 lo = s.getP1().x < s.getP2().x ? s.getP1() : s.getP2();
@@ -478,12 +644,12 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     if (HasEdge(lo, hi))
         return true;
 
-    // Start: the last triangle at lo that s crosses.
+    // Start: the last listed triangle at lo that s crosses.
     CTaTriangleDelaunay* start = nullptr;
-    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    CollectFan(lo, m_fan);
+    for (CTaTriangleDelaunay* t : m_fan)
     {
-        CTaTriangleDelaunay* t = m_triangles[i];
-        if (t->IsAPointOfTriangle(lo) && !IsFlat(*t) && t->isInConflict(s))
+        if ((!start || t->m_listIndex > start->m_listIndex) && !IsFlat(*t) && t->isInConflict(s))
             start = t;
     }
     if (!start)
@@ -553,8 +719,19 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
         return false;
     }
 
+    m_cavityBorder.clear();
     for (int i = 0; i < crossed.GetCount(); ++i)
-        DeleteTriangle(crossed[i], true);
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            CTaTriangleDelaunay* n = crossed[i]->GetNeighbor(k);
+            if (n && crossed.Find(n) < 0 &&
+                std::find(m_cavityBorder.begin(), m_cavityBorder.end(), n) == m_cavityBorder.end())
+                m_cavityBorder.push_back(n);
+        }
+    }
+    for (int i = 0; i < crossed.GetCount(); ++i)
+        RemoveTriangle(crossed[i], true);
 
     // Retriangulate both sides of the new edge, each in walk order.
     CTaArray<CTaVector2> left;
@@ -569,7 +746,10 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     const CTaSegment2 base(lo, hi);
     TriangulatePseudoDelaunay(left, base);
     TriangulatePseudoDelaunay(right, base);
+    m_useCavityBorder = true;
     UpdateNeighbors();
+    m_useCavityBorder = false;
+    m_cavityBorder.clear();
     return true;
 }
 
@@ -630,24 +810,57 @@ void CTaDelaunay::UpdateNeighbors()
     m_updateList.SetCount(0);
 }
 
+int CTaDelaunay::FindEdgeNeighbors(const CTaTriangleDelaunay* t, CTaTriangleDelaunay* found[3]) const
+{
+    const CTaVector2& v0 = t->GetVertex(0);
+    const CTaVector2& v1 = t->GetVertex(1);
+    const CTaVector2& v2 = t->GetVertex(2);
+    auto sharesAnEdge = [&](const CTaTriangleDelaunay* c) {
+        const bool has0 = c->IsAPointOfTriangle(v0);
+        const bool has1 = c->IsAPointOfTriangle(v1);
+        const bool has2 = c->IsAPointOfTriangle(v2);
+        return (has0 && has1 && !has2) || (has1 && has2 && !has0) || (has0 && has2 && !has1);
+    };
+    int count = 0;
+    if (!m_useCavityBorder)
+    {
+        for (int i = 0; i < m_triangles.GetCount() && count < 3; ++i)
+        {
+            CTaTriangleDelaunay* c = m_triangles[i];
+            if (c && sharesAnEdge(c))
+                found[count++] = c;
+        }
+        return count;
+    }
+    // The earliest three (by list slot) of the cavity's border and the new
+    // triangles, kept sorted as they are found.
+    auto offer = [&](CTaTriangleDelaunay* c) {
+        if (!sharesAnEdge(c))
+            return;
+        int at = count < 3 ? count : 3;
+        while (at > 0 && found[at - 1]->m_listIndex > c->m_listIndex)
+            --at;
+        if (at >= 3)
+            return;
+        for (int k = (count < 3 ? count : 2); k > at; --k)
+            found[k] = found[k - 1];
+        found[at] = c;
+        if (count < 3)
+            ++count;
+    };
+    for (CTaTriangleDelaunay* c : m_cavityBorder)
+        offer(c);
+    for (int i = 0; i < m_updateList.GetCount(); ++i)
+        offer(m_updateList[i]);
+    return count;
+}
+
 void CTaDelaunay::UpdateTriangleNeighbors(CTaTriangleDelaunay* t)
 {
     // Up to three listed triangles that share an edge with t (two of its
     // corners and not the third), in list order.
-    const CTaVector2& v0 = t->GetVertex(0);
-    const CTaVector2& v1 = t->GetVertex(1);
-    const CTaVector2& v2 = t->GetVertex(2);
     CTaTriangleDelaunay* candidates[3];
-    int candidateCount = 0;
-    for (int i = 0; i < m_triangles.GetCount() && candidateCount < 3; ++i)
-    {
-        CTaTriangleDelaunay* c = m_triangles[i];
-        const bool has0 = c->IsAPointOfTriangle(v0);
-        const bool has1 = c->IsAPointOfTriangle(v1);
-        const bool has2 = c->IsAPointOfTriangle(v2);
-        if ((has0 && has1 && !has2) || (has1 && has2 && !has0) || (has0 && has2 && !has1))
-            candidates[candidateCount++] = c;
-    }
+    const int candidateCount = FindEdgeNeighbors(t, candidates);
 
     // Link each candidate both ways exactly once: in t a flagged empty slot
     // (or any empty one), in the candidate its first flagged empty slot (or
@@ -692,7 +905,12 @@ void CTaDelaunay::UpdateTriangleNeighbors(CTaTriangleDelaunay* t)
 
 void CTaDelaunay::DeleteTriangle(int index, bool destroy)
 {
-    CTaTriangleDelaunay* t = m_triangles[index];
+    Compact();
+    RemoveTriangle(m_triangles[index], destroy);
+}
+
+void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
+{
     for (int k = 0; k < 3; ++k)
     {
         CTaTriangleDelaunay* n = t->GetNeighbor(k);
@@ -708,13 +926,70 @@ void CTaDelaunay::DeleteTriangle(int index, bool destroy)
             }
         }
     }
-    m_triangles.RemoveAt(index);
+    // Each vertex entry naming t moves to a neighbour at that vertex.
+    for (int k = 0; k < 3; ++k)
+    {
+        const CTaVector2& v = t->GetVertex(k);
+        const auto entry = m_vertexTriangle.find(PointKey(v));
+        if (entry == m_vertexTriangle.end() || entry->second != t)
+            continue;
+        CTaTriangleDelaunay* other = nullptr;
+        for (int m = 0; m < 3 && !other; ++m)
+        {
+            CTaTriangleDelaunay* n = t->GetNeighbor(m);
+            if (n && n->IsAPointOfTriangle(v))
+                other = n;
+        }
+        if (other)
+            entry->second = other;
+        else
+            m_vertexTriangle.erase(entry);
+    }
+    int slot = t->m_listIndex;
+    if (slot < 0 || slot >= m_triangles.GetCount() || m_triangles[slot] != t)
+        slot = m_triangles.Find(t);  // not numbered by this list (a shared copy's triangle)
+    if (slot >= 0)
+    {
+        m_triangles[slot] = nullptr;
+        ++m_emptySlots;
+        if (IsFlat(*t))
+            --m_flatTriangles;
+    }
+    t->m_listIndex = -1;
     if (destroy)
         delete t;
 }
 
+void CTaDelaunay::Compact() const
+{
+    if (m_emptySlots == 0)
+        return;
+    int kept = 0;
+    for (int i = 0; i < m_triangles.GetCount(); ++i)
+    {
+        CTaTriangleDelaunay* t = m_triangles[i];
+        if (!t)
+            continue;
+        t->m_listIndex = kept;
+        m_triangles[kept++] = t;
+    }
+    m_triangles.SetCount(kept);
+    m_emptySlots = 0;
+}
+
+void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
+{
+    for (int k = 0; k < 3; ++k)
+        m_vertexTriangle[PointKey(t->GetVertex(k))] = t;
+    t->m_listIndex = m_triangles.GetCount();
+    m_triangles.Add(t);
+    if (IsFlat(*t))
+        ++m_flatTriangles;
+}
+
 void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
 {
+    Compact();
     for (int i = 0; i < m_triangles.GetCount(); ++i)
     {
         if (*m_triangles[i] == *t)
@@ -728,7 +1003,7 @@ void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
 CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
 {
     CTaTriangleDelaunay* t = new CTaTriangleDelaunay(a, b, c);
-    m_triangles.Add(t);
+    AppendTriangle(t);
     return t;
 }
 
@@ -740,33 +1015,179 @@ CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTa
         for (int k = 0; k < 3; ++k)
             t->SetNeighborMissing(k, true);
     }
-    m_triangles.Add(t);
+    AppendTriangle(t);
     return t;
 }
 
 // --- outlines -----------------------------------------------------------------------
 
-bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
+CTaDelaunay::SEdgeKey CTaDelaunay::MakeEdgeKey(const CTaVector2& a, const CTaVector2& b)
 {
+    // + 0.0f turns -0 into +0 so that keys compare like the points do.
+    const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
+    if (ax < bx || (ax == bx && ay < by))
+        return SEdgeKey{{ax, ay, bx, by}};
+    return SEdgeKey{{bx, by, ax, ay}};
+}
+
+size_t CTaDelaunay::SEdgeKeyHash::operator()(const SEdgeKey& k) const
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (float c : k.c)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof(bits));
+        h = (h ^ bits) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return static_cast<size_t>(h);
+}
+
+void CTaDelaunay::BuildOutlineEdgeSet()
+{
+    m_outlineEdges.clear();
     const int total = m_outline.GetCount();
     for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
     {
         const int first = m_outlineStart[shape];
         const int end = m_outlineStart[shape + 1] - 1;  // index of the closing point
         for (int j = first; j < end && j + 1 < total; ++j)
-        {
-            const CTaVector2& a = m_outline[j];
-            const CTaVector2& b = m_outline[j + 1];
-            if ((a == e0 && b == e1) || (a == e1 && b == e0))
-                return true;
-        }
+            m_outlineEdges.insert(MakeEdgeKey(m_outline[j], m_outline[j + 1]));
     }
-    return false;
+    m_outlineRows.clear();
+    if (m_lastResult == RESULT_OK)
+    {
+        m_outlineRows.resize(m_outlineStart.GetCount() - 1);
+        for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
+            BuildOutlineRows(shape, m_outlineRows[shape]);
+    }
+}
+
+int CTaDelaunay::SOutlineRows::RowOf(float y) const
+{
+    const float row = (y - minY) * rowsPerUnit;
+    if (!(row > 0.0f))
+        return 0;
+    if (row >= static_cast<float>(rows - 1))
+        return rows - 1;
+    return static_cast<int>(row);
+}
+
+void CTaDelaunay::BuildOutlineRows(int shape, SOutlineRows& rows) const
+{
+    const int n = OutlinePointCount(shape);
+    rows.rows = 0;
+    if (n <= 0)
+        return;
+    rows.minY = OutlinePoint(shape, 0).y;
+    rows.maxY = rows.minY;
+    for (int j = 1; j < n; ++j)
+    {
+        rows.minY = std::fmin(rows.minY, OutlinePoint(shape, j).y);
+        rows.maxY = std::fmax(rows.maxY, OutlinePoint(shape, j).y);
+    }
+    // About one row per edge; fewer when long edges would be listed in too
+    // many rows.
+    for (int count = n; count >= 1; count /= 2)
+    {
+        const float height = rows.maxY - rows.minY;
+        rows.rows = count;
+        rows.rowsPerUnit = height > 0.0f ? static_cast<float>(count) / height : 0.0f;
+        if (!std::isfinite(rows.rowsPerUnit))
+        {
+            rows.rows = 1;
+            rows.rowsPerUnit = 0.0f;
+        }
+        rows.rowStart.assign(rows.rows + 1, 0);
+        int64_t entries = 0;
+        for (int j = 0; j < n; ++j)
+        {
+            const float y0 = OutlinePoint(shape, j).y;
+            const float y1 = OutlinePoint(shape, j + 1).y;
+            const int r0 = rows.RowOf(std::fmin(y0, y1));
+            const int r1 = rows.RowOf(std::fmax(y0, y1));
+            entries += r1 - r0 + 1;
+            for (int r = r0; r <= r1; ++r)
+                ++rows.rowStart[r + 1];
+        }
+        if (entries > 8 * static_cast<int64_t>(n) + 1024 && count > 1)
+            continue;
+        for (int r = 0; r < rows.rows; ++r)
+            rows.rowStart[r + 1] += rows.rowStart[r];
+        rows.edges.assign(static_cast<size_t>(entries), 0);
+        std::vector<int32_t> fill(rows.rowStart.begin(), rows.rowStart.end() - 1);
+        for (int j = 0; j < n; ++j)
+        {
+            const float y0 = OutlinePoint(shape, j).y;
+            const float y1 = OutlinePoint(shape, j + 1).y;
+            const int r0 = rows.RowOf(std::fmin(y0, y1));
+            const int r1 = rows.RowOf(std::fmax(y0, y1));
+            for (int r = r0; r <= r1; ++r)
+                rows.edges[fill[r]++] = j;
+        }
+        // Each row from left to right (smaller x end first), so that a test
+        // stops at the first edge wholly right of the point.
+        std::vector<std::pair<float, int32_t>> sorted;
+        rows.edgeMinX.resize(rows.edges.size());
+        for (int r = 0; r < rows.rows; ++r)
+        {
+            sorted.clear();
+            for (int e = rows.rowStart[r]; e < rows.rowStart[r + 1]; ++e)
+            {
+                const int32_t j = rows.edges[e];
+                sorted.emplace_back(std::fmin(OutlinePoint(shape, j).x, OutlinePoint(shape, j + 1).x), j);
+            }
+            std::sort(sorted.begin(), sorted.end());
+            for (size_t i = 0; i < sorted.size(); ++i)
+            {
+                rows.edgeMinX[rows.rowStart[r] + i] = sorted[i].first;
+                rows.edges[rows.rowStart[r] + i] = sorted[i].second;
+            }
+        }
+        return;
+    }
+}
+
+bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
+{
+    // Outline coordinates are finite (ReadOutlines refuses others), so exact
+    // key equality is point equality.
+    if (!std::isfinite(e0.x) || !std::isfinite(e0.y) || !std::isfinite(e1.x) || !std::isfinite(e1.y))
+        return false;
+    return m_outlineEdges.count(MakeEdgeKey(e0, e1)) > 0;
 }
 
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
 {
     bool inside = false;
+    if (shape < static_cast<int>(m_outlineRows.size()) && m_outlineRows[shape].rows > 0)
+    {
+        // Only an edge whose y range holds p.y can be crossed, and every such
+        // edge is listed in p.y's row; the test per edge is the one below.
+        const SOutlineRows& rows = m_outlineRows[shape];
+        if (!(p.y >= rows.minY && p.y <= rows.maxY))
+            return false;
+        const int row = rows.RowOf(p.y);
+        // An edge whose x range starts right of p cannot give x < p.x (the
+        // crossing x lies within the edge's x range up to rounding, which the
+        // margin covers).
+        const float stopX = p.x + 1e-5f * (std::fabs(p.x) + 1.0f);
+        for (int e = rows.rowStart[row]; e < rows.rowStart[row + 1]; ++e)
+        {
+            if (rows.edgeMinX[e] > stopX)
+                break;
+            const int j = rows.edges[e];
+            const CTaVector2& pi = OutlinePoint(shape, j);
+            const CTaVector2& pj = OutlinePoint(shape, j + 1);
+            if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
+            {
+                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+                if (x < p.x)
+                    inside = !inside;
+            }
+        }
+        return inside;
+    }
     const int n = OutlinePointCount(shape);
     for (int j = 0; j < n; ++j)
     {

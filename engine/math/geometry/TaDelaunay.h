@@ -10,10 +10,16 @@
 // the outline); the order is the creation order of the survivors, which saved
 // navigation meshes refer to by index.
 //
-// Cost: every search is linear over the triangle list and every deletion
-// moves the rest of the list down, so a triangulation takes time quadratic in
-// the number of outline points (about a second for 5,000 points). Triangles
-// are allocated one by one.
+// Cost: a deleted triangle leaves an empty slot in the list (each triangle
+// knows its slot), and the list is closed up, keeping its order, only when it
+// is next looked at from outside or by index, or when half of it is empty.
+// Outline edges are looked up in a hash set; the triangles at a vertex are
+// found from a vertex index through the neighbour links; a point is located
+// by walking from the newest triangle (a list scan while a zero-area triangle
+// is listed); a retriangulated cavity links up among its own border; the
+// inside test reads only the outline edges of the point's row. The result is
+// the one the plain list scans give, bit for bit, order and links included.
+// Triangles are allocated one by one.
 //
 // Ownership: triangles are created and destroyed only here (Initialize,
 // DeleteTriangle with destroy). The destructor does NOT destroy them, and
@@ -28,6 +34,9 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/TaArray.h"
 #include "math/TaVector2.h"
@@ -128,9 +137,21 @@ public:
         return CTaTriangleDelaunay::IsLeft(a, b, c);
     }
 
-    const CTaArray<CTaTriangleDelaunay*>& GetTriangleArray() const { return m_triangles; }
-    int GetTriangleCount() const { return m_triangles.GetCount(); }
-    CTaTriangleDelaunay* GetTriangle(int i) const { return m_triangles[i]; }
+    const CTaArray<CTaTriangleDelaunay*>& GetTriangleArray() const
+    {
+        Compact();
+        return m_triangles;
+    }
+    int GetTriangleCount() const
+    {
+        Compact();
+        return m_triangles.GetCount();
+    }
+    CTaTriangleDelaunay* GetTriangle(int i) const
+    {
+        Compact();
+        return m_triangles[i];
+    }
     int GetMeshCount() const { return m_shapes.GetCount(); }
     CTaCollisionShape* GetMesh(int i) const { return m_shapes[i]; }
 
@@ -146,8 +167,6 @@ private:
     bool IsInOutline(int shape, const CTaVector2& p) const;
     bool IsInsideSuperTriangle(const CTaVector2& p) const;
     bool HasSuperTriangleCorner(const CTaTriangleDelaunay& t) const;
-    // Index of the triangle p is least outside of (rounding fallback).
-    int ClosestTriangle(const CTaVector2& p) const;
     bool HasEdge(const CTaVector2& a, const CTaVector2& b) const;
     // Flipping edge (shared by t1 and t2) keeps the mesh flat: the
     // quadrilateral is strictly convex.
@@ -155,8 +174,90 @@ private:
     static bool IsFlat(const CTaTriangleDelaunay& t);
     void TriangulatePseudoDelaunay(const CTaVector2* points, int count, const CTaVector2& a, const CTaVector2& b);
     void NoteMissingEdge(const CTaSegment2& s);
+    // Appends t to the list and records its slot.
+    void AppendTriangle(CTaTriangleDelaunay* t);
+    // Cuts every link to t and empties its slot (see DeleteTriangle); the
+    // list is closed up later by Compact.
+    void RemoveTriangle(CTaTriangleDelaunay* t, bool destroy);
+    // Closes up the empty slots, keeping the order, and renumbers the slots.
+    void Compact() const;
+    // The first listed triangle of all but the last that contains p, else the
+    // last (TriangleContainsP over a list that may have empty slots).
+    CTaTriangleDelaunay* LocateTriangle(const CTaVector2& p) const;
+    CTaTriangleDelaunay* ClosestTriangleOf(const CTaVector2& p) const;
+    // A triangle containing p reached from `start` by crossing, at each step,
+    // an edge p lies strictly outside of; null when the walk meets a missing
+    // neighbour or does not arrive within the list's length.
+    CTaTriangleDelaunay* WalkTo(CTaTriangleDelaunay* start, const CTaVector2& p) const;
+    // DivideInTriangle for a listed triangle.
+    void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
+    void BuildOutlineEdgeSet();
 
-    CTaArray<CTaTriangleDelaunay*> m_triangles;
+    // Empty slots (null) are left by deletions until Compact closes them up.
+    mutable CTaArray<CTaTriangleDelaunay*> m_triangles;
+    mutable int m_emptySlots = 0;
+    // Listed triangles of zero area. While there are any, point location
+    // scans the list: a flat triangle anywhere "contains" the points of its
+    // segment, which a walk cannot see.
+    int m_flatTriangles = 0;
+
+    // Every outline edge, both ends' coordinates in a fixed order.
+    struct SEdgeKey
+    {
+        float c[4];
+        bool operator==(const SEdgeKey& o) const
+        {
+            return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] && c[3] == o.c[3];
+        }
+    };
+    struct SEdgeKeyHash
+    {
+        size_t operator()(const SEdgeKey& k) const;
+    };
+    static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
+    std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
+
+    // The edges of one outline sorted into horizontal rows of equal height:
+    // an edge is listed in every row its y range touches, so the even-odd
+    // test of a point needs only the edges of the point's row. Row of y:
+    // (y - minY) * rowsPerUnit, clamped (monotone in y, so a point within an
+    // edge's y range always falls in one of the edge's rows).
+    struct SOutlineRows
+    {
+        float minY = 0.0f;
+        float maxY = 0.0f;
+        float rowsPerUnit = 0.0f;
+        int rows = 0;
+        std::vector<int32_t> rowStart;  // rows + 1 offsets into edges
+        std::vector<int32_t> edges;     // index j of edge (point j, point j + 1)
+        std::vector<float> edgeMinX;    // smaller x of each listed edge
+        int RowOf(float y) const;
+    };
+    std::vector<SOutlineRows> m_outlineRows;
+    void BuildOutlineRows(int shape, SOutlineRows& rows) const;
+
+    // A listed triangle at each vertex, set when a triangle is appended and
+    // moved to a linked triangle at the vertex when that one is removed; a
+    // vertex without an entry is searched for in the list.
+    static uint64_t PointKey(const CTaVector2& p);
+    std::unordered_map<uint64_t, CTaTriangleDelaunay*> m_vertexTriangle;
+    // Every listed triangle with v as a corner, found from the vertex's entry
+    // through the neighbour links, or by a scan of the list when v has no
+    // entry. Fills `fan` (unordered).
+    void CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const;
+    mutable std::vector<CTaTriangleDelaunay*> m_fan;
+    // Closes up the list when more than half of its slots are empty (between
+    // operations only, so no slot number is held anywhere).
+    void CompactIfSparse();
+
+    // While a constraint edge's cavity is retriangulated: the triangles that
+    // bordered it. Only they and the new triangles can share an edge with a
+    // new triangle, so UpdateNeighbors searches them instead of the list.
+    std::vector<CTaTriangleDelaunay*> m_cavityBorder;
+    bool m_useCavityBorder = false;
+    // The up to three listed triangles sharing an edge with t (two of its
+    // corners and not the third), in list order.
+    int FindEdgeNeighbors(const CTaTriangleDelaunay* t, CTaTriangleDelaunay* found[3]) const;
     CTaArray<CTaCollisionShape*> m_shapes;
     CTaArray<CTaVector2> m_pointBuffer;
     CTaVector2 m_superTriangle[3];

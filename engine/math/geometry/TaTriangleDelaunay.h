@@ -89,6 +89,7 @@ public:
     bool operator!=(const CTaTriangleDelaunay& other) const { return !(*this == other); }
 
 private:
+    friend class CTaDelaunay;
     void SetCenter();
 
     CTaVector2 m_vertex[3];
@@ -97,6 +98,9 @@ private:
     CTaVector2 m_center;
     CTaVector2 m_centrum;
     float m_centrumRadius;
+    // Position in the owning CTaDelaunay's list, kept by that class so that a
+    // triangle is removed without searching for it; -1 when not listed.
+    int m_listIndex = -1;
 };
 
 // 1 when the segments s and e cross, else 0. An end point lying exactly on

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <map>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "TaGeometryTestOutline.h"
 #include "math/geometry/TaDelaunay.h"
+#include "core/TaChecksum.h"
 
 using ta_geometry_test::CTestOutline;
 using ta_geometry_test::CTestRandom;
@@ -474,4 +477,191 @@ TEST(TaDelaunay, RepeatedTriangulateStartsAfresh)
     EXPECT_EQ(f.delaunay.GetTriangleCount(), 4);
     EXPECT_EQ(f.delaunay.GetMeshCount(), 1);
     EXPECT_EQ(f.delaunay.GetMesh(0), f.outlines[0].get());
+}
+
+// --- pinned output ------------------------------------------------------------------
+// The navigation mesh refers to triangles by list index and walks their
+// neighbour links, so the exact list order and links are part of the result.
+// These cases pin them as the triangulation produced them before its searches
+// were replaced by indexes; any change in order, winding or links fails here.
+
+namespace
+{
+// One line per triangle: its three corners in stored order and the list
+// index of each neighbour slot (-1 for none).
+std::string DumpTriangulation(const CTaDelaunay& d)
+{
+    std::map<const CTaTriangleDelaunay*, int> index;
+    for (int i = 0; i < d.GetTriangleCount(); ++i)
+        index[d.GetTriangle(i)] = i;
+    std::string out;
+    char line[160];
+    for (int i = 0; i < d.GetTriangleCount(); ++i)
+    {
+        const CTaTriangleDelaunay* t = d.GetTriangle(i);
+        int n[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const CTaTriangleDelaunay* m = t->GetNeighbor(k);
+            n[k] = m ? (index.count(m) ? index[m] : -2) : -1;
+        }
+        std::snprintf(line, sizeof(line), "%g,%g %g,%g %g,%g | %d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
+                      t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, n[0], n[1], n[2]);
+        out += line;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(TaDelaunay, PinnedOrderAndLinksOfASmallAreaWithAHole)
+{
+    // Points on the container's sides and a hole on the grid: several points
+    // land exactly on existing edges, where the choice of triangle decides
+    // the result.
+    SDelaunayFixture f;
+    f.AddOutline({CTaVector2(0, 0), CTaVector2(4, 0), CTaVector2(8, 0), CTaVector2(8, 4), CTaVector2(8, 8),
+                  CTaVector2(4, 8), CTaVector2(0, 8), CTaVector2(0, 4)});
+    f.AddOutline({CTaVector2(3, 3), CTaVector2(5, 3), CTaVector2(5, 5), CTaVector2(3, 5)});
+    ASSERT_TRUE(f.Run());
+    ExpectValidTriangulation(f);
+    const char* const expected =
+        "0,0 3,3 4,0 | 2 1 -1\n"
+        "3,3 0,0 0,4 | 9 0 -1\n"
+        "4,0 3,3 5,3 | 4 0 -1\n"
+        "8,0 5,3 8,4 | 5 4 -1\n"
+        "5,3 8,0 4,0 | 2 3 -1\n"
+        "8,4 5,3 5,5 | -1 7 3\n"
+        "8,8 5,5 4,8 | 8 7 -1\n"
+        "5,5 8,8 8,4 | 5 6 -1\n"
+        "4,8 5,5 3,5 | -1 11 6\n"
+        "3,5 3,3 0,4 | 10 -1 1\n"
+        "0,8 3,5 0,4 | 9 11 -1\n"
+        "3,5 0,8 4,8 | 8 10 -1\n";
+    EXPECT_EQ(DumpTriangulation(f.delaunay), expected);
+}
+
+TEST(TaDelaunay, PinnedOrderAndLinksOfLargerAreas)
+{
+    // Seeded stars with holes, and a grid-aligned one; the whole dump is
+    // pinned by its CRC-64 (a change shows as a different value).
+    struct SCase
+    {
+        uint32_t seed;
+        int points;
+        int holes;
+        bool grid;
+        int triangles;
+        uint64_t crc;
+    };
+    const SCase cases[] = {{7, 60, 2, false, 80, 0xbe9347491c729cd1ull},
+                           {11, 200, 5, false, 253, 0x8e2397c35cd37a4dull},
+                           {3, 120, 3, true, 151, 0x6d2b0b065870c098ull}};
+    for (const SCase& c : cases)
+    {
+        SDelaunayFixture f;
+        CTestRandom random(c.seed);
+        std::vector<CTaVector2> outer = MakeStarPolygon(random, CTaVector2(0, 0), c.points, 70.0, 100.0);
+        if (c.grid)
+        {
+            for (CTaVector2& p : outer)
+                p = CTaVector2(std::round(p.x), std::round(p.y));
+        }
+        f.AddOutline(outer);
+        for (int h = 0; h < c.holes; ++h)
+        {
+            const double angle = 6.283185307179586 * h / c.holes;
+            const CTaVector2 centre(static_cast<float>(35.0 * std::cos(angle)), static_cast<float>(35.0 * std::sin(angle)));
+            std::vector<CTaVector2> hole = MakeStarPolygon(random, centre, 9, 4.0, 9.0);
+            if (c.grid)
+            {
+                for (CTaVector2& p : hole)
+                    p = CTaVector2(std::round(p.x), std::round(p.y));
+            }
+            f.AddOutline(hole);
+        }
+        ASSERT_TRUE(f.Run()) << "seed " << c.seed;
+        ExpectValidTriangulation(f);
+        const std::string dump = DumpTriangulation(f.delaunay);
+        EXPECT_EQ(f.delaunay.GetTriangleCount(), c.triangles) << "seed " << c.seed;
+        EXPECT_EQ(CreateCrc64(dump.data(), dump.size()), c.crc) << "seed " << c.seed << "\n" << dump;
+    }
+}
+
+TEST(TaDelaunay, PinnedOrderAndLinksOfSnappedAreasAlsoWhenEdgesFail)
+{
+    // Outlines snapped to a grid give duplicate and collinear points, flat
+    // triangles and, with some seeds, holes that touch the container so that
+    // edges cannot be inserted. The output of those runs (triangles, links
+    // and the number of missing edges) is pinned too: a failed run still
+    // yields the mesh the caller gets.
+    struct SCase
+    {
+        uint32_t seed;
+        bool ok;
+        int triangles;
+        uint64_t crc;
+    };
+    const SCase cases[] = {
+        {1, true, 135, 0xee38e309586efdf2ull},   {2, true, 117, 0x6ec9680e01467789ull},
+        {3, true, 136, 0x5172e0034d282052ull},   {74, false, 167, 0xd5b27b9f262a6058ull},
+        {89, false, 140, 0x03365e2ef9ac2048ull}, {98, false, 121, 0x1f126241c06db352ull},
+        {101, false, 136, 0x03e753cd83eebbd3ull}, {107, false, 174, 0x1777b4c8496d004full},
+        {125, false, 146, 0x19160fe5143f022bull}, {149, false, 161, 0x2728339d8648aa04ull},
+    };
+    for (const SCase& c : cases)
+    {
+        CTestRandom random(c.seed);
+        const int n = 10 + static_cast<int>(random.Next() * 400);
+        const int holes = static_cast<int>(random.Next() * 6);
+        const int grid = c.seed % 3;  // 0: none, 1: whole units, 2: multiples of 5
+        auto snap = [&](std::vector<CTaVector2>& v) {
+            if (!grid)
+                return;
+            const float g = grid == 1 ? 1.0f : 5.0f;
+            for (CTaVector2& p : v)
+                p = CTaVector2(std::round(p.x / g) * g, std::round(p.y / g) * g);
+        };
+        SDelaunayFixture f;
+        std::vector<CTaVector2> outer = MakeStarPolygon(random, CTaVector2(0, 0), n, 60.0, 100.0);
+        snap(outer);
+        f.AddOutline(outer);
+        for (int h = 0; h < holes; ++h)
+        {
+            const double a = 6.283185307179586 * h / holes;
+            std::vector<CTaVector2> hole =
+                MakeStarPolygon(random, CTaVector2(static_cast<float>(30 * std::cos(a)), static_cast<float>(30 * std::sin(a))),
+                                5 + static_cast<int>(random.Next() * 12), 3.0, 9.0);
+            snap(hole);
+            f.AddOutline(hole);
+        }
+        const bool ok = f.Run();
+        const CTaDelaunay& d = f.delaunay;
+        std::map<const CTaTriangleDelaunay*, int> index;
+        for (int i = 0; i < d.GetTriangleCount(); ++i)
+            index[d.GetTriangle(i)] = i;
+        std::string dump;
+        char line[200];
+        for (int i = 0; i < d.GetTriangleCount(); ++i)
+        {
+            const CTaTriangleDelaunay* t = d.GetTriangle(i);
+            int nb[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const CTaTriangleDelaunay* m = t->GetNeighbor(k);
+                nb[k] = m ? (index.count(m) ? index[m] : -2) : -1;
+            }
+            std::snprintf(line, sizeof line, "%a,%a %a,%a %a,%a|%d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
+                          t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, nb[0], nb[1], nb[2]);
+            dump += line;
+        }
+        for (int i = 0; i < d.GetMissingEdges().GetCount(); ++i)
+            dump += "missing\n";
+        EXPECT_EQ(ok, c.ok) << "seed " << c.seed;
+        if (!ok)
+        {
+            EXPECT_EQ(d.GetLastResult(), CTaDelaunay::RESULT_EDGE_NOT_INSERTED) << "seed " << c.seed;
+        }
+        EXPECT_EQ(d.GetTriangleCount(), c.triangles) << "seed " << c.seed;
+        EXPECT_EQ(CreateCrc64(dump.data(), dump.size()), c.crc) << "seed " << c.seed;
+    }
 }
