@@ -1,6 +1,6 @@
 #include "objects/TaDummySphere.h"
 
-#include "files/TaScriptTreeAttribute.h"
+#include "objects/TaRoundShapeAttributes.h"
 
 namespace
 {
@@ -61,24 +61,12 @@ void CTaDummySphere::ComputeAABB2CenterExtents(CTaVector2& center, float& extent
 
 void CTaDummySphere::ReadOwnAttributes(const CTaScriptTreeNode* node)
 {
-    const TAID* id = TAID::GetSingleton();
-    CTaVector3 center = m_shape.GetCenter();
-    float radius = m_shape.GetRadius();
-    node->GetAttributeValueAsFloat(id->center_x, center.x);
-    node->GetAttributeValueAsFloat(id->center_y, center.y);
-    node->GetAttributeValueAsFloat(id->center_z, center.z);
-    node->GetAttributeValueAsFloat(id->radius, radius);
-    m_shape.SetCenter(center);
-    m_shape.SetRadius(radius);
+    TaReadRoundShapeAttributes(node, m_shape);
 }
 
 void CTaDummySphere::WriteOwnAttributes(CTaScriptTreeNode* node) const
 {
-    const TAID* id = TAID::GetSingleton();
-    node->AddAttribute(CTaScriptTreeAttribute(id->center_x, m_shape.GetCenter().x));
-    node->AddAttribute(CTaScriptTreeAttribute(id->center_y, m_shape.GetCenter().y));
-    node->AddAttribute(CTaScriptTreeAttribute(id->center_z, m_shape.GetCenter().z));
-    node->AddAttribute(CTaScriptTreeAttribute(id->radius, m_shape.GetRadius()));
+    TaWriteRoundShapeAttributes(node, m_shape);
 }
 
 CTaDummySphere* CTaDummySphereManager::CreateDummySphere(const CTaIdentifier& pool, const CTaIdentifier& name,
