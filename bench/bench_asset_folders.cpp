@@ -6,6 +6,7 @@
 // up to date (CompileAssetFolder of a plain-copy row); ninja's side loads a
 // build file of 10,000 edges (phony, so no log of a first build is needed) and
 // stats every source.
+#include "TaBenchProcess.h"
 #include "TaAssetCompilation/TaAssetConverterTable.h"
 #include "TaAssetCompilation/TaAssetFolders.h"
 #include "TaAssetCompilation/TaAssetKind.h"
@@ -31,28 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr int SOURCES = 10000;
 
-// Standard output to /dev/null for the life of the object.
-class CQuietStdout
-{
-public:
-    CQuietStdout()
-    {
-        std::fflush(stdout);
-        m_saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        dup2(null, 1);
-        close(null);
-    }
-    ~CQuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, 1);
-        close(m_saved);
-    }
-
-private:
-    int m_saved = -1;
-};
 
 fs::path BenchRoot()
 {

@@ -65,24 +65,12 @@ SBenchFolder& BenchFolder()
 }
 
 
-// Runs the command once untimed (a warm file cache, and a check that it works),
-// then once per iteration.
+// Times the command (BenchRunTimed) and reports the size of what it wrote.
 void BenchProcess(benchmark::State& state, const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& producedFile)
 {
-	if (!BenchRun(program, arguments))
-	{
-		state.SkipWithError(("cannot run " + program).c_str());
+	if (!BenchRunTimed(state, program, arguments))
 		return;
-	}
-	for (auto _ : state)
-	{
-		if (!BenchRun(program, arguments))
-		{
-			state.SkipWithError(("failed: " + program).c_str());
-			break;
-		}
-	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(BENCH_INPUT_SIZE));
 	std::error_code ec;
 	state.counters["output_bytes"] = static_cast<double>(fs::file_size(producedFile, ec));

@@ -7,6 +7,7 @@
 //
 // The pool's slots echo every start on standard output; that goes to
 // /dev/null while an iteration runs.
+#include "TaBenchProcess.h"
 #include "TaAssetCompilation/TaWorkerPool.h"
 
 #include "core/TaSystem.h"
@@ -33,28 +34,6 @@ uint32_t BenchSlots()
     return CTaWorkerPool::SlotCountForProcessors(TaGetProcessorCount());
 }
 
-// Standard output to /dev/null for the life of the object.
-class CQuietStdout
-{
-public:
-    CQuietStdout()
-    {
-        std::fflush(stdout);
-        m_saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        dup2(null, 1);
-        close(null);
-    }
-    ~CQuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, 1);
-        close(m_saved);
-    }
-
-private:
-    int m_saved = -1;
-};
 
 void BM_PoolShortChildren(benchmark::State& state)
 {
