@@ -108,6 +108,8 @@ public:
     // vectors). Unlike the other Eval the length itself wraps to 0, and the
     // segment is found by a scan from the first key. Untouched without keys.
     void Eval(float time, CTaMatrix44& matrix) const;
+    // The key segment the last three-output Eval used.
+    int32_t GetSearchHint() const { return m_searchHint; }
 
 private:
     void CopyFrom(const CTaPRSAnimation& other);

@@ -6,6 +6,7 @@
 
 #include "files/TaFileSystemUnCached.h"
 #include "scene/TaGlobalSettings.h"
+#include "TaAnimTestImage.h"
 #include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
 
@@ -19,39 +20,10 @@
 #include <sys/stat.h>
 
 using namespace ta_test_support;
+using ta_anim_test::CImage;
 
 namespace
 {
-// Little-endian field writer for the fixtures.
-struct CImage
-{
-    Bytes bytes;
-    CImage& U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    CImage& U64(uint64_t v)
-    {
-        for (int i = 0; i < 8; ++i)
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    CImage& F32(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    CImage& Text(const char* s)
-    {
-        bytes.insert(bytes.end(), s, s + std::strlen(s) + 1);
-        return *this;
-    }
-    CImage& Id(const char* s) { return U64(CTaIdentifier(s).GetCrc64()); }
-};
-
 struct SFixture
 {
     Bytes bytes;
