@@ -305,7 +305,7 @@ TEST(PRSAnimation, MatrixEvalMatchesGlmOverRandomKeys)
         const glm::mat4 ours = glm::make_mat4(m.m);
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
-                ASSERT_NEAR(ours[c][r], expected[c][r], 1e-5f * std::max(1.0f, std::fabs(expected[c][r]))) << c << "," << r;
+                ASSERT_NEAR(ours[c][r], expected[c][r], 1e-5f) << c << "," << r;
     }
 }
 
@@ -610,5 +610,5 @@ TEST(AnimationMask, ChannelsAddedAreFalseAndCopiesCarryTheWeight)
     }
     mask.Release();
     EXPECT_EQ(mask.GetChannelCount(), 0);
-    EXPECT_EQ(mask.GetChannels().GetCapacity() >= 5, true);
+    EXPECT_GE(mask.GetChannels().GetCapacity(), 5);
 }
