@@ -67,16 +67,11 @@ protected:
                                                &effect, &errors))
             << errors.GetText();
         m_Shader = new CTestShader(effect);
-        CTaShaderManager::GetInstance()->AddShader(m_Shader);
+        CTaShaderManager::GetInstance()->AddObject(m_Shader, "test.fx");
         Driver()->SetCullModeNone();
     }
     void TearDown() override
     {
-        if (m_Shader)
-        {
-            CTaShaderManager::GetInstance()->RemoveShader(m_Shader);
-            delete m_Shader;
-        }
         DisplayDriverFixture::TearDown();
     }
     std::vector<uint32_t> BackBuffer()

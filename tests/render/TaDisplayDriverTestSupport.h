@@ -31,7 +31,8 @@ namespace ta_render_test
 inline std::vector<uint32_t> g_sleeps;
 inline void CountSleep(uint32_t milliseconds) { g_sleeps.push_back(milliseconds); }
 
-// A shader around an effect the test made (the effect's reference passes to it).
+// A shader around an effect the test made (the effect's reference passes to
+// it); registered with the shader manager, which then owns it.
 class CTestShader : public CTaShader
 {
 public:
@@ -73,8 +74,8 @@ protected:
     void TearDown() override
     {
         // The managers' objects go before the device, as at shutdown.
-        CTaDisplayDriver::DeleteInstance();
         CTaShaderManager::DeleteInstance();
+        CTaDisplayDriver::DeleteInstance();
         CTaRenderTextureManager::DeleteInstance();
         CTaDynamicTextureManager::DeleteInstance();
         CTaBaseTextureManager::DeleteInstance();

@@ -48,15 +48,10 @@ protected:
         ASSERT_EQ(TA_GPU_OK, TaGpuCreateEffect(Device(), kQuadEffect, uint32_t(strlen(kQuadEffect)), "quad.fx",
                                                &effect, nullptr));
         m_Shader = new CTestShader(effect);
-        CTaShaderManager::GetInstance()->AddShader(m_Shader);
+        CTaShaderManager::GetInstance()->AddObject(m_Shader, "test.fx");
     }
     void TearDown() override
     {
-        if (m_Shader)
-        {
-            CTaShaderManager::GetInstance()->RemoveShader(m_Shader);
-            delete m_Shader;
-        }
         CTaDriverVertexBufferManager::GetInstance()->DestroyVertexBuffer(m_Vertices);
         CTaDriverIndexBufferManager::GetInstance()->DestroyIndexBuffer(m_Indices);
         CTaBaseTextureManager::GetInstance()->DestroyBaseTexture(m_Base);
