@@ -127,4 +127,7 @@ struct SRawGL
     }
 };
 
+// Waits for the GL work of the calling thread's current context.
+inline void FinishGL() { glFinish(); }
+
 }  // namespace ta_bench_gl
