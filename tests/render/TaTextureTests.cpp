@@ -8,6 +8,7 @@
 #include "core/TaIdentifier.h"
 #include "files/TaBigFileGenerator.h"
 #include "files/TaCompressedFile.h"
+#include "platform/gpu/TaGpuBlockDecode.h"
 #include "render/TaAnimatedTexture.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaTexture.h"
@@ -367,4 +368,87 @@ TEST_F(AnimatedTextures, BadListsLoadNoFrames)
     CTaAnimatedTexture* made = CTaAnimatedTextureManager::CreateEmptyObject("fx\\smoke.IFL");
     EXPECT_EQ(CTaIdentifier("smoke.ifl"), made->GetIdentifier());
     delete made;
+}
+
+// On the GL device: a BC1 texture found in a big file, drawn texel for
+// texel with point sampling into a render target, reads back as the CPU
+// decoder decodes its blocks (within 1 per channel).
+TEST_F(Textures, TexelsDrawnOnTheGLDeviceMatchTheDecodedBlocks)
+{
+    TearDown();
+    ASSERT_TRUE(Start(TA_RENDER_BACKEND_OPENGL_HEADLESS, 64, 64));
+    m_Folder = ta_test_support::UniqueTestFolder("render_texture_gl_");
+    fs::create_directories(m_Folder);
+    // An 8 × 8 BC1 texture of four different blocks.
+    std::vector<uint8_t> ktx = KtxBc1(8, 1);
+    const uint8_t blocks[4][8] = {{0x00, 0xF8, 0xE0, 0x07, 0x1B, 0x6C, 0xB1, 0xC6},
+                                  {0x1F, 0x00, 0xFF, 0xFF, 0xE4, 0x1B, 0x4E, 0xB1},
+                                  {0x10, 0x84, 0x00, 0x00, 0x55, 0xAA, 0x0F, 0xF0},
+                                  {0xFF, 0xFF, 0x00, 0xF8, 0x00, 0xFF, 0x33, 0xCC}};
+    memcpy(ktx.data() + 68, blocks, 32);
+    CTaBigFileGenerator big;
+    Add(big, "tile.ktx", ktx, "tile.ktx", "tile.tga");
+    const std::string path = (m_Folder / "gl.big").string();
+    ASSERT_TRUE(big.Save(path.c_str(), false, false));
+    CTaArray<TTaString<char>> bigFiles;
+    bigFiles.Add(path.c_str());
+    CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), bigFiles);
+    CTaTexture* texture = Find("tile.tga");
+    ASSERT_NE(nullptr, texture);
+    ASSERT_NE(nullptr, texture->GetTextureRef());
+
+    const char* const effectText = R"(<effect>
+<parameter name="g_tDiffuse" type="texture"/>
+<sampler name="DiffuseSampler" unit="0" texture="g_tDiffuse" magfilter="POINT" minfilter="POINT" mipfilter="NONE"/>
+<attribute name="inPosition" usage="POSITION" type="float4"/>
+<attribute name="inTexCoord" usage="TEXCOORD" type="float4"/>
+<program name="P">
+<vertex><![CDATA[out vec2 v_TexCoord;
+void main() { gl_Position = inPosition; v_TexCoord = inTexCoord.xy; }]]></vertex>
+<pixel><![CDATA[in vec2 v_TexCoord;
+void main() { ta_Target0 = texture(DiffuseSampler, v_TexCoord); }]]></pixel>
+</program>
+<technique name="T"><pass program="P"/></technique>
+</effect>
+)";
+    ITaGpuEffect* effect = nullptr;
+    TTaString<char> errors;
+    ASSERT_EQ(TA_GPU_OK,
+              TaGpuCreateEffect(Device(), effectText, uint32_t(strlen(effectText)), "tile.fx", &effect, &errors))
+        << errors.GetText();
+    CTestShader shader(effect);
+    shader.SetTextureRef("g_tDiffuse", texture->GetTextureRef());
+
+    CTaRenderTexture* target = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
+    target->CreateTarget(CTaRenderTexture::e_target_color0, 8, 8, e_surface_pixel_format_argb8, e_surface_msaa_none);
+    target->Begin();
+    Driver()->SetCullModeNone();
+    Driver()->DisableZ();
+    SScreenQuad quad = {};
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (int v = 0; v < 4; ++v)
+    {
+        quad.Vertices[v].Position[0] = corners[v][0];
+        quad.Vertices[v].Position[1] = corners[v][1];
+        quad.Vertices[v].Position[2] = 0.5f;
+        quad.Vertices[v].Position[3] = 1.0f;
+        quad.Vertices[v].TexCoord[0] = (corners[v][0] + 1) / 2;
+        quad.Vertices[v].TexCoord[1] = (1 - corners[v][1]) / 2;
+    }
+    Driver()->DrawScreenQuad(&quad, 1, &shader);
+    const std::vector<uint32_t> pixels = ReadPixels(target->GetD3DSurface(CTaRenderTexture::e_target_color0));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(TaGpuDecodeLevel(TA_GPU_FMT_DXT1, ktx.data() + 68, 32, 8, 8, rgba));
+    ASSERT_EQ(64u, pixels.size());
+    for (int i = 0; i < 64; ++i)
+    {
+        const uint32_t expected = (uint32_t(rgba[i * 4 + 3]) << 24) | (uint32_t(rgba[i * 4]) << 16) |
+                                  (uint32_t(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+        // The GPU's interpolated colours may round where the decoder truncates.
+        for (int shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(int(expected >> shift & 0xFF), int(pixels[size_t(i)] >> shift & 0xFF), 1)
+                << "texel " << i % 8 << ", " << i / 8 << std::hex << ": 0x" << expected << " read 0x" << pixels[size_t(i)];
+    }
+    Driver()->GetMainRenderTarget().Begin();
+    CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(target);
 }
