@@ -338,3 +338,37 @@ TEST_F(DriverBuffers, DeclarationsAreMadeOncePerDevice)
     EXPECT_EQ(TA_GPU_OK, second->GetDeclaration(elements, &count));
     EXPECT_EQ(3u, count);
 }
+
+// A restore the device refuses (here: there is no device any more) logs the
+// buffer and leaves it without a device buffer; its saved bytes are freed.
+TEST_F(DriverBuffers, FailedRestoresAreLogged)
+{
+    const uint16_t indices[3] = {0, 1, 2};
+    CTaDriverVertexBuffer* vb =
+        CTaDriverVertexBufferManager::GetInstance()->CreateVertexBuffer(16, 4, 0, 0, "vb", nullptr);
+    CTaDriverIndexBuffer* ib = CTaDriverIndexBufferManager::GetInstance()->CreateIndexBuffer(2, 3, 0, "ib", indices);
+    CTaDriverVertexBufferManager::GetInstance()->OnDeviceLost();
+    CTaDriverIndexBufferManager::GetInstance()->OnDeviceLost();
+    EXPECT_EQ(nullptr, vb->GetDrivenObj());
+    Driver()->Release();
+    {
+        ta_test_support::LogCatcher log;
+        CTaDriverVertexBufferManager::GetInstance()->OnDeviceReset();
+        CTaDriverIndexBufferManager::GetInstance()->OnDeviceReset();
+        const std::vector<std::string> vertexLines = log.Matching("Unable to Restore vertex buffer 0x");
+        const std::vector<std::string> indexLines = log.Matching("Unable to Restore Index buffer 0x");
+        // The driver's own sprite quad went with its Release.
+        EXPECT_EQ(1u, vertexLines.size());
+        EXPECT_EQ(1u, indexLines.size());
+        if (!vertexLines.empty() && !indexLines.empty())
+        {
+            EXPECT_NE(std::string::npos, vertexLines[0].find("(vertex count = 4)")) << vertexLines[0];
+            EXPECT_NE(std::string::npos, indexLines[0].find("(index count = 3)")) << indexLines[0];
+            EXPECT_NE(std::string::npos, indexLines[0].find("ERROR")) << indexLines[0];
+        }
+    }
+    EXPECT_EQ(nullptr, vb->GetDrivenObj());
+    EXPECT_EQ(nullptr, ib->Lock(0));
+    CTaDriverVertexBufferManager::GetInstance()->DestroyVertexBuffer(vb);
+    CTaDriverIndexBufferManager::GetInstance()->DestroyIndexBuffer(ib);
+}
