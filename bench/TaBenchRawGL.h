@@ -1,0 +1,133 @@
+// What the GPU benchmarks share: the coloured quad vertices, quads tiling a
+// target, and the raw GL peer (its own EGL surfaceless context, framebuffer
+// and program) that does the same work without the engine's layers.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glcorearb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace ta_bench_gl
+{
+
+struct SVertex
+{
+    float X, Y, Z, W;
+    uint32_t Colour;
+};
+
+// The quads of the draws: `count` quads of `size` pixels tiling a target.
+inline void MakeQuads(uint32_t count, uint32_t columns, float size, uint32_t width, uint32_t height,
+               std::vector<SVertex>& vertices, std::vector<uint16_t>& indices)
+{
+    vertices.clear();
+    indices.clear();
+    for (uint32_t q = 0; q < count; ++q)
+    {
+        float x = float(q % columns) * size, y = float((q / columns) % (height / uint32_t(size))) * size;
+        auto v = [&](float px, float py) {
+            return SVertex{2.0f * px / float(width) - 1.0f, 1.0f - 2.0f * py / float(height), 0.5f, 1.0f,
+                           0xFF000000u | q};
+        };
+        vertices.push_back(v(x, y));
+        vertices.push_back(v(x + size, y));
+        vertices.push_back(v(x, y + size));
+        vertices.push_back(v(x + size, y + size));
+        for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u})
+            indices.push_back(uint16_t((4 * q + i) & 0xFFFF));
+    }
+}
+
+// The same work with raw GL: its own surfaceless context, framebuffer and
+// program (without the device's prologue and epilogue).
+struct SRawGL
+{
+    EGLDisplay Display = EGL_NO_DISPLAY;
+    EGLContext Context = EGL_NO_CONTEXT;
+    GLuint Fbo = 0, Texture = 0, Program = 0, Vao = 0, Vbo = 0, Ibo = 0;
+    uint32_t Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
+
+    bool Create(uint32_t width, uint32_t height)
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        Width = width;
+        Height = height;
+        Display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (!eglInitialize(Display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
+            return false;
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        Context = eglCreateContext(Display, nullptr, EGL_NO_CONTEXT, attributes);
+        if (Context == EGL_NO_CONTEXT || !eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context))
+            return false;
+        glGenTextures(1, &Texture);
+        glBindTexture(GL_TEXTURE_2D, Texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &Fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Texture, 0);
+        glViewport(0, 0, GLsizei(width), GLsizei(height));
+        const char* vs = "#version 330 core\nlayout(location = 0) in vec4 p;\nlayout(location = 1) in vec4 c;\n"
+                         "out vec4 v;\nvoid main() { gl_Position = p; v = c; }\n";
+        const char* ps = "#version 330 core\nin vec4 v;\nout vec4 o;\nvoid main() { o = v; }\n";
+        GLuint s[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        glShaderSource(s[0], 1, &vs, nullptr);
+        glShaderSource(s[1], 1, &ps, nullptr);
+        Program = glCreateProgram();
+        for (GLuint shader : s)
+        {
+            glCompileShader(shader);
+            glAttachShader(Program, shader);
+        }
+        glLinkProgram(Program);
+        glUseProgram(Program);
+        glGenVertexArrays(1, &Vao);
+        glBindVertexArray(Vao);
+        glGenBuffers(1, &Vbo);
+        glGenBuffers(1, &Ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        Pixels.resize(size_t(width) * height * 4);
+        return true;
+    }
+    void Upload(const void* vertices, size_t bytes)
+    {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(SVertex), nullptr);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SVertex),
+                              reinterpret_cast<const void*>(16));
+    }
+    void ReadBack()
+    {
+        glReadPixels(0, 0, GLsizei(Width), GLsizei(Height), GL_BGRA, GL_UNSIGNED_BYTE, Pixels.data());
+    }
+    ~SRawGL()
+    {
+        if (Context != EGL_NO_CONTEXT)
+        {
+            glDeleteBuffers(1, &Vbo);
+            glDeleteBuffers(1, &Ibo);
+            glDeleteVertexArrays(1, &Vao);
+            glDeleteProgram(Program);
+            glDeleteFramebuffers(1, &Fbo);
+            glDeleteTextures(1, &Texture);
+            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(Display, Context);
+        }
+    }
+};
+
+// Waits for the GL work of the calling thread's current context.
+inline void FinishGL() { glFinish(); }
+
+}  // namespace ta_bench_gl
