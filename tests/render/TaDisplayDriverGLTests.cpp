@@ -15,19 +15,6 @@ using namespace ta_render_test;
 namespace
 {
 
-const char* const kQuadEffect =
-    "<effect>\n"
-    "<attribute name='inPosition' usage='POSITION' type='float4'/>\n"
-    "<attribute name='inColour' usage='COLOR' type='float4'/>\n"
-    "<program name='P'>\n"
-    "<vertex><![CDATA[out vec4 v_Colour;\n"
-    "void main() { gl_Position = inPosition; v_Colour = inColour; }]]></vertex>\n"
-    "<pixel><![CDATA[in vec4 v_Colour;\n"
-    "void main() { ta_Target0 = v_Colour; }]]></pixel>\n"
-    "</program>\n"
-    "<technique name='Quad'><pass program='P'/></technique>\n"
-    "</effect>\n";
-
 constexpr uint32_t kWidth = 128, kHeight = 128;
 
 // The quad covering pixels [x0, x1) × [y0, y1): pixel (i, j) has its centre
