@@ -33,6 +33,10 @@ struct STaAssetFolder
 };
 
 constexpr int32_t TA_ASSET_FOLDER_COUNT = 40;
+
+// What the compressor writes beside a converted texture (output + suffix)
+// before the compressed form replaces the output.
+constexpr const char* TA_COMPRESSED_SIBLING_SUFFIX = ".tacompressed";
 extern const STaAssetFolder s_AssetFolders[TA_ASSET_FOLDER_COUNT];
 
 // The per-target folder names a recursive scan skips (built once): "Dx9",
