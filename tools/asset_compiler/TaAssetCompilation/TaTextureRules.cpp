@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -285,10 +286,15 @@ void CTaTextureRules::Load(ETaAssetTarget target, const TTaString<char>& path)
         const CTaScriptTreeNode& node = *root.GetChild(i);
         if (!(node.GetIdentifier() == defaultFilterId))
             continue;
+        // Only the first default filter counts.
         const std::string rule = Attribute(node, "rule");
         if (rule.empty())
+        {
             PrintText("Empty texture rule in default filter.\n");
-        else if ((defaultRule = FindLoadedRule(rules, rule)) == rules.size())
+            break;
+        }
+        defaultRule = FindLoadedRule(rules, rule);
+        if (defaultRule == rules.size())
             PrintText("Unknown texture rule referenced by default filter.\n");
         break;
     }
