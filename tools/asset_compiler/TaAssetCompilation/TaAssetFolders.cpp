@@ -346,6 +346,7 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
     }
     WaitForAllWorkers();
 
+    bool replaced = true;
     if (kind == e_asset_kind_texture && IsSelectedTarget(target))
     {
         const Text compressor = CTaAssetConverterTable::GetInstance().GetToolsPath() + TA_COMPRESS_TOOL;
@@ -380,6 +381,8 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
                 continue;
             if (!TaCopyFile(sibling, compressing[i]))
             {
+                // The output stays whole but uncompressed: the run fails.
+                replaced = false;
                 std::fputs("Can't replace '", stderr);
                 std::fputs(compressing[i].GetText(), stderr);
                 std::fputs("' by its compressed form\n", stderr);
@@ -387,7 +390,7 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
             TaDeleteFile(sibling);
         }
     }
-    return WriteAssetBigFile(bigFilePath, bigOutputs, bigSources, bigKeys, target);
+    return WriteAssetBigFile(bigFilePath, bigOutputs, bigSources, bigKeys, target) && replaced;
 }
 
 bool WriteAssetBigFile(const Text& bigFilePath, const CTaArray<Text>& outputs, const CTaArray<Text>& sources,

@@ -54,7 +54,8 @@ void MirrorSourceDirectories(const TTaString<char>& sourceFolder, const TTaStrin
                              const CTaArray<TTaString<char>>& skip);
 
 // Compiles one folder row (or a user resource). bigFilePath empty: no big
-// file. False when the big file had to be written and could not be.
+// file. False when the big file had to be written and could not be, or when
+// a compressed texture could not replace its output.
 bool CompileAssetFolder(const char* extension, int32_t kind, const TTaString<char>& sourceFolder,
                         const TTaString<char>& outputFolder, int32_t scanMode, ETaAssetTarget target,
                         const TTaString<char>& bigFilePath, bool keepExtension);
