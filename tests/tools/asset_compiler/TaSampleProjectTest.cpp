@@ -485,6 +485,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     // no conversion, compression or big file.
     const std::map<std::string, fs::file_time_type> times = BigFileTimes(m_root / COMPILED);
     EXPECT_EQ(times.size(), 36u); // 35 rows with a big file, and the credits
+    const fs::file_time_type hashTime = fs::last_write_time(Path(std::string(COMPILED) + "/HashMap.dat"));
     const SToolRun second = Compile();
     ExpectOnlyTheMissingNavigationCompilerFailed(second);
     std::multiset<std::string> started = StartedTools(second.Out);
@@ -499,6 +500,9 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     EXPECT_TRUE(LinesStartingWith(second.Out, "Compressing").empty());
     EXPECT_TRUE(LinesStartingWith(second.Out, "WRITING BIGFILE").empty()) << second.Out;
     EXPECT_EQ(BigFileTimes(m_root / COMPILED), times);
+    // The hash file is written on every run.
+    EXPECT_NE(fs::last_write_time(Path(std::string(COMPILED) + "/HashMap.dat")), hashTime);
+    EXPECT_EQ(ReadHashFile(ReadBytes(std::string(COMPILED) + "/HashMap.dat")), names);
 
     // One source touched: that source alone is converted, compressed and
     // packed again.
