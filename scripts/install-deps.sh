@@ -24,6 +24,7 @@ packages=(
   glslang-tools
   libxml2-utils
   libcgal-dev libgmp-dev libmpfr-dev
+  ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

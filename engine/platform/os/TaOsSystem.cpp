@@ -15,6 +15,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -34,6 +35,13 @@ uint32_t TaOsGetProcessorCount()
     }
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<uint32_t>(online) : 1u;
+}
+
+bool TaOsLowerToIdlePriority()
+{
+    // The process is single-threaded when this is called; the nice value of
+    // its one thread is what a child made by fork or posix_spawn inherits.
+    return setpriority(PRIO_PROCESS, 0, 19) == 0;
 }
 
 namespace

@@ -16,6 +16,10 @@
 // falling back to the processors online; never less than 1.
 uint32_t TaOsGetProcessorCount();
 
+// Lowers the calling process to the idle scheduling priority (nice 19); the
+// children it starts later inherit it. False when the system refused.
+bool TaOsLowerToIdlePriority();
+
 // Starts `program` with the single argument `argument`, found on PATH,
 // without a shell and without waiting for it; the child is reaped in the
 // background when it ends. False when it could not be started.

@@ -265,6 +265,7 @@ TEST_F(TaAssetCompilerProgramTest, RunsTheSettingsAndSpritePhasesWithItsSiblingT
     LinkFakeTool(tools, "TaScriptTreeConverter");
     LinkFakeTool(tools, "TaTexturePacker");
     LinkFakeTool(tools, "TaTextureDownscaler", "copy 1/2 3/2\n");
+    LinkFakeTool(tools, "TaTextureCompiler");
     WriteText("my game/game.project", ProjectText("Temp"));
     WriteText("my game/Generic/Resources/Sprites/logo.tga", "L\n");
     CScopedEnvironment log("TA_FAKE_TOOL_LOG", Path("tools.log").c_str());
@@ -281,6 +282,13 @@ TEST_F(TaAssetCompilerProgramTest, RunsTheSettingsAndSpritePhasesWithItsSiblingT
         {"TaTextureDownscaler", g + "\\Resources\\Sprites", "logo.tga", g + "\\Resources\\Sprites_on_2", "2"},
         {"TaTextureDownscaler", g + "\\Resources\\Sprites_on_2", "logo.tga", g + "\\Resources\\Sprites_on_4", "2"},
     };
+    // The three sprite rows convert with the built-in sprite rule.
+    for (const char* folder : {"Sprites", "Sprites_on_2", "Sprites_on_4"})
+    {
+        const std::string row = std::string("\\Resources\\") + folder;
+        expected.push_back({"TaTextureCompiler", "Xbox360", "-format", "rgba", "-gamma", "2.2", "-o",
+                            c + row + "\\logo.dds", g + row + "\\logo.tga"});
+    }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ReadRuns(m_root / "tools.log"), expected);
     EXPECT_EQ(ReadText("my game/Generic/Resources/Sprites_on_4/logo.tga"),

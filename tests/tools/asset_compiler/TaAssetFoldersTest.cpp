@@ -168,26 +168,31 @@ TEST_F(TaAssetFoldersTest, TexturesKeepTheirSourceExtensionAndConvertedFilesAmon
     WriteText("my project/Generic/Resources/Textures/hero.tga", std::string(16, 'a') + std::string(1, '\x18') + "x");
     WriteText("my project/Generic/Resources/Textures/sky.gnf", "already converted");
     WriteText("my project/Generic/Resources/Textures/notes.txt", "skipped");
+    WriteFileText(m_tools / "TaCompress.fake", "copy 1 2\n");
     fs::create_directories(m_compiled + "/Resources");
     const std::string out = Compile("\\Resources\\Textures", "tga", e_asset_kind_texture, 1, e_asset_target_ps4,
                                     "BF-textures-tga.bf", true);
     EXPECT_NE(out.find("Processing "), std::string::npos);
     EXPECT_NE(out.find("Compressing '"), std::string::npos);
     EXPECT_TRUE(Exists("my project/Temp/PS4/GNM/Resources/Textures/hero.gnf"));
-    EXPECT_EQ(ReadText("my project/Temp/PS4/GNM/Resources/Textures/sky.gnf"), "already converted");
+    EXPECT_EQ(ReadText("my project/Temp/PS4/GNM/Resources/Textures/sky.gnf"), "already convertedTaCompress\n");
+    EXPECT_FALSE(Exists("my project/Temp/PS4/GNM/Resources/Textures/sky.gnf.tacompressed"));
     EXPECT_FALSE(Exists("my project/Temp/PS4/GNM/Resources/Textures/notes.txt"));
     const std::vector<SEntry> expected = {
         {Source("\\Resources\\Textures\\hero.tga"), KeyOf("hero.tga")},
         {Source("\\Resources\\Textures\\sky.gnf"), KeyOf("sky.tga")},
     };
     EXPECT_EQ(BigFileEntries("BF-textures-tga.bf"), expected);
-    // The converted texture and the copied one are compressed, each in place.
+    // The converted texture and the copied one are compressed, each into a
+    // sibling that then replaces it (the compressor refuses to write over
+    // its input).
     std::vector<SRun> compressions;
     for (const SRun& run : Runs())
         if (run[0] == "TaCompress")
             compressions.push_back(run);
     ASSERT_EQ(compressions.size(), 2u);
-    EXPECT_EQ(compressions[0][1], compressions[0][2]);
+    EXPECT_EQ(compressions[0][1] + ".tacompressed", compressions[0][2]);
+    EXPECT_EQ(EngineSpelling(compressions[0][1]), EngineSpelling(m_compiled + "/Resources/Textures/hero.gnf"));
     EXPECT_FALSE(CTaProcess::CheckForErrors());
 }
 

@@ -1,6 +1,7 @@
 #include "TaAssetCompilation/TaAssetConverters.h"
 
 #include "TaAssetCompilation/TaSettingsAndSprites.h"
+#include "TaAssetCompilation/TaTextureRules.h"
 #include "TaAssetCompilation/TaWorkerPool.h"
 
 #include "files/TaDirectory.h"
@@ -402,13 +403,22 @@ void RunAssetConverter(ETaAssetConverter converter, const Text& source, const Te
                      output.GetText());
         break;
     case e_asset_converter_texture_dx9:
+        ConvertTextureDX9(source, output);
+        break;
     case e_asset_converter_texture_dx11:
+        ConvertTextureDX11(source, output);
+        break;
     case e_asset_converter_texture_linux:
+        ConvertTextureLinux(source, output);
+        break;
     case e_asset_converter_texture_xbox360:
+        ConvertTextureXbox360(source, output);
+        break;
     case e_asset_converter_texture_xbox_one:
+        ConvertTextureXboxOne(source, output);
+        break;
     case e_asset_converter_texture_ps3:
-        std::fprintf(stderr, "%s: texture rules are not available in this build; '%s' not written\n",
-                     GetAssetConverterName(converter), output.GetText());
+        ConvertTexturePS3(source, output);
         break;
     case e_asset_converter_texture_mobile:
         ConvertTextureMobile(source, output);

@@ -346,9 +346,14 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
     }
     WaitForAllWorkers();
 
+    bool replaced = true;
     if (kind == e_asset_kind_texture && IsSelectedTarget(target))
     {
         const Text compressor = CTaAssetConverterTable::GetInstance().GetToolsPath() + TA_COMPRESS_TOOL;
+        // The compressor refuses to write over the file it reads: it writes a
+        // sibling of the output, which replaces the output once every
+        // compression of the row has ended.
+        CTaArray<Text> compressing;
         for (int32_t i = 0; i < converted.GetCount(); ++i)
         {
             // A failed conversion leaves its output missing or old (perhaps
@@ -360,12 +365,32 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
             std::fputs(converted[i].GetText(), stdout);
             std::fputs("'\n", stdout);
             std::fflush(stdout);
-            const Text quoted = TaQuotePathArgument(converted[i]);
-            GetFreeWorker()->RunProcessAsync(compressor.GetText(), (quoted + " " + quoted).GetText());
+            const Text sibling = converted[i] + TA_COMPRESSED_SIBLING_SUFFIX;
+            TaDeleteFile(sibling); // left by a run that was stopped
+            GetFreeWorker()->RunProcessAsync(
+                compressor.GetText(), (TaQuotePathArgument(converted[i]) + " " + TaQuotePathArgument(sibling)).GetText());
+            compressing.Add(converted[i]);
         }
         WaitForAllWorkers();
+        for (int32_t i = 0; i < compressing.GetCount(); ++i)
+        {
+            // A compressor that failed wrote no sibling (and was reported):
+            // the output stays as converted.
+            const Text sibling = compressing[i] + TA_COMPRESSED_SIBLING_SUFFIX;
+            if (TaGetFileTime(sibling) == 0)
+                continue;
+            if (!TaCopyFile(sibling, compressing[i]))
+            {
+                // The output stays whole but uncompressed: the run fails.
+                replaced = false;
+                std::fputs("Can't replace '", stderr);
+                std::fputs(compressing[i].GetText(), stderr);
+                std::fputs("' by its compressed form\n", stderr);
+            }
+            TaDeleteFile(sibling);
+        }
     }
-    return WriteAssetBigFile(bigFilePath, bigOutputs, bigSources, bigKeys, target);
+    return WriteAssetBigFile(bigFilePath, bigOutputs, bigSources, bigKeys, target) && replaced;
 }
 
 bool WriteAssetBigFile(const Text& bigFilePath, const CTaArray<Text>& outputs, const CTaArray<Text>& sources,

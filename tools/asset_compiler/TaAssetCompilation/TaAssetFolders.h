@@ -33,6 +33,10 @@ struct STaAssetFolder
 };
 
 constexpr int32_t TA_ASSET_FOLDER_COUNT = 40;
+
+// What the compressor writes beside a converted texture (output + suffix)
+// before the compressed form replaces the output.
+constexpr const char* TA_COMPRESSED_SIBLING_SUFFIX = ".tacompressed";
 extern const STaAssetFolder s_AssetFolders[TA_ASSET_FOLDER_COUNT];
 
 // The per-target folder names a recursive scan skips (built once): "Dx9",
@@ -50,7 +54,8 @@ void MirrorSourceDirectories(const TTaString<char>& sourceFolder, const TTaStrin
                              const CTaArray<TTaString<char>>& skip);
 
 // Compiles one folder row (or a user resource). bigFilePath empty: no big
-// file. False when the big file had to be written and could not be.
+// file. False when the big file had to be written and could not be, or when
+// a compressed texture could not replace its output.
 bool CompileAssetFolder(const char* extension, int32_t kind, const TTaString<char>& sourceFolder,
                         const TTaString<char>& outputFolder, int32_t scanMode, ETaAssetTarget target,
                         const TTaString<char>& bigFilePath, bool keepExtension);

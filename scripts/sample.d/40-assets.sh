@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sample pipeline stage: compiles the sample project for Linux/OpenGL3 with
+# TaAssetCompiler, from the folder that holds "Generic" (the compiler reads
+# the templates of ".\Generic\Game\" there), into Cooking/Linux/OpenGL3: the
+# BF-*.bf big files and HashMap.dat. Then compiles again and checks that the
+# second run converts nothing and writes no big file.
+#
+# Levels also get navigation meshes from TaNavMeshCompile; a build without
+# that tool reports those conversions as failed starts, and the stage accepts
+# exit code 1 when they are the only failures.
+# Usage: 40-assets.sh <bin dir> <copy of the sample project>
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+project=$2/SampleGame
+compiled=$project/Cooking/Linux/OpenGL3
+log=$2/_assets.log
+
+compile() {
+  local code=0
+  (cd "$project" && "$bin/TaAssetCompiler" SampleGame.project Linux OpenGL3) > "$log" 2>&1 || code=$?
+  if [ "$code" -ne 0 ]; then
+    # Every failure report names the command that failed.
+    if [ "$code" -eq 1 ] && [ ! -e "$bin/TaNavMeshCompile" ] &&
+       ! grep '^Command: ' "$log" | grep -qv 'TaNavMeshCompile" '; then
+      echo "(TaNavMeshCompile is not built: the levels' navigation meshes were not made)"
+    else
+      cat "$log" >&2
+      echo "TaAssetCompiler failed with exit code $code" >&2
+      exit 1
+    fi
+  fi
+}
+
+compile
+bigfiles=$(find "$compiled" -maxdepth 1 -name 'BF-*.bf' | wc -l)
+if [ ! -s "$compiled/HashMap.dat" ] || [ "$bigfiles" -lt 35 ]; then
+  cat "$log" >&2
+  echo "Missing outputs in $compiled ($bigfiles big files)" >&2
+  exit 1
+fi
+echo "Compiled: $bigfiles big files and HashMap.dat ($(stat -c %s "$compiled/HashMap.dat") bytes) in ${compiled#"$2"/}"
+echo "$(grep -c '^Processing Cooking' "$log") conversions, $(grep -c '^Compressing' "$log") textures compressed"
+
+compile
+converted=$(grep '^Processing Cooking' "$log" | grep -vc '\.navmesh\.\.\.$' || true)
+written=$(grep -c '^WRITING BIGFILE' "$log" || true)
+if [ "$converted" -ne 0 ] || [ "$written" -ne 0 ]; then
+  cat "$log" >&2
+  echo "The second compile converted $converted files and wrote $written big files" >&2
+  exit 1
+fi
+echo "Compiled again: nothing converted, no big file written."

@@ -1,0 +1,528 @@
+// The content pipeline's main road: a clean copy of the sample project in
+// examples/ compiled for Linux/OpenGL3 by the real asset compiler and the real
+// tools beside it, from the folder that holds "Generic".
+//
+// The first run fills Cooking/Linux/OpenGL3 with the big file of every folder
+// row that has one, each read back by the engine's big-file reader with every
+// entry key named in HashMap.dat; textures are compressed KTX files of
+// GL_RGBA8 holding their source's pixels at level 0 (normal maps aside, which
+// the texture library normalises); the sound is mono at 44,100 Hz. While it
+// runs, its children are watched through /proc: never more than processors + 1
+// at once, every one at nice 19. A second run converts nothing and rewrites no
+// big file; touching one source reconverts that source alone.
+//
+// The navigation-mesh compiler is not part of every build: without it, the
+// two levels' navigation conversions fail to start (and are reported) and
+// the run exits with 1 for them alone.
+#include "TaAssetCompilerToolsFolder.h"
+
+#include "TaAssetCompilation/TaAssetFolders.h"
+
+#include "core/TaChecksum.h"
+#include "core/TaSystem.h"
+#include "files/TaBigFile.h"
+#include "files/TaFileHandle.h"
+#include "files/TaMemoryCompression.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace ta_asset_compiler_test
+{
+
+using namespace ta_test_support;
+
+namespace
+{
+
+const char* const COMPILED = "SampleGame/Cooking/Linux/OpenGL3";
+
+uint32_t Le32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint64_t Le64(const uint8_t* p)
+{
+    return Le32(p) | static_cast<uint64_t>(Le32(p + 4)) << 32;
+}
+
+// HashMap.dat: a count, then {length, name, key} per entry, little-endian.
+std::map<uint64_t, std::string> ReadHashFile(const Bytes& bytes)
+{
+    std::map<uint64_t, std::string> names;
+    if (bytes.size() < 4)
+        return names;
+    const uint32_t count = Le32(bytes.data());
+    size_t at = 4;
+    for (uint32_t i = 0; i < count && at + 12 <= bytes.size(); ++i)
+    {
+        const uint32_t length = Le32(bytes.data() + at);
+        if (at + 12 + length > bytes.size())
+            break;
+        names[Le64(bytes.data() + at + 4 + length)] = std::string(bytes.begin() + at + 4, bytes.begin() + at + 4 + length);
+        at += 12 + length;
+    }
+    return names;
+}
+
+// The bytes of a "TACOMPRESSED" file; empty when it is not one or is damaged.
+Bytes Decompress(const Bytes& bytes)
+{
+    if (bytes.size() < 32 || std::memcmp(bytes.data(), "TACOMPRESSED", 12) != 0)
+        return {};
+    Bytes out(Le32(bytes.data() + 12));
+    CTaMemoryDecompressor decompressor;
+    if (!decompressor.Initialize(bytes.data() + 32, static_cast<int>(bytes.size() - 32),
+                                 static_cast<int64_t>(out.size())))
+        return {};
+    const int produced = decompressor.DecompressOutputBytes(out.data(), static_cast<int>(out.size()));
+    return produced == static_cast<int>(out.size()) && decompressor.FinishStream() ? out : Bytes();
+}
+
+struct SImage
+{
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    std::vector<uint8_t> Rgba; // top row first
+};
+
+// An uncompressed 24- or 32-bit TGA as RGBA, top row first.
+SImage ReadTga(const Bytes& bytes)
+{
+    SImage image;
+    if (bytes.size() < 18)
+        return image;
+    const uint32_t width = bytes[12] | bytes[13] << 8;
+    const uint32_t height = bytes[14] | bytes[15] << 8;
+    const uint32_t pixelBytes = bytes[16] / 8;
+    const bool topDown = (bytes[17] & 0x20) != 0;
+    const size_t start = 18 + bytes[0];
+    if (bytes[2] != 2 || (pixelBytes != 3 && pixelBytes != 4) || start + width * height * pixelBytes > bytes.size())
+        return image;
+    image.Width = width;
+    image.Height = height;
+    for (uint32_t row = 0; row < height; ++row)
+    {
+        const uint32_t stored = topDown ? row : height - 1 - row;
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = bytes.data() + start + (stored * width + x) * pixelBytes;
+            image.Rgba.insert(image.Rgba.end(), {p[2], p[1], p[0], pixelBytes == 4 ? p[3] : uint8_t(255)});
+        }
+    }
+    return image;
+}
+
+struct SKtx
+{
+    uint32_t InternalFormat = 0;
+    SImage Level0;
+};
+
+// A little-endian KTX 1.1 file: its internal format and level 0.
+SKtx ReadKtx(const Bytes& bytes)
+{
+    static const uint8_t IDENTIFIER[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
+    SKtx ktx;
+    if (bytes.size() < 68 || std::memcmp(bytes.data(), IDENTIFIER, 12) != 0 || Le32(bytes.data() + 12) != 0x04030201)
+        return ktx;
+    ktx.InternalFormat = Le32(bytes.data() + 28);
+    const size_t level = 64 + static_cast<size_t>(Le32(bytes.data() + 60));
+    if (level + 4 > bytes.size())
+        return ktx;
+    const uint32_t size = Le32(bytes.data() + level);
+    if (level + 4 + size > bytes.size())
+        return ktx;
+    ktx.Level0.Width = Le32(bytes.data() + 36);
+    ktx.Level0.Height = Le32(bytes.data() + 40);
+    ktx.Level0.Rgba.assign(bytes.begin() + level + 4, bytes.begin() + level + 4 + size);
+    return ktx;
+}
+
+struct SBigFileEntry
+{
+    std::string Name; // the stored name text: the source path
+    uint64_t Key;
+    Bytes Data;
+};
+
+std::vector<SBigFileEntry> ReadBigFile(const std::string& path, bool& opened)
+{
+    std::vector<SBigFileEntry> entries;
+    CTaBigFile bigFile;
+    opened = bigFile.Open(EngineSpelling(path).c_str(), e_file_system_open_mode_read_binary) ==
+             e_file_system_error_none;
+    for (int32_t i = 0; opened && i < bigFile.GetNumFiles(); ++i)
+    {
+        SBigFileEntry entry{bigFile.GetFileNameByIndex(i).GetText(), bigFile.GetFileNameCrcByIndex(i), {}};
+        entry.Data.resize(static_cast<size_t>(bigFile.GetFileSizeByIndex(i)));
+        CTaFileHandle* handle = bigFile.FileOpenByIndex(i);
+        if (handle != nullptr)
+        {
+            bigFile.FileRead(handle, entry.Data.data(), static_cast<int>(entry.Data.size()));
+            bigFile.FileClose(handle);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The file name of an engine path, and its stem.
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of("\\/") + 1);
+}
+
+// What /proc shows of one process.
+struct SProcessState
+{
+    int Pid = 0;
+    int ParentPid = 0;
+    int Nice = 0;
+    std::string Name;
+};
+
+std::vector<SProcessState> ListProcesses()
+{
+    std::vector<SProcessState> list;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text))
+            continue;
+        const size_t open = text.find('(');
+        const size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        SProcessState state;
+        state.Pid = std::atoi(name.c_str());
+        state.Name = text.substr(open + 1, close - open - 1);
+        // After the name: state, ppid, then fields 5..19; nice is field 19.
+        std::stringstream fields(text.substr(close + 2));
+        std::vector<std::string> values;
+        std::string value;
+        while (fields >> value)
+            values.push_back(value);
+        if (values.size() < 17)
+            continue;
+        state.ParentPid = std::atoi(values[1].c_str());
+        state.Nice = std::atoi(values[16].c_str());
+        list.push_back(state);
+    }
+    return list;
+}
+
+// Watches the compiler started in folder while it runs: how many children it
+// had at once at most, and the nice values seen of it and of them.
+class CChildWatcher
+{
+public:
+    explicit CChildWatcher(fs::path folder) : m_folder(std::move(folder)), m_thread([this] { Watch(); }) {}
+    ~CChildWatcher() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    size_t MaxChildren = 0;
+    std::set<std::string> ChildNames;
+    std::set<int> ChildNices;
+    int LastCompilerNice = 0; // the compiler starts at its parent's and lowers itself
+    bool SawCompiler = false;
+
+private:
+    void Watch()
+    {
+        while (!m_stop)
+        {
+            const std::vector<SProcessState> processes = ListProcesses();
+            std::set<int> compilers;
+            for (const SProcessState& p : processes)
+            {
+                std::error_code error;
+                if (p.Name == "TaAssetCompiler" &&
+                    fs::equivalent(fs::read_symlink("/proc/" + std::to_string(p.Pid) + "/cwd", error), m_folder, error))
+                {
+                    compilers.insert(p.Pid);
+                    SawCompiler = true;
+                    LastCompilerNice = p.Nice;
+                }
+            }
+            size_t children = 0;
+            for (const SProcessState& p : processes)
+            {
+                if (compilers.count(p.ParentPid) == 0)
+                    continue;
+                ++children;
+                ChildNames.insert(p.Name);
+                ChildNices.insert(p.Nice);
+            }
+            MaxChildren = std::max(MaxChildren, children);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    fs::path m_folder;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The modification times of the big files, to the nanosecond.
+std::map<std::string, fs::file_time_type> BigFileTimes(const fs::path& folder)
+{
+    std::map<std::string, fs::file_time_type> times;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("BF-", 0) == 0)
+            times[name] = entry.last_write_time();
+    }
+    return times;
+}
+
+// The lines of text that begin with prefix.
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The program started by each "RunProcessAsync(" line, by file name.
+std::multiset<std::string> StartedTools(const std::string& out)
+{
+    std::multiset<std::string> tools;
+    for (const std::string& line : LinesStartingWith(out, "RunProcessAsync("))
+    {
+        const std::string program = line.substr(16, line.find(',') - 16);
+        tools.insert(FileNameOf(program));
+    }
+    return tools;
+}
+
+} // namespace
+
+class TaSampleProjectTest : public TempFolderTest
+{
+protected:
+    TaSampleProjectTest() : TempFolderTest("ta_sample_project_") {}
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        fs::copy(fs::path(TA_EXAMPLES_DIR) / "SampleGame", m_root / "SampleGame", fs::copy_options::recursive);
+        m_previousFolder = fs::current_path();
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_previousFolder);
+        TempFolderTest::TearDown();
+    }
+
+    // One compile from the folder holding "Generic", as the README runs it.
+    SToolRun Compile(CChildWatcher* watcher = nullptr)
+    {
+        fs::current_path(m_root / "SampleGame");
+        SToolRun run = RunTool("TaAssetCompiler", {"SampleGame.project", "Linux", "OpenGL3"});
+        if (watcher != nullptr)
+            watcher->Stop();
+        fs::current_path(m_root);
+        return run;
+    }
+
+    // The exit code and failure reports a run must show: none at all with
+    // the navigation-mesh compiler, else only its failed starts.
+    void ExpectOnlyTheMissingNavigationCompilerFailed(const SToolRun& run)
+    {
+        const bool navigation = fs::exists(ToolPath("TaNavMeshCompile"));
+        EXPECT_EQ(run.ExitCode, navigation ? 0 : 1) << run.Out << run.Err;
+        for (const std::string& line : LinesStartingWith(run.Out, "Command: "))
+            EXPECT_NE(line.find("TaNavMeshCompile\" "), std::string::npos) << line;
+        if (!navigation)
+            EXPECT_EQ(LinesStartingWith(run.Out, "Command: ").size(), 2u) << run.Out;
+    }
+
+    fs::path m_previousFolder;
+};
+
+TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
+{
+    ASSERT_TRUE(fs::exists(ToolPath("ffmpeg"))) << "the build links ffmpeg into the tools folder";
+    CChildWatcher watcher(m_root / "SampleGame");
+    const SToolRun first = Compile(&watcher);
+    ExpectOnlyTheMissingNavigationCompilerFailed(first);
+
+    // Children side by side, never more than the pool's slots, all idle.
+    EXPECT_TRUE(watcher.SawCompiler);
+    EXPECT_GE(watcher.MaxChildren, 2u);
+    EXPECT_LE(watcher.MaxChildren, TaGetProcessorCount() + 1); // the compiler inherits this process's affinity
+    EXPECT_EQ(watcher.ChildNices, std::set<int>{19});
+    EXPECT_EQ(watcher.LastCompilerNice, 19);
+    EXPECT_TRUE(watcher.ChildNames.count("TaTextureCompil") || watcher.ChildNames.count("TaTextureCompiler"))
+        << "children seen: " << ::testing::PrintToString(watcher.ChildNames);
+
+    // Every row's big file, read back; every key named in the hash file.
+    const std::map<uint64_t, std::string> names = ReadHashFile(ReadBytes(std::string(COMPILED) + "/HashMap.dat"));
+    ASSERT_FALSE(names.empty());
+    std::map<std::string, std::vector<SBigFileEntry>> bigFiles;
+    for (const STaAssetFolder& row : s_AssetFolders)
+    {
+        if (row.BigFile == nullptr)
+            continue;
+        SCOPED_TRACE(row.BigFile);
+        bool opened = false;
+        std::vector<SBigFileEntry> entries = ReadBigFile(Path(std::string(COMPILED) + "/" + row.BigFile), opened);
+        EXPECT_TRUE(opened);
+        for (const SBigFileEntry& entry : entries)
+        {
+            std::string name = FileNameOf(entry.Name);
+            name = name.substr(0, name.rfind('.'));
+            if (row.KeepExtension != 0)
+                name += std::string(".") + row.Extension;
+            EXPECT_EQ(entry.Key, CreateCrc64_ToLower(name.data(), name.size())) << entry.Name;
+            ASSERT_EQ(names.count(entry.Key), 1u) << entry.Name;
+            EXPECT_EQ(names.at(entry.Key), Lower(name));
+        }
+        bigFiles[row.BigFile] = std::move(entries);
+    }
+
+    // The rows the sample fills, with their entries' names.
+    const std::map<std::string, std::multiset<std::string>> filled = {
+        {"BF-game-xml.bf", {"player", "texture_resources", "user_resources"}},
+        {"BF-level.bf", {"Courtyard", "Ruins"}},
+        {"BF-gamerules.bf", {"Courtyard"}},
+        {"BF-fx.bf", {"basic.fx"}},
+        {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
+        {"BF-wav.bf", {"click"}},
+        {"BF-sprite-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
+        {"BF-sprite-on-2-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
+        {"BF-sprite-on-4-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
+        {"BF-sprite-info.bf", {"hero", "logo"}},
+        {"BF-string-table.bf", {"english"}},
+        {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga"}},
+        {"BF-dataset.bf", {"enemy"}},
+    };
+    for (const auto& [bigFile, expected] : filled)
+    {
+        std::multiset<std::string> got;
+        for (const SBigFileEntry& entry : bigFiles[bigFile])
+            got.insert(names.count(entry.Key) ? names.at(entry.Key) : "?");
+        std::multiset<std::string> lower;
+        for (const std::string& name : expected)
+            lower.insert(Lower(name));
+        EXPECT_EQ(got, lower) << bigFile;
+    }
+    bool opened = false;
+    EXPECT_EQ(ReadBigFile(Path(std::string(COMPILED) + "/BF-credits.bf"), opened).size(), 1u);
+    EXPECT_TRUE(opened);
+
+    // Textures: compressed KTX of GL_RGBA8 with the source's pixels; the
+    // Linux folder's wall replaces the generic one.
+    int textures = 0;
+    for (const char* bigFile : {"BF-textures-tga.bf", "BF-sprite-tga.bf", "BF-sprite-on-2-tga.bf",
+                                "BF-sprite-on-4-tga.bf"})
+    {
+        for (const SBigFileEntry& entry : bigFiles[bigFile])
+        {
+            SCOPED_TRACE(entry.Name);
+            const SKtx ktx = ReadKtx(Decompress(entry.Data));
+            EXPECT_EQ(ktx.InternalFormat, 0x8058u); // GL_RGBA8
+            std::string source = entry.Name;
+            std::replace(source.begin(), source.end(), '\\', '/');
+            const SImage image = ReadTga(ReadBytes("SampleGame/" + source));
+            ASSERT_GT(image.Width, 0u);
+            EXPECT_EQ(ktx.Level0.Width, image.Width);
+            EXPECT_EQ(ktx.Level0.Height, image.Height);
+            if (entry.Name.find("_nrm") == std::string::npos)
+                EXPECT_EQ(ktx.Level0.Rgba, image.Rgba);
+            ++textures;
+        }
+    }
+    EXPECT_EQ(textures, 12);
+    for (const SBigFileEntry& entry : bigFiles["BF-textures-tga.bf"])
+    {
+        if (entry.Name.find("wall_color") != std::string::npos)
+            EXPECT_NE(entry.Name.find("\\Textures\\Linux\\wall_color.tga"), std::string::npos) << entry.Name;
+    }
+
+    // The sound: mono at 44,100 Hz (the source is stereo at 22,050 Hz).
+    ASSERT_EQ(bigFiles["BF-wav.bf"].size(), 1u);
+    const Bytes& wav = bigFiles["BF-wav.bf"][0].Data;
+    ASSERT_GE(wav.size(), 44u);
+    const size_t fmt = std::string(wav.begin(), wav.end()).find("fmt ");
+    ASSERT_NE(fmt, std::string::npos);
+    EXPECT_EQ(wav[fmt + 10] | wav[fmt + 11] << 8, 1);  // channels
+    EXPECT_EQ(Le32(wav.data() + fmt + 12), 44100u);    // samples per second
+
+    // A second run with nothing changed: only the settings, packer and
+    // downscaler runs start (and the navigation compiler, while missing);
+    // no conversion, compression or big file.
+    const std::map<std::string, fs::file_time_type> times = BigFileTimes(m_root / COMPILED);
+    EXPECT_EQ(times.size(), 36u); // 35 rows with a big file, and the credits
+    const fs::file_time_type hashTime = fs::last_write_time(Path(std::string(COMPILED) + "/HashMap.dat"));
+    const SToolRun second = Compile();
+    ExpectOnlyTheMissingNavigationCompilerFailed(second);
+    std::multiset<std::string> started = StartedTools(second.Out);
+    started.erase("TaNavMeshCompile");
+    EXPECT_EQ(started, (std::multiset<std::string>{"TaGameEventCompiler", "TaScriptTreeConverter",
+                                                   "TaScriptTreeConverter", "TaTexturePacker", "TaTexturePacker",
+                                                   "TaTextureDownscaler", "TaTextureDownscaler", "TaTextureDownscaler",
+                                                   "TaTextureDownscaler", "TaTextureDownscaler",
+                                                   "TaTextureDownscaler"}));
+    for (const std::string& line : LinesStartingWith(second.Out, "Processing Cooking"))
+        EXPECT_NE(line.find(".navmesh"), std::string::npos) << line;
+    EXPECT_TRUE(LinesStartingWith(second.Out, "Compressing").empty());
+    EXPECT_TRUE(LinesStartingWith(second.Out, "WRITING BIGFILE").empty()) << second.Out;
+    EXPECT_EQ(BigFileTimes(m_root / COMPILED), times);
+    // The hash file is written on every run.
+    EXPECT_NE(fs::last_write_time(Path(std::string(COMPILED) + "/HashMap.dat")), hashTime);
+    EXPECT_EQ(ReadHashFile(ReadBytes(std::string(COMPILED) + "/HashMap.dat")), names);
+
+    // One source touched: that source alone is converted, compressed and
+    // packed again.
+    fs::last_write_time(Path("SampleGame/Generic/Resources/Textures/glass_colora.tga"),
+                        fs::file_time_type::clock::now());
+    const SToolRun third = Compile();
+    ExpectOnlyTheMissingNavigationCompilerFailed(third);
+    std::vector<std::string> processed;
+    for (const std::string& line : LinesStartingWith(third.Out, "Processing Cooking"))
+        if (line.find(".navmesh") == std::string::npos)
+            processed.push_back(line);
+    EXPECT_EQ(processed, std::vector<std::string>{"Processing Cooking\\Linux\\OpenGL3\\Resources\\Textures\\glass_colora.ktx..."});
+    EXPECT_EQ(LinesStartingWith(third.Out, "Compressing").size(), 1u);
+    const std::vector<std::string> written = LinesStartingWith(third.Out, "WRITING BIGFILE");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("BF-textures-tga.bf"), std::string::npos);
+    std::map<std::string, fs::file_time_type> after = BigFileTimes(m_root / COMPILED);
+    EXPECT_NE(after["BF-textures-tga.bf"], times.at("BF-textures-tga.bf"));
+    after["BF-textures-tga.bf"] = times.at("BF-textures-tga.bf");
+    EXPECT_EQ(after, times);
+}
+
+} // namespace ta_asset_compiler_test
