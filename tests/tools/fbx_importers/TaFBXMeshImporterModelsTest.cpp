@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::vector<std::string> ModelFiles()
+std::vector<std::string> FbxModelFiles()
 {
     std::vector<std::string> files;
     std::error_code error;
@@ -50,7 +50,7 @@ std::string LowerStem(const std::string& path)
     return stem;
 }
 
-float FloatAt(const uint8_t* at)
+float RecordFloat(const uint8_t* at)
 {
     float value;
     std::memcpy(&value, at, 4);
@@ -174,16 +174,16 @@ protected:
             const uint8_t* record = build.GetVertex(v);
             const SSubMeshFile::SVertex& vertex = read.Vertices[static_cast<size_t>(v)];
             for (int i = 0; i < 3; ++i)
-                ASSERT_TRUE(SameFloat(vertex.Position[i], FloatAt(record + 4 * i))) << "vertex " << v;
+                ASSERT_TRUE(SameFloat(vertex.Position[i], RecordFloat(record + 4 * i))) << "vertex " << v;
             if (read.Flags() & 1)
             {
-                ASSERT_TRUE(SameFloat(vertex.U, FloatAt(record + layout.GetUVOffset())));
-                ASSERT_TRUE(SameFloat(vertex.V, FloatAt(record + layout.GetUVOffset() + 4)));
+                ASSERT_TRUE(SameFloat(vertex.U, RecordFloat(record + layout.GetUVOffset())));
+                ASSERT_TRUE(SameFloat(vertex.V, RecordFloat(record + layout.GetUVOffset() + 4)));
             }
             if (read.Flags() & 4)
             {
                 for (int i = 0; i < 3; ++i)
-                    ASSERT_TRUE(SameFloat(vertex.Frame[6 + i], FloatAt(record + layout.GetNormalOffset() + 4 * i)));
+                    ASSERT_TRUE(SameFloat(vertex.Frame[6 + i], RecordFloat(record + layout.GetNormalOffset() + 4 * i)));
             }
             if (read.Flags() & 8)
             {
@@ -216,7 +216,7 @@ protected:
 
 TEST_F(TaFBXMeshImporterModels, EveryTestSceneWithAndWithoutThePasses)
 {
-    const std::vector<std::string> models = ModelFiles();
+    const std::vector<std::string> models = FbxModelFiles();
     ASSERT_GE(models.size(), 10u) << "assimp-testmodels FBX scenes in " << ModelsFolder();
     int imported = 0;
     int checkedSubMeshes = 0;

@@ -110,7 +110,7 @@ void BuildWithoutMaterial(CTaFBXScene* scene)
     AddQuad(scene, scene->GetRootNode(), "Bare", nullptr);
 }
 
-std::string AsciiHeader(int version)
+std::string AsciiVersionHeader(int version)
 {
     return "; FBX project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: " +
            std::to_string(version) + "\n}\n";
@@ -183,12 +183,16 @@ TEST_F(TaFBXMeshImporterProgram, TheGrammarTakesEverySwitchInBothForms)
         ASSERT_EQ(parser.Parse(static_cast<int>(argv.size()), argv.data()), TaCmdLine::PARSE_OK)
             << result.GetLastError();
         if (c.Short)
+        {
             EXPECT_TRUE(result.IsSwitchSet(c.Short));
+        }
         EXPECT_TRUE(result.IsSwitchSet(c.Long, true));
         EXPECT_STREQ(static_cast<const char*>(result.GetArgument("srcPath")), "in.fbx");
         EXPECT_STREQ(static_cast<const char*>(result.GetArgument("dstPath")), "out.mesh");
         if (std::string(c.Long) == "log-level")
+        {
             EXPECT_STREQ(static_cast<const char*>(result.GetSwitch("l")), "error");
+        }
     }
 
     // The help lists the descriptor's text first, then every help text in
@@ -241,7 +245,7 @@ TEST_F(TaFBXMeshImporterProgram, LogLevelWords)
 TEST_F(TaFBXMeshImporterProgram, FailureTableRowByRow)
 {
     WriteText("junk.fbx", "neither binary nor text FBX");
-    WriteText("old.fbx", AsciiHeader(6100));
+    WriteText("old.fbx", AsciiVersionHeader(6100));
     SSceneDouble bare;
     bare.Build = &BuildWithoutMaterial;
     SSceneDouble hero;

@@ -30,8 +30,6 @@
 namespace
 {
 
-constexpr size_t HEADER_BYTES = 24;
-constexpr size_t INFLUENCE_BYTES = 56;
 // The writer's buffer starts this large so that ordinary sub-meshes never grow it.
 constexpr size_t INITIAL_BUFFER_BYTES = 1u << 20;
 
