@@ -18,7 +18,7 @@ namespace
 
 // V vertices with the given flags, n influences each, E extras, T triangles;
 // values that differ per vertex so that order shows.
-void Fill(CTaLoaderSubMesh& mesh, int32_t flags, int32_t vertices, int32_t influences, int32_t extras,
+void FillSubMesh(CTaLoaderSubMesh& mesh, int32_t flags, int32_t vertices, int32_t influences, int32_t extras,
           int32_t triangles)
 {
     mesh.Clear();
@@ -100,7 +100,7 @@ TEST_F(TaLoaderSubMeshFiles, SizesPerFlagsAndTheSameBytesBack)
     {
         SCOPED_TRACE(c.Name);
         CTaLoaderSubMesh mesh;
-        Fill(mesh, c.Flags, c.Vertices, c.Influences, c.Extras, c.Triangles);
+        FillSubMesh(mesh, c.Flags, c.Vertices, c.Influences, c.Extras, c.Triangles);
         EXPECT_EQ(mesh.Size(), c.Size);
         ASSERT_TRUE(SaveTo(mesh, "a.submesh"));
         const ta_test_support::Bytes first = ReadBytes("a.submesh");
@@ -143,9 +143,9 @@ TEST_F(TaLoaderSubMeshFiles, CountsAndBox)
     EXPECT_EQ(box[0], 3.4028235e38f);
     EXPECT_EQ(box[3], -3.4028235e38f);
 
-    Fill(mesh, 0x0d, 3, 0, 0, 1);
+    FillSubMesh(mesh, 0x0d, 3, 0, 0, 1);
     EXPECT_EQ(mesh.ComputeMaxBoneCount(), 1) << "no influences";
-    Fill(mesh, 0x0d, 3, 2, 0, 1);
+    FillSubMesh(mesh, 0x0d, 3, 2, 0, 1);
     mesh.m_vertices[1].Influences.resize(4);
     EXPECT_EQ(mesh.ComputeMaxBoneInfluenceCount(), 4);
     EXPECT_EQ(mesh.ComputeMaxBoneCount(), 4) << "vertex 2 uses bone 3";
@@ -156,7 +156,7 @@ TEST_F(TaLoaderSubMeshFiles, CountsAndBox)
 TEST_F(TaLoaderSubMeshFiles, FilesThatDoNotHoldTheirCountsAreRefused)
 {
     CTaLoaderSubMesh mesh;
-    Fill(mesh, 0x1d, 3, 2, 1, 2);
+    FillSubMesh(mesh, 0x1d, 3, 2, 1, 2);
     ASSERT_TRUE(SaveTo(mesh, "good.submesh"));
     const ta_test_support::Bytes good = ReadBytes("good.submesh");
     auto withWord = [&](size_t offset, int32_t value) {
