@@ -1,6 +1,7 @@
 #include "TaAssetCompilation/TaAssetConverters.h"
 
 #include "TaAssetCompilation/TaSettingsAndSprites.h"
+#include "TaAssetCompilation/TaSubMeshPS3.h"
 #include "TaAssetCompilation/TaTextureRules.h"
 #include "TaAssetCompilation/TaWorkerPool.h"
 
@@ -399,8 +400,7 @@ void RunAssetConverter(ETaAssetConverter converter, const Text& source, const Te
         Start("TaSubmeshCompile_360", QS(source) + " " + QS(output));
         break;
     case e_asset_converter_submesh_ps3:
-        std::fprintf(stderr, "ConvertSubMeshPS3: the PS3 sub-mesh conversion is not available in this build; '%s' not written\n",
-                     output.GetText());
+        ConvertSubMeshPS3(source, output);
         break;
     case e_asset_converter_texture_dx9:
         ConvertTextureDX9(source, output);

@@ -36,17 +36,35 @@ class CTaFBXIOSettings : public CTaFBXObject
 public:
     static CTaFBXIOSettings* Create(CTaFBXManager* manager, const char* name);
 
-    void SetBoolProp(const char* name, bool value) { m_bools[name ? name : ""] = value; }
+    void SetBoolProp(const char* name, bool value)
+    {
+        Remember(name);
+        m_bools[name ? name : ""] = value;
+    }
     bool GetBoolProp(const char* name, bool defaultValue) const;
-    void SetStringProp(const char* name, const char* value) { m_texts[name ? name : ""] = value ? value : ""; }
+    void SetStringProp(const char* name, const char* value)
+    {
+        Remember(name);
+        m_texts[name ? name : ""] = value ? value : "";
+    }
     // The stored text, or defaultValue when the property was never set.
     const char* GetStringProp(const char* name, const char* defaultValue) const;
+    // The name of every property set, in the order each was first set.
+    const std::vector<std::string>& GetPropertyNames() const { return m_order; }
 
 private:
     explicit CTaFBXIOSettings(const char* name) : CTaFBXObject(name) {}
 
+    void Remember(const char* name)
+    {
+        const std::string key = name ? name : "";
+        if (m_bools.count(key) == 0 && m_texts.count(key) == 0)
+            m_order.push_back(key);
+    }
+
     std::map<std::string, bool> m_bools;
     std::map<std::string, std::string> m_texts;
+    std::vector<std::string> m_order;
 };
 
 class CTaFBXManager

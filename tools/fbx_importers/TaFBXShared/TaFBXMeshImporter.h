@@ -143,6 +143,33 @@ public:
     // Corners put into sub-mesh s and not yet welded.
     size_t GetCornerCount(int32_t subMesh) const { return m_cornerRefs[static_cast<size_t>(subMesh)].size(); }
 
+    // --- sub-mesh files and mesh descriptor -----------------------------------
+    // The folder the sub-mesh files and the descriptor go to (the resource
+    // root's "Meshes" folder, with its trailing separator).
+    void SetMeshesFolder(const char* folder) { m_sMeshesFolder = folder ? folder : ""; }
+    const std::string& GetMeshesFolder() const { return m_sMeshesFolder; }
+    // Passes run on each sub-mesh just before it is written.
+    void SetFixTangentFrames(bool on) { m_bFixTangentFrames = on; }
+    void SetOptimize(bool on) { m_bOptimize = on; }
+    // "<Meshes folder><name>_<number as %03d>.submesh".
+    std::string GetSubMeshPath(int32_t number) const;
+    // "<Meshes folder><name>.mesh".
+    std::string GetMeshDescriptorPath() const;
+    // Writes one file per sub-mesh whose record has vertices, numbered from 0
+    // in material order (the passes first, when asked for), warns about a
+    // "standard_3d" material without tangents or binormals, then deletes the
+    // numbered files an earlier run left above the last one written (up to
+    // the first gap, the highest first). Every file is tried; false, with an
+    // error naming each path, when any was not written.
+    bool WriteSubMeshes();
+    // The descriptor's text: the mesh, its written sub-meshes with their
+    // materials, the skeleton's bone list and the link constraints; names are
+    // escaped as XML attribute values; lines end with LF.
+    std::string BuildMeshDescriptor() const;
+    // Writes BuildMeshDescriptor to GetMeshDescriptorPath through a temporary
+    // file; false, with an error naming the path, when it was not written.
+    bool WriteMeshDescriptor() const;
+
     // --- materials -----------------------------------------------------------
     // The mesh name: the stem of the material list and of the sub-mesh files.
     void SetName(const char* name) { m_sName = name ? name : ""; }
@@ -200,7 +227,10 @@ private:
     std::vector<uint8_t> m_cornerPool;
     std::vector<CTaFBXSubMeshBuild> m_subMeshes;
     bool m_bStatic = false;
+    bool m_bFixTangentFrames = false;
+    bool m_bOptimize = false;
     std::string m_sName;
+    std::string m_sMeshesFolder;
     std::string m_sMaterialFolder;
     std::string m_sTexturesFolder;
     std::string m_sSourcePath;

@@ -129,6 +129,23 @@ public:
     // new ones are zeros.
     void ResizeVertices(int32_t count);
 
+    // --- sub-mesh file ---------------------------------------------------------
+    // The bit values of the file header's flags word.
+    static constexpr int32_t FILE_FLAG_UV = 1;
+    static constexpr int32_t FILE_FLAG_COLOR = 2;
+    static constexpr int32_t FILE_FLAG_TANGENT_FRAME = 4;
+    static constexpr int32_t FILE_FLAG_SKIN = 8;
+    // The flags the layout gives: a UV block with a UV set, a colour block with
+    // a colour, a tangent frame with a normal, a skin block with influences.
+    int32_t GetFileFlags() const;
+    // The whole sub-mesh file (layout in TaFBXSubMeshWriter.cpp), replacing
+    // what `out` held.
+    void BuildFile(std::vector<uint8_t>& out) const;
+    // Writes the file through a temporary file renamed over `path`: a failed
+    // write leaves an earlier file whole. False when it was not written (a
+    // missing folder, a read-only target); nothing is logged here.
+    bool Write(const char* path) const;
+
 private:
     size_t VertexSize() const { return static_cast<size_t>(m_layout.GetVertexSize()); }
     // Points every unique vertex reference at its record.
