@@ -297,9 +297,11 @@ void ConvertPath(CTaScriptTreeNode* path)
             SetFloatInPlace(point, *positions[c], offset);
             old[c] = centre[c] - offset;
         }
+        point->ReserveChildren(point->GetChildCount() + 2);
         for (int t = 0; t < 2; ++t)
         {
             CTaScriptTreeNode* tangent = new CTaScriptTreeNode(k.path_tangent_point);
+            tangent->ReserveAttributes(4);
             Append(tangent, k.name, pointName + (t == 0 ? "_in" : "_out"));
             for (int c = 0; c < 3; ++c)
                 AppendFloat(tangent, *positions[c], old[c] - point->GetAttributeValueAsFloat(*tangents[t][c]));
