@@ -6,6 +6,7 @@
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaXmlNesting.h"
+#include "platform/os/TaOsMemory.h"
 
 #include <tinyxml.h>
 
@@ -503,10 +504,16 @@ bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* te
 bool CTaScriptTreeSerializerXML::Parse(CTaScriptTree& tree, const TTaString<char>& text)
 {
     const size_t length = static_cast<size_t>(text.GetLength());
-    std::vector<char> padded(length + TA_XML_TEXT_PADDING, 0);
+    CTaOsLargeBlock padded;
+    if (!padded.Allocate(length + TA_XML_TEXT_PADDING))
+    {
+        tree.Empty();
+        return false;
+    }
     if (length > 0)
-        std::memcpy(padded.data(), text.GetText(), length);
-    return ParsePadded(tree, padded.data());
+        std::memcpy(padded.GetData(), text.GetText(), length);
+    std::memset(padded.GetData() + length, 0, TA_XML_TEXT_PADDING);
+    return ParsePadded(tree, padded.GetData());
 }
 
 bool CTaScriptTreeSerializerXML::LoadXmlFromFileHandle(CTaScriptTree& tree, CTaFileHandle* handle)
@@ -517,11 +524,14 @@ bool CTaScriptTreeSerializerXML::LoadXmlFromFileHandle(CTaScriptTree& tree, CTaF
     const int size = file.GetSize();
     if (size <= 0)
         return false;
-    std::vector<char> padded(static_cast<size_t>(size) + TA_XML_TEXT_PADDING, 0);
-    if (file.Read(padded.data(), size) != size)
+    // A large text is held in huge pages where the system offers them: fewer
+    // page faults to fill it.
+    CTaOsLargeBlock padded;
+    if (!padded.Allocate(static_cast<size_t>(size) + TA_XML_TEXT_PADDING) || file.Read(padded.GetData(), size) != size)
         return false;
+    std::memset(padded.GetData() + size, 0, TA_XML_TEXT_PADDING);
     // The text ends at the first NUL, which the padding guarantees.
-    return ParsePadded(tree, padded.data());
+    return ParsePadded(tree, padded.GetData());
 }
 
 bool CTaScriptTreeSerializerXML::Load(CTaScriptTree& tree, const TTaString<char>& path)

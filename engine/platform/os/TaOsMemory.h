@@ -25,3 +25,29 @@ void* TaOsAllocateLargeBlock(size_t size);
 // Releases a block from TaOsAllocateLargeBlock; `size` is the size it was
 // asked with. Nothing for null.
 void TaOsFreeLargeBlock(void* block, size_t size);
+
+// Owns one block from TaOsAllocateLargeBlock and releases it when it goes.
+class CTaOsLargeBlock
+{
+public:
+    CTaOsLargeBlock() = default;
+    ~CTaOsLargeBlock() { TaOsFreeLargeBlock(m_data, m_size); }
+    CTaOsLargeBlock(const CTaOsLargeBlock&) = delete;
+    CTaOsLargeBlock& operator=(const CTaOsLargeBlock&) = delete;
+
+    // Releases the block held, if any, then takes one of `size` bytes
+    // (uninitialised). False, holding nothing, when memory is exhausted.
+    bool Allocate(size_t size)
+    {
+        TaOsFreeLargeBlock(m_data, m_size);
+        m_data = static_cast<char*>(TaOsAllocateLargeBlock(size));
+        m_size = m_data ? size : 0;
+        return m_data != nullptr;
+    }
+    char* GetData() const { return m_data; }
+    size_t GetSize() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
