@@ -47,6 +47,27 @@ TEST(TaOsMemory, BlocksHoldEveryByteAskedFor)
     TaOsFreeLargeBlock(nullptr, size_t(8) << 20);
 }
 
+TEST(TaOsMemory, LargeBlockOwnerReleasesWhatItHeldBeforeTakingAnother)
+{
+    CTaOsLargeBlock block;
+    EXPECT_EQ(block.GetData(), nullptr);
+    EXPECT_EQ(block.GetSize(), 0u);
+    // Small (malloc), large (mapped), small again: each block is whole and
+    // writable, and the one before is released (the leak checker sees any
+    // malloc'ed one that is not).
+    const size_t sizes[] = {100, (size_t(3) << 20) + 5, 10};
+    for (size_t size : sizes)
+    {
+        ASSERT_TRUE(block.Allocate(size));
+        EXPECT_EQ(block.GetSize(), size);
+        std::memset(block.GetData(), 0x5A, size);
+        EXPECT_EQ(block.GetData()[size - 1], 0x5A);
+    }
+    EXPECT_FALSE(block.Allocate(SIZE_MAX));
+    EXPECT_EQ(block.GetData(), nullptr);
+    EXPECT_EQ(block.GetSize(), 0u);
+}
+
 TEST(TaOsMemory, ImpossibleSizesGiveNull)
 {
     EXPECT_EQ(TaOsAllocateLargeBlock(SIZE_MAX), nullptr);
