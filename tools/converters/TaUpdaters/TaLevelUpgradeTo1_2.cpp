@@ -380,6 +380,8 @@ void WalkPathNodes(CTaScriptTreeNode* node)
                 const float x = point->GetAttributeValueAsFloat(k.p1x);
                 const float y = point->GetAttributeValueAsFloat(k.p1y);
                 const float z = point->GetAttributeValueAsFloat(k.p1z);
+                // The list holds one attribute more at most along the way.
+                point->ReserveAttributes(point->GetAttributeCount() + 1);
                 RemoveAttributeById(point, k.p1x);
                 AppendFloat(point, k.position_x, x);
                 AppendFloat(point, k.position_y, y);
