@@ -120,22 +120,42 @@ std::string OldLevelXml(int objects)
     return text;
 }
 
-const std::string& LevelText(int objects)
+// A folder of this process's own, removed with everything in it at exit.
+struct SBenchFolder
 {
-    static std::map<int, std::string> s_texts;
-    std::string& text = s_texts[objects];
-    if (text.empty())
-        text = OldLevelXml(objects);
-    return text;
-}
+    std::string Path =
+        (std::filesystem::temp_directory_path() / ("ta_bench_level_updater_" + std::to_string(getpid()))).string();
+    SBenchFolder() { std::filesystem::create_directories(Path); }
+    ~SBenchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+};
 
 std::string Folder()
 {
-    static const std::string s_folder =
-        (std::filesystem::temp_directory_path() / ("ta_bench_level_updater_" + std::to_string(getpid()))).string();
-    // Made again for each size: the previous one removes it when done.
-    std::filesystem::create_directories(s_folder);
-    return s_folder;
+    static const SBenchFolder s_folder;
+    return s_folder.Path;
+}
+
+// The generated level of that many objects, written once per size as a file
+// the runs copy; its size in bytes goes to `bytes`. The text itself is not
+// kept: a run's child starts as a copy of this process, and text held here
+// would count towards the child's peak memory.
+std::string LevelTemplate(int objects, size_t& bytes)
+{
+    static std::map<int, size_t> s_sizes;
+    const std::string path = Folder() + "/template_" + std::to_string(objects) + ".level";
+    auto found = s_sizes.find(objects);
+    if (found == s_sizes.end() || !std::filesystem::exists(path))
+    {
+        const std::string text = OldLevelXml(objects);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        found = s_sizes.insert_or_assign(objects, text.size()).first;
+    }
+    bytes = found->second;
+    return path;
 }
 
 double BenchMin(const std::vector<double>& values)
@@ -146,13 +166,19 @@ double BenchMin(const std::vector<double>& values)
 void BM_TaLevelUpdater(benchmark::State& state)
 {
     const int objects = static_cast<int>(state.range(0));
-    const std::string& text = LevelText(objects);
+    size_t bytes = 0;
+    const std::string level = LevelTemplate(objects, bytes);
     const std::string path = Folder() + "/bench_" + std::to_string(objects) + ".level";
     double peakMb = 0.0;
     double cpuSeconds = 0.0;
     for (auto _ : state)
     {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        std::error_code copyError;
+        if (!std::filesystem::copy_file(level, path, std::filesystem::copy_options::overwrite_existing, copyError))
+        {
+            state.SkipWithError("cannot copy the level");
+            break;
+        }
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = fork();
         if (child == 0)
@@ -179,7 +205,7 @@ void BM_TaLevelUpdater(benchmark::State& state)
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
     state.counters["objects"] = objects;
-    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = peakMb;
     // The child's own user + system time per run: the figure least moved by
     // other work on a shared machine.
@@ -192,8 +218,6 @@ void BM_TaLevelUpdater(benchmark::State& state)
     }
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    // The folder goes with its last file (remove leaves a folder still in use).
-    std::filesystem::remove(Folder(), ec);
 }
 BENCHMARK(BM_TaLevelUpdater)
     ->Arg(5000)

@@ -172,10 +172,15 @@ void CTaScriptTreeNode::Copy(const CTaScriptTreeNode* source)
     if (!source)
         return;
     m_identifier = source->m_identifier;
+    // Room for exactly the source's attributes and children: a copy would
+    // otherwise take the arrays' default room, many times what most nodes
+    // hold.
+    ReserveAttributes(source->GetAttributeCount());
     m_aAttributes = source->m_aAttributes;
     m_sText = source->m_sText;
     // Counted once, so that copying a node onto itself ends.
     const int count = source->GetChildCount();
+    ReserveChildren(GetChildCount() + count);
     for (int i = 0; i < count; ++i)
     {
         CTaScriptTreeNode* child = new CTaScriptTreeNode();

@@ -6,6 +6,7 @@
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaXmlNesting.h"
+#include "platform/os/TaOsMemory.h"
 
 #include <tinyxml.h>
 
@@ -22,9 +23,6 @@ namespace
 constexpr char TA_XML_CRC_PREFIX[] = "CRC_";
 constexpr size_t TA_XML_CRC_PREFIX_LENGTH = 4;
 constexpr size_t TA_XML_CRC_NAME_LENGTH = TA_XML_CRC_PREFIX_LENGTH + 16;
-// NUL bytes after a text handed to TinyXML: its UTF-8 reading can step up to
-// three bytes past the terminator.
-constexpr size_t TA_XML_PADDING = 8;
 
 int TaXmlHexDigit(char c)
 {
@@ -151,6 +149,15 @@ class CTaXmlPrinter
 public:
     explicit CTaXmlPrinter(std::string& out) : m_out(out) {}
 
+    // Hands the text printed so far to file whenever it reaches
+    // TA_XML_PRINT_PIECE bytes, so that a large tree never exists as one
+    // whole text in memory. What is left at the end of Print stays in out.
+    void SetSink(CTaFile* file) { m_sink = file; }
+    // Nothing written to the sink failed, and it took at most 0x7FFFFFFF bytes
+    // in all (the most a file is written with).
+    bool SinkOk() const { return !m_sinkFailed; }
+    int64_t GetWrittenToSink() const { return m_written; }
+
     void Print(const CTaScriptTreeNode* root, int depth);
 
 private:
@@ -170,9 +177,31 @@ private:
     void PrintHead(const CTaScriptTreeNode* node, int depth);
     void PrintTail(const CTaScriptTreeNode* node, int depth);
 
+    void Drain();
+
     std::string& m_out;
     std::unordered_map<uint64_t, std::string> m_names;
+    CTaFile* m_sink = nullptr;
+    bool m_sinkFailed = false;
+    int64_t m_written = 0;
 };
+
+// Bytes of printed text gathered before they go to the sink: large enough to
+// make few writes, small enough to stay in the cache.
+constexpr size_t TA_XML_PRINT_PIECE = 1 << 20;
+
+void CTaXmlPrinter::Drain()
+{
+    if (!m_sink || m_out.size() < TA_XML_PRINT_PIECE)
+        return;
+    if (!m_sinkFailed)
+    {
+        const int size = static_cast<int>(m_out.size());
+        m_written += size;
+        m_sinkFailed = m_written > 0x7FFFFFFF || m_sink->Write(m_out.data(), size) != size;
+    }
+    m_out.clear();
+}
 
 void CTaXmlPrinter::PrintText(const CTaScriptTreeNode* node, int depth, bool& plainBefore)
 {
@@ -321,6 +350,7 @@ void CTaXmlPrinter::Print(const CTaScriptTreeNode* root, int depth)
             PrintTail(done, childDepth - 1);
             continue;
         }
+        Drain();
         const CTaScriptTreeNode* child = top.Node->GetChild(top.NextChild++);
         if (!child)
             continue;
@@ -363,53 +393,85 @@ CTaIdentifier CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(const char* n
     return CTaIdentifier(name ? name : "");
 }
 
+namespace
+{
+
+// Fills one node from one TinyXML node (its identifier, attributes or text)
+// and creates its children, in document order, empty.
+void TaFillFromTiXmlNode(TiXmlNode* from, CTaScriptTreeNode* to)
+{
+    // Character data is not a name: hashing it would register the whole
+    // text with the identifier manager for the rest of the process, only
+    // for the node to take the default identifier below.
+    if (!from->ToText())
+        to->SetIdentifier(CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(from->Value()));
+    if (TiXmlElement* element = from->ToElement())
+    {
+        // Counted first, so that the node allocates its attributes once.
+        int count = 0;
+        for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+            ++count;
+        to->ReserveAttributes(count);
+        for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+            to->AddAttribute(CTaScriptTreeAttribute(
+                CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(attribute->Name()), attribute->Value()));
+    }
+    else if (from->ToText())
+    {
+        to->SetIdentifier(CTaIdentifier());
+        to->SetText(from->Value());
+    }
+    int children = 0;
+    for (TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
+        children += child->ToComment() ? 0 : 1;
+    to->ReserveChildren(children);
+    for (int i = 0; i < children; ++i)
+        to->AddChild(new CTaScriptTreeNode());
+}
+
+} // namespace
+
 void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTreeNode* node)
 {
     if (!source || !node)
         return;
-    // Each pair is filled in turn; its children are created (in document
-    // order) when it is filled and queued for filling.
-    std::vector<std::pair<TiXmlNode*, CTaScriptTreeNode*>> pending;
-    pending.emplace_back(source, node);
-    while (!pending.empty())
+    // Depth first, each node's children from the last to the first. A
+    // descendant of source is deleted from the document as soon as its
+    // subtree is converted, so that the memory TinyXML's nodes held serves
+    // the tree's nodes that follow: the document and the tree are never both
+    // whole (for a large level that is the process's peak memory, and fresh
+    // pages cost more than reused ones).
+    struct SFrame
     {
-        TiXmlNode* from = pending.back().first;
-        CTaScriptTreeNode* to = pending.back().second;
-        pending.pop_back();
-
-        // Character data is not a name: hashing it would register the whole
-        // text with the identifier manager for the rest of the process, only
-        // for the node to take the default identifier below.
-        if (!from->ToText())
-            to->SetIdentifier(GetIdentifierFromXmlName(from->Value()));
-        if (TiXmlElement* element = from->ToElement())
+        TiXmlNode* From;
+        CTaScriptTreeNode* To;
+        // The tree child that the TinyXML node's last remaining non-comment
+        // child fills.
+        int NextChild;
+    };
+    std::vector<SFrame> stack;
+    TaFillFromTiXmlNode(source, node);
+    stack.push_back(SFrame{source, node, node->GetChildCount() - 1});
+    while (!stack.empty())
+    {
+        SFrame& top = stack.back();
+        TiXmlNode* child = top.From->LastChild();
+        if (child && child->ToComment())
         {
-            // Counted first, so that the node allocates its attributes once.
-            int count = 0;
-            for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-                ++count;
-            to->ReserveAttributes(count);
-            for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-                to->AddAttribute(CTaScriptTreeAttribute(GetIdentifierFromXmlName(attribute->Name()),
-                                                        attribute->Value()));
+            top.From->RemoveChild(child);
+            continue;
         }
-        else if (from->ToText())
+        if (!child)
         {
-            to->SetIdentifier(CTaIdentifier());
-            to->SetText(from->Value());
+            TiXmlNode* done = top.From;
+            stack.pop_back();
+            if (done != source)
+                done->Parent()->RemoveChild(done);
+            continue;
         }
-        int children = 0;
-        for (TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
-            children += child->ToComment() ? 0 : 1;
-        to->ReserveChildren(children);
-        for (TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
-        {
-            if (child->ToComment())
-                continue;
-            CTaScriptTreeNode* created = new CTaScriptTreeNode();
-            to->AddChild(created);
-            pending.emplace_back(child, created);
-        }
+        CTaScriptTreeNode* created = top.To->GetChild(top.NextChild--);
+        TaFillFromTiXmlNode(child, created);
+        stack.push_back(SFrame{child, created, created->GetChildCount() - 1});
     }
 }
 
@@ -442,10 +504,16 @@ bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* te
 bool CTaScriptTreeSerializerXML::Parse(CTaScriptTree& tree, const TTaString<char>& text)
 {
     const size_t length = static_cast<size_t>(text.GetLength());
-    std::vector<char> padded(length + TA_XML_PADDING, 0);
+    CTaOsLargeBlock padded;
+    if (!padded.Allocate(length + TA_XML_TEXT_PADDING))
+    {
+        tree.Empty();
+        return false;
+    }
     if (length > 0)
-        std::memcpy(padded.data(), text.GetText(), length);
-    return ParsePadded(tree, padded.data());
+        std::memcpy(padded.GetData(), text.GetText(), length);
+    std::memset(padded.GetData() + length, 0, TA_XML_TEXT_PADDING);
+    return ParsePadded(tree, padded.GetData());
 }
 
 bool CTaScriptTreeSerializerXML::LoadXmlFromFileHandle(CTaScriptTree& tree, CTaFileHandle* handle)
@@ -456,11 +524,14 @@ bool CTaScriptTreeSerializerXML::LoadXmlFromFileHandle(CTaScriptTree& tree, CTaF
     const int size = file.GetSize();
     if (size <= 0)
         return false;
-    std::vector<char> padded(static_cast<size_t>(size) + TA_XML_PADDING, 0);
-    if (file.Read(padded.data(), size) != size)
+    // A large text is held in huge pages where the system offers them: fewer
+    // page faults to fill it.
+    CTaOsLargeBlock padded;
+    if (!padded.Allocate(static_cast<size_t>(size) + TA_XML_TEXT_PADDING) || file.Read(padded.GetData(), size) != size)
         return false;
+    std::memset(padded.GetData() + size, 0, TA_XML_TEXT_PADDING);
     // The text ends at the first NUL, which the padding guarantees.
-    return ParsePadded(tree, padded.data());
+    return ParsePadded(tree, padded.GetData());
 }
 
 bool CTaScriptTreeSerializerXML::Load(CTaScriptTree& tree, const TTaString<char>& path)
@@ -504,20 +575,23 @@ bool CTaScriptTreeSerializerXML::Dump(CTaScriptTree& tree, TTaString<char>& text
 
 bool CTaScriptTreeSerializerXML::Save(CTaScriptTree& tree, const TTaString<char>& path)
 {
-    // Print first: a tree without a root leaves any existing file alone.
+    // A tree without a root leaves any existing file alone.
     const CTaScriptTreeNode* root = tree.GetRootNode();
     if (!root)
-        return false;
-    std::string out;
-    RecursiveDump(root, out, 0);
-    if (out.size() > 0x7FFFFFFFu)
         return false;
 
     CTaFile file;
     if (file.Open(path, e_file_system_open_mode_write_text, false) != e_file_system_error_none)
         return false;
+    // Printed in pieces straight into the file; the piece left at the end is
+    // written last.
+    std::string out;
+    out.reserve(TA_XML_PRINT_PIECE + TA_XML_PRINT_PIECE / 4);
+    CTaXmlPrinter printer(out);
+    printer.SetSink(&file);
+    printer.Print(root, 0);
     const int size = static_cast<int>(out.size());
-    if (file.Write(out.data(), size) != size)
+    if (!printer.SinkOk() || printer.GetWrittenToSink() + size > 0x7FFFFFFF || file.Write(out.data(), size) != size)
     {
         file.Discard();
         return false;

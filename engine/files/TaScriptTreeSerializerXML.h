@@ -10,8 +10,9 @@
 // value for it. TinyXML condenses white space, so white space between elements
 // yields nothing. Text that would nest elements deeper than
 // TA_SCRIPT_TREE_MAX_DEPTH, or put more than TA_XML_MAX_ATTRIBUTES on one
-// element, is refused before TinyXML sees it. A file is held
-// three times over at the peak of a load (bytes, TinyXML document, tree).
+// element, is refused before TinyXML sees it. At the peak of a load the file
+// is held as bytes and as TinyXML's document; the tree is built from the
+// document while the document is taken apart, so the two share the memory.
 //
 // Printing: no declaration, one element per line, four spaces of indentation
 // per level, a line break after every element, attribute values escaped for
@@ -36,6 +37,7 @@
 #include "files/TaFileHandle.h"
 #include "files/TaScriptTree.h"
 
+#include <cstddef>
 #include <string>
 
 class TiXmlNode;
@@ -43,6 +45,9 @@ class TiXmlNode;
 // The most attributes the XML parser accepts on one element (TinyXML's check
 // for repeated names costs time quadratic in their number).
 constexpr int TA_XML_MAX_ATTRIBUTES = 1024;
+// NUL bytes that must follow a text handed to TinyXML: its UTF-8 reading can
+// step up to three bytes past the terminator.
+constexpr size_t TA_XML_TEXT_PADDING = 8;
 
 class CTaScriptTreeSerializerXML
 {
@@ -68,6 +73,10 @@ public:
     // not well-formed, has no root element, nests too deeply or has too many
     // attributes on one element; the tree is then empty.
     virtual bool Parse(CTaScriptTree& tree, const TTaString<char>& text);
+    // Parse for text the caller already holds, without copying it: the text
+    // ends at its first NUL, and at least TA_XML_TEXT_PADDING NUL bytes must
+    // follow its last byte.
+    bool ParsePadded(CTaScriptTree& tree, const char* text);
     // Prints the tree to path (through a temporary file renamed into place).
     // False, with any previous file left whole, when the tree has no root or
     // the file could not be written.
@@ -87,12 +96,11 @@ public:
 
 protected:
     // Fills node (and the nodes below it) from the TinyXML node and its
-    // descendants; nothing when either is null.
+    // descendants, deleting each descendant from the document once it is
+    // converted (source itself stays, childless); nothing when either is null.
     void ParseTiXmlNode(TiXmlNode* source, CTaScriptTreeNode* node);
     // Appends the printed subtree of node at the given indentation depth; false
     // for a null node.
     bool RecursiveDump(const CTaScriptTreeNode* node, std::string& out, int depth);
     bool RecursiveDump(const CTaScriptTreeNode* node, TTaString<char>& out, int depth);
-    // Parses text that is followed by at least four further NUL bytes.
-    bool ParsePadded(CTaScriptTree& tree, const char* text);
 };

@@ -371,6 +371,116 @@ TEST(TaXmlTest, ParsePrintParseIsTheIdentity)
     EXPECT_TRUE(*texts.GetRootNode() == *textsAgain.GetRootNode());
 }
 
+// A document of every node kind TinyXML makes, nested to several depths, with
+// comments among the children at every level and `count` elements below the
+// root.
+std::string MixedDocument(int count)
+{
+    std::mt19937 random(77);
+    std::string text = "<?xml version=\"1.0\"?>\n<!-- first -->\n<Root kind=\"mixed\">\n";
+    int open = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        switch (random() % 7)
+        {
+        case 0:
+            text += "<!-- note " + std::to_string(i) + " -->";
+            break;
+        case 1:
+            text += "<group index=\"" + std::to_string(i) + "\" Name=\"g&amp;" + std::to_string(i % 13) + "\">";
+            ++open;
+            break;
+        case 2:
+            if (open > 0)
+            {
+                text += "</group>\n";
+                --open;
+            }
+            break;
+        case 3:
+            text += "text " + std::to_string(i) + " &lt;here&gt;";
+            break;
+        case 4:
+            text += "<![CDATA[ raw  " + std::to_string(i) + " ]]>";
+            break;
+        default:
+            text += "<item a=\"" + std::to_string(i) + "\" b=\"" + std::to_string(random() % 1000) +
+                    "\" long_value=\"a value longer than any short-string buffer " + std::to_string(i) + "\"/>\n";
+            break;
+        }
+    }
+    while (open-- > 0)
+        text += "</group>";
+    return text + "</Root>\n<!-- last -->\n";
+}
+
+// The tree against TinyXML's own document of the same text, node by node:
+// names, attributes in order, character data, comments left out.
+void ExpectSameAsDocument(const TiXmlNode* from, const CTaScriptTreeNode* to, int& compared)
+{
+    ++compared;
+    if (from->ToText())
+    {
+        EXPECT_TRUE(to->GetIdentifier().IsNull());
+        EXPECT_STREQ(to->GetText().GetText(), from->Value());
+    }
+    else
+        EXPECT_TRUE(to->GetIdentifier() == CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(from->Value()));
+    int attributes = 0;
+    if (const TiXmlElement* element = from->ToElement())
+    {
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next(), ++attributes)
+        {
+            ASSERT_LT(attributes, to->GetAttributeCount());
+            EXPECT_TRUE(to->GetAttribute(attributes).GetIdentifier() ==
+                        CTaScriptTreeSerializerXML::GetIdentifierFromXmlName(a->Name()));
+            EXPECT_STREQ(to->GetAttribute(attributes).GetValue().GetText(), a->Value());
+        }
+    }
+    EXPECT_EQ(to->GetAttributeCount(), attributes);
+    int children = 0;
+    for (const TiXmlNode* child = from->FirstChild(); child; child = child->NextSibling())
+    {
+        if (child->ToComment())
+            continue;
+        ASSERT_LT(children, to->GetChildCount());
+        ExpectSameAsDocument(child, to->GetChild(children++), compared);
+    }
+    EXPECT_EQ(to->GetChildCount(), children);
+}
+
+TEST(TaXmlTest, LoadedTreeMatchesTinyXmlsDocumentNodeForNode)
+{
+    // The loader takes TinyXML's document apart while it builds the tree; the
+    // tree must still be the whole document.
+    const std::string text = MixedDocument(6000);
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    ASSERT_FALSE(document.Error());
+    CTaScriptTree tree;
+    ASSERT_TRUE(ParseText(tree, text));
+    int compared = 0;
+    ExpectSameAsDocument(document.RootElement(), tree.GetRootNode(), compared);
+    EXPECT_GT(compared, 4000);
+}
+
+TEST_F(XmlFileTest, SaveOfATreeLargerThanOnePrintPiece)
+{
+    // The file is written piece by piece as it is printed: several pieces must
+    // join into exactly the text Dump gives, and read back as the same tree.
+    CTaScriptTree tree;
+    ASSERT_TRUE(ParseText(tree, MixedDocument(60000)));
+    const std::string printed = DumpOf(tree);
+    ASSERT_GT(printed.size(), 3u << 20);
+    CTaScriptTreeSerializerXML xml;
+    ASSERT_TRUE(xml.Save(tree, Path("large.xml")));
+    EXPECT_TRUE(Read("large.xml") == printed);
+    EXPECT_EQ(FileCount(), 1u);
+    CTaScriptTree loaded;
+    ASSERT_TRUE(xml.Load(loaded, Path("large.xml")));
+    EXPECT_TRUE(*loaded.GetRootNode() == *tree.GetRootNode());
+}
+
 TEST_F(XmlFileTest, SaveAndLoad)
 {
     CTaScriptTree tree;

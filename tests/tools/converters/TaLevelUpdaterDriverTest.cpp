@@ -223,6 +223,86 @@ TEST_F(LevelUpdater, FailedStepLeavesTheFileUntouched)
     ::testing::internal::GetCapturedStdout();
 }
 
+// An old level of `sprites` sprites (about 90 bytes each), with a comment and
+// segments among them.
+std::string LargeOldLevel(int sprites)
+{
+    std::string text = "<level name=\"large\">\n  <!-- many sprites -->\n  <sprite_list>\n";
+    for (int i = 0; i < sprites; ++i)
+        text += "    <sprite name=\"sprite" + std::to_string(i) + "\" layer=\"front\" pivot=\"top_left\" x=\"" +
+                std::to_string(i % 977) + "\"/>\n";
+    text += "  </sprite_list>\n  <collision_segment_list>\n";
+    for (int i = 0; i < sprites / 10; ++i)
+        text += "    <collision_segment name=\"s" + std::to_string(i) + "\" p1x=\"1\" p2x=\"-1\" radius=\"2\"/>\n";
+    return text + "  </collision_segment_list>\n</level>\n";
+}
+
+TEST_F(LevelUpdater, LargeFileIsWrittenAsTheStepsInMemoryGiveIt)
+{
+    // More than a megabyte in and out: the file is checked and printed in
+    // pieces, and must come out as one whole.
+    const std::string old = LargeOldLevel(14000);
+    ASSERT_GT(old.size(), 1u << 20);
+    WriteText("large.level", old);
+    const SToolRun run = RunTool("TaLevelUpdater", {Path("large.level")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, ALL_STEPS);
+
+    CTaScriptTree expected;
+    CTaScriptTreeSerializerXML xml;
+    ASSERT_TRUE(xml.Parse(expected, old.c_str()));
+    int count = 0;
+    const STaLevelUpgradeStep* chain = TaGetLevelUpgradeChain(count);
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(chain[i].Step(expected.GetRootNode())) << chain[i].Target;
+    TTaString<char> text;
+    ASSERT_TRUE(xml.Dump(expected, text));
+    ASSERT_GT(text.GetLength(), 1u << 20);
+    EXPECT_TRUE(ReadText("large.level") == text.GetText());
+}
+
+TEST_F(LevelUpdater, LargeFileReadLenientlyFarFromItsStartIsRefused)
+{
+    // The defect lies well past the start, once across a 64 KiB boundary.
+    const std::string good = LargeOldLevel(3000);
+    struct SCase
+    {
+        const char* Name;
+        size_t At;          // where the defect starts
+        const char* Defect; // inserted between two elements
+    };
+    const SCase cases[] = {
+        {"entity far in", 200000, "<bad name=\"a &bogus; b\"/>\n"},
+        {"entity across 64 KiB", 65536 - 5, "<bad name=\"a &bogus; b\"/>\n"},
+        {"unquoted value", 150000, "<bad name=unquoted/>\n"},
+        {"second root at the end", std::string::npos, "<b/>"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::string text = good;
+        if (c.At == std::string::npos)
+            text += c.Defect;
+        else
+        {
+            // Put the defect's first byte exactly at c.At, padding the line
+            // before with blanks.
+            const size_t lineStart = text.rfind('\n', c.At) + 1;
+            text.insert(lineStart, std::string(c.At - lineStart, ' ') + c.Defect);
+            ASSERT_EQ(text.compare(c.At, 4, std::string(c.Defect, 4)), 0);
+        }
+        ASSERT_GT(text.size(), 200000u);
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerXML xml;
+        ASSERT_TRUE(xml.Parse(tree, text.c_str()));
+        WriteText("lenient.level", text);
+        const SToolRun run = RunTool("TaLevelUpdater", {Path("lenient.level")});
+        EXPECT_EQ(run.ExitCode, ShellExitCode(-1));
+        EXPECT_EQ(run.Out, "Failed to update file " + Path("lenient.level") + " to 1.0.0\n");
+        EXPECT_TRUE(ReadText("lenient.level") == text);
+    }
+}
+
 // Texts that TinyXML reads, leniently, into a tree that differs from what the
 // file says. When a step is due the file is refused, not rewritten with the
 // loss. Each text is first shown to load through TinyXML, so the refusal is

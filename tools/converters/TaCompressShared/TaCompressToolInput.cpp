@@ -1,6 +1,7 @@
 #include "TaCompressToolInput.h"
 
 #include "platform/os/TaOsFile.h"
+#include "platform/os/TaOsMemory.h"
 
 #include <climits>
 #include <cstdio>
@@ -8,12 +9,14 @@
 
 STaCompressToolBuffer::~STaCompressToolBuffer()
 {
-	std::free(Data);
+	TaOsFreeLargeBlock(Data, Size);
 }
 
 bool STaCompressToolBuffer::Allocate(size_t n)
 {
-	Data = static_cast<uint8_t*>(std::malloc(n > 0 ? n : 1));
+	TaOsFreeLargeBlock(Data, Size);
+	Size = n;
+	Data = static_cast<uint8_t*>(TaOsAllocateLargeBlock(n));
 	return Data != nullptr;
 }
 

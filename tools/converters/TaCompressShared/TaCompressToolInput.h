@@ -1,5 +1,5 @@
 // TaCompressToolInput.h -- the input side TaCompress and TaDecompress share: a
-// malloc'ed byte buffer, the read of a whole input file into it through the
+// byte buffer, the read of a whole input file into it through the
 // platform file layer, printing the tools' error lines, and the refusal of an
 // output that names the input.
 //
@@ -10,15 +10,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// A malloc'ed buffer released when it goes out of scope.
+// A buffer released when it goes out of scope. Large ones (a whole input, a
+// whole compressed body) are offered huge pages, which makes filling them
+// cheaper (TaOsAllocateLargeBlock).
 struct STaCompressToolBuffer
 {
 	uint8_t* Data = nullptr;
+	size_t Size = 0;  // as asked of Allocate
 	STaCompressToolBuffer() = default;
 	STaCompressToolBuffer(const STaCompressToolBuffer&) = delete;
 	STaCompressToolBuffer& operator=(const STaCompressToolBuffer&) = delete;
 	~STaCompressToolBuffer();
-	// At least one byte, so that an empty file still has a valid pointer.
+	// At least one byte, so that an empty file still has a valid pointer. Any
+	// block held before is released.
 	bool Allocate(size_t n);
 };
 

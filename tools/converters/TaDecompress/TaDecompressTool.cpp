@@ -11,8 +11,10 @@
 namespace
 {
 
-// Output is decoded and written in pieces of this many bytes.
-constexpr int TA_DECOMPRESS_PIECE_SIZE = 1 << 20;
+// Output is decoded and written in pieces of this many bytes: few writes, and
+// few fresh pages to fill (each costs a page fault) beside the decoder's own
+// dictionary.
+constexpr int TA_DECOMPRESS_PIECE_SIZE = 1 << 16;
 
 void TaDecompressPrintInvalid(const char* path)
 {

@@ -6,9 +6,10 @@
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsMemory.h"
 
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLevelUpgradeStep* chain, int count)
 {
@@ -20,23 +21,26 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
         printf("Cannot open file %s\n", path.GetText());
         return e_level_update_open_failed;
     }
-    // The text is kept for the well-formedness check that comes before a rewrite.
-    std::vector<char> text;
+    // The text is read once: parsed where it lies, then kept for the
+    // well-formedness check that comes before a rewrite. `size` bytes of it are
+    // the file; the NUL bytes after them end it for the parser. A large level
+    // is held in huge pages where the system offers them (fewer page faults).
+    CTaOsLargeBlock text;
+    size_t size = 0;
     {
         CTaFile file(handle);
-        const int size = file.GetSize();
-        if (size > 0)
+        const int fileSize = file.GetSize();
+        if (fileSize > 0 && text.Allocate(static_cast<size_t>(fileSize) + TA_XML_TEXT_PADDING) &&
+            file.Read(text.GetData(), fileSize) == fileSize)
         {
-            text.resize(static_cast<size_t>(size));
-            if (file.Read(text.data(), size) != size)
-                text.clear();
+            size = static_cast<size_t>(fileSize);
+            std::memset(text.GetData() + size, 0, TA_XML_TEXT_PADDING);
         }
-        file.SeekFromStart(0);
     }
+    CTaFileSystemUnCached::Close(handle);
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML xml;
-    const bool loaded = !text.empty() && xml.LoadXmlFromFileHandle(tree, handle);
-    CTaFileSystemUnCached::Close(handle);
+    const bool loaded = size > 0 && xml.ParsePadded(tree, text.GetData());
     if (!loaded || !tree.GetRootNode())
     {
         printf("Cannot load XML from file %s\n", path.GetText());
@@ -48,7 +52,7 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
     int first = 0;
     while (first < count && !IsVersionLower(current, chain[first].Target))
         ++first;
-    if (first < count && !TaIsWellFormedXmlDocument(text.data(), text.size()))
+    if (first < count && !TaIsWellFormedXmlDocument(text.GetData(), size))
     {
         // TinyXML read it leniently (a second root, an undefined entity...):
         // the tree is not what the file says, and writing it back would lose

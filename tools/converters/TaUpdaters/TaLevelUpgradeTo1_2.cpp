@@ -99,6 +99,7 @@ bool ConvertShapeSegmentPoints(CTaScriptTreeNode* root)
             const float py = shape->GetAttributeValueAsFloat(k.py);
             const TTaString<char> index = TTaString<char>::FromInt(i);
             RemoveAllAttributes(shape);
+            shape->ReserveAttributes(12);
             shape->SetIdentifier(k.collision_shape_point);
             Append(shape, k.name, segmentName + "." + index);
             AppendFloat(shape, k.position_x, px);
@@ -180,6 +181,7 @@ void FillSegmentPoint(CTaScriptTreeNode* point, const CTaScriptTreeNode* segment
     float dy = 0.0f;
     const bool hasX = segment->GetAttributeValueAsFloat(p1 ? k.p1x : k.p2x, dx);
     const bool hasY = segment->GetAttributeValueAsFloat(p1 ? k.p1y : k.p2y, dy);
+    point->ReserveAttributes(prefab ? 4 : 11);
     Append(point, k.name, NameWith(segment, suffix));
     // Inside a prefab only what the segment gives is written: the prefab
     // instance supplies the rest.
@@ -214,9 +216,11 @@ void RebuildSegment(CTaScriptTreeNode* segment)
     RemoveAllAttributes(segment);
     Append(segment, k.name, name);
     AppendFloat(segment, k.radius, radius);
+    segment->ReserveChildren(segment->GetChildCount() + 2);
     for (int p = 1; p <= 2; ++p)
     {
         CTaScriptTreeNode* reference = new CTaScriptTreeNode(k.point);
+        reference->ReserveAttributes(2);
         Append(reference, k.name, name + (p == 1 ? ".p1" : ".p2"));
         AppendInt(reference, k.index, p);
         segment->AddChild(reference);
@@ -273,6 +277,7 @@ void AddSegmentPointsToExplorer(CTaScriptTreeNode* root, const CTaArray<CTaScrip
         {
             const TTaString<char> pointName = name + (p == 1 ? ".p1" : ".p2");
             CTaScriptTreeNode* item = new CTaScriptTreeNode(k.scene_explorer_item);
+            item->ReserveAttributes(5);
             Append(item, k.scene_explorer_item_name, pointName);
             Append(item, k.scene_explorer_item_text, pointName);
             AppendInt(item, k.scene_explorer_item_type, 232);
@@ -336,6 +341,7 @@ void WalkShapes(CTaScriptTreeNode* node, const CTaScriptTreeNode* prefab, CTaArr
                            shape->GetAttributeValueAsString(k.prefab_child_resource_identifier) + "." + index);
                 }
                 CTaScriptTreeNode* reference = new CTaScriptTreeNode(k.point);
+                reference->ReserveAttributes(2);
                 Append(reference, k.name, name);
                 Append(reference, k.index, index);
                 shape->AddChild(reference);
@@ -374,6 +380,8 @@ void WalkPathNodes(CTaScriptTreeNode* node)
                 const float x = point->GetAttributeValueAsFloat(k.p1x);
                 const float y = point->GetAttributeValueAsFloat(k.p1y);
                 const float z = point->GetAttributeValueAsFloat(k.p1z);
+                // The list holds one attribute more at most along the way.
+                point->ReserveAttributes(point->GetAttributeCount() + 1);
                 RemoveAttributeById(point, k.p1x);
                 AppendFloat(point, k.position_x, x);
                 AppendFloat(point, k.position_y, y);

@@ -85,7 +85,12 @@ bool LinkSegmentPoints(CTaScriptTreeNode* root)
                 continue;
             const auto found = names.find(CTaIdentifier(reference).GetCrc64());
             if (found != names.end())
+            {
+                // One more attribute, exactly: the array would otherwise grow
+                // by a third.
+                found->second->ReserveAttributes(found->second->GetAttributeCount() + 1);
                 Append(found->second, k.parent_point, owner);
+            }
         }
     };
     WalkFromLast(list, visit);
@@ -130,6 +135,7 @@ void ConvertTextZonesBelow(CTaScriptTreeNode* node)
         if (isText2)
         {
             child->SetIdentifier(k.text_zone);
+            child->ReserveAttributes(child->GetAttributeCount() + 2);
             Append(child, k.wrap, "none");
             Append(child, k.clipping, "false");
         }
@@ -158,7 +164,10 @@ bool AddParticleSystemIdentifiers(CTaScriptTreeNode* root)
         CTaScriptTreeNode* child = list->GetChild(i);
         TTaString<char> name;
         if (IsNamed(child, k.particle_system) && child->GetAttributeValueAsString(k.name, name))
+        {
+            child->ReserveAttributes(child->GetAttributeCount() + 1);
             Append(child, k.particle_system_identifier, name);
+        }
     }
     return true;
 }
@@ -297,9 +306,11 @@ void ConvertPath(CTaScriptTreeNode* path)
             SetFloatInPlace(point, *positions[c], offset);
             old[c] = centre[c] - offset;
         }
+        point->ReserveChildren(point->GetChildCount() + 2);
         for (int t = 0; t < 2; ++t)
         {
             CTaScriptTreeNode* tangent = new CTaScriptTreeNode(k.path_tangent_point);
+            tangent->ReserveAttributes(4);
             Append(tangent, k.name, pointName + (t == 0 ? "_in" : "_out"));
             for (int c = 0; c < 3; ++c)
                 AppendFloat(tangent, *positions[c], old[c] - point->GetAttributeValueAsFloat(*tangents[t][c]));

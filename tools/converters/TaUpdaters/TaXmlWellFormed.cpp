@@ -56,6 +56,9 @@ bool TaXmlIsUtf8(const unsigned char* text, size_t size)
     return true;
 }
 
+// Bytes handed to expat at a time.
+constexpr size_t TA_XML_CHECK_PIECE = 64 * 1024;
+
 struct STaXmlCheck
 {
     XML_Parser Parser = nullptr;
@@ -95,7 +98,17 @@ bool TaIsWellFormedXmlDocument(const char* text, size_t size)
     XML_SetUserData(parser, &check);
     XML_SetStartDoctypeDeclHandler(parser, &TaXmlOnDoctype);
     XML_SetSkippedEntityHandler(parser, &TaXmlOnSkippedEntity);
-    const XML_Status status = XML_Parse(parser, text, static_cast<int>(size), XML_TRUE);
+    // Fed in pieces: expat copies what it is given into a buffer of its own
+    // before parsing, and a whole level would be held a second time.
+    XML_Status status = XML_STATUS_OK;
+    size_t done = 0;
+    do
+    {
+        const size_t piece = size - done < TA_XML_CHECK_PIECE ? size - done : TA_XML_CHECK_PIECE;
+        const XML_Bool last = done + piece == size ? XML_TRUE : XML_FALSE;
+        status = XML_Parse(parser, text + done, static_cast<int>(piece), last);
+        done += piece;
+    } while (status == XML_STATUS_OK && done < size);
     XML_ParserFree(parser);
     return status == XML_STATUS_OK && !check.Refused;
 }

@@ -15,7 +15,8 @@
 // are expanded by expat but not by TinyXML), as is a reference to an entity that
 // only an external definition could give.
 //
-// Cost: one pass of expat over the text; no tree is built.
+// Cost: one pass of expat over the text, fed to it in pieces; no tree is
+// built and the text is not copied whole.
 #pragma once
 
 #include <cstddef>

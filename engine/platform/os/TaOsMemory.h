@@ -1,0 +1,53 @@
+// TaOsMemory: blocks for large buffers that a program fills once and then
+// reads through, such as a whole input file held in memory.
+//
+// Filling fresh memory costs one page fault per 4 KiB page, and on a
+// virtualised machine each fault is expensive (tens of microseconds). A block
+// of TA_OS_LARGE_BLOCK_MIN bytes or more is therefore mapped on its own, on a
+// 2 MiB boundary and rounded up to whole 2 MiB, and offered to the system as
+// a candidate for transparent huge pages: one fault then fills 2 MiB. The
+// system may decline (no huge page free, or huge pages disabled); the block
+// then works as ordinary memory. Smaller blocks come from malloc.
+//
+// Cost: a large block occupies its size rounded up to 2 MiB once written.
+#pragma once
+
+#include <cstddef>
+
+// Blocks at least this large are mapped on their own (see above).
+constexpr size_t TA_OS_LARGE_BLOCK_MIN = size_t(1) << 20;
+
+// A block of at least `size` bytes (at least one byte for 0), uninitialised;
+// null when memory is exhausted. Release it with TaOsFreeLargeBlock and the
+// same size.
+void* TaOsAllocateLargeBlock(size_t size);
+
+// Releases a block from TaOsAllocateLargeBlock; `size` is the size it was
+// asked with. Nothing for null.
+void TaOsFreeLargeBlock(void* block, size_t size);
+
+// Owns one block from TaOsAllocateLargeBlock and releases it when it goes.
+class CTaOsLargeBlock
+{
+public:
+    CTaOsLargeBlock() = default;
+    ~CTaOsLargeBlock() { TaOsFreeLargeBlock(m_data, m_size); }
+    CTaOsLargeBlock(const CTaOsLargeBlock&) = delete;
+    CTaOsLargeBlock& operator=(const CTaOsLargeBlock&) = delete;
+
+    // Releases the block held, if any, then takes one of `size` bytes
+    // (uninitialised). False, holding nothing, when memory is exhausted.
+    bool Allocate(size_t size)
+    {
+        TaOsFreeLargeBlock(m_data, m_size);
+        m_data = static_cast<char*>(TaOsAllocateLargeBlock(size));
+        m_size = m_data ? size : 0;
+        return m_data != nullptr;
+    }
+    char* GetData() const { return m_data; }
+    size_t GetSize() const { return m_size; }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
