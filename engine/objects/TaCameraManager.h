@@ -43,7 +43,7 @@ public:
     // One "camera" child per camera of the pool, in pool order, leaving out
     // cameras with a parent and editor cameras. False when the pool does
     // not exist.
-    bool SerializeTo(const CTaIdentifier& pool, CTaScriptTreeNode* node);
+    bool SerializeTo(const CTaIdentifier& pool, CTaScriptTreeNode* node) override;
 
     // Update of the current camera, when there is one; the elapsed time
     // (seconds) is not used.
