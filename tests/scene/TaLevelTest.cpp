@@ -21,6 +21,7 @@
 #include "support/TaTestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -608,5 +609,55 @@ TEST_F(TaLevelTest, FindLevelByNameLoadsEveryTime)
     // A file that no longer opens gives null.
     fs::remove(LevelFile("arena"));
     EXPECT_EQ(levels->FindLevelByName("arena"), nullptr);
+    ForgetLevels();
+}
+
+TEST_F(TaLevelTest, FolderAndFileInCapitalsAreFound)
+{
+    WriteText("Levels/Intro/Intro.level",
+              "<level engine_save_ver=\"1.3.2\"><object_list><ruler name=\"start\"/></object_list></level>");
+    CTaLevelManager* levels = CTaLevelManager::GetInstance();
+    ASSERT_TRUE(levels->Initialize("", ""));
+    ASSERT_EQ(levels->GetLevelCount(), 1);
+    EXPECT_TRUE(levels->IsLevelExists("intro"));
+    EXPECT_FALSE(levels->IsLevelExists("Intro"));
+    // The file is found by the lower-case name, whatever the case on disk.
+    CTaLevel* level = levels->FindLevelByName("intro");
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(CTaRulerManager::GetInstance()->FindObject(Global(), CTaIdentifier("start")), nullptr);
+    levels->Release();
+    ForgetLevels();
+}
+
+// The sample project's level "Garden" was written by CTaLevel::Save from the
+// content below (TA_WRITE_SAMPLE_LEVEL=<file> writes it again). Loaded and
+// saved, it comes back byte for byte.
+TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
+{
+    const std::string sample = std::string(TA_TEST_DATA_DIR) + "/../../examples/SampleGame/Generic/Levels/Garden/Garden.level";
+    if (const char* target = std::getenv("TA_WRITE_SAMPLE_LEVEL"))
+    {
+        CTaLevel garden(CTaIdentifier("garden"));
+        Populate(garden);
+        ASSERT_TRUE(garden.Save());
+        fs::copy_file(LevelFile("garden"), target, fs::copy_options::overwrite_existing);
+        garden.ReleaseManager();
+        Layers()->DestroyAllLayers();
+        Layers()->Initialize();
+    }
+    const std::string original = ta_test_support::ReadFileText(sample);
+    ASSERT_FALSE(original.empty()) << sample;
+    WriteText("Levels/Garden/Garden.level", original);
+    CTaLevelManager* levels = CTaLevelManager::GetInstance();
+    ASSERT_TRUE(levels->Initialize("", ""));
+    CTaLevel* garden = levels->FindLevelByName("garden");
+    ASSERT_NE(garden, nullptr);
+    EXPECT_GT(CountIn(CTaCameraManager::GetInstance()), 0);
+    // Written again where it was read from.
+    fs::remove(Path("Levels/Garden/Garden.level"));
+    fs::remove(Path("Levels/Garden"));
+    ASSERT_TRUE(garden->Save());
+    EXPECT_EQ(ReadText("Levels/garden/garden.level"), original);
+    levels->Release();
     ForgetLevels();
 }
