@@ -2,7 +2,15 @@
 // objects library (dummies, rulers, cameras, points) and test kinds standing
 // in for the managers that come later.
 #include "TaSceneTestSupport.h"
+#include "app/TaPlugin.h"
+#include "app/TaPluginManager.h"
 #include "files/TaDataSetInstance.h"
+#include "files/TaDataSetResource.h"
+#include "files/TaDataSetResourceManager.h"
+#include "files/TaResourceManagerManager.h"
+#include "physics/TaFSM.h"
+#include "scene/TaComponent.h"
+#include "scene/TaComponentManager.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -660,4 +668,104 @@ TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
     EXPECT_EQ(ReadText("Levels/garden/garden.level"), original);
     levels->Release();
     ForgetLevels();
+}
+
+namespace
+{
+std::vector<std::string>& PlayJournal()
+{
+    static std::vector<std::string> s_journal;
+    return s_journal;
+}
+
+class CGuardMachine : public CTaFSM
+{
+public:
+    explicit CGuardMachine(std::string owner) : m_owner(std::move(owner)) {}
+    void Update(float) override { PlayJournal().push_back(m_owner + " fsm"); }
+    std::string m_owner;
+};
+
+// The component of the test plugin: names itself after its object.
+class CGuardComponent : public CTaComponent
+{
+public:
+    void Initialize() override
+    {
+        m_name = GetIdObjectIdentifier().DebugString().GetText();
+        m_machine = std::make_unique<CGuardMachine>(m_name);
+        AddFSM(m_machine.get());
+    }
+    void ReceiveMessage(const CTaComponentMessage&) override {}
+    void Activate() override { PlayJournal().push_back(m_name + " activate"); }
+    void PostActivate() override { PlayJournal().push_back(m_name + " post"); }
+    void DeActivate() override { PlayJournal().push_back(m_name + " deactivate"); }
+    void Update(float) override { PlayJournal().push_back(m_name + " update"); }
+
+    std::string m_name;
+    std::unique_ptr<CGuardMachine> m_machine;
+};
+
+class CGuardFactory : public CTaComponentFactory
+{
+public:
+    CTaComponent* CreateComponent(const CTaIdentifier& type) override
+    {
+        return type == CTaIdentifier("guard_component") ? new CGuardComponent : nullptr;
+    }
+};
+} // namespace
+
+TEST_F(TaLevelTest, PluginComponentsOfALoadedLevelPlay)
+{
+    // The data set "guard" names the plugin and its component type.
+    CTaDataSetResourceManager::DeleteInstance();
+    CTaDataSetResourceManager* definitions = CTaDataSetResourceManager::GetInstance();
+    definitions->SetIdentifier(Id()->resource_type_data_set);
+    CTaResourceManagerManager::GetInstance()->AddManager(definitions);
+    CTestNode definitionNode("data_set");
+    definitionNode.AddAttribute(CTaScriptTreeAttribute(Id()->plugin, "guard_plugin"));
+    definitionNode.AddAttribute(CTaScriptTreeAttribute(Id()->component, "guard_component"));
+    CTaDataSetResource* definition = new CTaDataSetResource(CTaIdentifier("guard"));
+    definition->ReadDefinition(&definitionNode);
+    definition->SetStatus(CTaResource::e_status_loaded);
+    definitions->AddObject(definition, TTaString<char>("guard.dataset"));
+    CGuardFactory factory;
+    CTaPlugin plugin(CTaIdentifier("guard_plugin"), &factory);
+    CTaPluginManager::GetInstance()->RegisterPlugin(&plugin);
+    CTaComponentManager* components = CTaComponentManager::GetInstance();
+    components->Release();
+
+    // Two boxes with the data set, one without.
+    WriteText("Levels/keep/keep.level",
+              "<level engine_save_ver=\"1.3.2\"><object_list>"
+              "<dummy_aabb2 name=\"north\"><data_set_list><data_set name=\"guard\" instance_name=\"watch\"/>"
+              "</data_set_list></dummy_aabb2>"
+              "<dummy_aabb2 name=\"plain\"/>"
+              "<dummy_aabb2 name=\"south\"><data_set_list><data_set name=\"guard\" instance_name=\"watch\"/>"
+              "</data_set_list></dummy_aabb2>"
+              "</object_list></level>");
+    CTaLevelManager* levels = CTaLevelManager::GetInstance();
+    ASSERT_TRUE(levels->Initialize("", ""));
+    CTaLevel* level = levels->FindLevelByName("keep");
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(components->GetComponentCount(), 2);
+
+    PlayJournal().clear();
+    components->ActivateComponent();
+    components->PostActivateComponent();
+    components->Update(0.1f);
+    components->DeActivateComponent();
+    const std::vector<std::string> expected = {"north activate", "south activate", "north post",   "south post",
+                                               "north fsm",      "north update",   "south fsm",    "south update",
+                                               "north deactivate", "south deactivate"};
+    EXPECT_EQ(PlayJournal(), expected);
+
+    // Releasing the level deletes the objects, their data sets and so their
+    // components, which leave the manager.
+    levels->Release();
+    EXPECT_EQ(components->GetComponentCount(), 0);
+    ForgetLevels();
+    CTaPluginManager::GetInstance()->UnregisterPlugin(plugin.GetIdentifier());
+    CTaDataSetResourceManager::DeleteInstance();
 }
