@@ -92,36 +92,40 @@ CTaScriptTreeNode* FirstChild(CTaScriptTreeNode* node, const CTaIdentifier& name
 
 // --- tables ---------------------------------------------------------------------
 
+bool STaLevelLoadRow::Reads(const CTaIdentifier& name) const
+{
+    const TAID* id = TAID::GetSingleton();
+    return name == id->*node || (otherNode && name == id->*otherNode);
+}
+
 const CTaArray<STaLevelLoadRow>& CTaLevel::LevelLoadRows()
 {
     static const CTaArray<STaLevelLoadRow> s_aRows = [] {
         CTaArray<STaLevelLoadRow> rows;
         const STaLevelLoadRow table[] = {
-            {0x1, &TAID::settings, nullptr},
-            {0x2, &TAID::preload, nullptr},
-            {0x8, &TAID::layer_list, nullptr},
-            {0x10, &TAID::entity2, &TAID::entity2_manager},
-            {0x10, &TAID::sprite, &TAID::entity2_manager},
-            {0x20, &TAID::ruler, &TAID::ruler_manager},
-            {0x80, &TAID::text_zone, &TAID::text_zone_manager},
-            {0x100, &TAID::entity, &TAID::entity3_manager},
-            {0x200, &TAID::billboard, &TAID::billboard_manager},
-            {0x400, &TAID::camera, &TAID::camera_manager},
-            {0x800, &TAID::particle_system, &TAID::particle_system_instance_manager},
-            {0x1000, &TAID::light, &TAID::light_manager},
-            {0x2000, &TAID::dummy_aabb2, &TAID::dummy_aabb2_manager},
-            {0x4000, &TAID::dummy_aabb3, &TAID::dummy_aabb3_manager},
-            {0x8000, &TAID::dummy_circle, &TAID::dummy_circle_manager},
-            {0x10000, &TAID::dummy_sphere, &TAID::dummy_sphere_manager},
-            {0x20000, &TAID::dialog, &TAID::dialog_manager},
-            {0x40000, &TAID::collision_segment, &TAID::collision_segment_manager},
-            {0, &TAID::collision_segment_point, &TAID::point_manager},
-            {0, &TAID::collision_shape_point, &TAID::point_manager},
-            {0x80000, &TAID::collision_shape, &TAID::collision_shape_manager},
-            {0x100000, &TAID::navigation_mesh, &TAID::navigation_mesh_manager},
-            {0x200000, &TAID::path_node, &TAID::path_manager},
-            {0x400000, &TAID::animation, &TAID::animation_manager},
-            {0x800000, &TAID::prefab, &TAID::prefab_manager},
+            {0x1, &TAID::settings, nullptr, nullptr},
+            {0x2, &TAID::preload, nullptr, nullptr},
+            {0x8, &TAID::layer_list, nullptr, nullptr},
+            {0x10, &TAID::entity2, &TAID::sprite, &TAID::entity2_manager},
+            {0x20, &TAID::ruler, nullptr, &TAID::ruler_manager},
+            {0x80, &TAID::text_zone, nullptr, &TAID::text_zone_manager},
+            {0x100, &TAID::entity, nullptr, &TAID::entity3_manager},
+            {0x200, &TAID::billboard, nullptr, &TAID::billboard_manager},
+            {0x400, &TAID::camera, nullptr, &TAID::camera_manager},
+            {0x800, &TAID::particle_system, nullptr, &TAID::particle_system_instance_manager},
+            {0x1000, &TAID::light, nullptr, &TAID::light_manager},
+            {0x2000, &TAID::dummy_aabb2, nullptr, &TAID::dummy_aabb2_manager},
+            {0x4000, &TAID::dummy_aabb3, nullptr, &TAID::dummy_aabb3_manager},
+            {0x8000, &TAID::dummy_circle, nullptr, &TAID::dummy_circle_manager},
+            {0x10000, &TAID::dummy_sphere, nullptr, &TAID::dummy_sphere_manager},
+            {0x20000, &TAID::dialog, nullptr, &TAID::dialog_manager},
+            {0x40000, &TAID::collision_segment, nullptr, &TAID::collision_segment_manager},
+            {0, &TAID::collision_segment_point, &TAID::collision_shape_point, &TAID::point_manager},
+            {0x80000, &TAID::collision_shape, nullptr, &TAID::collision_shape_manager},
+            {0x100000, &TAID::navigation_mesh, nullptr, &TAID::navigation_mesh_manager},
+            {0x200000, &TAID::path_node, nullptr, &TAID::path_manager},
+            {0x400000, &TAID::animation, nullptr, &TAID::animation_manager},
+            {0x800000, &TAID::prefab, nullptr, &TAID::prefab_manager},
         };
         for (const STaLevelLoadRow& row : table)
             rows.Add(row);
@@ -399,8 +403,7 @@ void CTaLevel::LoadObjects(CTaScriptTreeNode* node, uint32_t flags)
         for (int32_t r = 0; r < rows.GetCount(); ++r)
         {
             const STaLevelLoadRow& row = rows[r];
-            if (!row.manager || (row.flag != 0 && !(flags & row.flag)) ||
-                child->GetIdentifier() != TAID::GetSingleton()->*row.node)
+            if (!row.manager || (row.flag != 0 && !(flags & row.flag)) || !row.Reads(child->GetIdentifier()))
                 continue;
             if (CTaPooledObjectManager* manager = Manager(row.manager))
                 manager->CreateObject(global, child);

@@ -34,13 +34,17 @@ class CTaDataSetInstance;
 class CTaFileHandle;
 class CTaScriptTreeNode;
 
-// One row of the level's object table: the flag that enables it (0: always),
-// the node name read and the manager, by identifier, that creates the object.
+// One row of the level's load table: the flag that enables it (0: always),
+// the node name read (and a second one, or null) and the manager, by
+// identifier, that creates the object.
 struct STaLevelLoadRow
 {
     uint32_t flag;
     CTaIdentifier TAID::*node;
-    CTaIdentifier TAID::*manager; // null for the rows of root children
+    CTaIdentifier TAID::*otherNode; // null when the row reads one name
+    CTaIdentifier TAID::*manager;   // null for the rows of root children
+
+    bool Reads(const CTaIdentifier& name) const;
 };
 
 // The resources a level loads ahead, gathered at save time, each list by name.

@@ -281,41 +281,45 @@ TEST_F(TaLevelTest, FlagTable)
     {
         uint32_t flag;
         const char* node;
-        const char* manager; // null: a root child
+        const char* otherNode; // null: none
+        const char* manager;   // null: a root child
     };
     const SRow expected[] = {
-        {0x1, "settings", nullptr},
-        {0x2, "preload", nullptr},
-        {0x8, "layer_list", nullptr},
-        {0x10, "entity2", "entity2_manager"},
-        {0x10, "sprite", "entity2_manager"},
-        {0x20, "ruler", "ruler_manager"},
-        {0x80, "text_zone", "text_zone_manager"},
-        {0x100, "entity", "entity3_manager"},
-        {0x200, "billboard", "billboard_manager"},
-        {0x400, "camera", "camera_manager"},
-        {0x800, "particle_system", "particle_system_instance_manager"},
-        {0x1000, "light", "light_manager"},
-        {0x2000, "dummy_aabb2", "dummy_aabb2_manager"},
-        {0x4000, "dummy_aabb3", "dummy_aabb3_manager"},
-        {0x8000, "dummy_circle", "dummy_circle_manager"},
-        {0x10000, "dummy_sphere", "dummy_sphere_manager"},
-        {0x20000, "dialog", "dialog_manager"},
-        {0x40000, "collision_segment", "collision_segment_manager"},
-        {0, "collision_segment_point", "point_manager"},
-        {0, "collision_shape_point", "point_manager"},
-        {0x80000, "collision_shape", "collision_shape_manager"},
-        {0x100000, "navigation_mesh", "navigation_mesh_manager"},
-        {0x200000, "path_node", "path_manager"},
-        {0x400000, "animation", "animation_manager"},
-        {0x800000, "prefab", "prefab_manager"},
+        {0x1, "settings", nullptr, nullptr},
+        {0x2, "preload", nullptr, nullptr},
+        {0x8, "layer_list", nullptr, nullptr},
+        {0x10, "entity2", "sprite", "entity2_manager"},
+        {0x20, "ruler", nullptr, "ruler_manager"},
+        {0x80, "text_zone", nullptr, "text_zone_manager"},
+        {0x100, "entity", nullptr, "entity3_manager"},
+        {0x200, "billboard", nullptr, "billboard_manager"},
+        {0x400, "camera", nullptr, "camera_manager"},
+        {0x800, "particle_system", nullptr, "particle_system_instance_manager"},
+        {0x1000, "light", nullptr, "light_manager"},
+        {0x2000, "dummy_aabb2", nullptr, "dummy_aabb2_manager"},
+        {0x4000, "dummy_aabb3", nullptr, "dummy_aabb3_manager"},
+        {0x8000, "dummy_circle", nullptr, "dummy_circle_manager"},
+        {0x10000, "dummy_sphere", nullptr, "dummy_sphere_manager"},
+        {0x20000, "dialog", nullptr, "dialog_manager"},
+        {0x40000, "collision_segment", nullptr, "collision_segment_manager"},
+        {0, "collision_segment_point", "collision_shape_point", "point_manager"},
+        {0x80000, "collision_shape", nullptr, "collision_shape_manager"},
+        {0x100000, "navigation_mesh", nullptr, "navigation_mesh_manager"},
+        {0x200000, "path_node", nullptr, "path_manager"},
+        {0x400000, "animation", nullptr, "animation_manager"},
+        {0x800000, "prefab", nullptr, "prefab_manager"},
     };
     const CTaArray<STaLevelLoadRow>& rows = CTaLevel::LevelLoadRows();
-    ASSERT_EQ(rows.GetCount(), static_cast<int>(sizeof(expected) / sizeof(expected[0])));
+    ASSERT_EQ(rows.GetCount(), 23);
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), 23u);
     for (int i = 0; i < rows.GetCount(); ++i)
     {
         EXPECT_EQ(rows[i].flag, expected[i].flag) << expected[i].node;
         EXPECT_EQ(Id()->*rows[i].node, CTaIdentifier(expected[i].node)) << expected[i].node;
+        if (expected[i].otherNode)
+            EXPECT_TRUE(rows[i].otherNode && Id()->*rows[i].otherNode == CTaIdentifier(expected[i].otherNode));
+        else
+            EXPECT_EQ(rows[i].otherNode, nullptr) << expected[i].node;
         if (expected[i].manager)
             EXPECT_EQ(Id()->*rows[i].manager, CTaIdentifier(expected[i].manager)) << expected[i].node;
         else
