@@ -13,12 +13,12 @@ using namespace ta_render_test;
 namespace
 {
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kPictureWidth = 64, kPictureHeight = 48;
 
 // World x, y of the centre of pixel (i, j) under OrthoViewProjection(64, 48):
 // x grows to the right, y upwards, row 0 at the top.
-float CentreX(int i) { return float(i) - kWidth / 2.0f + 0.5f; }
-float CentreY(int j) { return kHeight / 2.0f - float(j) - 0.5f; }
+float CentreX(int i) { return float(i) - kPictureWidth / 2.0f + 0.5f; }
+float CentreY(int j) { return kPictureHeight / 2.0f - float(j) - 0.5f; }
 
 bool IsGrey(uint32_t argb)
 {
@@ -34,7 +34,7 @@ class PrimitiveGL : public PrimitiveFixture
 protected:
     void SetUp() override
     {
-        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWidth, kHeight);
+        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kPictureWidth, kPictureHeight);
         ASSERT_NE(nullptr, Manager()->GetSolidShader());
         ASSERT_NE(nullptr, Manager()->GetSolidShader()->GetEffect()) << "the solid effect did not load";
         ASSERT_NE(nullptr, Manager()->GetWireShader()->GetEffect()) << "the wire effect did not load";
@@ -46,7 +46,7 @@ protected:
     {
         return ReadPixels(Driver()->GetMainRenderTarget().GetD3DSurface(CTaRenderTexture::e_target_color0));
     }
-    const CTaMatrix44 m_viewProjection = OrthoViewProjection(float(kWidth), float(kHeight));
+    const CTaMatrix44 m_viewProjection = OrthoViewProjection(float(kPictureWidth), float(kPictureHeight));
 };
 
 TEST_F(PrimitiveGL, SolidBoxCoversItsRectangleInItsColour)
@@ -56,15 +56,15 @@ TEST_F(PrimitiveGL, SolidBoxCoversItsRectangleInItsColour)
     Manager()->CreatePrimitiveBox(CTaVector3(4, 6, 0.5f), CTaVector3(10, 8, 0.25f), CTaRGBA<float>(1, 0.5f, 0, 1));
     Manager()->Render(CTaPrimitiveManager::e_render_3d, &m_viewProjection);
     const std::vector<uint32_t> pixels = Picture();
-    ASSERT_EQ(size_t(kWidth * kHeight), pixels.size());
+    ASSERT_EQ(size_t(kPictureWidth * kPictureHeight), pixels.size());
     int wrong = 0;
-    for (int j = 0; j < kHeight; ++j)
-        for (int i = 0; i < kWidth; ++i)
+    for (int j = 0; j < kPictureHeight; ++j)
+        for (int i = 0; i < kPictureWidth; ++i)
         {
             const bool inside = CentreX(i) > -6 && CentreX(i) < 14 && CentreY(j) > -2 && CentreY(j) < 14;
             const uint32_t expected = inside ? 0xFFFF8000u : 0xFF000000u;
-            if (pixels[size_t(j * kWidth + i)] != expected && ++wrong <= 5)
-                ADD_FAILURE() << "pixel " << i << ", " << j << ": " << std::hex << pixels[size_t(j * kWidth + i)]
+            if (pixels[size_t(j * kPictureWidth + i)] != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i << ", " << j << ": " << std::hex << pixels[size_t(j * kPictureWidth + i)]
                               << " instead of " << expected;
         }
     EXPECT_EQ(0, wrong);
@@ -75,9 +75,9 @@ TEST_F(PrimitiveGL, SolidBoxCoversItsRectangleInItsColour)
     rect->SetRelativePosition(CTaVector3(0, 0, 0.1f), true);
     Manager()->Render(CTaPrimitiveManager::e_render_3d, &m_viewProjection);
     const std::vector<uint32_t> blended = Picture();
-    const uint32_t overBox = blended[size_t(10 * kWidth + 28)];   // (-3.5, 13.5): box and rect
-    const uint32_t overClear = blended[size_t(10 * kWidth + 4)];  // rect only
-    const uint32_t boxOnly = blended[size_t(10 * kWidth + 40)];
+    const uint32_t overBox = blended[size_t(10 * kPictureWidth + 28)];   // (-3.5, 13.5): box and rect
+    const uint32_t overClear = blended[size_t(10 * kPictureWidth + 4)];  // rect only
+    const uint32_t boxOnly = blended[size_t(10 * kPictureWidth + 40)];
     EXPECT_NEAR(0x80, int((overBox >> 16) & 0xFF), 1);
     EXPECT_NEAR(0x40, int((overBox >> 8) & 0xFF), 1);
     EXPECT_NEAR(0x80, int(overBox & 0xFF), 1);
@@ -95,27 +95,27 @@ TEST_F(PrimitiveGL, WireGridDrawsItsLinesInBorderAndInnerColours)
     grid->SetWireFrame(true);
     Manager()->Render(CTaPrimitiveManager::e_render_all, &m_viewProjection);
     const std::vector<uint32_t> pixels = Picture();
-    ASSERT_EQ(size_t(kWidth * kHeight), pixels.size());
+    ASSERT_EQ(size_t(kPictureWidth * kPictureHeight), pixels.size());
     // A line is a column (or row) with most of its 40 pixels in its colour.
     int whiteColumns = 0, greyColumns = 0, whiteRows = 0, greyRows = 0;
-    for (int i = 0; i < kWidth; ++i)
+    for (int i = 0; i < kPictureWidth; ++i)
     {
         int white = 0, grey = 0;
-        for (int j = 0; j < kHeight; ++j)
+        for (int j = 0; j < kPictureHeight; ++j)
         {
-            white += pixels[size_t(j * kWidth + i)] == 0xFFFFFFFFu;
-            grey += IsGrey(pixels[size_t(j * kWidth + i)]);
+            white += pixels[size_t(j * kPictureWidth + i)] == 0xFFFFFFFFu;
+            grey += IsGrey(pixels[size_t(j * kPictureWidth + i)]);
         }
         whiteColumns += white >= 30;
         greyColumns += grey >= 30;
     }
-    for (int j = 0; j < kHeight; ++j)
+    for (int j = 0; j < kPictureHeight; ++j)
     {
         int white = 0, grey = 0;
-        for (int i = 0; i < kWidth; ++i)
+        for (int i = 0; i < kPictureWidth; ++i)
         {
-            white += pixels[size_t(j * kWidth + i)] == 0xFFFFFFFFu;
-            grey += IsGrey(pixels[size_t(j * kWidth + i)]);
+            white += pixels[size_t(j * kPictureWidth + i)] == 0xFFFFFFFFu;
+            grey += IsGrey(pixels[size_t(j * kPictureWidth + i)]);
         }
         whiteRows += white >= 30;
         greyRows += grey >= 30;
@@ -125,10 +125,10 @@ TEST_F(PrimitiveGL, WireGridDrawsItsLinesInBorderAndInnerColours)
     EXPECT_EQ(2, whiteRows);
     EXPECT_EQ(3, greyRows);
     // Nothing outside the grid's square.
-    for (int j = 0; j < kHeight; ++j)
-        for (int i = 0; i < kWidth; ++i)
+    for (int j = 0; j < kPictureHeight; ++j)
+        for (int i = 0; i < kPictureWidth; ++i)
             if (std::abs(CentreX(i) - 0.5f) > 21 || std::abs(CentreY(j) - 0.5f) > 21)
-                EXPECT_EQ(0xFF000000u, pixels[size_t(j * kWidth + i)]) << i << ", " << j;
+                EXPECT_EQ(0xFF000000u, pixels[size_t(j * kPictureWidth + i)]) << i << ", " << j;
 }
 
 TEST_F(PrimitiveGL, BatchOfAThousandTrianglesMatchesItsCoverage)
@@ -154,17 +154,17 @@ TEST_F(PrimitiveGL, BatchOfAThousandTrianglesMatchesItsCoverage)
     ASSERT_EQ(3000, Manager()->GetTriangleBatch(false)->GetVertexCount());
     Manager()->Render(CTaPrimitiveManager::e_render_3d, &m_viewProjection);
     const std::vector<uint32_t> pixels = Picture();
-    ASSERT_EQ(size_t(kWidth * kHeight), pixels.size());
+    ASSERT_EQ(size_t(kPictureWidth * kPictureHeight), pixels.size());
     int wrong = 0;
-    for (int j = 0; j < kHeight; ++j)
-        for (int i = 0; i < kWidth; ++i)
+    for (int j = 0; j < kPictureHeight; ++j)
+        for (int i = 0; i < kPictureWidth; ++i)
         {
             const float x = CentreX(i), y = CentreY(j);
             uint32_t expected = 0xFF000000u;
             if (x > -25 && x < 25 && y > -20 && y < 20)
                 expected = colourOf(int((x + 25) / 2), int((y + 20) / 2));
-            if (pixels[size_t(j * kWidth + i)] != expected && ++wrong <= 5)
-                ADD_FAILURE() << "pixel " << i << ", " << j << ": " << std::hex << pixels[size_t(j * kWidth + i)]
+            if (pixels[size_t(j * kPictureWidth + i)] != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i << ", " << j << ": " << std::hex << pixels[size_t(j * kPictureWidth + i)]
                               << " instead of " << expected;
         }
     EXPECT_EQ(0, wrong);
@@ -174,5 +174,5 @@ TEST_F(PrimitiveGL, BatchOfAThousandTrianglesMatchesItsCoverage)
     Driver()->ClearColorDepth();
     Manager()->Render(CTaPrimitiveManager::e_render_3d, &m_viewProjection);
     const std::vector<uint32_t> after = Picture();
-    EXPECT_EQ(size_t(kWidth * kHeight), size_t(std::count(after.begin(), after.end(), 0xFF000000u)));
+    EXPECT_EQ(size_t(kPictureWidth * kPictureHeight), size_t(std::count(after.begin(), after.end(), 0xFF000000u)));
 }
