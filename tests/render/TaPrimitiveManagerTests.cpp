@@ -437,3 +437,32 @@ TEST_F(PrimitiveManager, DrawingProtocolWireFlagAndTheReplacedProduct)
                                         "DrawPrimitiveUP LINELIST 1 16"}),
               Select(Log(), {"SetIndices", "SetStreamSource", "SetTransform", "Draw"}));
 }
+
+TEST_F(PrimitiveManager, CameraConeFromACameraAndTheSegmentsImmediateLine)
+{
+    CTaCamera camera(CTaIdentifier("global"), CTaIdentifier("cone_source"), false);
+    camera.SetZNear(1.0f);
+    camera.SetZFar(10.0f);
+    camera.SetFovY(3.1415927f / 2.0f);
+    camera.SetViewport(200.0f, 100.0f);
+    CTaPrimitiveCameraCone cone;
+    cone.Initialize(camera);
+    EXPECT_NEAR(20.0f, cone.GetVertices()[2].x, 1e-4f);
+    EXPECT_NEAR(10.0f, cone.GetVertices()[2].y, 1e-4f);
+    EXPECT_NEAR(-10.0f, cone.GetVertices()[2].z, 1e-4f);
+    EXPECT_NEAR(-2.0f, cone.GetVertices()[8].x, 1e-4f);
+    EXPECT_FLOAT_EQ(2.0f, cone.GetCameraConeRatio());
+    EXPECT_FLOAT_EQ(1.0f, cone.GetColor().b);  // white
+
+    // The immediate line: the primitive's state, one line list of 1; the
+    // stored points stay.
+    CTaPrimitiveSegment segment;
+    segment.Initialize(CTaVector3(1, 1, 1), CTaVector3(2, 2, 2), CTaRGBA<float>(1, 1, 1, 1));
+    ClearLog();
+    segment.Render(CTaVector2(0, 0), CTaVector2(5, 5));
+    EXPECT_EQ((std::vector<std::string>{"SetIndices null", "SetStreamSource 0 null 0 0",
+                                        "SetTransform 256 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1",
+                                        "DrawPrimitiveUP LINELIST 1 16"}),
+              Select(Log(), {"SetIndices", "SetStreamSource", "SetTransform", "Draw"}));
+    EXPECT_FLOAT_EQ(2.0f, segment.GetP2().x);
+}
