@@ -7,7 +7,7 @@
 namespace
 {
 // pi/2 and pi/6 as the presets store them.
-constexpr double kHalfPi = 1.5707963705062866;
+constexpr double kPresetHalfPi = 1.5707963705062866;
 constexpr double kSixthPi = 0.5235988;
 // Near and far every preset and zoom change puts back.
 constexpr float kNear = 1.0f;
@@ -185,12 +185,12 @@ void CTaCameraManipulatorArcBall::ApplyPreset(double angleX, double angleZ, int3
 
 void CTaCameraManipulatorArcBall::SetViewTop()
 {
-    ApplyPreset(kHalfPi, 0.0, CTaCamera::EType::e_type_3d_ortho, 0.2f, ms_defaultArcballVector);
+    ApplyPreset(kPresetHalfPi, 0.0, CTaCamera::EType::e_type_3d_ortho, 0.2f, ms_defaultArcballVector);
 }
 
 void CTaCameraManipulatorArcBall::SetViewLeft()
 {
-    ApplyPreset(0.0, kHalfPi, CTaCamera::EType::e_type_3d_ortho, 0.2f, ms_defaultArcballVector);
+    ApplyPreset(0.0, kPresetHalfPi, CTaCamera::EType::e_type_3d_ortho, 0.2f, ms_defaultArcballVector);
 }
 
 void CTaCameraManipulatorArcBall::SetViewFront()
@@ -210,7 +210,7 @@ void CTaCameraManipulatorArcBall::SetViewPerspective()
 
 void CTaCameraManipulatorArcBall::Set2d()
 {
-    ApplyPreset(kHalfPi, 0.0, CTaCamera::EType::e_type_3d_ortho, 1.0f, ms_defaultArcballVector);
+    ApplyPreset(kPresetHalfPi, 0.0, CTaCamera::EType::e_type_3d_ortho, 1.0f, ms_defaultArcballVector);
 }
 
 void CTaCameraManipulatorArcBall::Reset()
