@@ -1054,96 +1054,227 @@ void CTaDelaunay::BuildOutlineEdgeSet()
         for (int j = first; j < end && j + 1 < total; ++j)
             m_outlineEdges.insert(MakeEdgeKey(m_outline[j], m_outline[j + 1]));
     }
-    m_outlineRows.clear();
+    m_outlineIndex.clear();
+    m_holeGrid = SHoleGrid();
     if (m_lastResult == RESULT_OK)
     {
-        m_outlineRows.resize(m_outlineStart.GetCount() - 1);
+        m_outlineIndex.resize(m_outlineStart.GetCount() - 1);
         for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
-            BuildOutlineRows(shape, m_outlineRows[shape]);
+            BuildOutlineIndex(shape, m_outlineIndex[shape]);
+        BuildHoleGrid();
     }
 }
 
-int CTaDelaunay::SOutlineRows::RowOf(float y) const
+namespace
 {
-    const float row = (y - minY) * rowsPerUnit;
-    if (!(row > 0.0f))
-        return 0;
-    if (row >= static_cast<float>(rows - 1))
-        return rows - 1;
-    return static_cast<int>(row);
+// The x range a crossing computed on edge (pi, pj) can take, its own x range
+// widened by far more than the three roundings of the computation can move
+// it (each at most half a unit in the last place of a value no larger than
+// |pi.x| + |pj.x|). Unbounded when the difference of the x values could
+// overflow.
+void TaDelaunayCrossingRange(const CTaVector2& pi, const CTaVector2& pj, double& loX, double& hiX)
+{
+    const double ax = std::fabs(static_cast<double>(pi.x));
+    const double bx = std::fabs(static_cast<double>(pj.x));
+    if (ax > 1e37 || bx > 1e37)
+    {
+        loX = -INFINITY;
+        hiX = INFINITY;
+        return;
+    }
+    const double margin = 1e-5 * (ax + bx) + 1e-40;
+    loX = std::fmin(pi.x, pj.x) - margin;
+    hiX = std::fmax(pi.x, pj.x) + margin;
 }
+}  // namespace
 
-void CTaDelaunay::BuildOutlineRows(int shape, SOutlineRows& rows) const
+void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
 {
+    index = SOutlineIndex();
+    index.built = true;
     const int n = OutlinePointCount(shape);
-    rows.rows = 0;
     if (n <= 0)
         return;
-    rows.minY = OutlinePoint(shape, 0).y;
-    rows.maxY = rows.minY;
-    for (int j = 1; j < n; ++j)
+    index.minY = OutlinePoint(shape, 0).y;
+    index.maxY = index.minY;
+    index.loX = INFINITY;
+    index.hiX = -INFINITY;
+    for (int j = 0; j < n; ++j)
     {
-        rows.minY = std::fmin(rows.minY, OutlinePoint(shape, j).y);
-        rows.maxY = std::fmax(rows.maxY, OutlinePoint(shape, j).y);
+        index.minY = std::fmin(index.minY, OutlinePoint(shape, j).y);
+        index.maxY = std::fmax(index.maxY, OutlinePoint(shape, j).y);
+        double loX;
+        double hiX;
+        TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), loX, hiX);
+        index.loX = std::fmin(index.loX, loX);
+        index.hiX = std::fmax(index.hiX, hiX);
     }
-    // About one row per edge; fewer when long edges would be listed in too
-    // many rows.
-    for (int count = n; count >= 1; count /= 2)
+    index.direct = n <= 16;
+    if (index.direct)
+        return;
+
+    index.ys.resize(n);
+    for (int j = 0; j < n; ++j)
+        index.ys[j] = OutlinePoint(shape, j).y;
+    std::sort(index.ys.begin(), index.ys.end());
+    index.ys.erase(std::unique(index.ys.begin(), index.ys.end()), index.ys.end());
+    const int intervals = static_cast<int>(index.ys.size()) - 1;
+    if (intervals < 1)
+        return;  // every edge is horizontal: nothing is ever crossed
+    index.leaves = 1;
+    while (index.leaves < intervals)
+        index.leaves *= 2;
+
+    // Edge j covers the intervals ys[a] .. ys[b] (its y range (ys[a], ys[b]]),
+    // that is the leaves a .. b - 1. Visits the nodes that make up that range.
+    auto forEachNode = [&](int j, auto&& visit) {
+        const float y0 = OutlinePoint(shape, j).y;
+        const float y1 = OutlinePoint(shape, j + 1).y;
+        if (y0 == y1)
+            return;
+        const int a = static_cast<int>(std::lower_bound(index.ys.begin(), index.ys.end(), std::fmin(y0, y1)) - index.ys.begin());
+        const int b = static_cast<int>(std::lower_bound(index.ys.begin(), index.ys.end(), std::fmax(y0, y1)) - index.ys.begin());
+        for (int l = a + index.leaves, r = b + index.leaves; l < r; l /= 2, r /= 2)
+        {
+            if (l & 1)
+                visit(l++);
+            if (r & 1)
+                visit(--r);
+        }
+    };
+    const int nodes = 2 * index.leaves;
+    index.nodeStart.assign(nodes + 1, 0);
+    for (int j = 0; j < n; ++j)
+        forEachNode(j, [&](int node) { ++index.nodeStart[node + 1]; });
+    for (int node = 0; node < nodes; ++node)
+        index.nodeStart[node + 1] += index.nodeStart[node];
+    const size_t entries = static_cast<size_t>(index.nodeStart[nodes]);
+    index.entryEdge.resize(entries);
+    index.entryHiX.resize(entries);
+    index.entryLoX.resize(entries);
+    index.entryMinLoX.resize(entries);
+    std::vector<int32_t> fill(index.nodeStart.begin(), index.nodeStart.end() - 1);
+    for (int j = 0; j < n; ++j)
+        forEachNode(j, [&](int node) { index.entryEdge[fill[node]++] = j; });
+
+    std::vector<std::pair<double, int32_t>> sorted;
+    for (int node = 1; node < nodes; ++node)
     {
-        const float height = rows.maxY - rows.minY;
-        rows.rows = count;
-        rows.rowsPerUnit = height > 0.0f ? static_cast<float>(count) / height : 0.0f;
-        if (!std::isfinite(rows.rowsPerUnit))
-        {
-            rows.rows = 1;
-            rows.rowsPerUnit = 0.0f;
-        }
-        rows.rowStart.assign(rows.rows + 1, 0);
-        int64_t entries = 0;
-        for (int j = 0; j < n; ++j)
-        {
-            const float y0 = OutlinePoint(shape, j).y;
-            const float y1 = OutlinePoint(shape, j + 1).y;
-            const int r0 = rows.RowOf(std::fmin(y0, y1));
-            const int r1 = rows.RowOf(std::fmax(y0, y1));
-            entries += r1 - r0 + 1;
-            for (int r = r0; r <= r1; ++r)
-                ++rows.rowStart[r + 1];
-        }
-        if (entries > 8 * static_cast<int64_t>(n) + 1024 && count > 1)
+        const int begin = index.nodeStart[node];
+        const int end = index.nodeStart[node + 1];
+        if (begin == end)
             continue;
-        for (int r = 0; r < rows.rows; ++r)
-            rows.rowStart[r + 1] += rows.rowStart[r];
-        rows.edges.assign(static_cast<size_t>(entries), 0);
-        std::vector<int32_t> fill(rows.rowStart.begin(), rows.rowStart.end() - 1);
-        for (int j = 0; j < n; ++j)
+        sorted.clear();
+        for (int e = begin; e < end; ++e)
         {
-            const float y0 = OutlinePoint(shape, j).y;
-            const float y1 = OutlinePoint(shape, j + 1).y;
-            const int r0 = rows.RowOf(std::fmin(y0, y1));
-            const int r1 = rows.RowOf(std::fmax(y0, y1));
-            for (int r = r0; r <= r1; ++r)
-                rows.edges[fill[r]++] = j;
+            const int32_t j = index.entryEdge[e];
+            double loX;
+            double hiX;
+            TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), loX, hiX);
+            sorted.emplace_back(hiX, j);
         }
-        // Each row from left to right (smaller x end first), so that a test
-        // stops at the first edge wholly right of the point.
-        std::vector<std::pair<float, int32_t>> sorted;
-        rows.edgeMinX.resize(rows.edges.size());
-        for (int r = 0; r < rows.rows; ++r)
+        std::sort(sorted.begin(), sorted.end());
+        for (int e = begin; e < end; ++e)
         {
-            sorted.clear();
-            for (int e = rows.rowStart[r]; e < rows.rowStart[r + 1]; ++e)
-            {
-                const int32_t j = rows.edges[e];
-                sorted.emplace_back(std::fmin(OutlinePoint(shape, j).x, OutlinePoint(shape, j + 1).x), j);
-            }
-            std::sort(sorted.begin(), sorted.end());
-            for (size_t i = 0; i < sorted.size(); ++i)
-            {
-                rows.edgeMinX[rows.rowStart[r] + i] = sorted[i].first;
-                rows.edges[rows.rowStart[r] + i] = sorted[i].second;
-            }
+            const int32_t j = sorted[e - begin].second;
+            double loX;
+            double hiX;
+            TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), loX, hiX);
+            index.entryEdge[e] = j;
+            index.entryHiX[e] = hiX;
+            index.entryLoX[e] = loX;
         }
+        double minLoX = INFINITY;
+        for (int e = end - 1; e >= begin; --e)
+        {
+            minLoX = std::fmin(minLoX, index.entryLoX[e]);
+            index.entryMinLoX[e] = minLoX;
+        }
+    }
+}
+
+int CTaDelaunay::SHoleGrid::CellX(double x) const
+{
+    const double cell = (x - x0) * cellsPerUnitX;
+    if (!(cell > 0.0))
+        return 0;
+    return cell >= cellsX - 1 ? cellsX - 1 : static_cast<int>(cell);
+}
+
+int CTaDelaunay::SHoleGrid::CellY(double y) const
+{
+    const double cell = (y - y0) * cellsPerUnitY;
+    if (!(cell > 0.0))
+        return 0;
+    return cell >= cellsY - 1 ? cellsY - 1 : static_cast<int>(cell);
+}
+
+void CTaDelaunay::BuildHoleGrid()
+{
+    m_holeGrid = SHoleGrid();
+    const int shapes = static_cast<int>(m_outlineIndex.size());
+    const int holes = shapes - 1;
+    if (holes < 2)
+        return;
+    SHoleGrid& grid = m_holeGrid;
+    double x1 = -INFINITY;
+    double y1 = -INFINITY;
+    grid.x0 = INFINITY;
+    grid.y0 = INFINITY;
+    for (int shape = 1; shape < shapes; ++shape)
+    {
+        const SOutlineIndex& index = m_outlineIndex[shape];
+        if (!index.built)
+            return;
+        if (OutlinePointCount(shape) <= 0)
+            continue;
+        grid.x0 = std::fmin(grid.x0, index.loX);
+        x1 = std::fmax(x1, index.hiX);
+        grid.y0 = std::fmin(grid.y0, static_cast<double>(index.minY));
+        y1 = std::fmax(y1, static_cast<double>(index.maxY));
+    }
+    if (!std::isfinite(grid.x0) || !std::isfinite(grid.y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        grid.x0 = grid.y0 = x1 = y1 = 0.0;
+    // About one hole per cell; coarser when large holes would be listed in
+    // too many cells.
+    for (int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes)))); side >= 1; side /= 2)
+    {
+        grid.cellsX = side;
+        grid.cellsY = side;
+        grid.cellsPerUnitX = x1 > grid.x0 ? side / (x1 - grid.x0) : 0.0;
+        grid.cellsPerUnitY = y1 > grid.y0 ? side / (y1 - grid.y0) : 0.0;
+        grid.cellStart.assign(static_cast<size_t>(side) * side + 1, 0);
+        int64_t entries = 0;
+        auto forEachCell = [&](int shape, auto&& visit) {
+            if (OutlinePointCount(shape) <= 0)
+                return;  // an empty outline holds no point
+            const SOutlineIndex& index = m_outlineIndex[shape];
+            const int cx0 = grid.CellX(index.loX);
+            const int cx1 = grid.CellX(index.hiX);
+            const int cy0 = grid.CellY(index.minY);
+            const int cy1 = grid.CellY(index.maxY);
+            for (int cy = cy0; cy <= cy1; ++cy)
+            {
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    visit(cy * side + cx);
+            }
+        };
+        for (int shape = 1; shape < shapes; ++shape)
+        {
+            forEachCell(shape, [&](int cell) {
+                ++grid.cellStart[cell + 1];
+                ++entries;
+            });
+        }
+        if (entries > 8 * static_cast<int64_t>(holes) + 1024 && side > 1)
+            continue;
+        for (size_t cell = 0; cell + 1 < grid.cellStart.size(); ++cell)
+            grid.cellStart[cell + 1] += grid.cellStart[cell];
+        grid.shapes.assign(static_cast<size_t>(entries), 0);
+        std::vector<int32_t> fill(grid.cellStart.begin(), grid.cellStart.end() - 1);
+        for (int shape = 1; shape < shapes; ++shape)
+            forEachCell(shape, [&](int cell) { grid.shapes[fill[cell]++] = shape; });
+        grid.built = true;
         return;
     }
 }
@@ -1159,44 +1290,62 @@ bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) cons
 
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
 {
-    bool inside = false;
-    if (shape < static_cast<int>(m_outlineRows.size()) && m_outlineRows[shape].rows > 0)
-    {
-        // Only an edge whose y range holds p.y can be crossed, and every such
-        // edge is listed in p.y's row; the test per edge is the one below.
-        const SOutlineRows& rows = m_outlineRows[shape];
-        if (!(p.y >= rows.minY && p.y <= rows.maxY))
-            return false;
-        const int row = rows.RowOf(p.y);
-        // An edge whose x range starts right of p cannot give x < p.x (the
-        // crossing x lies within the edge's x range up to rounding, which the
-        // margin covers).
-        const float stopX = p.x + 1e-5f * (std::fabs(p.x) + 1.0f);
-        for (int e = rows.rowStart[row]; e < rows.rowStart[row + 1]; ++e)
-        {
-            if (rows.edgeMinX[e] > stopX)
-                break;
-            const int j = rows.edges[e];
-            const CTaVector2& pi = OutlinePoint(shape, j);
-            const CTaVector2& pj = OutlinePoint(shape, j + 1);
-            if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
-            {
-                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
-                if (x < p.x)
-                    inside = !inside;
-            }
-        }
-        return inside;
-    }
-    const int n = OutlinePointCount(shape);
-    for (int j = 0; j < n; ++j)
-    {
+    // Even-odd rule, half-open in y: edge (pi, pj) is crossed when p.y lies
+    // in (min y, max y] and the crossing x below lies left of p.x.
+    auto crosses = [&](int j) {
         const CTaVector2& pi = OutlinePoint(shape, j);
         const CTaVector2& pj = OutlinePoint(shape, j + 1);
         if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
         {
             const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
-            if (x < p.x)
+            return x < p.x;
+        }
+        return false;
+    };
+    const int n = OutlinePointCount(shape);
+    if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built)
+    {
+        bool inside = false;
+        for (int j = 0; j < n; ++j)
+            inside ^= crosses(j);
+        return inside;
+    }
+
+    const SOutlineIndex& index = m_outlineIndex[shape];
+    if (n <= 0 || !(p.y >= index.minY && p.y <= index.maxY))
+        return false;
+    // Left of every edge's range nothing is crossed; right of it every edge
+    // whose y range holds p.y is, an even number.
+    const double px = p.x;
+    if (!(px > index.loX) || px > index.hiX)
+        return false;
+    bool inside = false;
+    if (index.direct)
+    {
+        for (int j = 0; j < n; ++j)
+            inside ^= crosses(j);
+        return inside;
+    }
+    if (index.leaves == 0)
+        return false;
+
+    // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1.
+    const int k = static_cast<int>(std::lower_bound(index.ys.begin(), index.ys.end(), p.y) - index.ys.begin());
+    if (k == 0 || k >= static_cast<int>(index.ys.size()))
+        return false;
+    for (int node = k - 1 + index.leaves; node >= 1; node /= 2)
+    {
+        const int begin = index.nodeStart[node];
+        const int end = index.nodeStart[node + 1];
+        if (begin == end)
+            continue;
+        const double* hiX = index.entryHiX.data();
+        const int sure = static_cast<int>(std::lower_bound(hiX + begin, hiX + end, px) - hiX);
+        if ((sure - begin) & 1)
+            inside = !inside;
+        for (int e = sure; e < end && index.entryMinLoX[e] < px; ++e)
+        {
+            if (index.entryLoX[e] < px && crosses(index.entryEdge[e]))
                 inside = !inside;
         }
     }
@@ -1212,9 +1361,20 @@ bool CTaDelaunay::IsInPolygon(CTaVector2 p) const
 
 bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
 {
+    const CTaVector2& p = t.GetCenter();
+    if (m_holeGrid.built)
+    {
+        const int cell = m_holeGrid.CellY(p.y) * m_holeGrid.cellsX + m_holeGrid.CellX(p.x);
+        for (int e = m_holeGrid.cellStart[cell]; e < m_holeGrid.cellStart[cell + 1]; ++e)
+        {
+            if (IsInOutline(m_holeGrid.shapes[e], p))
+                return true;
+        }
+        return false;
+    }
     for (int shape = 1; shape + 1 < m_outlineStart.GetCount(); ++shape)
     {
-        if (IsInOutline(shape, t.GetCenter()))
+        if (IsInOutline(shape, p))
             return true;
     }
     return false;

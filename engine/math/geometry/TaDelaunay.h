@@ -217,24 +217,61 @@ private:
     static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
     std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
 
-    // The edges of one outline sorted into horizontal rows of equal height:
-    // an edge is listed in every row its y range touches, so the even-odd
-    // test of a point needs only the edges of the point's row. Row of y:
-    // (y - minY) * rowsPerUnit, clamped (monotone in y, so a point within an
-    // edge's y range always falls in one of the edge's rows).
-    struct SOutlineRows
+    // The even-odd test of one outline, indexed. The test of point p counts
+    // the edges (pi, pj) with p.y in (min y, max y] whose crossing x, computed
+    // as (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x, lies left of
+    // p.x. That x never leaves [loX, hiX] of its edge (the edge's x range
+    // widened by a rounding margin), so an edge with hiX < p.x surely counts
+    // and one with loX >= p.x surely does not; only the others are computed.
+    //
+    // The distinct end-point heights ys cut the y axis into intervals
+    // (ys[k - 1], ys[k]]; a segment tree over them holds each edge in the
+    // O(log n) nodes that make up its y range. The nodes on the path to p's
+    // interval hold exactly the edges whose y range holds p.y. Each node's
+    // edges are sorted by hiX, so those surely counting are a prefix found by
+    // binary search; a scan past it stops once every later edge starts right
+    // of p.x (suffix minimum of loX).
+    struct SOutlineIndex
     {
+        bool built = false;
         float minY = 0.0f;
         float maxY = 0.0f;
-        float rowsPerUnit = 0.0f;
-        int rows = 0;
-        std::vector<int32_t> rowStart;  // rows + 1 offsets into edges
-        std::vector<int32_t> edges;     // index j of edge (point j, point j + 1)
-        std::vector<float> edgeMinX;    // smaller x of each listed edge
-        int RowOf(float y) const;
+        // The outline's x range widened like the edges' (min loX, max hiX):
+        // left of it nothing counts, right of it every edge whose y range holds
+        // p.y counts, and those are always an even number on a closed outline.
+        double loX = 0.0;
+        double hiX = 0.0;
+        // Short outlines are tested edge by edge (after the range checks).
+        bool direct = true;
+        std::vector<float> ys;
+        int leaves = 0;                // power of two >= ys.size() - 1
+        std::vector<int32_t> nodeStart;  // 2 * leaves + 1 offsets into the arrays below
+        std::vector<double> entryHiX;
+        std::vector<double> entryLoX;
+        std::vector<double> entryMinLoX;  // minimum loX of this entry and the later ones of its node
+        std::vector<int32_t> entryEdge;   // j of edge (point j, point j + 1)
     };
-    std::vector<SOutlineRows> m_outlineRows;
-    void BuildOutlineRows(int shape, SOutlineRows& rows) const;
+    std::vector<SOutlineIndex> m_outlineIndex;
+    void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
+    // The hole outlines whose x and y ranges may hold a point, by grid cell
+    // over the holes' joint range (a monotone cell function, so a hole is
+    // listed in every cell a point of its range can fall in).
+    struct SHoleGrid
+    {
+        bool built = false;
+        double x0 = 0.0;
+        double y0 = 0.0;
+        double cellsPerUnitX = 0.0;
+        double cellsPerUnitY = 0.0;
+        int cellsX = 0;
+        int cellsY = 0;
+        std::vector<int32_t> cellStart;  // cellsX * cellsY + 1 offsets into shapes
+        std::vector<int32_t> shapes;     // shape indexes, ascending within a cell
+        int CellX(double x) const;
+        int CellY(double y) const;
+    };
+    SHoleGrid m_holeGrid;
+    void BuildHoleGrid();
 
     // A listed triangle at each vertex, set when a triangle is appended and
     // moved to a linked triangle at the vertex when that one is removed; a
