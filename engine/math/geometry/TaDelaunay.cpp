@@ -1067,12 +1067,12 @@ void CTaDelaunay::BuildOutlineEdgeSet()
 
 namespace
 {
-// The x range a crossing computed on edge (pi, pj) can take, its own x range
+// The x range a crossing computed on edge (pi, pj) can take: its own x range
 // widened by far more than the three roundings of the computation can move
 // it (each at most half a unit in the last place of a value no larger than
-// |pi.x| + |pj.x|). Unbounded when the difference of the x values could
-// overflow.
-void TaDelaunayCrossingRange(const CTaVector2& pi, const CTaVector2& pj, double& loX, double& hiX)
+// |pi.x| + |pj.x|), then rounded outwards to float. Unbounded when the
+// difference of the x values could overflow.
+void TaDelaunayCrossingRange(const CTaVector2& pi, const CTaVector2& pj, float& loX, float& hiX)
 {
     const double ax = std::fabs(static_cast<double>(pi.x));
     const double bx = std::fabs(static_cast<double>(pj.x));
@@ -1083,8 +1083,14 @@ void TaDelaunayCrossingRange(const CTaVector2& pi, const CTaVector2& pj, double&
         return;
     }
     const double margin = 1e-5 * (ax + bx) + 1e-40;
-    loX = std::fmin(pi.x, pj.x) - margin;
-    hiX = std::fmax(pi.x, pj.x) + margin;
+    const double lo = std::fmin(pi.x, pj.x) - margin;
+    const double hi = std::fmax(pi.x, pj.x) + margin;
+    loX = static_cast<float>(lo);
+    if (loX > lo)
+        loX = std::nextafter(loX, -INFINITY);
+    hiX = static_cast<float>(hi);
+    if (hiX < hi)
+        hiX = std::nextafter(hiX, INFINITY);
 }
 }  // namespace
 
@@ -1099,15 +1105,14 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     index.maxY = index.minY;
     index.loX = INFINITY;
     index.hiX = -INFINITY;
+    std::vector<std::pair<float, float>> range(n);  // (hiX, loX) of each edge
     for (int j = 0; j < n; ++j)
     {
         index.minY = std::fmin(index.minY, OutlinePoint(shape, j).y);
         index.maxY = std::fmax(index.maxY, OutlinePoint(shape, j).y);
-        double loX;
-        double hiX;
-        TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), loX, hiX);
-        index.loX = std::fmin(index.loX, loX);
-        index.hiX = std::fmax(index.hiX, hiX);
+        TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), range[j].second, range[j].first);
+        index.loX = std::fmin(index.loX, range[j].second);
+        index.hiX = std::fmax(index.hiX, range[j].first);
     }
     index.direct = n <= 16;
     if (index.direct)
@@ -1126,15 +1131,19 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
         index.leaves *= 2;
 
     // Edge j covers the intervals ys[a] .. ys[b] (its y range (ys[a], ys[b]]),
-    // that is the leaves a .. b - 1. Visits the nodes that make up that range.
-    auto forEachNode = [&](int j, auto&& visit) {
+    // that is the leaves a .. b - 1: leaf range [a, b) of each edge.
+    std::vector<std::pair<int32_t, int32_t>> leafRange(n);
+    for (int j = 0; j < n; ++j)
+    {
         const float y0 = OutlinePoint(shape, j).y;
         const float y1 = OutlinePoint(shape, j + 1).y;
-        if (y0 == y1)
-            return;
-        const int a = static_cast<int>(std::lower_bound(index.ys.begin(), index.ys.end(), std::fmin(y0, y1)) - index.ys.begin());
-        const int b = static_cast<int>(std::lower_bound(index.ys.begin(), index.ys.end(), std::fmax(y0, y1)) - index.ys.begin());
-        for (int l = a + index.leaves, r = b + index.leaves; l < r; l /= 2, r /= 2)
+        const auto a = std::lower_bound(index.ys.begin(), index.ys.end(), std::fmin(y0, y1));
+        const auto b = std::lower_bound(a, index.ys.end(), std::fmax(y0, y1));
+        leafRange[j] = {static_cast<int32_t>(a - index.ys.begin()), static_cast<int32_t>(b - index.ys.begin())};
+    }
+    // Visits the nodes that make up edge j's leaf range.
+    auto forEachNode = [&](int j, auto&& visit) {
+        for (int l = leafRange[j].first + index.leaves, r = leafRange[j].second + index.leaves; l < r; l /= 2, r /= 2)
         {
             if (l & 1)
                 visit(l++);
@@ -1148,47 +1157,27 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
         forEachNode(j, [&](int node) { ++index.nodeStart[node + 1]; });
     for (int node = 0; node < nodes; ++node)
         index.nodeStart[node + 1] += index.nodeStart[node];
-    const size_t entries = static_cast<size_t>(index.nodeStart[nodes]);
-    index.entryEdge.resize(entries);
-    index.entryHiX.resize(entries);
-    index.entryLoX.resize(entries);
-    index.entryMinLoX.resize(entries);
-    std::vector<int32_t> fill(index.nodeStart.begin(), index.nodeStart.end() - 1);
-    for (int j = 0; j < n; ++j)
-        forEachNode(j, [&](int node) { index.entryEdge[fill[node]++] = j; });
+    index.entries.resize(static_cast<size_t>(index.nodeStart[nodes]));
 
-    std::vector<std::pair<double, int32_t>> sorted;
+    // Filled in order of hiX, so every node's entries come out sorted by it.
+    std::vector<std::pair<float, int32_t>> order(n);
+    for (int j = 0; j < n; ++j)
+        order[j] = {range[j].first, j};
+    std::sort(order.begin(), order.end());
+    std::vector<int32_t> fill(index.nodeStart.begin(), index.nodeStart.end() - 1);
+    for (const auto& [hiX, j] : order)
+    {
+        forEachNode(j, [&, j = j](int node) {
+            index.entries[fill[node]++] = SOutlineIndex::SEntry{range[j].first, range[j].second, 0.0f, j};
+        });
+    }
     for (int node = 1; node < nodes; ++node)
     {
-        const int begin = index.nodeStart[node];
-        const int end = index.nodeStart[node + 1];
-        if (begin == end)
-            continue;
-        sorted.clear();
-        for (int e = begin; e < end; ++e)
+        float minLoX = INFINITY;
+        for (int e = index.nodeStart[node + 1] - 1; e >= index.nodeStart[node]; --e)
         {
-            const int32_t j = index.entryEdge[e];
-            double loX;
-            double hiX;
-            TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), loX, hiX);
-            sorted.emplace_back(hiX, j);
-        }
-        std::sort(sorted.begin(), sorted.end());
-        for (int e = begin; e < end; ++e)
-        {
-            const int32_t j = sorted[e - begin].second;
-            double loX;
-            double hiX;
-            TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), loX, hiX);
-            index.entryEdge[e] = j;
-            index.entryHiX[e] = hiX;
-            index.entryLoX[e] = loX;
-        }
-        double minLoX = INFINITY;
-        for (int e = end - 1; e >= begin; --e)
-        {
-            minLoX = std::fmin(minLoX, index.entryLoX[e]);
-            index.entryMinLoX[e] = minLoX;
+            minLoX = std::fmin(minLoX, index.entries[e].loX);
+            index.entries[e].minLoX = minLoX;
         }
     }
 }
@@ -1316,8 +1305,7 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         return false;
     // Left of every edge's range nothing is crossed; right of it every edge
     // whose y range holds p.y is, an even number.
-    const double px = p.x;
-    if (!(px > index.loX) || px > index.hiX)
+    if (!(p.x > index.loX) || p.x > index.hiX)
         return false;
     bool inside = false;
     if (index.direct)
@@ -1335,18 +1323,39 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         return false;
     for (int node = k - 1 + index.leaves; node >= 1; node /= 2)
     {
-        const int begin = index.nodeStart[node];
-        const int end = index.nodeStart[node + 1];
-        if (begin == end)
-            continue;
-        const double* hiX = index.entryHiX.data();
-        const int sure = static_cast<int>(std::lower_bound(hiX + begin, hiX + end, px) - hiX);
-        if ((sure - begin) & 1)
-            inside = !inside;
-        for (int e = sure; e < end && index.entryMinLoX[e] < px; ++e)
+        const SOutlineIndex::SEntry* e = index.entries.data() + index.nodeStart[node];
+        const SOutlineIndex::SEntry* end = index.entries.data() + index.nodeStart[node + 1];
+        if (end - e > 8)
         {
-            if (index.entryLoX[e] < px && crosses(index.entryEdge[e]))
+            const SOutlineIndex::SEntry* sure =
+                std::lower_bound(e, end, p.x, [](const SOutlineIndex::SEntry& entry, float x) { return entry.hiX < x; });
+            if ((sure - e) & 1)
                 inside = !inside;
+            for (e = sure; e < end && e->minLoX < p.x; ++e)
+            {
+                if (e->loX < p.x && crosses(e->edge))
+                    inside = !inside;
+            }
+            continue;
+        }
+        // A few entries: counted without branching, the rare undecided ones
+        // computed afterwards.
+        int sureCount = 0;
+        int undecided = 0;
+        for (const SOutlineIndex::SEntry* f = e; f < end; ++f)
+        {
+            const int sure = f->hiX < p.x;
+            sureCount += sure;
+            undecided |= (f->loX < p.x) & (sure ^ 1);
+        }
+        inside ^= (sureCount & 1) != 0;
+        if (undecided)
+        {
+            for (; e < end; ++e)
+            {
+                if (!(e->hiX < p.x) && e->loX < p.x && crosses(e->edge))
+                    inside = !inside;
+            }
         }
     }
     return inside;

@@ -239,17 +239,21 @@ private:
         // The outline's x range widened like the edges' (min loX, max hiX):
         // left of it nothing counts, right of it every edge whose y range holds
         // p.y counts, and those are always an even number on a closed outline.
-        double loX = 0.0;
-        double hiX = 0.0;
+        float loX = 0.0f;
+        float hiX = 0.0f;
         // Short outlines are tested edge by edge (after the range checks).
         bool direct = true;
         std::vector<float> ys;
         int leaves = 0;                // power of two >= ys.size() - 1
-        std::vector<int32_t> nodeStart;  // 2 * leaves + 1 offsets into the arrays below
-        std::vector<double> entryHiX;
-        std::vector<double> entryLoX;
-        std::vector<double> entryMinLoX;  // minimum loX of this entry and the later ones of its node
-        std::vector<int32_t> entryEdge;   // j of edge (point j, point j + 1)
+        std::vector<int32_t> nodeStart;  // 2 * leaves + 1 offsets into entries
+        struct SEntry
+        {
+            float hiX;
+            float loX;
+            float minLoX;  // minimum loX of this entry and the later ones of its node
+            int32_t edge;  // j of edge (point j, point j + 1)
+        };
+        std::vector<SEntry> entries;
     };
     std::vector<SOutlineIndex> m_outlineIndex;
     void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
