@@ -177,7 +177,7 @@ void CTaDelaunay::Initialize()
     m_triangles.SetCount(0);
     m_emptySlots = 0;
     m_flatTriangles = 0;
-    m_vertexTriangle.clear();
+    m_vertices.ClearTriangles();
     m_updateList.SetCount(0);
     m_pointBuffer.SetCount(0);
     m_hasSuperTriangle = false;
@@ -597,8 +597,8 @@ uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
 void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const
 {
     fan.clear();
-    const auto entry = m_vertexTriangle.find(PointKey(v));
-    if (entry == m_vertexTriangle.end() || !entry->second->IsAPointOfTriangle(v))
+    const SVertexEntry* entry = m_vertices.Find(PointKey(v));
+    if (!entry || !entry->triangle || !entry->triangle->IsAPointOfTriangle(v))
     {
         for (int i = 0; i < m_triangles.GetCount(); ++i)
         {
@@ -607,7 +607,7 @@ void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelauna
         }
         return;
     }
-    fan.push_back(entry->second);
+    fan.push_back(entry->triangle);
     for (size_t i = 0; i < fan.size(); ++i)
     {
         for (int k = 0; k < 3; ++k)
@@ -930,8 +930,8 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
     for (int k = 0; k < 3; ++k)
     {
         const CTaVector2& v = t->GetVertex(k);
-        const auto entry = m_vertexTriangle.find(PointKey(v));
-        if (entry == m_vertexTriangle.end() || entry->second != t)
+        SVertexEntry* entry = m_vertices.Find(PointKey(v));
+        if (!entry || entry->triangle != t)
             continue;
         CTaTriangleDelaunay* other = nullptr;
         for (int m = 0; m < 3 && !other; ++m)
@@ -940,10 +940,7 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
             if (n && n->IsAPointOfTriangle(v))
                 other = n;
         }
-        if (other)
-            entry->second = other;
-        else
-            m_vertexTriangle.erase(entry);
+        entry->triangle = other;
     }
     int slot = t->m_listIndex;
     if (slot < 0 || slot >= m_triangles.GetCount() || m_triangles[slot] != t)
@@ -980,7 +977,7 @@ void CTaDelaunay::Compact() const
 void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
 {
     for (int k = 0; k < 3; ++k)
-        m_vertexTriangle[PointKey(t->GetVertex(k))] = t;
+        m_vertices.FindOrAdd(PointKey(t->GetVertex(k)))->triangle = t;
     t->m_listIndex = m_triangles.GetCount();
     m_triangles.Add(t);
     if (IsFlat(*t))
@@ -1021,39 +1018,38 @@ CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTa
 
 // --- outlines -----------------------------------------------------------------------
 
-CTaDelaunay::SEdgeKey CTaDelaunay::MakeEdgeKey(const CTaVector2& a, const CTaVector2& b)
-{
-    // + 0.0f turns -0 into +0 so that keys compare like the points do.
-    const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
-    if (ax < bx || (ax == bx && ay < by))
-        return SEdgeKey{{ax, ay, bx, by}};
-    return SEdgeKey{{bx, by, ax, ay}};
-}
-
-size_t CTaDelaunay::SEdgeKeyHash::operator()(const SEdgeKey& k) const
-{
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (float c : k.c)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &c, sizeof(bits));
-        h = (h ^ bits) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    return static_cast<size_t>(h);
-}
-
 void CTaDelaunay::BuildOutlineEdgeSet()
 {
-    m_outlineEdges.clear();
+    // Triangulate has just emptied the list, so no entry holds a triangle.
+    m_vertices.Clear();
+    m_extraOutlineEdges.clear();
     const int total = m_outline.GetCount();
+    auto join = [&](uint64_t a, uint64_t b) {
+        SVertexEntry* entry = m_vertices.FindOrAdd(a);
+        for (int k = 0; k < entry->outlineNeighborCount && k < 2; ++k)
+        {
+            if (entry->outlineNeighbor[k] == b)
+                return;
+        }
+        if (entry->outlineNeighborCount < 2)
+            entry->outlineNeighbor[entry->outlineNeighborCount] = b;
+        else
+            m_extraOutlineEdges.emplace_back(a, b);
+        ++entry->outlineNeighborCount;
+    };
     for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
     {
         const int first = m_outlineStart[shape];
         const int end = m_outlineStart[shape + 1] - 1;  // index of the closing point
         for (int j = first; j < end && j + 1 < total; ++j)
-            m_outlineEdges.insert(MakeEdgeKey(m_outline[j], m_outline[j + 1]));
+        {
+            const uint64_t a = PointKey(m_outline[j]);
+            const uint64_t b = PointKey(m_outline[j + 1]);
+            join(a, b);
+            join(b, a);
+        }
     }
+    std::sort(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end());
     m_outlineIndex.clear();
     m_holeGrid = SHoleGrid();
     if (m_lastResult == RESULT_OK)
@@ -1274,7 +1270,81 @@ bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) cons
     // key equality is point equality.
     if (!std::isfinite(e0.x) || !std::isfinite(e0.y) || !std::isfinite(e1.x) || !std::isfinite(e1.y))
         return false;
-    return m_outlineEdges.count(MakeEdgeKey(e0, e1)) > 0;
+    const uint64_t a = PointKey(e0);
+    const SVertexEntry* entry = m_vertices.Find(a);
+    if (!entry || entry->outlineNeighborCount == 0)
+        return false;
+    const uint64_t b = PointKey(e1);
+    if (entry->outlineNeighbor[0] == b || (entry->outlineNeighborCount > 1 && entry->outlineNeighbor[1] == b))
+        return true;
+    return entry->outlineNeighborCount > 2 &&
+           std::binary_search(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end(), std::make_pair(a, b));
+}
+
+// --- vertex index -------------------------------------------------------------------
+
+uint32_t CTaDelaunay::SVertexPolicy::CreateHash(uint64_t key)
+{
+    // Both coordinates' bits mixed into the low bits the table uses.
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return static_cast<uint32_t>(key);
+}
+
+CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10)) {}
+
+CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other)
+    : m_entries(other.m_entries), m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(other.m_table->GetLog2Size()))
+{
+    for (SVertexEntry& entry : m_entries)
+        m_table->Insert(&entry);
+}
+
+CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexIndex& other)
+{
+    if (this != &other)
+    {
+        m_table->Clear();
+        m_entries = other.m_entries;
+        for (SVertexEntry& entry : m_entries)
+            m_table->Insert(&entry);
+    }
+    return *this;
+}
+
+CTaDelaunay::CVertexIndex::~CVertexIndex()
+{
+    delete m_table;
+}
+
+CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Find(uint64_t key) const
+{
+    return m_table->Find(key);
+}
+
+CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::FindOrAdd(uint64_t key)
+{
+    SVertexEntry* entry = m_table->Find(key);
+    if (entry)
+        return entry;
+    m_entries.emplace_back();
+    entry = &m_entries.back();
+    entry->key = key;
+    m_table->Insert(entry);
+    return entry;
+}
+
+void CTaDelaunay::CVertexIndex::ClearTriangles()
+{
+    for (SVertexEntry& entry : m_entries)
+        entry.triangle = nullptr;
+}
+
+void CTaDelaunay::CVertexIndex::Clear()
+{
+    m_table->Clear();
+    m_entries.clear();
 }
 
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const

@@ -34,11 +34,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <deque>
 #include <vector>
 
 #include "core/TaArray.h"
+#include "core/TaHashTable.h"
 #include "math/TaVector2.h"
 #include "math/geometry/TaSegment2.h"
 #include "math/geometry/TaTriangleDelaunay.h"
@@ -201,22 +201,6 @@ private:
     // segment, which a walk cannot see.
     int m_flatTriangles = 0;
 
-    // Every outline edge, both ends' coordinates in a fixed order.
-    struct SEdgeKey
-    {
-        float c[4];
-        bool operator==(const SEdgeKey& o) const
-        {
-            return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] && c[3] == o.c[3];
-        }
-    };
-    struct SEdgeKeyHash
-    {
-        size_t operator()(const SEdgeKey& k) const;
-    };
-    static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
-    std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
-
     // The even-odd test of one outline, indexed. The test of point p counts
     // the edges (pi, pj) with p.y in (min y, max y] whose crossing x, computed
     // as (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x, lies left of
@@ -277,11 +261,54 @@ private:
     SHoleGrid m_holeGrid;
     void BuildHoleGrid();
 
-    // A listed triangle at each vertex, set when a triangle is appended and
-    // moved to a linked triangle at the vertex when that one is removed; a
-    // vertex without an entry is searched for in the list.
+    // One entry per point met (outline points, the super-triangle's corners,
+    // points given to AddVertexCDT or CreateTriangle), keyed by its
+    // coordinates' bits (-0 taken as +0, so keys compare like the points):
+    // - a listed triangle at the point, set when a triangle is appended and
+    //   moved to a linked triangle at the point when that one is removed
+    //   (null: the point's triangles are searched for in the list);
+    // - the points joined to it by an outline edge (IsOutlineEdge), kept
+    //   from one Triangulate to the next like the outlines themselves.
+    // Entries live in a deque (stable addresses) and are found through the
+    // engine's hash table; a copy of the index rebuilds its own table.
     static uint64_t PointKey(const CTaVector2& p);
-    std::unordered_map<uint64_t, CTaTriangleDelaunay*> m_vertexTriangle;
+    struct SVertexEntry
+    {
+        uint64_t key = 0;
+        CTaTriangleDelaunay* triangle = nullptr;
+        // Up to two outline neighbours inline; a point with more (on several
+        // outlines, or repeated) lists the rest in m_extraOutlineEdges.
+        uint64_t outlineNeighbor[2] = {0, 0};
+        int32_t outlineNeighborCount = 0;
+    };
+    struct SVertexPolicy
+    {
+        static uint64_t GetKey(const SVertexEntry* entry) { return entry->key; }
+        static bool MatchKey(const SVertexEntry* entry, uint64_t key) { return entry->key == key; }
+        static uint32_t CreateHash(uint64_t key);
+    };
+    class CVertexIndex
+    {
+    public:
+        CVertexIndex();
+        CVertexIndex(const CVertexIndex& other);
+        CVertexIndex& operator=(const CVertexIndex& other);
+        ~CVertexIndex();
+        SVertexEntry* Find(uint64_t key) const;
+        SVertexEntry* FindOrAdd(uint64_t key);
+        // Forgets every triangle, keeps the outline neighbours.
+        void ClearTriangles();
+        // Forgets everything.
+        void Clear();
+
+    private:
+        std::deque<SVertexEntry> m_entries;
+        CTaHashTable<SVertexEntry, SVertexPolicy>* m_table;
+    };
+    CVertexIndex m_vertices;
+    // Outline edges (both key orders) of points with more than two outline
+    // neighbours, sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> m_extraOutlineEdges;
     // Every listed triangle with v as a corner, found from the vertex's entry
     // through the neighbour links, or by a scan of the list when v has no
     // entry. Fills `fan` (unordered).
