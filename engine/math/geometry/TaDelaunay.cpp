@@ -1088,7 +1088,25 @@ void TaDelaunayCrossingRange(const CTaVector2& pi, const CTaVector2& pj, float& 
     if (hiX < hi)
         hiX = std::nextafter(hiX, INFINITY);
 }
+
+
+// A key whose unsigned order is the order of the finite or infinite float f.
+uint32_t TaDelaunayOrderKey(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
 }  // namespace
+
+int CTaDelaunay::SOutlineIndex::BucketOf(float y) const
+{
+    const float bucket = (y - ys.front()) * yBucketScale;
+    if (!(bucket > 0.0f))
+        return 0;
+    const int last = static_cast<int>(ys.size()) - 1;
+    return bucket >= static_cast<float>(last) ? last : static_cast<int>(bucket);
+}
 
 void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
 {
@@ -1114,28 +1132,47 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     if (index.direct)
         return;
 
-    index.ys.resize(n);
+    // Each point's rank among the distinct heights, from one sort of
+    // (height, point) keys; -0 and +0 sort next to each other and count as
+    // one height, as they compare equal.
+    std::vector<uint64_t> keys(n);
     for (int j = 0; j < n; ++j)
-        index.ys[j] = OutlinePoint(shape, j).y;
-    std::sort(index.ys.begin(), index.ys.end());
-    index.ys.erase(std::unique(index.ys.begin(), index.ys.end()), index.ys.end());
+        keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(OutlinePoint(shape, j).y)) << 32) | static_cast<uint32_t>(j);
+    std::sort(keys.begin(), keys.end());
+    std::vector<int32_t> rank(n);
+    index.ys.clear();
+    for (const uint64_t key : keys)
+    {
+        const int j = static_cast<int>(key & 0xffffffffu);
+        const float y = OutlinePoint(shape, j).y;
+        if (index.ys.empty() || index.ys.back() != y)
+            index.ys.push_back(y);
+        rank[j] = static_cast<int32_t>(index.ys.size()) - 1;
+    }
     const int intervals = static_cast<int>(index.ys.size()) - 1;
     if (intervals < 1)
         return;  // every edge is horizontal: nothing is ever crossed
     index.leaves = 1;
     while (index.leaves < intervals)
         index.leaves *= 2;
+    const float height = index.ys.back() - index.ys.front();
+    index.yBucketScale = static_cast<float>(intervals) / height;
+    if (!std::isfinite(index.yBucketScale))
+        index.yBucketScale = 0.0f;
+    index.yBucket.assign(intervals + 2, 0);
+    for (const float y : index.ys)
+        ++index.yBucket[index.BucketOf(y) + 1];
+    for (int b = 0; b <= intervals; ++b)
+        index.yBucket[b + 1] += index.yBucket[b];
 
     // Edge j covers the intervals ys[a] .. ys[b] (its y range (ys[a], ys[b]]),
     // that is the leaves a .. b - 1: leaf range [a, b) of each edge.
     std::vector<std::pair<int32_t, int32_t>> leafRange(n);
     for (int j = 0; j < n; ++j)
     {
-        const float y0 = OutlinePoint(shape, j).y;
-        const float y1 = OutlinePoint(shape, j + 1).y;
-        const auto a = std::lower_bound(index.ys.begin(), index.ys.end(), std::fmin(y0, y1));
-        const auto b = std::lower_bound(a, index.ys.end(), std::fmax(y0, y1));
-        leafRange[j] = {static_cast<int32_t>(a - index.ys.begin()), static_cast<int32_t>(b - index.ys.begin())};
+        const int32_t r0 = rank[j];
+        const int32_t r1 = rank[j + 1 < n ? j + 1 : 0];  // point n is point 0 again
+        leafRange[j] = {std::min(r0, r1), std::max(r0, r1)};
     }
     // Visits the nodes that make up edge j's leaf range.
     auto forEachNode = [&](int j, auto&& visit) {
@@ -1156,13 +1193,13 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     index.entries.resize(static_cast<size_t>(index.nodeStart[nodes]));
 
     // Filled in order of hiX, so every node's entries come out sorted by it.
-    std::vector<std::pair<float, int32_t>> order(n);
     for (int j = 0; j < n; ++j)
-        order[j] = {range[j].first, j};
-    std::sort(order.begin(), order.end());
+        keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(range[j].first)) << 32) | static_cast<uint32_t>(j);
+    std::sort(keys.begin(), keys.end());
     std::vector<int32_t> fill(index.nodeStart.begin(), index.nodeStart.end() - 1);
-    for (const auto& [hiX, j] : order)
+    for (const uint64_t key : keys)
     {
+        const int j = static_cast<int>(key & 0xffffffffu);
         forEachNode(j, [&, j = j](int node) {
             index.entries[fill[node]++] = SOutlineIndex::SEntry{range[j].first, range[j].second, 0.0f, j};
         });
@@ -1387,8 +1424,13 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
     if (index.leaves == 0)
         return false;
 
-    // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1.
-    const int k = static_cast<int>(std::lower_bound(index.ys.begin(), index.ys.end(), p.y) - index.ys.begin());
+    // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1: k is the first
+    // height not below p.y. Heights of earlier buckets are below it, those of
+    // later ones above it.
+    const int bucket = index.BucketOf(p.y);
+    int k = index.yBucket[bucket];
+    while (k < index.yBucket[bucket + 1] && index.ys[k] < p.y)
+        ++k;
     if (k == 0 || k >= static_cast<int>(index.ys.size()))
         return false;
     for (int node = k - 1 + index.leaves; node >= 1; node /= 2)

@@ -228,6 +228,11 @@ private:
         // Short outlines are tested edge by edge (after the range checks).
         bool direct = true;
         std::vector<float> ys;
+        // Where to start looking for p.y in ys: bucket b of a monotone
+        // function of y holds ys[yBucket[b]] .. ys[yBucket[b + 1] - 1].
+        float yBucketScale = 0.0f;
+        std::vector<int32_t> yBucket;
+        int BucketOf(float y) const;
         int leaves = 0;                // power of two >= ys.size() - 1
         std::vector<int32_t> nodeStart;  // 2 * leaves + 1 offsets into entries
         struct SEntry
