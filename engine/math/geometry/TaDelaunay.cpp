@@ -1329,13 +1329,23 @@ uint32_t CTaDelaunay::SVertexPolicy::CreateHash(uint64_t key)
     return static_cast<uint32_t>(key);
 }
 
-CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10)) {}
+CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10))
+{
+    ForgetRecent();
+}
+
+void CTaDelaunay::CVertexIndex::ForgetRecent() const
+{
+    for (SVertexEntry*& entry : m_recent)
+        entry = nullptr;
+}
 
 CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other)
     : m_entries(other.m_entries), m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(other.m_table->GetLog2Size()))
 {
     for (SVertexEntry& entry : m_entries)
         m_table->Insert(&entry);
+    ForgetRecent();
 }
 
 CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexIndex& other)
@@ -1346,6 +1356,7 @@ CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexInd
         m_entries = other.m_entries;
         for (SVertexEntry& entry : m_entries)
             m_table->Insert(&entry);
+        ForgetRecent();
     }
     return *this;
 }
@@ -1357,12 +1368,18 @@ CTaDelaunay::CVertexIndex::~CVertexIndex()
 
 CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Find(uint64_t key) const
 {
-    return m_table->Find(key);
+    SVertexEntry*& recent = m_recent[SVertexPolicy::CreateHash(key) & (RECENT - 1)];
+    if (recent && recent->key == key)
+        return recent;
+    SVertexEntry* entry = m_table->Find(key);
+    if (entry)
+        recent = entry;
+    return entry;
 }
 
 CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::FindOrAdd(uint64_t key)
 {
-    SVertexEntry* entry = m_table->Find(key);
+    SVertexEntry* entry = Find(key);
     if (entry)
         return entry;
     m_entries.emplace_back();
@@ -1382,6 +1399,7 @@ void CTaDelaunay::CVertexIndex::Clear()
 {
     m_table->Clear();
     m_entries.clear();
+    ForgetRecent();
 }
 
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const

@@ -309,6 +309,13 @@ private:
     private:
         std::deque<SVertexEntry> m_entries;
         CTaHashTable<SVertexEntry, SVertexPolicy>* m_table;
+        // The entries found last, by the low bits of their hash: the points
+        // around the one being inserted are asked for again and again, and
+        // this small array stays in the nearest cache where the table does
+        // not. Entries never move or go before Clear, which empties it.
+        static constexpr int RECENT = 64;
+        mutable SVertexEntry* m_recent[RECENT];
+        void ForgetRecent() const;
     };
     CVertexIndex m_vertices;
     // Outline edges (both key orders) of points with more than two outline
