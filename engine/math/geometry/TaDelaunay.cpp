@@ -111,12 +111,19 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     // exactly on a horizontal top edge of the container (the corners sit
     // symmetrically about y = maxY), where the crossing rule counts it as
     // inside: such triangles go whatever their centroid says.
+    //
+    // The vertex index is not kept up through these removals, which go all
+    // over the area: it is emptied afterwards (later calls find a point's
+    // triangles in the list).
+    m_skipVertexIndex = true;
     for (int index = 0; index < m_triangles.GetCount(); ++index)
     {
         CTaTriangleDelaunay* t = m_triangles[index];
         if (t && (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t)))
             RemoveTriangle(t, true);
     }
+    m_skipVertexIndex = false;
+    m_vertices.ClearTriangles();
     Compact();
 
     if (!pointsInserted)
@@ -649,7 +656,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     CollectFan(lo, m_fan);
     for (CTaTriangleDelaunay* t : m_fan)
     {
-        if ((!start || t->m_listIndex > start->m_listIndex) && !IsFlat(*t) && t->isInConflict(s))
+        if ((!start || t->m_listIndex > start->m_listIndex) && !t->m_flat && t->isInConflict(s))
             start = t;
     }
     if (!start)
@@ -927,7 +934,7 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
         }
     }
     // Each vertex entry naming t moves to a neighbour at that vertex.
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3 && !m_skipVertexIndex; ++k)
     {
         const CTaVector2& v = t->GetVertex(k);
         SVertexEntry* entry = m_vertices.Find(PointKey(v));
@@ -949,7 +956,7 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
     {
         m_triangles[slot] = nullptr;
         ++m_emptySlots;
-        if (IsFlat(*t))
+        if (t->m_flat)
             --m_flatTriangles;
     }
     t->m_listIndex = -1;
@@ -980,7 +987,8 @@ void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
         m_vertices.FindOrAdd(PointKey(t->GetVertex(k)))->triangle = t;
     t->m_listIndex = m_triangles.GetCount();
     m_triangles.Add(t);
-    if (IsFlat(*t))
+    t->m_flat = IsFlat(*t);
+    if (t->m_flat)
         ++m_flatTriangles;
 }
 

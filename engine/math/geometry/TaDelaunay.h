@@ -321,6 +321,9 @@ private:
     // Outline edges (both key orders) of points with more than two outline
     // neighbours, sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_extraOutlineEdges;
+    // Set while the final filter removes triangles: RemoveTriangle leaves the
+    // vertex index alone (it is emptied afterwards).
+    bool m_skipVertexIndex = false;
     // Every listed triangle with v as a corner, found from the vertex's entry
     // through the neighbour links, or by a scan of the list when v has no
     // entry. Fills `fan` (unordered).

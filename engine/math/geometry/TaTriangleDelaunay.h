@@ -101,6 +101,8 @@ private:
     // Position in the owning CTaDelaunay's list, kept by that class so that a
     // triangle is removed without searching for it; -1 when not listed.
     int m_listIndex = -1;
+    // Zero area (CTaDelaunay::IsFlat), worked out once when listed.
+    bool m_flat = false;
 };
 
 // 1 when the segments s and e cross, else 0. An end point lying exactly on
