@@ -1,6 +1,7 @@
 #include "math/geometry/TaDelaunay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -455,6 +456,7 @@ void CTaDelaunay::DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p)
     for (int e = 0; e < 3; ++e)
     {
         created[e] = new CTaTriangleDelaunay(q[e], q[(e + 1) % 3], p);
+        HandOverEntries(created[e], t, e > 0 ? created[0] : nullptr);
         AppendTriangle(created[e]);
     }
 
@@ -552,6 +554,8 @@ bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
     TaDelaunayRelink(m2, t1, t2, n1);
     TaDelaunayRelink(m4, t1, t2, n1);
 
+    HandOverEntries(n1, t1, t2);
+    HandOverEntries(n2, t1, t2);
     RemoveTriangle(t2, true);
     RemoveTriangle(t1, true);
     AppendTriangle(n1);
@@ -937,7 +941,8 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
     for (int k = 0; k < 3 && !m_skipVertexIndex; ++k)
     {
         const CTaVector2& v = t->GetVertex(k);
-        SVertexEntry* entry = m_vertices.Find(PointKey(v));
+        SVertexEntry* entry =
+            t->m_entryOwner == m_serial.value ? t->m_vertexEntry[k] : m_vertices.Find(PointKey(v));
         if (!entry || entry->triangle != t)
             continue;
         CTaTriangleDelaunay* other = nullptr;
@@ -983,8 +988,16 @@ void CTaDelaunay::Compact() const
 
 void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
 {
+    const bool handedOver = t->m_entryOwner == m_serial.value;
     for (int k = 0; k < 3; ++k)
-        m_vertices.FindOrAdd(PointKey(t->GetVertex(k)))->triangle = t;
+    {
+        SVertexEntry* entry = handedOver ? t->m_vertexEntry[k] : nullptr;
+        if (!entry)
+            entry = m_vertices.FindOrAdd(PointKey(t->GetVertex(k)));
+        t->m_vertexEntry[k] = entry;
+        entry->triangle = t;
+    }
+    t->m_entryOwner = m_serial.value;
     t->m_listIndex = m_triangles.GetCount();
     m_triangles.Add(t);
     t->m_flat = IsFlat(*t);
@@ -1328,13 +1341,34 @@ bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) cons
 
 // --- vertex index -------------------------------------------------------------------
 
-uint32_t CTaDelaunay::SVertexPolicy::CreateHash(uint64_t key)
+uint64_t CTaDelaunay::SSerial::Next()
 {
-    // Both coordinates' bits mixed into the low bits the table uses.
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdull;
-    key ^= key >> 33;
-    return static_cast<uint32_t>(key);
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void CTaDelaunay::HandOverEntries(CTaTriangleDelaunay* n, const CTaTriangleDelaunay* a,
+                                  const CTaTriangleDelaunay* b) const
+{
+    for (const CTaTriangleDelaunay* source : {a, b})
+    {
+        if (!source || source->m_entryOwner != m_serial.value)
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (n->m_vertexEntry[k])
+                continue;
+            for (int m = 0; m < 3; ++m)
+            {
+                if (n->GetVertex(k) == source->GetVertex(m))
+                {
+                    n->m_vertexEntry[k] = source->m_vertexEntry[m];
+                    break;
+                }
+            }
+        }
+    }
+    n->m_entryOwner = m_serial.value;
 }
 
 CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10))

@@ -45,6 +45,17 @@
 
 class CTaCollisionShape;
 
+// CTaDelaunay's record of one point (see its vertex index).
+struct STaDelaunayVertex
+{
+    uint64_t key = 0;
+    CTaTriangleDelaunay* triangle = nullptr;
+    // Up to two outline neighbours inline; a point with more (on several
+    // outlines, or repeated) lists the rest in CTaDelaunay's extra edges.
+    uint64_t outlineNeighbor[2] = {0, 0};
+    int32_t outlineNeighborCount = 0;
+};
+
 class CTaDelaunay
 {
 public:
@@ -277,20 +288,24 @@ private:
     // Entries live in a deque (stable addresses) and are found through the
     // engine's hash table; a copy of the index rebuilds its own table.
     static uint64_t PointKey(const CTaVector2& p);
-    struct SVertexEntry
-    {
-        uint64_t key = 0;
-        CTaTriangleDelaunay* triangle = nullptr;
-        // Up to two outline neighbours inline; a point with more (on several
-        // outlines, or repeated) lists the rest in m_extraOutlineEdges.
-        uint64_t outlineNeighbor[2] = {0, 0};
-        int32_t outlineNeighborCount = 0;
-    };
+    // A listed triangle keeps its corners' entries (set by AppendTriangle,
+    // or handed over from the triangles it is made of by DivideTriangle and
+    // Swap), so that listing and removing it looks nothing up. They are used
+    // only by the triangulation that set them (its serial number is kept
+    // with them); a copy looks its own entries up.
+    using SVertexEntry = STaDelaunayVertex;
     struct SVertexPolicy
     {
         static uint64_t GetKey(const SVertexEntry* entry) { return entry->key; }
         static bool MatchKey(const SVertexEntry* entry, uint64_t key) { return entry->key == key; }
-        static uint32_t CreateHash(uint64_t key);
+        static uint32_t CreateHash(uint64_t key)
+        {
+            // Both coordinates' bits mixed into the low bits the table uses.
+            key ^= key >> 33;
+            key *= 0xff51afd7ed558ccdull;
+            key ^= key >> 33;
+            return static_cast<uint32_t>(key);
+        }
     };
     class CVertexIndex
     {
@@ -321,6 +336,24 @@ private:
     // Outline edges (both key orders) of points with more than two outline
     // neighbours, sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_extraOutlineEdges;
+    // This triangulation's number, a new one for every copy and assignment
+    // (the entries a triangle keeps belong to the triangulation of that
+    // number).
+    struct SSerial
+    {
+        uint64_t value;
+        SSerial() : value(Next()) {}
+        SSerial(const SSerial&) : value(Next()) {}
+        SSerial& operator=(const SSerial&)
+        {
+            value = Next();
+            return *this;
+        }
+        static uint64_t Next();
+    };
+    SSerial m_serial;
+    // Gives n the entries of its corners that a or b (listed here) keep.
+    void HandOverEntries(CTaTriangleDelaunay* n, const CTaTriangleDelaunay* a, const CTaTriangleDelaunay* b) const;
     // Set while the final filter removes triangles: RemoveTriangle leaves the
     // vertex index alone (it is emptied afterwards).
     bool m_skipVertexIndex = false;

@@ -15,8 +15,12 @@
 // caller owns (FindSharedEdge is the allocation-free form).
 #pragma once
 
+#include <cstdint>
+
 #include "math/TaVector2.h"
 #include "math/geometry/TaSegment2.h"
+
+struct STaDelaunayVertex;
 
 class CTaTriangleDelaunay
 {
@@ -117,6 +121,10 @@ private:
     int m_listIndex = -1;
     // Zero area (CTaDelaunay::IsFlat), worked out once when listed.
     bool m_flat = false;
+    // The listing triangulation's entries for the corners and that
+    // triangulation's serial number (0: none); not copied.
+    STaDelaunayVertex* m_vertexEntry[3] = {nullptr, nullptr, nullptr};
+    uint64_t m_entryOwner = 0;
 };
 
 // 1 when the segments s and e cross, else 0. An end point lying exactly on
