@@ -1,6 +1,9 @@
 #include "math/geometry/TaDelaunay.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -1210,8 +1213,12 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     for (int j = 0; j < n; ++j)
         forEachNode(j, [&](int node) { ++index.nodeStart[node + 1]; });
     for (int node = 0; node < nodes; ++node)
-        index.nodeStart[node + 1] += index.nodeStart[node];
-    index.entries.resize(static_cast<size_t>(index.nodeStart[nodes]));
+        index.nodeStart[node + 1] = index.nodeStart[node] + ((index.nodeStart[node + 1] + 3) & ~3);
+    const size_t entries = static_cast<size_t>(index.nodeStart[nodes]);
+    index.entryHiX.assign(entries, INFINITY);
+    index.entryLoX.assign(entries, INFINITY);
+    index.entryMinLoX.assign(entries, INFINITY);
+    index.entryEdge.assign(entries, -1);
 
     // Filled in order of hiX, so every node's entries come out sorted by it.
     for (int j = 0; j < n; ++j)
@@ -1222,16 +1229,19 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     {
         const int j = static_cast<int>(key & 0xffffffffu);
         forEachNode(j, [&, j = j](int node) {
-            index.entries[fill[node]++] = SOutlineIndex::SEntry{range[j].first, range[j].second, 0.0f, j};
+            const int32_t e = fill[node]++;
+            index.entryHiX[e] = range[j].first;
+            index.entryLoX[e] = range[j].second;
+            index.entryEdge[e] = j;
         });
     }
     for (int node = 1; node < nodes; ++node)
     {
         float minLoX = INFINITY;
-        for (int e = index.nodeStart[node + 1] - 1; e >= index.nodeStart[node]; --e)
+        for (int e = fill[node] - 1; e >= index.nodeStart[node]; --e)
         {
-            minLoX = std::fmin(minLoX, index.entries[e].loX);
-            index.entries[e].minLoX = minLoX;
+            minLoX = std::fmin(minLoX, index.entryLoX[e]);
+            index.entryMinLoX[e] = minLoX;
         }
     }
 }
@@ -1493,39 +1503,52 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         ++k;
     if (k == 0 || k >= static_cast<int>(index.ys.size()))
         return false;
+    const float px = p.x;
+    const float* hiX = index.entryHiX.data();
+    const float* loX = index.entryLoX.data();
     for (int node = k - 1 + index.leaves; node >= 1; node /= 2)
     {
-        const SOutlineIndex::SEntry* e = index.entries.data() + index.nodeStart[node];
-        const SOutlineIndex::SEntry* end = index.entries.data() + index.nodeStart[node + 1];
-        if (end - e > 8)
+        int e = index.nodeStart[node];
+        const int end = index.nodeStart[node + 1];
+        if (end - e > 16)
         {
-            const SOutlineIndex::SEntry* sure =
-                std::lower_bound(e, end, p.x, [](const SOutlineIndex::SEntry& entry, float x) { return entry.hiX < x; });
+            // Entries with hiX < px surely count: a prefix, by binary search.
+            const int sure = static_cast<int>(std::lower_bound(hiX + e, hiX + end, px) - hiX);
             if ((sure - e) & 1)
                 inside = !inside;
-            for (e = sure; e < end && e->minLoX < p.x; ++e)
+            for (e = sure; e < end && index.entryMinLoX[e] < px; ++e)
             {
-                if (e->loX < p.x && crosses(e->edge))
+                if (loX[e] < px && crosses(index.entryEdge[e]))
                     inside = !inside;
             }
             continue;
         }
-        // A few entries: counted without branching, the rare undecided ones
-        // computed afterwards.
-        int sureCount = 0;
-        int undecided = 0;
-        for (const SOutlineIndex::SEntry* f = e; f < end; ++f)
+        // A few entries, four at a time: those surely counting are counted,
+        // the undecided ones (loX < px <= hiX) computed.
+        for (; e < end; e += 4)
         {
-            const int sure = f->hiX < p.x;
-            sureCount += sure;
-            undecided |= (f->loX < p.x) & (sure ^ 1);
-        }
-        inside ^= (sureCount & 1) != 0;
-        if (undecided)
-        {
-            for (; e < end; ++e)
+#if defined(__SSE2__)
+            const __m128 x = _mm_set1_ps(px);
+            const __m128 sureMask = _mm_cmplt_ps(_mm_loadu_ps(hiX + e), x);
+            const int sure = _mm_movemask_ps(sureMask);
+            int undecided = _mm_movemask_ps(_mm_andnot_ps(sureMask, _mm_cmplt_ps(_mm_loadu_ps(loX + e), x)));
+#else
+            int sure = 0;
+            int undecided = 0;
+            for (int i = 0; i < 4; ++i)
             {
-                if (!(e->hiX < p.x) && e->loX < p.x && crosses(e->edge))
+                const bool surely = hiX[e + i] < px;
+                sure |= (surely ? 1 : 0) << i;
+                undecided |= (!surely && loX[e + i] < px ? 1 : 0) << i;
+            }
+#endif
+            if (__builtin_popcount(static_cast<unsigned>(sure)) & 1)
+                inside = !inside;
+            while (undecided)
+            {
+                const int i = __builtin_ctz(static_cast<unsigned>(undecided));
+                undecided &= undecided - 1;
+                if (crosses(index.entryEdge[e + i]))
                     inside = !inside;
             }
         }

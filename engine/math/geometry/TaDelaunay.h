@@ -245,15 +245,15 @@ private:
         std::vector<int32_t> yBucket;
         int BucketOf(float y) const;
         int leaves = 0;                // power of two >= ys.size() - 1
-        std::vector<int32_t> nodeStart;  // 2 * leaves + 1 offsets into entries
-        struct SEntry
-        {
-            float hiX;
-            float loX;
-            float minLoX;  // minimum loX of this entry and the later ones of its node
-            int32_t edge;  // j of edge (point j, point j + 1)
-        };
-        std::vector<SEntry> entries;
+        // 2 * leaves + 1 offsets into the entry arrays below. A node's
+        // entries are padded to a multiple of four with entries that never
+        // count (both bounds +infinity, edge -1), so they are compared four
+        // at a time.
+        std::vector<int32_t> nodeStart;
+        std::vector<float> entryHiX;
+        std::vector<float> entryLoX;
+        std::vector<float> entryMinLoX;  // minimum loX of this entry and the later ones of its node
+        std::vector<int32_t> entryEdge;  // j of edge (point j, point j + 1)
     };
     std::vector<SOutlineIndex> m_outlineIndex;
     void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
