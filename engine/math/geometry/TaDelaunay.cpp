@@ -1468,6 +1468,13 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         }
         return false;
     };
+    // The same for an edge whose y range is known to hold p.y.
+    auto leftOf = [&](int j) {
+        const CTaVector2& pi = OutlinePoint(shape, j);
+        const CTaVector2& pj = OutlinePoint(shape, j + 1);
+        const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+        return x < p.x;
+    };
     const int n = OutlinePointCount(shape);
     if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built)
     {
@@ -1518,7 +1525,7 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
                 inside = !inside;
             for (e = sure; e < end && index.entryMinLoX[e] < px; ++e)
             {
-                if (loX[e] < px && crosses(index.entryEdge[e]))
+                if (loX[e] < px && leftOf(index.entryEdge[e]))
                     inside = !inside;
             }
             continue;
@@ -1548,7 +1555,7 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
             {
                 const int i = __builtin_ctz(static_cast<unsigned>(undecided));
                 undecided &= undecided - 1;
-                if (crosses(index.entryEdge[e + i]))
+                if (leftOf(index.entryEdge[e + i]))
                     inside = !inside;
             }
         }
