@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "math/TaVector3.h"
 #include "physics/TaCollisionShape.h"
@@ -65,7 +66,62 @@ int TaDelaunayFreeSlot(const CTaTriangleDelaunay& t)
 }
 }  // namespace
 
-CTaDelaunay::CTaDelaunay() : m_hasSuperTriangle(false), m_lastResult(RESULT_OK)
+// Blocks of triangle storage; destroyed triangles' places are reused first.
+class CTaDelaunay::CTrianglePool
+{
+public:
+    CTrianglePool() = default;
+    CTrianglePool(const CTrianglePool&) = delete;
+    CTrianglePool& operator=(const CTrianglePool&) = delete;
+    ~CTrianglePool()
+    {
+        if (m_alive != 0)
+            return;  // triangles still in use elsewhere keep their storage
+        for (void* block : m_blocks)
+            ::operator delete(block);
+    }
+    void* Take()
+    {
+        ++m_alive;
+        if (!m_free.empty())
+        {
+            void* place = m_free.back();
+            m_free.pop_back();
+            return place;
+        }
+        if (m_used == BLOCK)
+        {
+            m_blocks.push_back(::operator new(sizeof(CTaTriangleDelaunay) * BLOCK));
+            m_used = 0;
+        }
+        return static_cast<CTaTriangleDelaunay*>(m_blocks.back()) + m_used++;
+    }
+    void Give(CTaTriangleDelaunay* t)
+    {
+        t->~CTaTriangleDelaunay();
+        m_free.push_back(t);
+        --m_alive;
+    }
+
+private:
+    static constexpr size_t BLOCK = 256;
+    std::vector<void*> m_blocks;
+    std::vector<void*> m_free;
+    size_t m_used = BLOCK;
+    size_t m_alive = 0;
+};
+
+CTaTriangleDelaunay* CTaDelaunay::NewTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
+{
+    return new (m_pool->Take()) CTaTriangleDelaunay(a, b, c);
+}
+
+void CTaDelaunay::DestroyTriangle(CTaTriangleDelaunay* t)
+{
+    m_pool->Give(t);
+}
+
+CTaDelaunay::CTaDelaunay() : m_pool(std::make_shared<CTrianglePool>()), m_hasSuperTriangle(false), m_lastResult(RESULT_OK)
 {
     for (CTaVector2& corner : m_superTriangle)
         corner.SetNull();
@@ -184,7 +240,7 @@ void CTaDelaunay::Initialize()
 {
     // Every triangle goes, so the links between them need no cutting.
     for (int i = 0; i < m_triangles.GetCount(); ++i)
-        delete m_triangles[i];
+        DestroyTriangle(m_triangles[i]);
     m_triangles.SetCount(0);
     m_emptySlots = 0;
     m_flatTriangles = 0;
@@ -220,7 +276,7 @@ bool CTaDelaunay::InitDelaunay()
     m_superTriangle[0] = c0;
     m_superTriangle[1] = c1;
     m_superTriangle[2] = c2;
-    AppendTriangle(new CTaTriangleDelaunay(c0, c1, c2));
+    AppendTriangle(NewTriangle(c0, c1, c2));
     m_hasSuperTriangle = true;
     return true;
 }
@@ -458,7 +514,7 @@ void CTaDelaunay::DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p)
     CTaTriangleDelaunay* created[3];
     for (int e = 0; e < 3; ++e)
     {
-        created[e] = new CTaTriangleDelaunay(q[e], q[(e + 1) % 3], p);
+        created[e] = NewTriangle(q[e], q[(e + 1) % 3], p);
         HandOverEntries(created[e], t, e > 0 ? created[0] : nullptr);
         AppendTriangle(created[e]);
     }
@@ -536,8 +592,8 @@ bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
     const CTaVector2 a = t1->OpposedVector(&edge);
     const CTaVector2 b = t2->OpposedVector(&edge);
 
-    CTaTriangleDelaunay* n1 = new CTaTriangleDelaunay(a, b, e0);
-    CTaTriangleDelaunay* n2 = new CTaTriangleDelaunay(a, b, e1);
+    CTaTriangleDelaunay* n1 = NewTriangle(a, b, e0);
+    CTaTriangleDelaunay* n2 = NewTriangle(a, b, e1);
 
     // m1, m2 lie across t1's outer edges (a, e1) and (a, e0); m3, m4 across
     // t2's outer edges (b, e1) and (b, e0).
@@ -969,7 +1025,7 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
     }
     t->m_listIndex = -1;
     if (destroy)
-        delete t;
+        DestroyTriangle(t);
 }
 
 void CTaDelaunay::Compact() const
@@ -1023,14 +1079,14 @@ void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
 
 CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
 {
-    CTaTriangleDelaunay* t = new CTaTriangleDelaunay(a, b, c);
+    CTaTriangleDelaunay* t = NewTriangle(a, b, c);
     AppendTriangle(t);
     return t;
 }
 
 CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTaVector2& p, bool flagged)
 {
-    CTaTriangleDelaunay* t = new CTaTriangleDelaunay(s.getP1(), s.getP2(), p);
+    CTaTriangleDelaunay* t = NewTriangle(s.getP1(), s.getP2(), p);
     if (flagged)
     {
         for (int k = 0; k < 3; ++k)

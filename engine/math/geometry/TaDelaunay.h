@@ -19,11 +19,14 @@
 // is listed); a retriangulated cavity links up among its own border; the
 // inside test reads only the outline edges of the point's row. The result is
 // the one the plain list scans give, bit for bit, order and links included.
-// Triangles are allocated one by one.
+// Triangles come from a pool of blocks shared by the copies of a
+// triangulation: a destroyed triangle's place serves the next one.
 //
 // Ownership: triangles are created and destroyed only here (Initialize,
 // DeleteTriangle with destroy). The destructor does NOT destroy them, and
-// copies share them: the owner calls Initialize before it lets go. Shapes are
+// copies share them (and their pool): the owner calls Initialize before it
+// lets go. A pool whose last user goes while triangles of it are still alive
+// is left in place, so such triangles stay valid as they always did. Shapes are
 // borrowed; their outline coordinates are copied when Triangulate starts.
 //
 // Failures are reported, never hidden: Triangulate answers false and
@@ -35,6 +38,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/TaArray.h"
@@ -203,6 +207,12 @@ private:
     // DivideInTriangle for a listed triangle.
     void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
     void BuildOutlineEdgeSet();
+
+    // Where triangles are made and destroyed (see Ownership).
+    class CTrianglePool;
+    std::shared_ptr<CTrianglePool> m_pool;
+    CTaTriangleDelaunay* NewTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c);
+    void DestroyTriangle(CTaTriangleDelaunay* t);
 
     // Empty slots (null) are left by deletions until Compact closes them up.
     mutable CTaArray<CTaTriangleDelaunay*> m_triangles;
