@@ -175,12 +175,40 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     // The vertex index is not kept up through these removals, which go all
     // over the area: it is emptied afterwards (later calls find a point's
     // triangles in the list).
-    m_skipVertexIndex = true;
-    for (int index = 0; index < m_triangles.GetCount(); ++index)
+    //
+    // The container test of every centroid is made at once (IsInOutlineMany,
+    // the same answers as IsInPolygon one by one).
+    const int listed = m_triangles.GetCount();
+    std::vector<uint8_t> drop(listed, 0);
+    std::vector<int32_t> tested;
+    std::vector<CTaVector2> centres;
+    tested.reserve(listed);
+    centres.reserve(listed);
+    for (int index = 0; index < listed; ++index)
     {
-        CTaTriangleDelaunay* t = m_triangles[index];
-        if (t && (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t)))
-            RemoveTriangle(t, true);
+        const CTaTriangleDelaunay* t = m_triangles[index];
+        if (!t)
+            continue;
+        if (HasSuperTriangleCorner(*t))
+        {
+            drop[index] = 1;
+            continue;
+        }
+        tested.push_back(index);
+        centres.push_back(t->GetCenter());
+    }
+    std::vector<uint8_t> inContainer;
+    if (m_outlineStart.GetCount() >= 2)
+        IsInOutlineMany(0, centres, inContainer);
+    else
+        inContainer.assign(centres.size(), 0);
+    for (size_t i = 0; i < tested.size(); ++i)
+        drop[tested[i]] = !inContainer[i] || IsInHole(*m_triangles[tested[i]]);
+    m_skipVertexIndex = true;
+    for (int index = 0; index < listed; ++index)
+    {
+        if (drop[index])
+            RemoveTriangle(m_triangles[index], true);
     }
     m_skipVertexIndex = false;
     m_vertices.ClearTriangles();
@@ -483,7 +511,7 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
             continue;
         // Outline edges are never flipped away, also those of holes whose
         // turn has not come yet.
-        if (IsOutlineEdge(edge.getP1(), edge.getP2()))
+        if (IsOutlineEdgeOf(*t, edge.getP1(), edge.getP2()))
             continue;
         // Nor is a diagonal of a quadrilateral that is not convex: that flip
         // would fold the mesh over itself. It happens only next to a zero-area
@@ -748,7 +776,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
             break;
         }
         CTaSegment2 shared;
-        if (!t->FindSharedEdge(*n, shared) || IsOutlineEdge(shared.getP1(), shared.getP2()))
+        if (!t->FindSharedEdge(*n, shared) || IsOutlineEdgeOf(*t, shared.getP1(), shared.getP2()))
         {
             stopped = true;  // broken links, or s crosses another outline edge
             break;
@@ -1177,6 +1205,36 @@ uint32_t TaDelaunayOrderKey(float f)
     std::memcpy(&bits, &f, sizeof(bits));
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
+
+// Sorts keys made as (order key << 32 | index) with the indexes ascending:
+// by the high half, equal ones kept in order (so, as a whole, ascending).
+// Least significant byte first, a byte's pass skipped when every key has
+// the same value there.
+void TaDelaunaySortKeys(std::vector<uint64_t>& keys)
+{
+    if (keys.size() < 256)
+    {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<uint64_t> scratch(keys.size());
+    for (int shift = 32; shift < 64; shift += 8)
+    {
+        size_t count[257] = {};
+        for (const uint64_t key : keys)
+            ++count[((key >> shift) & 0xff) + 1];
+        bool oneValue = false;
+        for (int b = 0; b < 256; ++b)
+            oneValue = oneValue || count[b + 1] == keys.size();
+        if (oneValue)
+            continue;
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (const uint64_t key : keys)
+            scratch[count[(key >> shift) & 0xff]++] = key;
+        keys.swap(scratch);
+    }
+}
 }  // namespace
 
 int CTaDelaunay::SOutlineIndex::BucketOf(float y) const
@@ -1218,7 +1276,7 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     std::vector<uint64_t> keys(n);
     for (int j = 0; j < n; ++j)
         keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(OutlinePoint(shape, j).y)) << 32) | static_cast<uint32_t>(j);
-    std::sort(keys.begin(), keys.end());
+    TaDelaunaySortKeys(keys);
     std::vector<int32_t> rank(n);
     index.ys.clear();
     for (const uint64_t key : keys)
@@ -1247,27 +1305,35 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
 
     // Edge j covers the intervals ys[a] .. ys[b] (its y range (ys[a], ys[b]]),
     // that is the leaves a .. b - 1: leaf range [a, b) of each edge.
-    std::vector<std::pair<int32_t, int32_t>> leafRange(n);
+    index.edgeLoX.resize(n);
+    index.edgeHiX.resize(n);
+    index.edgeLeafA.resize(n);
+    index.edgeLeafB.resize(n);
     for (int j = 0; j < n; ++j)
     {
         const int32_t r0 = rank[j];
         const int32_t r1 = rank[j + 1 < n ? j + 1 : 0];  // point n is point 0 again
-        leafRange[j] = {std::min(r0, r1), std::max(r0, r1)};
+        index.edgeLeafA[j] = std::min(r0, r1);
+        index.edgeLeafB[j] = std::max(r0, r1);
+        index.edgeHiX[j] = range[j].first;
+        index.edgeLoX[j] = range[j].second;
     }
-    // Visits the nodes that make up edge j's leaf range.
-    auto forEachNode = [&](int j, auto&& visit) {
-        for (int l = leafRange[j].first + index.leaves, r = leafRange[j].second + index.leaves; l < r; l /= 2, r /= 2)
-        {
-            if (l & 1)
-                visit(l++);
-            if (r & 1)
-                visit(--r);
-        }
-    };
+    for (int j = 0; j < n; ++j)
+        keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(range[j].first)) << 32) | static_cast<uint32_t>(j);
+    TaDelaunaySortKeys(keys);
+    index.edgeByHiX.resize(n);
+    for (int i = 0; i < n; ++i)
+        index.edgeByHiX[i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+}
+
+void CTaDelaunay::BuildOutlineNodes(SOutlineIndex& index)
+{
+    index.nodesBuilt = true;
+    const int n = static_cast<int>(index.edgeLeafA.size());
     const int nodes = 2 * index.leaves;
     index.nodeStart.assign(nodes + 1, 0);
     for (int j = 0; j < n; ++j)
-        forEachNode(j, [&](int node) { ++index.nodeStart[node + 1]; });
+        index.ForEachNode(j, [&](int node) { ++index.nodeStart[node + 1]; });
     for (int node = 0; node < nodes; ++node)
         index.nodeStart[node + 1] = index.nodeStart[node] + ((index.nodeStart[node + 1] + 3) & ~3);
     const size_t entries = static_cast<size_t>(index.nodeStart[nodes]);
@@ -1277,17 +1343,13 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
     index.entryEdge.assign(entries, -1);
 
     // Filled in order of hiX, so every node's entries come out sorted by it.
-    for (int j = 0; j < n; ++j)
-        keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(range[j].first)) << 32) | static_cast<uint32_t>(j);
-    std::sort(keys.begin(), keys.end());
     std::vector<int32_t> fill(index.nodeStart.begin(), index.nodeStart.end() - 1);
-    for (const uint64_t key : keys)
+    for (const int32_t j : index.edgeByHiX)
     {
-        const int j = static_cast<int>(key & 0xffffffffu);
-        forEachNode(j, [&, j = j](int node) {
+        index.ForEachNode(j, [&](int node) {
             const int32_t e = fill[node]++;
-            index.entryHiX[e] = range[j].first;
-            index.entryLoX[e] = range[j].second;
+            index.entryHiX[e] = index.edgeHiX[j];
+            index.entryLoX[e] = index.edgeLoX[j];
             index.entryEdge[e] = j;
         });
     }
@@ -1299,6 +1361,157 @@ void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
             minLoX = std::fmin(minLoX, index.entryLoX[e]);
             index.entryMinLoX[e] = minLoX;
         }
+    }
+}
+
+void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const
+{
+    const size_t count = points.size();
+    inside.assign(count, 0);
+    if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built ||
+        m_outlineIndex[shape].direct)
+    {
+        for (size_t i = 0; i < count; ++i)
+            inside[i] = IsInOutline(shape, points[i]) ? 1 : 0;
+        return;
+    }
+    const SOutlineIndex& index = m_outlineIndex[shape];
+    if (index.leaves == 0 || OutlinePointCount(shape) <= 0)
+        return;  // nothing is ever crossed
+
+    // The points that can be inside (the range checks of IsInOutline), in
+    // order of x, each with its leaf.
+    std::vector<uint64_t> order;
+    std::vector<int32_t> leafOf(count, -1);
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CTaVector2& p = points[i];
+        if (!(p.y >= index.minY && p.y <= index.maxY) || !(p.x > index.loX) || p.x > index.hiX)
+            continue;
+        const int bucket = index.BucketOf(p.y);
+        int k = index.yBucket[bucket];
+        while (k < index.yBucket[bucket + 1] && index.ys[k] < p.y)
+            ++k;
+        if (k == 0 || k >= static_cast<int>(index.ys.size()))
+            continue;
+        leafOf[i] = k - 1;
+        order.push_back((static_cast<uint64_t>(TaDelaunayOrderKey(p.x)) << 32) | static_cast<uint32_t>(i));
+    }
+    TaDelaunaySortKeys(order);
+
+    // The undecided edges of each node: node `node` has room for every edge
+    // whose leaf range it is part of, at [slotStart[node], slotStart[node + 1]),
+    // filled up to slotEnd[node]. Each (edge, node) pair is a record; a slot
+    // names its record, a record knows its node and slot.
+    const int n = static_cast<int>(index.edgeLeafA.size());
+    const int nodes = 2 * index.leaves;
+    std::vector<int32_t> slotStart(nodes + 1, 0);
+    std::vector<int32_t> recordStart(n + 1, 0);
+    for (int j = 0; j < n; ++j)
+    {
+        int pairs = 0;
+        index.ForEachNode(j, [&](int node) {
+            ++slotStart[node + 1];
+            ++pairs;
+        });
+        recordStart[j + 1] = recordStart[j] + pairs;
+    }
+    for (int node = 0; node < nodes; ++node)
+        slotStart[node + 1] += slotStart[node];
+    std::vector<int32_t> slotEnd(slotStart.begin(), slotStart.end() - 1);
+    const int32_t records = recordStart[n];
+    std::vector<int32_t> recordNode(records);
+    std::vector<int32_t> recordSlot(records);
+    std::vector<int32_t> recordEdge(records);
+    std::vector<int32_t> slotRecord(records);
+    for (int j = 0; j < n; ++j)
+    {
+        int32_t r = recordStart[j];
+        index.ForEachNode(j, [&](int node) {
+            recordNode[r] = node;
+            recordEdge[r] = j;
+            ++r;
+        });
+    }
+    std::vector<uint64_t> byLoX(n);
+    for (int j = 0; j < n; ++j)
+        byLoX[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(index.edgeLoX[j])) << 32) | static_cast<uint32_t>(j);
+    TaDelaunaySortKeys(byLoX);
+
+    // Prefix parities over the leaves (a Fenwick tree of bits): the edges
+    // surely left of the sweep toggle their leaf range [a, b) as two toggles
+    // of a difference array; a leaf's parity is the prefix up to it.
+    const int leaves = index.leaves;
+    std::vector<uint8_t> parity(leaves + 1, 0);
+    auto toggle = [&](int at) {
+        for (int i = at + 1; i <= leaves; i += i & -i)
+            parity[i] ^= 1;
+    };
+    auto prefix = [&](int at) {
+        uint8_t value = 0;
+        for (int i = at + 1; i > 0; i -= i & -i)
+            value ^= parity[i];
+        return value;
+    };
+
+    const CTaVector2* outline = &m_outline[m_outlineStart[shape]];
+    int nextLo = 0;
+    int nextHi = 0;
+    for (const uint64_t key : order)
+    {
+        const int i = static_cast<int>(key & 0xffffffffu);
+        const CTaVector2& p = points[i];
+        const float px = p.x;
+        // Edges whose range now starts left of px become undecided ...
+        for (; nextLo < n; ++nextLo)
+        {
+            const int j = static_cast<int>(byLoX[nextLo] & 0xffffffffu);
+            if (!(index.edgeLoX[j] < px))
+                break;
+            for (int32_t r = recordStart[j]; r < recordStart[j + 1]; ++r)
+            {
+                const int32_t slot = slotEnd[recordNode[r]]++;
+                slotRecord[slot] = r;
+                recordSlot[r] = slot;
+            }
+        }
+        // ... and those whose range now ends left of it surely count.
+        for (; nextHi < n; ++nextHi)
+        {
+            const int j = index.edgeByHiX[nextHi];
+            if (!(index.edgeHiX[j] < px))
+                break;
+            for (int32_t r = recordStart[j]; r < recordStart[j + 1]; ++r)
+            {
+                const int32_t slot = recordSlot[r];
+                const int32_t last = --slotEnd[recordNode[r]];
+                slotRecord[slot] = slotRecord[last];
+                recordSlot[slotRecord[slot]] = slot;
+            }
+            if (index.edgeLeafA[j] < index.edgeLeafB[j])
+            {
+                toggle(index.edgeLeafA[j]);
+                if (index.edgeLeafB[j] < leaves)
+                    toggle(index.edgeLeafB[j]);
+            }
+        }
+        const int leaf = leafOf[i];
+        bool in = prefix(leaf) != 0;
+        for (int node = leaf + leaves; node >= 1; node /= 2)
+        {
+            for (int32_t slot = slotStart[node]; slot < slotEnd[node]; ++slot)
+            {
+                // The crossing of IsInOutline; the node guarantees the height.
+                const int j = recordEdge[slotRecord[slot]];
+                const CTaVector2& pi = outline[j];
+                const CTaVector2& pj = outline[j + 1];
+                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+                if (x < px)
+                    in = !in;
+            }
+        }
+        inside[i] = in ? 1 : 0;
     }
 }
 
@@ -1386,6 +1599,28 @@ void CTaDelaunay::BuildHoleGrid()
         grid.built = true;
         return;
     }
+}
+
+bool CTaDelaunay::IsOutlineEdgeOf(const CTaTriangleDelaunay& t, const CTaVector2& e0, const CTaVector2& e1) const
+{
+    if (t.m_entryOwner == m_serial.value && std::isfinite(e1.x) && std::isfinite(e1.y))
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const SVertexEntry* entry = t.m_vertexEntry[k];
+            if (!entry || !(t.GetVertex(k) == e0) || !std::isfinite(e0.x) || !std::isfinite(e0.y))
+                continue;
+            if (entry->outlineNeighborCount == 0)
+                return false;
+            const uint64_t b = PointKey(e1);
+            if (entry->outlineNeighbor[0] == b || (entry->outlineNeighborCount > 1 && entry->outlineNeighbor[1] == b))
+                return true;
+            return entry->outlineNeighborCount > 2 &&
+                   std::binary_search(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end(),
+                                      std::make_pair(entry->key, b));
+        }
+    }
+    return IsOutlineEdge(e0, e1);
 }
 
 bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
@@ -1556,6 +1791,8 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
     }
     if (index.leaves == 0)
         return false;
+    if (!index.nodesBuilt)
+        BuildOutlineNodes(m_outlineIndex[shape]);
 
     // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1: k is the first
     // height not below p.y. Heights of earlier buckets are below it, those of

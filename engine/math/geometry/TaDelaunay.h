@@ -178,6 +178,8 @@ private:
     const CTaVector2& OutlinePoint(int shape, int i) const { return m_outline[m_outlineStart[shape] + i]; }
     // e is an edge of some outline, in either direction.
     bool IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const;
+    // The same where e0 is a corner of t (its entry is read from t).
+    bool IsOutlineEdgeOf(const CTaTriangleDelaunay& t, const CTaVector2& e0, const CTaVector2& e1) const;
     // Even-odd test of p against one cached outline.
     bool IsInOutline(int shape, const CTaVector2& p) const;
     bool IsInsideSuperTriangle(const CTaVector2& p) const;
@@ -255,6 +257,29 @@ private:
         std::vector<int32_t> yBucket;
         int BucketOf(float y) const;
         int leaves = 0;                // power of two >= ys.size() - 1
+        // Per edge j: its crossing range and its leaf range [leafA, leafB)
+        // (empty for a horizontal edge); the edges in order of hiX.
+        std::vector<float> edgeLoX;
+        std::vector<float> edgeHiX;
+        std::vector<int32_t> edgeLeafA;
+        std::vector<int32_t> edgeLeafB;
+        std::vector<int32_t> edgeByHiX;
+        // Visits the nodes that make up edge j's leaf range.
+        template <class F>
+        void ForEachNode(int j, F&& visit) const
+        {
+            for (int l = edgeLeafA[j] + leaves, r = edgeLeafB[j] + leaves; l < r; l /= 2, r /= 2)
+            {
+                if (l & 1)
+                    visit(l++);
+                if (r & 1)
+                    visit(--r);
+            }
+        }
+        // The node entries below are made when a single point is first
+        // tested (Triangulate tests the container's points all at once,
+        // without them).
+        bool nodesBuilt = false;
         // 2 * leaves + 1 offsets into the entry arrays below. A node's
         // entries are padded to a multiple of four with entries that never
         // count (both bounds +infinity, edge -1), so they are compared four
@@ -265,8 +290,14 @@ private:
         std::vector<float> entryMinLoX;  // minimum loX of this entry and the later ones of its node
         std::vector<int32_t> entryEdge;  // j of edge (point j, point j + 1)
     };
-    std::vector<SOutlineIndex> m_outlineIndex;
+    mutable std::vector<SOutlineIndex> m_outlineIndex;
     void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
+    static void BuildOutlineNodes(SOutlineIndex& index);
+    // IsInOutline(shape, points[i]) for every i, into inside[i], in one sweep
+    // over x: the edges surely left of the sweep (hiX < x) are counted per
+    // leaf in a tree of prefix parities, the undecided ones (loX < x <= hiX)
+    // are kept in the nodes of their leaf range and computed.
+    void IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
     // The hole outlines whose x and y ranges may hold a point, by grid cell
     // over the holes' joint range (a monotone cell function, so a hole is
     // listed in every cell a point of its range can fall in).
