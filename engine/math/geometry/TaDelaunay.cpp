@@ -1420,6 +1420,9 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     for (int node = 0; node < nodes; ++node)
         slotStart[node + 1] += slotStart[node];
     std::vector<int32_t> slotEnd(slotStart.begin(), slotStart.end() - 1);
+    // Whether a node holds any undecided edge: one byte a node, so that the
+    // walk up from a leaf mostly reads this small array only.
+    std::vector<uint8_t> occupied(nodes, 0);
     const int32_t records = recordStart[n];
     std::vector<int32_t> recordNode(records);
     std::vector<int32_t> recordSlot(records);
@@ -1474,6 +1477,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
                 const int32_t slot = slotEnd[recordNode[r]]++;
                 slotRecord[slot] = r;
                 recordSlot[r] = slot;
+                occupied[recordNode[r]] = 1;
             }
         }
         // ... and those whose range now ends left of it surely count.
@@ -1484,10 +1488,12 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
                 break;
             for (int32_t r = recordStart[j]; r < recordStart[j + 1]; ++r)
             {
+                const int32_t node = recordNode[r];
                 const int32_t slot = recordSlot[r];
-                const int32_t last = --slotEnd[recordNode[r]];
+                const int32_t last = --slotEnd[node];
                 slotRecord[slot] = slotRecord[last];
                 recordSlot[slotRecord[slot]] = slot;
+                occupied[node] = last > slotStart[node] ? 1 : 0;
             }
             if (index.edgeLeafA[j] < index.edgeLeafB[j])
             {
@@ -1500,6 +1506,8 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
         bool in = prefix(leaf) != 0;
         for (int node = leaf + leaves; node >= 1; node /= 2)
         {
+            if (!occupied[node])
+                continue;
             for (int32_t slot = slotStart[node]; slot < slotEnd[node]; ++slot)
             {
                 // The crossing of IsInOutline; the node guarantees the height.
