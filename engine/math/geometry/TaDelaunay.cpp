@@ -1737,6 +1737,7 @@ CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::FindOrAdd(uint64_t key)
     entry = &m_entries.back();
     entry->key = key;
     m_table->Insert(entry);
+    m_recent[SVertexPolicy::CreateHash(key) & (RECENT - 1)] = entry;
     return entry;
 }
 
