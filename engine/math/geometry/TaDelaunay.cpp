@@ -671,13 +671,7 @@ bool CTaDelaunay::IsFlat(const CTaTriangleDelaunay& t)
 
 bool CTaDelaunay::HasEdge(const CTaVector2& a, const CTaVector2& b) const
 {
-    CollectFan(a, m_fan);
-    for (CTaTriangleDelaunay* t : m_fan)
-    {
-        if (t->IsAPointOfTriangle(b))
-            return true;
-    }
-    return false;
+    return CollectFan(a, m_fan, &b);
 }
 
 uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
@@ -692,7 +686,7 @@ uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
     return (static_cast<uint64_t>(bx) << 32) | by;
 }
 
-void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const
+bool CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan, const CTaVector2* stopAt) const
 {
     fan.clear();
     const SVertexEntry* entry = m_vertices.Find(PointKey(v));
@@ -701,13 +695,19 @@ void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelauna
         for (int i = 0; i < m_triangles.GetCount(); ++i)
         {
             if (m_triangles[i] && m_triangles[i]->IsAPointOfTriangle(v))
+            {
                 fan.push_back(m_triangles[i]);
+                if (stopAt && m_triangles[i]->IsAPointOfTriangle(*stopAt))
+                    return true;
+            }
         }
-        return;
+        return false;
     }
     fan.push_back(entry->triangle);
     for (size_t i = 0; i < fan.size(); ++i)
     {
+        if (stopAt && fan[i]->IsAPointOfTriangle(*stopAt))
+            return true;
         for (int k = 0; k < 3; ++k)
         {
             CTaTriangleDelaunay* n = fan[i]->GetNeighbor(k);
@@ -715,6 +715,7 @@ void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelauna
                 fan.push_back(n);
         }
     }
+    return false;
 }
 
 void CTaDelaunay::CompactIfSparse()

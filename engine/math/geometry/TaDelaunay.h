@@ -400,8 +400,9 @@ private:
     bool m_skipVertexIndex = false;
     // Every listed triangle with v as a corner, found from the vertex's entry
     // through the neighbour links, or by a scan of the list when v has no
-    // entry. Fills `fan` (unordered).
-    void CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const;
+    // entry. Fills `fan` (unordered). With stopAt, stops (answering true) at
+    // the first triangle that also has that corner.
+    bool CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan, const CTaVector2* stopAt = nullptr) const;
     mutable std::vector<CTaTriangleDelaunay*> m_fan;
     // Closes up the list when more than half of its slots are empty (between
     // operations only, so no slot number is held anywhere).
