@@ -1505,7 +1505,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
         }
         const int leaf = leafOf[i];
         bool in = prefix(leaf) != 0;
-        for (int node = leaf + leaves; node >= 1; node /= 2)
+        for (int node = leaf + leaves; node >= 1; node >>= 1)
         {
             if (!occupied[node])
                 continue;
@@ -1816,7 +1816,7 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
     const float px = p.x;
     const float* hiX = index.entryHiX.data();
     const float* loX = index.entryLoX.data();
-    for (int node = k - 1 + index.leaves; node >= 1; node /= 2)
+    for (int node = k - 1 + index.leaves; node >= 1; node >>= 1)
     {
         int e = index.nodeStart[node];
         const int end = index.nodeStart[node + 1];

@@ -268,7 +268,7 @@ private:
         template <class F>
         void ForEachNode(int j, F&& visit) const
         {
-            for (int l = edgeLeafA[j] + leaves, r = edgeLeafB[j] + leaves; l < r; l /= 2, r /= 2)
+            for (int l = edgeLeafA[j] + leaves, r = edgeLeafB[j] + leaves; l < r; l >>= 1, r >>= 1)
             {
                 if (l & 1)
                     visit(l++);
