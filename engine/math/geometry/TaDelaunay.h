@@ -13,12 +13,16 @@
 // Cost: a deleted triangle leaves an empty slot in the list (each triangle
 // knows its slot), and the list is closed up, keeping its order, only when it
 // is next looked at from outside or by index, or when half of it is empty.
-// Outline edges are looked up in a hash set; the triangles at a vertex are
-// found from a vertex index through the neighbour links; a point is located
-// by walking from the newest triangle (a list scan while a zero-area triangle
-// is listed); a retriangulated cavity links up among its own border; the
-// inside test reads only the outline edges of the point's row. The result is
-// the one the plain list scans give, bit for bit, order and links included.
+// One entry per point (found through the engine's hash table, and kept by
+// the listed triangles at their corners) holds a triangle at the point and
+// the point's outline neighbours, so outline edges and a vertex's triangles
+// (through the neighbour links) are found without scanning; a point is
+// located by walking from the newest triangle (a list scan while a zero-area
+// triangle is listed); a retriangulated cavity links up among its own
+// border; the inside tests read an index of each outline's edges by height
+// (one point: a segment tree; every centroid of the final filter: one sweep
+// over x). The result is the one the plain list scans and edge-by-edge tests
+// give, bit for bit, order and links included.
 // Triangles come from a pool of blocks shared by the copies of a
 // triangulation: a destroyed triangle's place serves the next one.
 //
@@ -237,7 +241,8 @@ private:
     // interval hold exactly the edges whose y range holds p.y. Each node's
     // edges are sorted by hiX, so those surely counting are a prefix found by
     // binary search; a scan past it stops once every later edge starts right
-    // of p.x (suffix minimum of loX).
+    // of p.x (suffix minimum of loX). IsInOutlineMany answers many points
+    // with the same leaves and edge ranges but without the node entries.
     struct SOutlineIndex
     {
         bool built = false;

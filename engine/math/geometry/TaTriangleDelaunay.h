@@ -10,7 +10,7 @@
 // asks) and recomputed only by SetCircumCircle.
 //
 // Points are compared by exact equality of both coordinates everywhere. A
-// plain class of about 80 bytes without virtual functions; it does not own its
+// plain class of about 120 bytes without virtual functions; it does not own its
 // neighbours. Nothing here allocates except edgeShared, whose result the
 // caller owns (FindSharedEdge is the allocation-free form).
 #pragma once
