@@ -1427,14 +1427,13 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     const int32_t records = recordStart[n];
     std::vector<int32_t> recordNode(records);
     std::vector<int32_t> recordSlot(records);
-    std::vector<int32_t> recordEdge(records);
     std::vector<int32_t> slotRecord(records);
+    std::vector<int32_t> slotEdge(records);  // the record's edge, read by the queries
     for (int j = 0; j < n; ++j)
     {
         int32_t r = recordStart[j];
         index.ForEachNode(j, [&](int node) {
             recordNode[r] = node;
-            recordEdge[r] = j;
             ++r;
         });
     }
@@ -1477,6 +1476,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
             {
                 const int32_t slot = slotEnd[recordNode[r]]++;
                 slotRecord[slot] = r;
+                slotEdge[slot] = j;
                 recordSlot[r] = slot;
                 occupied[recordNode[r]] = 1;
             }
@@ -1493,6 +1493,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
                 const int32_t slot = recordSlot[r];
                 const int32_t last = --slotEnd[node];
                 slotRecord[slot] = slotRecord[last];
+                slotEdge[slot] = slotEdge[last];
                 recordSlot[slotRecord[slot]] = slot;
                 occupied[node] = last > slotStart[node] ? 1 : 0;
             }
@@ -1512,7 +1513,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
             for (int32_t slot = slotStart[node]; slot < slotEnd[node]; ++slot)
             {
                 // The crossing of IsInOutline; the node guarantees the height.
-                const int j = recordEdge[slotRecord[slot]];
+                const int j = slotEdge[slot];
                 const CTaVector2& pi = outline[j];
                 const CTaVector2& pj = outline[j + 1];
                 const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
