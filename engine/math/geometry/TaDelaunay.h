@@ -374,7 +374,7 @@ private:
         // around the one being inserted are asked for again and again, and
         // this small array stays in the nearest cache where the table does
         // not. Entries never move or go before Clear, which empties it.
-        static constexpr int RECENT = 64;
+        static constexpr int RECENT = 256;
         mutable SVertexEntry* m_recent[RECENT];
         void ForgetRecent() const;
     };
