@@ -157,10 +157,14 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
         const int last = shape == 0 ? n : n - 1;
         for (int i = 0; i <= n; ++i)
         {
+            m_vertices.Remember(m_outlineEntry[m_outlineStart[shape] + i]);
             if (i <= last && !AddVertexCDT(OutlinePoint(shape, i)))
                 pointsInserted = false;
             if (i > 0)
+            {
+                m_vertices.Remember(m_outlineEntry[m_outlineStart[shape] + i - 1]);
                 AddEdgeCDT(CTaSegment2(OutlinePoint(shape, i - 1), OutlinePoint(shape, i)));
+            }
             m_pointBuffer.SetCount(0);
         }
     }
@@ -1159,6 +1163,9 @@ void CTaDelaunay::BuildOutlineEdgeSet()
         }
     }
     std::sort(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end());
+    m_outlineEntry.assign(total, nullptr);
+    for (int j = 0; j < total; ++j)
+        m_outlineEntry[j] = m_vertices.FindOrAdd(PointKey(m_outline[j]));
     m_outlineIndex.clear();
     m_holeGrid = SHoleGrid();
     if (m_lastResult == RESULT_OK)

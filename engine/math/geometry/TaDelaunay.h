@@ -364,6 +364,11 @@ private:
         SVertexEntry* FindOrAdd(uint64_t key);
         // Forgets every triangle, keeps the outline neighbours.
         void ClearTriangles();
+        // Puts entry among the recent ones (it is about to be asked for).
+        void Remember(SVertexEntry* entry) const
+        {
+            m_recent[SVertexPolicy::CreateHash(entry->key) & (RECENT - 1)] = entry;
+        }
         // Forgets everything.
         void Clear();
 
@@ -382,6 +387,9 @@ private:
     // Outline edges (both key orders) of points with more than two outline
     // neighbours, sorted.
     std::vector<std::pair<uint64_t, uint64_t>> m_extraOutlineEdges;
+    // The entry of each point of m_outline, so that Triangulate hands the
+    // point it inserts to the index without hashing it.
+    std::vector<SVertexEntry*> m_outlineEntry;
     // This triangulation's number, a new one for every copy and assignment
     // (the entries a triangle keeps belong to the triangulation of that
     // number).
