@@ -1468,10 +1468,20 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     const CTaVector2* outline = &m_outline[m_outlineStart[shape]];
     int nextLo = 0;
     int nextHi = 0;
-    for (const uint64_t key : order)
+    // The points in sweep order, gathered once (independent reads) so that
+    // the sweep itself reads them in sequence.
+    const size_t sweepCount = order.size();
+    std::vector<CTaVector2> sweepPoint(sweepCount);
+    std::vector<int32_t> sweepLeaf(sweepCount);
+    for (size_t s = 0; s < sweepCount; ++s)
     {
-        const int i = static_cast<int>(key & 0xffffffffu);
-        const CTaVector2& p = points[i];
+        const int i = static_cast<int>(order[s] & 0xffffffffu);
+        sweepPoint[s] = points[i];
+        sweepLeaf[s] = leafOf[i];
+    }
+    for (size_t s = 0; s < sweepCount; ++s)
+    {
+        const CTaVector2& p = sweepPoint[s];
         const float px = p.x;
         // Edges whose range now starts left of px become undecided ...
         for (; nextLo < n; ++nextLo)
@@ -1511,7 +1521,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
                     toggle(index.edgeLeafB[j]);
             }
         }
-        const int leaf = leafOf[i];
+        const int leaf = sweepLeaf[s];
         bool in = prefix(leaf) != 0;
         for (int node = leaf + leaves; node >= 1; node >>= 1)
         {
@@ -1528,7 +1538,7 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
                     in = !in;
             }
         }
-        inside[i] = in ? 1 : 0;
+        inside[order[s] & 0xffffffffu] = in ? 1 : 0;
     }
 }
 
