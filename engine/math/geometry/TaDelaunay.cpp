@@ -1,8 +1,13 @@
 #include "math/geometry/TaDelaunay.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "math/TaVector3.h"
 #include "physics/TaCollisionShape.h"
@@ -61,7 +66,62 @@ int TaDelaunayFreeSlot(const CTaTriangleDelaunay& t)
 }
 }  // namespace
 
-CTaDelaunay::CTaDelaunay() : m_hasSuperTriangle(false), m_lastResult(RESULT_OK)
+// Blocks of triangle storage; destroyed triangles' places are reused first.
+class CTaDelaunay::CTrianglePool
+{
+public:
+    CTrianglePool() = default;
+    CTrianglePool(const CTrianglePool&) = delete;
+    CTrianglePool& operator=(const CTrianglePool&) = delete;
+    ~CTrianglePool()
+    {
+        if (m_alive != 0)
+            return;  // triangles still in use elsewhere keep their storage
+        for (void* block : m_blocks)
+            ::operator delete(block);
+    }
+    void* Take()
+    {
+        ++m_alive;
+        if (!m_free.empty())
+        {
+            void* place = m_free.back();
+            m_free.pop_back();
+            return place;
+        }
+        if (m_used == BLOCK)
+        {
+            m_blocks.push_back(::operator new(sizeof(CTaTriangleDelaunay) * BLOCK));
+            m_used = 0;
+        }
+        return static_cast<CTaTriangleDelaunay*>(m_blocks.back()) + m_used++;
+    }
+    void Give(CTaTriangleDelaunay* t)
+    {
+        t->~CTaTriangleDelaunay();
+        m_free.push_back(t);
+        --m_alive;
+    }
+
+private:
+    static constexpr size_t BLOCK = 256;
+    std::vector<void*> m_blocks;
+    std::vector<void*> m_free;
+    size_t m_used = BLOCK;
+    size_t m_alive = 0;
+};
+
+CTaTriangleDelaunay* CTaDelaunay::NewTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
+{
+    return new (m_pool->Take()) CTaTriangleDelaunay(a, b, c);
+}
+
+void CTaDelaunay::DestroyTriangle(CTaTriangleDelaunay* t)
+{
+    m_pool->Give(t);
+}
+
+CTaDelaunay::CTaDelaunay() : m_pool(std::make_shared<CTrianglePool>()), m_hasSuperTriangle(false), m_lastResult(RESULT_OK)
 {
     for (CTaVector2& corner : m_superTriangle)
         corner.SetNull();
@@ -97,10 +157,14 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
         const int last = shape == 0 ? n : n - 1;
         for (int i = 0; i <= n; ++i)
         {
+            m_vertices.Remember(m_outlineEntry[m_outlineStart[shape] + i]);
             if (i <= last && !AddVertexCDT(OutlinePoint(shape, i)))
                 pointsInserted = false;
             if (i > 0)
+            {
+                m_vertices.Remember(m_outlineEntry[m_outlineStart[shape] + i - 1]);
                 AddEdgeCDT(CTaSegment2(OutlinePoint(shape, i - 1), OutlinePoint(shape, i)));
+            }
             m_pointBuffer.SetCount(0);
         }
     }
@@ -111,12 +175,47 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     // exactly on a horizontal top edge of the container (the corners sit
     // symmetrically about y = maxY), where the crossing rule counts it as
     // inside: such triangles go whatever their centroid says.
-    for (int index = 0; index < m_triangles.GetCount(); ++index)
+    //
+    // The vertex index is not kept up through these removals, which go all
+    // over the area: it is emptied afterwards (later calls find a point's
+    // triangles in the list).
+    //
+    // The container test of every centroid is made at once (IsInOutlineMany,
+    // the same answers as IsInPolygon one by one).
+    const int listed = m_triangles.GetCount();
+    std::vector<uint8_t> drop(listed, 0);
+    std::vector<int32_t> tested;
+    std::vector<CTaVector2> centres;
+    tested.reserve(listed);
+    centres.reserve(listed);
+    for (int index = 0; index < listed; ++index)
     {
-        CTaTriangleDelaunay* t = m_triangles[index];
-        if (t && (HasSuperTriangleCorner(*t) || !IsInPolygon(t->GetCenter()) || IsInHole(*t)))
-            RemoveTriangle(t, true);
+        const CTaTriangleDelaunay* t = m_triangles[index];
+        if (!t)
+            continue;
+        if (HasSuperTriangleCorner(*t))
+        {
+            drop[index] = 1;
+            continue;
+        }
+        tested.push_back(index);
+        centres.push_back(t->GetCenter());
     }
+    std::vector<uint8_t> inContainer;
+    if (m_outlineStart.GetCount() >= 2)
+        IsInOutlineMany(0, centres, inContainer);
+    else
+        inContainer.assign(centres.size(), 0);
+    for (size_t i = 0; i < tested.size(); ++i)
+        drop[tested[i]] = !inContainer[i] || IsInHole(*m_triangles[tested[i]]);
+    m_skipVertexIndex = true;
+    for (int index = 0; index < listed; ++index)
+    {
+        if (drop[index])
+            RemoveTriangle(m_triangles[index], true);
+    }
+    m_skipVertexIndex = false;
+    m_vertices.ClearTriangles();
     Compact();
 
     if (!pointsInserted)
@@ -173,11 +272,11 @@ void CTaDelaunay::Initialize()
 {
     // Every triangle goes, so the links between them need no cutting.
     for (int i = 0; i < m_triangles.GetCount(); ++i)
-        delete m_triangles[i];
+        DestroyTriangle(m_triangles[i]);
     m_triangles.SetCount(0);
     m_emptySlots = 0;
     m_flatTriangles = 0;
-    m_vertexTriangle.clear();
+    m_vertices.ClearTriangles();
     m_updateList.SetCount(0);
     m_pointBuffer.SetCount(0);
     m_hasSuperTriangle = false;
@@ -209,7 +308,7 @@ bool CTaDelaunay::InitDelaunay()
     m_superTriangle[0] = c0;
     m_superTriangle[1] = c1;
     m_superTriangle[2] = c2;
-    AppendTriangle(new CTaTriangleDelaunay(c0, c1, c2));
+    AppendTriangle(NewTriangle(c0, c1, c2));
     m_hasSuperTriangle = true;
     return true;
 }
@@ -416,7 +515,7 @@ bool CTaDelaunay::AddVertexCDT(const CTaVector2& p)
             continue;
         // Outline edges are never flipped away, also those of holes whose
         // turn has not come yet.
-        if (IsOutlineEdge(edge.getP1(), edge.getP2()))
+        if (IsOutlineEdgeOf(*t, edge.getP1(), edge.getP2()))
             continue;
         // Nor is a diagonal of a quadrilateral that is not convex: that flip
         // would fold the mesh over itself. It happens only next to a zero-area
@@ -447,7 +546,8 @@ void CTaDelaunay::DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p)
     CTaTriangleDelaunay* created[3];
     for (int e = 0; e < 3; ++e)
     {
-        created[e] = new CTaTriangleDelaunay(q[e], q[(e + 1) % 3], p);
+        created[e] = NewTriangle(q[e], q[(e + 1) % 3], p);
+        HandOverEntries(created[e], t, e > 0 ? created[0] : nullptr);
         AppendTriangle(created[e]);
     }
 
@@ -524,8 +624,8 @@ bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
     const CTaVector2 a = t1->OpposedVector(&edge);
     const CTaVector2 b = t2->OpposedVector(&edge);
 
-    CTaTriangleDelaunay* n1 = new CTaTriangleDelaunay(a, b, e0);
-    CTaTriangleDelaunay* n2 = new CTaTriangleDelaunay(a, b, e1);
+    CTaTriangleDelaunay* n1 = NewTriangle(a, b, e0);
+    CTaTriangleDelaunay* n2 = NewTriangle(a, b, e1);
 
     // m1, m2 lie across t1's outer edges (a, e1) and (a, e0); m3, m4 across
     // t2's outer edges (b, e1) and (b, e0).
@@ -545,6 +645,8 @@ bool CTaDelaunay::Swap(CTaTriangleDelaunay* t1, CTaTriangleDelaunay* t2)
     TaDelaunayRelink(m2, t1, t2, n1);
     TaDelaunayRelink(m4, t1, t2, n1);
 
+    HandOverEntries(n1, t1, t2);
+    HandOverEntries(n2, t1, t2);
     RemoveTriangle(t2, true);
     RemoveTriangle(t1, true);
     AppendTriangle(n1);
@@ -573,13 +675,7 @@ bool CTaDelaunay::IsFlat(const CTaTriangleDelaunay& t)
 
 bool CTaDelaunay::HasEdge(const CTaVector2& a, const CTaVector2& b) const
 {
-    CollectFan(a, m_fan);
-    for (CTaTriangleDelaunay* t : m_fan)
-    {
-        if (t->IsAPointOfTriangle(b))
-            return true;
-    }
-    return false;
+    return CollectFan(a, m_fan, &b);
 }
 
 uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
@@ -594,22 +690,28 @@ uint64_t CTaDelaunay::PointKey(const CTaVector2& p)
     return (static_cast<uint64_t>(bx) << 32) | by;
 }
 
-void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const
+bool CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan, const CTaVector2* stopAt) const
 {
     fan.clear();
-    const auto entry = m_vertexTriangle.find(PointKey(v));
-    if (entry == m_vertexTriangle.end() || !entry->second->IsAPointOfTriangle(v))
+    const SVertexEntry* entry = m_vertices.Find(PointKey(v));
+    if (!entry || !entry->triangle || !entry->triangle->IsAPointOfTriangle(v))
     {
         for (int i = 0; i < m_triangles.GetCount(); ++i)
         {
             if (m_triangles[i] && m_triangles[i]->IsAPointOfTriangle(v))
+            {
                 fan.push_back(m_triangles[i]);
+                if (stopAt && m_triangles[i]->IsAPointOfTriangle(*stopAt))
+                    return true;
+            }
         }
-        return;
+        return false;
     }
-    fan.push_back(entry->second);
+    fan.push_back(entry->triangle);
     for (size_t i = 0; i < fan.size(); ++i)
     {
+        if (stopAt && fan[i]->IsAPointOfTriangle(*stopAt))
+            return true;
         for (int k = 0; k < 3; ++k)
         {
             CTaTriangleDelaunay* n = fan[i]->GetNeighbor(k);
@@ -617,6 +719,7 @@ void CTaDelaunay::CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelauna
                 fan.push_back(n);
         }
     }
+    return false;
 }
 
 void CTaDelaunay::CompactIfSparse()
@@ -649,7 +752,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
     CollectFan(lo, m_fan);
     for (CTaTriangleDelaunay* t : m_fan)
     {
-        if ((!start || t->m_listIndex > start->m_listIndex) && !IsFlat(*t) && t->isInConflict(s))
+        if ((!start || t->m_listIndex > start->m_listIndex) && !t->m_flat && t->isInConflict(s))
             start = t;
     }
     if (!start)
@@ -678,7 +781,7 @@ bool CTaDelaunay::AddEdgeCDT(const CTaSegment2& s)
             break;
         }
         CTaSegment2 shared;
-        if (!t->FindSharedEdge(*n, shared) || IsOutlineEdge(shared.getP1(), shared.getP2()))
+        if (!t->FindSharedEdge(*n, shared) || IsOutlineEdgeOf(*t, shared.getP1(), shared.getP2()))
         {
             stopped = true;  // broken links, or s crosses another outline edge
             break;
@@ -927,11 +1030,12 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
         }
     }
     // Each vertex entry naming t moves to a neighbour at that vertex.
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3 && !m_skipVertexIndex; ++k)
     {
         const CTaVector2& v = t->GetVertex(k);
-        const auto entry = m_vertexTriangle.find(PointKey(v));
-        if (entry == m_vertexTriangle.end() || entry->second != t)
+        SVertexEntry* entry =
+            t->m_entryOwner == m_serial.value ? t->m_vertexEntry[k] : m_vertices.Find(PointKey(v));
+        if (!entry || entry->triangle != t)
             continue;
         CTaTriangleDelaunay* other = nullptr;
         for (int m = 0; m < 3 && !other; ++m)
@@ -940,10 +1044,7 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
             if (n && n->IsAPointOfTriangle(v))
                 other = n;
         }
-        if (other)
-            entry->second = other;
-        else
-            m_vertexTriangle.erase(entry);
+        entry->triangle = other;
     }
     int slot = t->m_listIndex;
     if (slot < 0 || slot >= m_triangles.GetCount() || m_triangles[slot] != t)
@@ -952,12 +1053,12 @@ void CTaDelaunay::RemoveTriangle(CTaTriangleDelaunay* t, bool destroy)
     {
         m_triangles[slot] = nullptr;
         ++m_emptySlots;
-        if (IsFlat(*t))
+        if (t->m_flat)
             --m_flatTriangles;
     }
     t->m_listIndex = -1;
     if (destroy)
-        delete t;
+        DestroyTriangle(t);
 }
 
 void CTaDelaunay::Compact() const
@@ -979,11 +1080,20 @@ void CTaDelaunay::Compact() const
 
 void CTaDelaunay::AppendTriangle(CTaTriangleDelaunay* t)
 {
+    const bool handedOver = t->m_entryOwner == m_serial.value;
     for (int k = 0; k < 3; ++k)
-        m_vertexTriangle[PointKey(t->GetVertex(k))] = t;
+    {
+        SVertexEntry* entry = handedOver ? t->m_vertexEntry[k] : nullptr;
+        if (!entry)
+            entry = m_vertices.FindOrAdd(PointKey(t->GetVertex(k)));
+        t->m_vertexEntry[k] = entry;
+        entry->triangle = t;
+    }
+    t->m_entryOwner = m_serial.value;
     t->m_listIndex = m_triangles.GetCount();
     m_triangles.Add(t);
-    if (IsFlat(*t))
+    t->m_flat = IsFlat(*t);
+    if (t->m_flat)
         ++m_flatTriangles;
 }
 
@@ -1002,14 +1112,14 @@ void CTaDelaunay::DeleteTriangle(CTaTriangleDelaunay* t, bool destroy)
 
 CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
 {
-    CTaTriangleDelaunay* t = new CTaTriangleDelaunay(a, b, c);
+    CTaTriangleDelaunay* t = NewTriangle(a, b, c);
     AppendTriangle(t);
     return t;
 }
 
 CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTaVector2& p, bool flagged)
 {
-    CTaTriangleDelaunay* t = new CTaTriangleDelaunay(s.getP1(), s.getP2(), p);
+    CTaTriangleDelaunay* t = NewTriangle(s.getP1(), s.getP2(), p);
     if (flagged)
     {
         for (int k = 0; k < 3; ++k)
@@ -1021,131 +1131,523 @@ CTaTriangleDelaunay* CTaDelaunay::CreateTriangle(const CTaSegment2& s, const CTa
 
 // --- outlines -----------------------------------------------------------------------
 
-CTaDelaunay::SEdgeKey CTaDelaunay::MakeEdgeKey(const CTaVector2& a, const CTaVector2& b)
-{
-    // + 0.0f turns -0 into +0 so that keys compare like the points do.
-    const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
-    if (ax < bx || (ax == bx && ay < by))
-        return SEdgeKey{{ax, ay, bx, by}};
-    return SEdgeKey{{bx, by, ax, ay}};
-}
-
-size_t CTaDelaunay::SEdgeKeyHash::operator()(const SEdgeKey& k) const
-{
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (float c : k.c)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &c, sizeof(bits));
-        h = (h ^ bits) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    return static_cast<size_t>(h);
-}
-
 void CTaDelaunay::BuildOutlineEdgeSet()
 {
-    m_outlineEdges.clear();
+    // Triangulate has just emptied the list, so no entry holds a triangle.
+    m_vertices.Clear();
+    m_extraOutlineEdges.clear();
     const int total = m_outline.GetCount();
+    auto join = [&](uint64_t a, uint64_t b) {
+        SVertexEntry* entry = m_vertices.FindOrAdd(a);
+        for (int k = 0; k < entry->outlineNeighborCount && k < 2; ++k)
+        {
+            if (entry->outlineNeighbor[k] == b)
+                return;
+        }
+        if (entry->outlineNeighborCount < 2)
+            entry->outlineNeighbor[entry->outlineNeighborCount] = b;
+        else
+            m_extraOutlineEdges.emplace_back(a, b);
+        ++entry->outlineNeighborCount;
+    };
     for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
     {
         const int first = m_outlineStart[shape];
         const int end = m_outlineStart[shape + 1] - 1;  // index of the closing point
         for (int j = first; j < end && j + 1 < total; ++j)
-            m_outlineEdges.insert(MakeEdgeKey(m_outline[j], m_outline[j + 1]));
+        {
+            const uint64_t a = PointKey(m_outline[j]);
+            const uint64_t b = PointKey(m_outline[j + 1]);
+            join(a, b);
+            join(b, a);
+        }
     }
-    m_outlineRows.clear();
+    std::sort(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end());
+    m_outlineEntry.assign(total, nullptr);
+    for (int j = 0; j < total; ++j)
+        m_outlineEntry[j] = m_vertices.FindOrAdd(PointKey(m_outline[j]));
+    m_outlineIndex.clear();
+    m_holeGrid = SHoleGrid();
     if (m_lastResult == RESULT_OK)
     {
-        m_outlineRows.resize(m_outlineStart.GetCount() - 1);
+        m_outlineIndex.resize(m_outlineStart.GetCount() - 1);
         for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
-            BuildOutlineRows(shape, m_outlineRows[shape]);
+            BuildOutlineIndex(shape, m_outlineIndex[shape]);
+        BuildHoleGrid();
     }
 }
 
-int CTaDelaunay::SOutlineRows::RowOf(float y) const
+namespace
 {
-    const float row = (y - minY) * rowsPerUnit;
-    if (!(row > 0.0f))
-        return 0;
-    if (row >= static_cast<float>(rows - 1))
-        return rows - 1;
-    return static_cast<int>(row);
+// The x range a crossing computed on edge (pi, pj) can take: its own x range
+// widened by far more than the three roundings of the computation can move
+// it (each at most half a unit in the last place of a value no larger than
+// |pi.x| + |pj.x|), then rounded outwards to float. Unbounded when the
+// difference of the x values could overflow.
+void TaDelaunayCrossingRange(const CTaVector2& pi, const CTaVector2& pj, float& loX, float& hiX)
+{
+    const double ax = std::fabs(static_cast<double>(pi.x));
+    const double bx = std::fabs(static_cast<double>(pj.x));
+    if (ax > 1e37 || bx > 1e37)
+    {
+        loX = -INFINITY;
+        hiX = INFINITY;
+        return;
+    }
+    const double margin = 1e-5 * (ax + bx) + 1e-40;
+    const double lo = std::fmin(pi.x, pj.x) - margin;
+    const double hi = std::fmax(pi.x, pj.x) + margin;
+    loX = static_cast<float>(lo);
+    if (loX > lo)
+        loX = std::nextafter(loX, -INFINITY);
+    hiX = static_cast<float>(hi);
+    if (hiX < hi)
+        hiX = std::nextafter(hiX, INFINITY);
 }
 
-void CTaDelaunay::BuildOutlineRows(int shape, SOutlineRows& rows) const
+
+// A key whose unsigned order is the order of the finite or infinite float f.
+uint32_t TaDelaunayOrderKey(float f)
 {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+// Sorts keys made as (order key << 32 | index) with the indexes ascending:
+// by the high half, equal ones kept in order (so, as a whole, ascending).
+// Least significant byte first, a byte's pass skipped when every key has
+// the same value there.
+void TaDelaunaySortKeys(std::vector<uint64_t>& keys)
+{
+    if (keys.size() < 256)
+    {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<uint64_t> scratch(keys.size());
+    for (int shift = 32; shift < 64; shift += 8)
+    {
+        size_t count[257] = {};
+        for (const uint64_t key : keys)
+            ++count[((key >> shift) & 0xff) + 1];
+        bool oneValue = false;
+        for (int b = 0; b < 256; ++b)
+            oneValue = oneValue || count[b + 1] == keys.size();
+        if (oneValue)
+            continue;
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (const uint64_t key : keys)
+            scratch[count[(key >> shift) & 0xff]++] = key;
+        keys.swap(scratch);
+    }
+}
+}  // namespace
+
+int CTaDelaunay::SOutlineIndex::BucketOf(float y) const
+{
+    const float bucket = (y - ys.front()) * yBucketScale;
+    if (!(bucket > 0.0f))
+        return 0;
+    const int last = static_cast<int>(ys.size()) - 1;
+    return bucket >= static_cast<float>(last) ? last : static_cast<int>(bucket);
+}
+
+void CTaDelaunay::BuildOutlineIndex(int shape, SOutlineIndex& index) const
+{
+    index = SOutlineIndex();
+    index.built = true;
     const int n = OutlinePointCount(shape);
-    rows.rows = 0;
     if (n <= 0)
         return;
-    rows.minY = OutlinePoint(shape, 0).y;
-    rows.maxY = rows.minY;
-    for (int j = 1; j < n; ++j)
+    index.minY = OutlinePoint(shape, 0).y;
+    index.maxY = index.minY;
+    index.loX = INFINITY;
+    index.hiX = -INFINITY;
+    std::vector<std::pair<float, float>> range(n);  // (hiX, loX) of each edge
+    for (int j = 0; j < n; ++j)
     {
-        rows.minY = std::fmin(rows.minY, OutlinePoint(shape, j).y);
-        rows.maxY = std::fmax(rows.maxY, OutlinePoint(shape, j).y);
+        index.minY = std::fmin(index.minY, OutlinePoint(shape, j).y);
+        index.maxY = std::fmax(index.maxY, OutlinePoint(shape, j).y);
+        TaDelaunayCrossingRange(OutlinePoint(shape, j), OutlinePoint(shape, j + 1), range[j].second, range[j].first);
+        index.loX = std::fmin(index.loX, range[j].second);
+        index.hiX = std::fmax(index.hiX, range[j].first);
     }
-    // About one row per edge; fewer when long edges would be listed in too
-    // many rows.
-    for (int count = n; count >= 1; count /= 2)
+    index.direct = n <= 16;
+    if (index.direct)
+        return;
+
+    // Each point's rank among the distinct heights, from one sort of
+    // (height, point) keys; -0 and +0 sort next to each other and count as
+    // one height, as they compare equal.
+    std::vector<uint64_t> keys(n);
+    for (int j = 0; j < n; ++j)
+        keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(OutlinePoint(shape, j).y)) << 32) | static_cast<uint32_t>(j);
+    TaDelaunaySortKeys(keys);
+    std::vector<int32_t> rank(n);
+    index.ys.clear();
+    for (const uint64_t key : keys)
     {
-        const float height = rows.maxY - rows.minY;
-        rows.rows = count;
-        rows.rowsPerUnit = height > 0.0f ? static_cast<float>(count) / height : 0.0f;
-        if (!std::isfinite(rows.rowsPerUnit))
+        const int j = static_cast<int>(key & 0xffffffffu);
+        const float y = OutlinePoint(shape, j).y;
+        if (index.ys.empty() || index.ys.back() != y)
+            index.ys.push_back(y);
+        rank[j] = static_cast<int32_t>(index.ys.size()) - 1;
+    }
+    const int intervals = static_cast<int>(index.ys.size()) - 1;
+    if (intervals < 1)
+        return;  // every edge is horizontal: nothing is ever crossed
+    index.leaves = 1;
+    while (index.leaves < intervals)
+        index.leaves *= 2;
+    const float height = index.ys.back() - index.ys.front();
+    index.yBucketScale = static_cast<float>(intervals) / height;
+    if (!std::isfinite(index.yBucketScale))
+        index.yBucketScale = 0.0f;
+    index.yBucket.assign(intervals + 2, 0);
+    for (const float y : index.ys)
+        ++index.yBucket[index.BucketOf(y) + 1];
+    for (int b = 0; b <= intervals; ++b)
+        index.yBucket[b + 1] += index.yBucket[b];
+
+    // Edge j covers the intervals ys[a] .. ys[b] (its y range (ys[a], ys[b]]),
+    // that is the leaves a .. b - 1: leaf range [a, b) of each edge.
+    index.edgeLoX.resize(n);
+    index.edgeHiX.resize(n);
+    index.edgeLeafA.resize(n);
+    index.edgeLeafB.resize(n);
+    for (int j = 0; j < n; ++j)
+    {
+        const int32_t r0 = rank[j];
+        const int32_t r1 = rank[j + 1 < n ? j + 1 : 0];  // point n is point 0 again
+        index.edgeLeafA[j] = std::min(r0, r1);
+        index.edgeLeafB[j] = std::max(r0, r1);
+        index.edgeHiX[j] = range[j].first;
+        index.edgeLoX[j] = range[j].second;
+    }
+    for (int j = 0; j < n; ++j)
+        keys[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(range[j].first)) << 32) | static_cast<uint32_t>(j);
+    TaDelaunaySortKeys(keys);
+    index.edgeByHiX.resize(n);
+    for (int i = 0; i < n; ++i)
+        index.edgeByHiX[i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+}
+
+void CTaDelaunay::BuildOutlineNodes(SOutlineIndex& index)
+{
+    index.nodesBuilt = true;
+    const int n = static_cast<int>(index.edgeLeafA.size());
+    const int nodes = 2 * index.leaves;
+    index.nodeStart.assign(nodes + 1, 0);
+    for (int j = 0; j < n; ++j)
+        index.ForEachNode(j, [&](int node) { ++index.nodeStart[node + 1]; });
+    for (int node = 0; node < nodes; ++node)
+        index.nodeStart[node + 1] = index.nodeStart[node] + ((index.nodeStart[node + 1] + 3) & ~3);
+    const size_t entries = static_cast<size_t>(index.nodeStart[nodes]);
+    index.entryHiX.assign(entries, INFINITY);
+    index.entryLoX.assign(entries, INFINITY);
+    index.entryMinLoX.assign(entries, INFINITY);
+    index.entryEdge.assign(entries, -1);
+
+    // Filled in order of hiX, so every node's entries come out sorted by it.
+    std::vector<int32_t> fill(index.nodeStart.begin(), index.nodeStart.end() - 1);
+    for (const int32_t j : index.edgeByHiX)
+    {
+        index.ForEachNode(j, [&](int node) {
+            const int32_t e = fill[node]++;
+            index.entryHiX[e] = index.edgeHiX[j];
+            index.entryLoX[e] = index.edgeLoX[j];
+            index.entryEdge[e] = j;
+        });
+    }
+    for (int node = 1; node < nodes; ++node)
+    {
+        float minLoX = INFINITY;
+        for (int e = fill[node] - 1; e >= index.nodeStart[node]; --e)
         {
-            rows.rows = 1;
-            rows.rowsPerUnit = 0.0f;
+            minLoX = std::fmin(minLoX, index.entryLoX[e]);
+            index.entryMinLoX[e] = minLoX;
         }
-        rows.rowStart.assign(rows.rows + 1, 0);
-        int64_t entries = 0;
-        for (int j = 0; j < n; ++j)
-        {
-            const float y0 = OutlinePoint(shape, j).y;
-            const float y1 = OutlinePoint(shape, j + 1).y;
-            const int r0 = rows.RowOf(std::fmin(y0, y1));
-            const int r1 = rows.RowOf(std::fmax(y0, y1));
-            entries += r1 - r0 + 1;
-            for (int r = r0; r <= r1; ++r)
-                ++rows.rowStart[r + 1];
-        }
-        if (entries > 8 * static_cast<int64_t>(n) + 1024 && count > 1)
-            continue;
-        for (int r = 0; r < rows.rows; ++r)
-            rows.rowStart[r + 1] += rows.rowStart[r];
-        rows.edges.assign(static_cast<size_t>(entries), 0);
-        std::vector<int32_t> fill(rows.rowStart.begin(), rows.rowStart.end() - 1);
-        for (int j = 0; j < n; ++j)
-        {
-            const float y0 = OutlinePoint(shape, j).y;
-            const float y1 = OutlinePoint(shape, j + 1).y;
-            const int r0 = rows.RowOf(std::fmin(y0, y1));
-            const int r1 = rows.RowOf(std::fmax(y0, y1));
-            for (int r = r0; r <= r1; ++r)
-                rows.edges[fill[r]++] = j;
-        }
-        // Each row from left to right (smaller x end first), so that a test
-        // stops at the first edge wholly right of the point.
-        std::vector<std::pair<float, int32_t>> sorted;
-        rows.edgeMinX.resize(rows.edges.size());
-        for (int r = 0; r < rows.rows; ++r)
-        {
-            sorted.clear();
-            for (int e = rows.rowStart[r]; e < rows.rowStart[r + 1]; ++e)
-            {
-                const int32_t j = rows.edges[e];
-                sorted.emplace_back(std::fmin(OutlinePoint(shape, j).x, OutlinePoint(shape, j + 1).x), j);
-            }
-            std::sort(sorted.begin(), sorted.end());
-            for (size_t i = 0; i < sorted.size(); ++i)
-            {
-                rows.edgeMinX[rows.rowStart[r] + i] = sorted[i].first;
-                rows.edges[rows.rowStart[r] + i] = sorted[i].second;
-            }
-        }
+    }
+}
+
+void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const
+{
+    const size_t count = points.size();
+    inside.assign(count, 0);
+    if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built ||
+        m_outlineIndex[shape].direct)
+    {
+        for (size_t i = 0; i < count; ++i)
+            inside[i] = IsInOutline(shape, points[i]) ? 1 : 0;
         return;
     }
+    const SOutlineIndex& index = m_outlineIndex[shape];
+    if (index.leaves == 0 || OutlinePointCount(shape) <= 0)
+        return;  // nothing is ever crossed
+
+    // The points that can be inside (the range checks of IsInOutline), in
+    // order of x, each with its leaf.
+    std::vector<uint64_t> order;
+    std::vector<int32_t> leafOf(count, -1);
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CTaVector2& p = points[i];
+        if (!(p.y >= index.minY && p.y <= index.maxY) || !(p.x > index.loX) || p.x > index.hiX)
+            continue;
+        const int bucket = index.BucketOf(p.y);
+        int k = index.yBucket[bucket];
+        while (k < index.yBucket[bucket + 1] && index.ys[k] < p.y)
+            ++k;
+        if (k == 0 || k >= static_cast<int>(index.ys.size()))
+            continue;
+        leafOf[i] = k - 1;
+        order.push_back((static_cast<uint64_t>(TaDelaunayOrderKey(p.x)) << 32) | static_cast<uint32_t>(i));
+    }
+    TaDelaunaySortKeys(order);
+
+    // The undecided edges of each node: node `node` has room for every edge
+    // whose leaf range it is part of, at [slotStart[node], slotStart[node + 1]),
+    // filled up to slotEnd[node]. Each (edge, node) pair is a record; a slot
+    // names its record, a record knows its node and slot.
+    const int n = static_cast<int>(index.edgeLeafA.size());
+    const int nodes = 2 * index.leaves;
+    std::vector<int32_t> slotStart(nodes + 1, 0);
+    std::vector<int32_t> recordStart(n + 1, 0);
+    for (int j = 0; j < n; ++j)
+    {
+        int pairs = 0;
+        index.ForEachNode(j, [&](int node) {
+            ++slotStart[node + 1];
+            ++pairs;
+        });
+        recordStart[j + 1] = recordStart[j] + pairs;
+    }
+    for (int node = 0; node < nodes; ++node)
+        slotStart[node + 1] += slotStart[node];
+    std::vector<int32_t> slotEnd(slotStart.begin(), slotStart.end() - 1);
+    // Whether a node holds any undecided edge: one byte a node, so that the
+    // walk up from a leaf mostly reads this small array only.
+    std::vector<uint8_t> occupied(nodes, 0);
+    const int32_t records = recordStart[n];
+    std::vector<int32_t> recordNode(records);
+    std::vector<int32_t> recordSlot(records);
+    std::vector<int32_t> slotRecord(records);
+    std::vector<int32_t> slotEdge(records);  // the record's edge, read by the queries
+    for (int j = 0; j < n; ++j)
+    {
+        int32_t r = recordStart[j];
+        index.ForEachNode(j, [&](int node) {
+            recordNode[r] = node;
+            ++r;
+        });
+    }
+    std::vector<uint64_t> byLoX(n);
+    for (int j = 0; j < n; ++j)
+        byLoX[j] = (static_cast<uint64_t>(TaDelaunayOrderKey(index.edgeLoX[j])) << 32) | static_cast<uint32_t>(j);
+    TaDelaunaySortKeys(byLoX);
+
+    // Prefix parities over the leaves (a Fenwick tree of bits): the edges
+    // surely left of the sweep toggle their leaf range [a, b) as two toggles
+    // of a difference array; a leaf's parity is the prefix up to it.
+    const int leaves = index.leaves;
+    std::vector<uint8_t> parity(leaves + 1, 0);
+    auto toggle = [&](int at) {
+        for (int i = at + 1; i <= leaves; i += i & -i)
+            parity[i] ^= 1;
+    };
+    auto prefix = [&](int at) {
+        uint8_t value = 0;
+        for (int i = at + 1; i > 0; i -= i & -i)
+            value ^= parity[i];
+        return value;
+    };
+
+    const CTaVector2* outline = &m_outline[m_outlineStart[shape]];
+    int nextLo = 0;
+    int nextHi = 0;
+    // The points in sweep order, gathered once (independent reads) so that
+    // the sweep itself reads them in sequence.
+    const size_t sweepCount = order.size();
+    std::vector<CTaVector2> sweepPoint(sweepCount);
+    std::vector<int32_t> sweepLeaf(sweepCount);
+    for (size_t s = 0; s < sweepCount; ++s)
+    {
+        const int i = static_cast<int>(order[s] & 0xffffffffu);
+        sweepPoint[s] = points[i];
+        sweepLeaf[s] = leafOf[i];
+    }
+    for (size_t s = 0; s < sweepCount; ++s)
+    {
+        const CTaVector2& p = sweepPoint[s];
+        const float px = p.x;
+        // Edges whose range now starts left of px become undecided ...
+        for (; nextLo < n; ++nextLo)
+        {
+            const int j = static_cast<int>(byLoX[nextLo] & 0xffffffffu);
+            if (!(index.edgeLoX[j] < px))
+                break;
+            for (int32_t r = recordStart[j]; r < recordStart[j + 1]; ++r)
+            {
+                const int32_t slot = slotEnd[recordNode[r]]++;
+                slotRecord[slot] = r;
+                slotEdge[slot] = j;
+                recordSlot[r] = slot;
+                occupied[recordNode[r]] = 1;
+            }
+        }
+        // ... and those whose range now ends left of it surely count.
+        for (; nextHi < n; ++nextHi)
+        {
+            const int j = index.edgeByHiX[nextHi];
+            if (!(index.edgeHiX[j] < px))
+                break;
+            for (int32_t r = recordStart[j]; r < recordStart[j + 1]; ++r)
+            {
+                const int32_t node = recordNode[r];
+                const int32_t slot = recordSlot[r];
+                const int32_t last = --slotEnd[node];
+                slotRecord[slot] = slotRecord[last];
+                slotEdge[slot] = slotEdge[last];
+                recordSlot[slotRecord[slot]] = slot;
+                occupied[node] = last > slotStart[node] ? 1 : 0;
+            }
+            if (index.edgeLeafA[j] < index.edgeLeafB[j])
+            {
+                toggle(index.edgeLeafA[j]);
+                if (index.edgeLeafB[j] < leaves)
+                    toggle(index.edgeLeafB[j]);
+            }
+        }
+        const int leaf = sweepLeaf[s];
+        bool in = prefix(leaf) != 0;
+        for (int node = leaf + leaves; node >= 1; node >>= 1)
+        {
+            if (!occupied[node])
+                continue;
+            for (int32_t slot = slotStart[node]; slot < slotEnd[node]; ++slot)
+            {
+                // The crossing of IsInOutline; the node guarantees the height.
+                const int j = slotEdge[slot];
+                const CTaVector2& pi = outline[j];
+                const CTaVector2& pj = outline[j + 1];
+                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+                if (x < px)
+                    in = !in;
+            }
+        }
+        inside[order[s] & 0xffffffffu] = in ? 1 : 0;
+    }
+}
+
+int CTaDelaunay::SHoleGrid::CellX(double x) const
+{
+    const double cell = (x - x0) * cellsPerUnitX;
+    if (!(cell > 0.0))
+        return 0;
+    return cell >= cellsX - 1 ? cellsX - 1 : static_cast<int>(cell);
+}
+
+int CTaDelaunay::SHoleGrid::CellY(double y) const
+{
+    const double cell = (y - y0) * cellsPerUnitY;
+    if (!(cell > 0.0))
+        return 0;
+    return cell >= cellsY - 1 ? cellsY - 1 : static_cast<int>(cell);
+}
+
+void CTaDelaunay::BuildHoleGrid()
+{
+    m_holeGrid = SHoleGrid();
+    const int shapes = static_cast<int>(m_outlineIndex.size());
+    const int holes = shapes - 1;
+    if (holes < 2)
+        return;
+    SHoleGrid& grid = m_holeGrid;
+    double x1 = -INFINITY;
+    double y1 = -INFINITY;
+    grid.x0 = INFINITY;
+    grid.y0 = INFINITY;
+    for (int shape = 1; shape < shapes; ++shape)
+    {
+        const SOutlineIndex& index = m_outlineIndex[shape];
+        if (!index.built)
+            return;
+        if (OutlinePointCount(shape) <= 0)
+            continue;
+        grid.x0 = std::fmin(grid.x0, index.loX);
+        x1 = std::fmax(x1, index.hiX);
+        grid.y0 = std::fmin(grid.y0, static_cast<double>(index.minY));
+        y1 = std::fmax(y1, static_cast<double>(index.maxY));
+    }
+    if (!std::isfinite(grid.x0) || !std::isfinite(grid.y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        grid.x0 = grid.y0 = x1 = y1 = 0.0;
+    // About one hole per cell; coarser when large holes would be listed in
+    // too many cells.
+    for (int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes)))); side >= 1; side /= 2)
+    {
+        grid.cellsX = side;
+        grid.cellsY = side;
+        grid.cellsPerUnitX = x1 > grid.x0 ? side / (x1 - grid.x0) : 0.0;
+        grid.cellsPerUnitY = y1 > grid.y0 ? side / (y1 - grid.y0) : 0.0;
+        grid.cellStart.assign(static_cast<size_t>(side) * side + 1, 0);
+        int64_t entries = 0;
+        auto forEachCell = [&](int shape, auto&& visit) {
+            if (OutlinePointCount(shape) <= 0)
+                return;  // an empty outline holds no point
+            const SOutlineIndex& index = m_outlineIndex[shape];
+            const int cx0 = grid.CellX(index.loX);
+            const int cx1 = grid.CellX(index.hiX);
+            const int cy0 = grid.CellY(index.minY);
+            const int cy1 = grid.CellY(index.maxY);
+            for (int cy = cy0; cy <= cy1; ++cy)
+            {
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    visit(cy * side + cx);
+            }
+        };
+        for (int shape = 1; shape < shapes; ++shape)
+        {
+            forEachCell(shape, [&](int cell) {
+                ++grid.cellStart[cell + 1];
+                ++entries;
+            });
+        }
+        if (entries > 8 * static_cast<int64_t>(holes) + 1024 && side > 1)
+            continue;
+        for (size_t cell = 0; cell + 1 < grid.cellStart.size(); ++cell)
+            grid.cellStart[cell + 1] += grid.cellStart[cell];
+        grid.shapes.assign(static_cast<size_t>(entries), 0);
+        std::vector<int32_t> fill(grid.cellStart.begin(), grid.cellStart.end() - 1);
+        for (int shape = 1; shape < shapes; ++shape)
+            forEachCell(shape, [&](int cell) { grid.shapes[fill[cell]++] = shape; });
+        grid.built = true;
+        return;
+    }
+}
+
+bool CTaDelaunay::IsOutlineEdgeOf(const CTaTriangleDelaunay& t, const CTaVector2& e0, const CTaVector2& e1) const
+{
+    if (t.m_entryOwner == m_serial.value && std::isfinite(e1.x) && std::isfinite(e1.y))
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const SVertexEntry* entry = t.m_vertexEntry[k];
+            if (!entry || !(t.GetVertex(k) == e0) || !std::isfinite(e0.x) || !std::isfinite(e0.y))
+                continue;
+            if (entry->outlineNeighborCount == 0)
+                return false;
+            const uint64_t b = PointKey(e1);
+            if (entry->outlineNeighbor[0] == b || (entry->outlineNeighborCount > 1 && entry->outlineNeighbor[1] == b))
+                return true;
+            return entry->outlineNeighborCount > 2 &&
+                   std::binary_search(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end(),
+                                      std::make_pair(entry->key, b));
+        }
+    }
+    return IsOutlineEdge(e0, e1);
 }
 
 bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const
@@ -1154,50 +1656,229 @@ bool CTaDelaunay::IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) cons
     // key equality is point equality.
     if (!std::isfinite(e0.x) || !std::isfinite(e0.y) || !std::isfinite(e1.x) || !std::isfinite(e1.y))
         return false;
-    return m_outlineEdges.count(MakeEdgeKey(e0, e1)) > 0;
+    const uint64_t a = PointKey(e0);
+    const SVertexEntry* entry = m_vertices.Find(a);
+    if (!entry || entry->outlineNeighborCount == 0)
+        return false;
+    const uint64_t b = PointKey(e1);
+    if (entry->outlineNeighbor[0] == b || (entry->outlineNeighborCount > 1 && entry->outlineNeighbor[1] == b))
+        return true;
+    return entry->outlineNeighborCount > 2 &&
+           std::binary_search(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end(), std::make_pair(a, b));
+}
+
+// --- vertex index -------------------------------------------------------------------
+
+uint64_t CTaDelaunay::SSerial::Next()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void CTaDelaunay::HandOverEntries(CTaTriangleDelaunay* n, const CTaTriangleDelaunay* a,
+                                  const CTaTriangleDelaunay* b) const
+{
+    for (const CTaTriangleDelaunay* source : {a, b})
+    {
+        if (!source || source->m_entryOwner != m_serial.value)
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (n->m_vertexEntry[k])
+                continue;
+            for (int m = 0; m < 3; ++m)
+            {
+                if (n->GetVertex(k) == source->GetVertex(m))
+                {
+                    n->m_vertexEntry[k] = source->m_vertexEntry[m];
+                    break;
+                }
+            }
+        }
+    }
+    n->m_entryOwner = m_serial.value;
+}
+
+CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10))
+{
+    ForgetRecent();
+}
+
+void CTaDelaunay::CVertexIndex::ForgetRecent() const
+{
+    for (SVertexEntry*& entry : m_recent)
+        entry = nullptr;
+}
+
+CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other)
+    : m_entries(other.m_entries), m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(other.m_table->GetLog2Size()))
+{
+    for (SVertexEntry& entry : m_entries)
+        m_table->Insert(&entry);
+    ForgetRecent();
+}
+
+CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexIndex& other)
+{
+    if (this != &other)
+    {
+        m_table->Clear();
+        m_entries = other.m_entries;
+        for (SVertexEntry& entry : m_entries)
+            m_table->Insert(&entry);
+        ForgetRecent();
+    }
+    return *this;
+}
+
+CTaDelaunay::CVertexIndex::~CVertexIndex()
+{
+    delete m_table;
+}
+
+CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Find(uint64_t key) const
+{
+    SVertexEntry*& recent = m_recent[SVertexPolicy::CreateHash(key) & (RECENT - 1)];
+    if (recent && recent->key == key)
+        return recent;
+    SVertexEntry* entry = m_table->Find(key);
+    if (entry)
+        recent = entry;
+    return entry;
+}
+
+CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::FindOrAdd(uint64_t key)
+{
+    SVertexEntry* entry = Find(key);
+    if (entry)
+        return entry;
+    m_entries.emplace_back();
+    entry = &m_entries.back();
+    entry->key = key;
+    m_table->Insert(entry);
+    m_recent[SVertexPolicy::CreateHash(key) & (RECENT - 1)] = entry;
+    return entry;
+}
+
+void CTaDelaunay::CVertexIndex::ClearTriangles()
+{
+    for (SVertexEntry& entry : m_entries)
+        entry.triangle = nullptr;
+}
+
+void CTaDelaunay::CVertexIndex::Clear()
+{
+    m_table->Clear();
+    m_entries.clear();
+    ForgetRecent();
 }
 
 bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
 {
-    bool inside = false;
-    if (shape < static_cast<int>(m_outlineRows.size()) && m_outlineRows[shape].rows > 0)
-    {
-        // Only an edge whose y range holds p.y can be crossed, and every such
-        // edge is listed in p.y's row; the test per edge is the one below.
-        const SOutlineRows& rows = m_outlineRows[shape];
-        if (!(p.y >= rows.minY && p.y <= rows.maxY))
-            return false;
-        const int row = rows.RowOf(p.y);
-        // An edge whose x range starts right of p cannot give x < p.x (the
-        // crossing x lies within the edge's x range up to rounding, which the
-        // margin covers).
-        const float stopX = p.x + 1e-5f * (std::fabs(p.x) + 1.0f);
-        for (int e = rows.rowStart[row]; e < rows.rowStart[row + 1]; ++e)
-        {
-            if (rows.edgeMinX[e] > stopX)
-                break;
-            const int j = rows.edges[e];
-            const CTaVector2& pi = OutlinePoint(shape, j);
-            const CTaVector2& pj = OutlinePoint(shape, j + 1);
-            if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
-            {
-                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
-                if (x < p.x)
-                    inside = !inside;
-            }
-        }
-        return inside;
-    }
-    const int n = OutlinePointCount(shape);
-    for (int j = 0; j < n; ++j)
-    {
+    // Even-odd rule, half-open in y: edge (pi, pj) is crossed when p.y lies
+    // in (min y, max y] and the crossing x below lies left of p.x.
+    auto crosses = [&](int j) {
         const CTaVector2& pi = OutlinePoint(shape, j);
         const CTaVector2& pj = OutlinePoint(shape, j + 1);
         if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
         {
             const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
-            if (x < p.x)
+            return x < p.x;
+        }
+        return false;
+    };
+    // The same for an edge whose y range is known to hold p.y.
+    auto leftOf = [&](int j) {
+        const CTaVector2& pi = OutlinePoint(shape, j);
+        const CTaVector2& pj = OutlinePoint(shape, j + 1);
+        const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+        return x < p.x;
+    };
+    const int n = OutlinePointCount(shape);
+    if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built)
+    {
+        bool inside = false;
+        for (int j = 0; j < n; ++j)
+            inside ^= crosses(j);
+        return inside;
+    }
+
+    const SOutlineIndex& index = m_outlineIndex[shape];
+    if (n <= 0 || !(p.y >= index.minY && p.y <= index.maxY))
+        return false;
+    // Left of every edge's range nothing is crossed; right of it every edge
+    // whose y range holds p.y is, an even number.
+    if (!(p.x > index.loX) || p.x > index.hiX)
+        return false;
+    bool inside = false;
+    if (index.direct)
+    {
+        for (int j = 0; j < n; ++j)
+            inside ^= crosses(j);
+        return inside;
+    }
+    if (index.leaves == 0)
+        return false;
+    if (!index.nodesBuilt)
+        BuildOutlineNodes(m_outlineIndex[shape]);
+
+    // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1: k is the first
+    // height not below p.y. Heights of earlier buckets are below it, those of
+    // later ones above it.
+    const int bucket = index.BucketOf(p.y);
+    int k = index.yBucket[bucket];
+    while (k < index.yBucket[bucket + 1] && index.ys[k] < p.y)
+        ++k;
+    if (k == 0 || k >= static_cast<int>(index.ys.size()))
+        return false;
+    const float px = p.x;
+    const float* hiX = index.entryHiX.data();
+    const float* loX = index.entryLoX.data();
+    for (int node = k - 1 + index.leaves; node >= 1; node >>= 1)
+    {
+        int e = index.nodeStart[node];
+        const int end = index.nodeStart[node + 1];
+        if (end - e > 16)
+        {
+            // Entries with hiX < px surely count: a prefix, by binary search.
+            const int sure = static_cast<int>(std::lower_bound(hiX + e, hiX + end, px) - hiX);
+            if ((sure - e) & 1)
                 inside = !inside;
+            for (e = sure; e < end && index.entryMinLoX[e] < px; ++e)
+            {
+                if (loX[e] < px && leftOf(index.entryEdge[e]))
+                    inside = !inside;
+            }
+            continue;
+        }
+        // A few entries, four at a time: those surely counting are counted,
+        // the undecided ones (loX < px <= hiX) computed.
+        for (; e < end; e += 4)
+        {
+#if defined(__SSE2__)
+            const __m128 x = _mm_set1_ps(px);
+            const __m128 sureMask = _mm_cmplt_ps(_mm_loadu_ps(hiX + e), x);
+            const int sure = _mm_movemask_ps(sureMask);
+            int undecided = _mm_movemask_ps(_mm_andnot_ps(sureMask, _mm_cmplt_ps(_mm_loadu_ps(loX + e), x)));
+#else
+            int sure = 0;
+            int undecided = 0;
+            for (int i = 0; i < 4; ++i)
+            {
+                const bool surely = hiX[e + i] < px;
+                sure |= (surely ? 1 : 0) << i;
+                undecided |= (!surely && loX[e + i] < px ? 1 : 0) << i;
+            }
+#endif
+            if (__builtin_popcount(static_cast<unsigned>(sure)) & 1)
+                inside = !inside;
+            while (undecided)
+            {
+                const int i = __builtin_ctz(static_cast<unsigned>(undecided));
+                undecided &= undecided - 1;
+                if (leftOf(index.entryEdge[e + i]))
+                    inside = !inside;
+            }
         }
     }
     return inside;
@@ -1212,9 +1893,20 @@ bool CTaDelaunay::IsInPolygon(CTaVector2 p) const
 
 bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
 {
+    const CTaVector2& p = t.GetCenter();
+    if (m_holeGrid.built)
+    {
+        const int cell = m_holeGrid.CellY(p.y) * m_holeGrid.cellsX + m_holeGrid.CellX(p.x);
+        for (int e = m_holeGrid.cellStart[cell]; e < m_holeGrid.cellStart[cell + 1]; ++e)
+        {
+            if (IsInOutline(m_holeGrid.shapes[e], p))
+                return true;
+        }
+        return false;
+    }
     for (int shape = 1; shape + 1 < m_outlineStart.GetCount(); ++shape)
     {
-        if (IsInOutline(shape, t.GetCenter()))
+        if (IsInOutline(shape, p))
             return true;
     }
     return false;

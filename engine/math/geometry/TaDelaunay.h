@@ -13,17 +13,24 @@
 // Cost: a deleted triangle leaves an empty slot in the list (each triangle
 // knows its slot), and the list is closed up, keeping its order, only when it
 // is next looked at from outside or by index, or when half of it is empty.
-// Outline edges are looked up in a hash set; the triangles at a vertex are
-// found from a vertex index through the neighbour links; a point is located
-// by walking from the newest triangle (a list scan while a zero-area triangle
-// is listed); a retriangulated cavity links up among its own border; the
-// inside test reads only the outline edges of the point's row. The result is
-// the one the plain list scans give, bit for bit, order and links included.
-// Triangles are allocated one by one.
+// One entry per point (found through the engine's hash table, and kept by
+// the listed triangles at their corners) holds a triangle at the point and
+// the point's outline neighbours, so outline edges and a vertex's triangles
+// (through the neighbour links) are found without scanning; a point is
+// located by walking from the newest triangle (a list scan while a zero-area
+// triangle is listed); a retriangulated cavity links up among its own
+// border; the inside tests read an index of each outline's edges by height
+// (one point: a segment tree; every centroid of the final filter: one sweep
+// over x). The result is the one the plain list scans and edge-by-edge tests
+// give, bit for bit, order and links included.
+// Triangles come from a pool of blocks shared by the copies of a
+// triangulation: a destroyed triangle's place serves the next one.
 //
 // Ownership: triangles are created and destroyed only here (Initialize,
 // DeleteTriangle with destroy). The destructor does NOT destroy them, and
-// copies share them: the owner calls Initialize before it lets go. Shapes are
+// copies share them (and their pool): the owner calls Initialize before it
+// lets go. A pool whose last user goes while triangles of it are still alive
+// is left in place, so such triangles stay valid as they always did. Shapes are
 // borrowed; their outline coordinates are copied when Triangulate starts.
 //
 // Failures are reported, never hidden: Triangulate answers false and
@@ -34,16 +41,28 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/TaArray.h"
+#include "core/TaHashTable.h"
 #include "math/TaVector2.h"
 #include "math/geometry/TaSegment2.h"
 #include "math/geometry/TaTriangleDelaunay.h"
 
 class CTaCollisionShape;
+
+// CTaDelaunay's record of one point (see its vertex index).
+struct STaDelaunayVertex
+{
+    uint64_t key = 0;
+    CTaTriangleDelaunay* triangle = nullptr;
+    // Up to two outline neighbours inline; a point with more (on several
+    // outlines, or repeated) lists the rest in CTaDelaunay's extra edges.
+    uint64_t outlineNeighbor[2] = {0, 0};
+    int32_t outlineNeighborCount = 0;
+};
 
 class CTaDelaunay
 {
@@ -163,6 +182,8 @@ private:
     const CTaVector2& OutlinePoint(int shape, int i) const { return m_outline[m_outlineStart[shape] + i]; }
     // e is an edge of some outline, in either direction.
     bool IsOutlineEdge(const CTaVector2& e0, const CTaVector2& e1) const;
+    // The same where e0 is a corner of t (its entry is read from t).
+    bool IsOutlineEdgeOf(const CTaTriangleDelaunay& t, const CTaVector2& e0, const CTaVector2& e1) const;
     // Even-odd test of p against one cached outline.
     bool IsInOutline(int shape, const CTaVector2& p) const;
     bool IsInsideSuperTriangle(const CTaVector2& p) const;
@@ -193,6 +214,12 @@ private:
     void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
     void BuildOutlineEdgeSet();
 
+    // Where triangles are made and destroyed (see Ownership).
+    class CTrianglePool;
+    std::shared_ptr<CTrianglePool> m_pool;
+    CTaTriangleDelaunay* NewTriangle(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c);
+    void DestroyTriangle(CTaTriangleDelaunay* t);
+
     // Empty slots (null) are left by deletions until Compact closes them up.
     mutable CTaArray<CTaTriangleDelaunay*> m_triangles;
     mutable int m_emptySlots = 0;
@@ -201,50 +228,194 @@ private:
     // segment, which a walk cannot see.
     int m_flatTriangles = 0;
 
-    // Every outline edge, both ends' coordinates in a fixed order.
-    struct SEdgeKey
+    // The even-odd test of one outline, indexed. The test of point p counts
+    // the edges (pi, pj) with p.y in (min y, max y] whose crossing x, computed
+    // as (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x, lies left of
+    // p.x. That x never leaves [loX, hiX] of its edge (the edge's x range
+    // widened by a rounding margin), so an edge with hiX < p.x surely counts
+    // and one with loX >= p.x surely does not; only the others are computed.
+    //
+    // The distinct end-point heights ys cut the y axis into intervals
+    // (ys[k - 1], ys[k]]; a segment tree over them holds each edge in the
+    // O(log n) nodes that make up its y range. The nodes on the path to p's
+    // interval hold exactly the edges whose y range holds p.y. Each node's
+    // edges are sorted by hiX, so those surely counting are a prefix found by
+    // binary search; a scan past it stops once every later edge starts right
+    // of p.x (suffix minimum of loX). IsInOutlineMany answers many points
+    // with the same leaves and edge ranges but without the node entries.
+    struct SOutlineIndex
     {
-        float c[4];
-        bool operator==(const SEdgeKey& o) const
-        {
-            return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] && c[3] == o.c[3];
-        }
-    };
-    struct SEdgeKeyHash
-    {
-        size_t operator()(const SEdgeKey& k) const;
-    };
-    static SEdgeKey MakeEdgeKey(const CTaVector2& a, const CTaVector2& b);
-    std::unordered_set<SEdgeKey, SEdgeKeyHash> m_outlineEdges;
-
-    // The edges of one outline sorted into horizontal rows of equal height:
-    // an edge is listed in every row its y range touches, so the even-odd
-    // test of a point needs only the edges of the point's row. Row of y:
-    // (y - minY) * rowsPerUnit, clamped (monotone in y, so a point within an
-    // edge's y range always falls in one of the edge's rows).
-    struct SOutlineRows
-    {
+        bool built = false;
         float minY = 0.0f;
         float maxY = 0.0f;
-        float rowsPerUnit = 0.0f;
-        int rows = 0;
-        std::vector<int32_t> rowStart;  // rows + 1 offsets into edges
-        std::vector<int32_t> edges;     // index j of edge (point j, point j + 1)
-        std::vector<float> edgeMinX;    // smaller x of each listed edge
-        int RowOf(float y) const;
+        // The outline's x range widened like the edges' (min loX, max hiX):
+        // left of it nothing counts, right of it every edge whose y range holds
+        // p.y counts, and those are always an even number on a closed outline.
+        float loX = 0.0f;
+        float hiX = 0.0f;
+        // Short outlines are tested edge by edge (after the range checks).
+        bool direct = true;
+        std::vector<float> ys;
+        // Where to start looking for p.y in ys: bucket b of a monotone
+        // function of y holds ys[yBucket[b]] .. ys[yBucket[b + 1] - 1].
+        float yBucketScale = 0.0f;
+        std::vector<int32_t> yBucket;
+        int BucketOf(float y) const;
+        int leaves = 0;                // power of two >= ys.size() - 1
+        // Per edge j: its crossing range and its leaf range [leafA, leafB)
+        // (empty for a horizontal edge); the edges in order of hiX.
+        std::vector<float> edgeLoX;
+        std::vector<float> edgeHiX;
+        std::vector<int32_t> edgeLeafA;
+        std::vector<int32_t> edgeLeafB;
+        std::vector<int32_t> edgeByHiX;
+        // Visits the nodes that make up edge j's leaf range.
+        template <class F>
+        void ForEachNode(int j, F&& visit) const
+        {
+            for (int l = edgeLeafA[j] + leaves, r = edgeLeafB[j] + leaves; l < r; l >>= 1, r >>= 1)
+            {
+                if (l & 1)
+                    visit(l++);
+                if (r & 1)
+                    visit(--r);
+            }
+        }
+        // The node entries below are made when a single point is first
+        // tested (Triangulate tests the container's points all at once,
+        // without them).
+        bool nodesBuilt = false;
+        // 2 * leaves + 1 offsets into the entry arrays below. A node's
+        // entries are padded to a multiple of four with entries that never
+        // count (both bounds +infinity, edge -1), so they are compared four
+        // at a time.
+        std::vector<int32_t> nodeStart;
+        std::vector<float> entryHiX;
+        std::vector<float> entryLoX;
+        std::vector<float> entryMinLoX;  // minimum loX of this entry and the later ones of its node
+        std::vector<int32_t> entryEdge;  // j of edge (point j, point j + 1)
     };
-    std::vector<SOutlineRows> m_outlineRows;
-    void BuildOutlineRows(int shape, SOutlineRows& rows) const;
+    mutable std::vector<SOutlineIndex> m_outlineIndex;
+    void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
+    static void BuildOutlineNodes(SOutlineIndex& index);
+    // IsInOutline(shape, points[i]) for every i, into inside[i], in one sweep
+    // over x: the edges surely left of the sweep (hiX < x) are counted per
+    // leaf in a tree of prefix parities, the undecided ones (loX < x <= hiX)
+    // are kept in the nodes of their leaf range and computed.
+    void IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
+    // The hole outlines whose x and y ranges may hold a point, by grid cell
+    // over the holes' joint range (a monotone cell function, so a hole is
+    // listed in every cell a point of its range can fall in).
+    struct SHoleGrid
+    {
+        bool built = false;
+        double x0 = 0.0;
+        double y0 = 0.0;
+        double cellsPerUnitX = 0.0;
+        double cellsPerUnitY = 0.0;
+        int cellsX = 0;
+        int cellsY = 0;
+        std::vector<int32_t> cellStart;  // cellsX * cellsY + 1 offsets into shapes
+        std::vector<int32_t> shapes;     // shape indexes, ascending within a cell
+        int CellX(double x) const;
+        int CellY(double y) const;
+    };
+    SHoleGrid m_holeGrid;
+    void BuildHoleGrid();
 
-    // A listed triangle at each vertex, set when a triangle is appended and
-    // moved to a linked triangle at the vertex when that one is removed; a
-    // vertex without an entry is searched for in the list.
+    // One entry per point met (outline points, the super-triangle's corners,
+    // points given to AddVertexCDT or CreateTriangle), keyed by its
+    // coordinates' bits (-0 taken as +0, so keys compare like the points):
+    // - a listed triangle at the point, set when a triangle is appended and
+    //   moved to a linked triangle at the point when that one is removed
+    //   (null: the point's triangles are searched for in the list);
+    // - the points joined to it by an outline edge (IsOutlineEdge), kept
+    //   from one Triangulate to the next like the outlines themselves.
+    // Entries live in a deque (stable addresses) and are found through the
+    // engine's hash table; a copy of the index rebuilds its own table.
     static uint64_t PointKey(const CTaVector2& p);
-    std::unordered_map<uint64_t, CTaTriangleDelaunay*> m_vertexTriangle;
+    // A listed triangle keeps its corners' entries (set by AppendTriangle,
+    // or handed over from the triangles it is made of by DivideTriangle and
+    // Swap), so that listing and removing it looks nothing up. They are used
+    // only by the triangulation that set them (its serial number is kept
+    // with them); a copy looks its own entries up.
+    using SVertexEntry = STaDelaunayVertex;
+    struct SVertexPolicy
+    {
+        static uint64_t GetKey(const SVertexEntry* entry) { return entry->key; }
+        static bool MatchKey(const SVertexEntry* entry, uint64_t key) { return entry->key == key; }
+        static uint32_t CreateHash(uint64_t key)
+        {
+            // Both coordinates' bits mixed into the low bits the table uses.
+            key ^= key >> 33;
+            key *= 0xff51afd7ed558ccdull;
+            key ^= key >> 33;
+            return static_cast<uint32_t>(key);
+        }
+    };
+    class CVertexIndex
+    {
+    public:
+        CVertexIndex();
+        CVertexIndex(const CVertexIndex& other);
+        CVertexIndex& operator=(const CVertexIndex& other);
+        ~CVertexIndex();
+        SVertexEntry* Find(uint64_t key) const;
+        SVertexEntry* FindOrAdd(uint64_t key);
+        // Forgets every triangle, keeps the outline neighbours.
+        void ClearTriangles();
+        // Puts entry among the recent ones (it is about to be asked for).
+        void Remember(SVertexEntry* entry) const
+        {
+            m_recent[SVertexPolicy::CreateHash(entry->key) & (RECENT - 1)] = entry;
+        }
+        // Forgets everything.
+        void Clear();
+
+    private:
+        std::deque<SVertexEntry> m_entries;
+        CTaHashTable<SVertexEntry, SVertexPolicy>* m_table;
+        // The entries found last, by the low bits of their hash: the points
+        // around the one being inserted are asked for again and again, and
+        // this small array stays in the nearest cache where the table does
+        // not. Entries never move or go before Clear, which empties it.
+        static constexpr int RECENT = 256;
+        mutable SVertexEntry* m_recent[RECENT];
+        void ForgetRecent() const;
+    };
+    CVertexIndex m_vertices;
+    // Outline edges (both key orders) of points with more than two outline
+    // neighbours, sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> m_extraOutlineEdges;
+    // The entry of each point of m_outline, so that Triangulate hands the
+    // point it inserts to the index without hashing it.
+    std::vector<SVertexEntry*> m_outlineEntry;
+    // This triangulation's number, a new one for every copy and assignment
+    // (the entries a triangle keeps belong to the triangulation of that
+    // number).
+    struct SSerial
+    {
+        uint64_t value;
+        SSerial() : value(Next()) {}
+        SSerial(const SSerial&) : value(Next()) {}
+        SSerial& operator=(const SSerial&)
+        {
+            value = Next();
+            return *this;
+        }
+        static uint64_t Next();
+    };
+    SSerial m_serial;
+    // Gives n the entries of its corners that a or b (listed here) keep.
+    void HandOverEntries(CTaTriangleDelaunay* n, const CTaTriangleDelaunay* a, const CTaTriangleDelaunay* b) const;
+    // Set while the final filter removes triangles: RemoveTriangle leaves the
+    // vertex index alone (it is emptied afterwards).
+    bool m_skipVertexIndex = false;
     // Every listed triangle with v as a corner, found from the vertex's entry
     // through the neighbour links, or by a scan of the list when v has no
-    // entry. Fills `fan` (unordered).
-    void CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan) const;
+    // entry. Fills `fan` (unordered). With stopAt, stops (answering true) at
+    // the first triangle that also has that corner.
+    bool CollectFan(const CTaVector2& v, std::vector<CTaTriangleDelaunay*>& fan, const CTaVector2* stopAt = nullptr) const;
     mutable std::vector<CTaTriangleDelaunay*> m_fan;
     // Closes up the list when more than half of its slots are empty (between
     // operations only, so no slot number is held anywhere).

@@ -27,7 +27,8 @@ CTaTriangleDelaunay::CTaTriangleDelaunay(const CTaVector2& a, const CTaVector2& 
         m_vertex[0] = b;
         m_vertex[1] = a;
     }
-    SetCircumCircle();
+    m_centrumRadius = 0.0f;
+    m_circleSet = false;
     SetCenter();
 }
 
@@ -37,7 +38,8 @@ CTaTriangleDelaunay::CTaTriangleDelaunay(const CTaTriangleDelaunay& other)
       m_missingNeighbor{false, false, false},
       m_center(other.m_center),
       m_centrum(other.m_centrum),
-      m_centrumRadius(other.m_centrumRadius)
+      m_centrumRadius(other.m_centrumRadius),
+      m_circleSet(other.m_circleSet)
 {
 }
 
@@ -52,6 +54,7 @@ CTaTriangleDelaunay& CTaTriangleDelaunay::operator=(const CTaTriangleDelaunay& o
     m_center = other.m_center;
     m_centrum = other.m_centrum;
     m_centrumRadius = other.m_centrumRadius;
+    m_circleSet = other.m_circleSet;
     return *this;
 }
 
@@ -79,6 +82,11 @@ float CTaTriangleDelaunay::GetMaxY() const
 }
 
 void CTaTriangleDelaunay::SetCircumCircle()
+{
+    ComputeCircumCircle();
+}
+
+void CTaTriangleDelaunay::ComputeCircumCircle() const
 {
     const float eps = 1e-5f;
     const float x1 = m_vertex[0].x, y1 = m_vertex[0].y;
@@ -128,6 +136,7 @@ void CTaTriangleDelaunay::SetCircumCircle()
     const float dx = x1 - cx;
     const float dy = y1 - cy;
     m_centrumRadius = std::sqrt(dx * dx + dy * dy);
+    m_circleSet = true;
 }
 
 bool CTaTriangleDelaunay::IsInTriangle(const CTaVector2& p) const

@@ -4,18 +4,23 @@
 // Three 2-D corners kept in one winding: (v1 - v0) x (v2 - v0) <= 0, clockwise
 // when y points up. Up to three neighbour links (null on the outline); a slot
 // is not tied to a particular edge. One missing-neighbour flag per slot marks
-// a link that was cut by a deletion or is still to be found. The centroid and
-// the circumcircle are cached when the triangle is built and recomputed only
-// by SetCircumCircle.
+// a link that was cut by a deletion or is still to be found. The centroid is
+// cached when the triangle is built; the circumcircle is worked out on its
+// first use (most triangles of a triangulation are flipped away before any
+// asks) and recomputed only by SetCircumCircle.
 //
 // Points are compared by exact equality of both coordinates everywhere. A
-// plain class of about 80 bytes without virtual functions; it does not own its
+// plain class of about 120 bytes without virtual functions; it does not own its
 // neighbours. Nothing here allocates except edgeShared, whose result the
 // caller owns (FindSharedEdge is the allocation-free form).
 #pragma once
 
+#include <cstdint>
+
 #include "math/TaVector2.h"
 #include "math/geometry/TaSegment2.h"
+
+struct STaDelaunayVertex;
 
 class CTaTriangleDelaunay
 {
@@ -41,8 +46,18 @@ public:
     // Centroid: the mean of the corners (sums times 0.33333334).
     const CTaVector2& GetCenter() const { return m_center; }
     // Circumcentre and circumradius (the distance from corner 0).
-    const CTaVector2& GetCentrum() const { return m_centrum; }
-    float GetCentrumRadius() const { return m_centrumRadius; }
+    const CTaVector2& GetCentrum() const
+    {
+        if (!m_circleSet)
+            ComputeCircumCircle();
+        return m_centrum;
+    }
+    float GetCentrumRadius() const
+    {
+        if (!m_circleSet)
+            ComputeCircumCircle();
+        return m_centrumRadius;
+    }
 
     float GetMinX() const;
     float GetMaxX() const;
@@ -91,16 +106,25 @@ public:
 private:
     friend class CTaDelaunay;
     void SetCenter();
+    void ComputeCircumCircle() const;
 
     CTaVector2 m_vertex[3];
     CTaTriangleDelaunay* m_neighbor[3];
     bool m_missingNeighbor[3];
     CTaVector2 m_center;
-    CTaVector2 m_centrum;
-    float m_centrumRadius;
+    mutable CTaVector2 m_centrum;
+    mutable float m_centrumRadius;
+    // m_centrum and m_centrumRadius hold the circle of the corners.
+    mutable bool m_circleSet = true;
     // Position in the owning CTaDelaunay's list, kept by that class so that a
     // triangle is removed without searching for it; -1 when not listed.
     int m_listIndex = -1;
+    // Zero area (CTaDelaunay::IsFlat), worked out once when listed.
+    bool m_flat = false;
+    // The listing triangulation's entries for the corners and that
+    // triangulation's serial number (0: none); not copied.
+    STaDelaunayVertex* m_vertexEntry[3] = {nullptr, nullptr, nullptr};
+    uint64_t m_entryOwner = 0;
 };
 
 // 1 when the segments s and e cross, else 0. An end point lying exactly on

@@ -665,3 +665,106 @@ TEST(TaDelaunay, PinnedOrderAndLinksOfSnappedAreasAlsoWhenEdgesFail)
         EXPECT_EQ(CreateCrc64(dump.data(), dump.size()), c.crc) << "seed " << c.seed;
     }
 }
+
+namespace
+{
+// The even-odd rule written out edge by edge, half-open in y, with the
+// crossing computed exactly as the triangulation documents it.
+bool EvenOddEdgeByEdge(const std::vector<CTaVector2>& outline, const CTaVector2& p)
+{
+    bool inside = false;
+    const size_t n = outline.size();
+    for (size_t j = 0; j < n; ++j)
+    {
+        const CTaVector2& pi = outline[j];
+        const CTaVector2& pj = outline[(j + 1) % n];
+        if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
+        {
+            const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+            if (x < p.x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+}  // namespace
+
+TEST(TaDelaunay, InsideTestsAnswerAsTheEvenOddRuleEdgeByEdge)
+{
+    // Jagged outlines (many edges share each height) with holes long enough
+    // to be indexed, plain and snapped to a grid (points on each other's
+    // rows and columns, crossings exactly at probe points). The indexed tests
+    // must give the plain rule's answer bit for bit, for single points and
+    // for the centroids the final filter tests all at once.
+    for (int grid : {0, 1, 5})
+    {
+        CTestRandom random(77u + static_cast<uint32_t>(grid));
+        SDelaunayFixture f;
+        std::vector<std::vector<CTaVector2>> outlines;
+        outlines.push_back(MakeStarPolygon(random, CTaVector2(0, 0), 700, 90.0, 100.0));
+        for (int h = 0; h < 6; ++h)
+        {
+            const double a = 6.283185307179586 * h / 6;
+            outlines.push_back(MakeStarPolygon(
+                random, CTaVector2(static_cast<float>(45 * std::cos(a)), static_cast<float>(45 * std::sin(a))), 30, 6.0, 14.0));
+        }
+        if (grid)
+        {
+            for (std::vector<CTaVector2>& outline : outlines)
+            {
+                for (CTaVector2& p : outline)
+                    p = CTaVector2(std::round(p.x / grid) * grid, std::round(p.y / grid) * grid);
+            }
+        }
+        for (const std::vector<CTaVector2>& outline : outlines)
+            f.AddOutline(outline);
+        f.Run();
+        const CTaDelaunay& d = f.delaunay;
+        auto inHole = [&](const CTaVector2& p) {
+            for (size_t s = 1; s < outlines.size(); ++s)
+            {
+                if (EvenOddEdgeByEdge(outlines[s], p))
+                    return true;
+            }
+            return false;
+        };
+
+        std::vector<CTaVector2> probes;
+        for (const std::vector<CTaVector2>& outline : outlines)
+        {
+            for (size_t i = 0; i < outline.size(); ++i)
+            {
+                const CTaVector2& a = outline[i];
+                const CTaVector2& b = outline[(i + 1) % outline.size()];
+                probes.push_back(a);
+                probes.emplace_back((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+                probes.emplace_back(std::nextafter(a.x, 1e30f), a.y);
+                probes.emplace_back(std::nextafter(a.x, -1e30f), a.y);
+                probes.emplace_back(a.x - 0.5f, a.y);
+            }
+        }
+        for (int i = 0; i < 2000; ++i)
+            probes.emplace_back(static_cast<float>(random.Range(-110, 110)), static_cast<float>(random.Range(-110, 110)));
+        int mismatches = 0;
+        for (const CTaVector2& p : probes)
+        {
+            CTaTriangleDelaunay atP(p, p, p);
+            mismatches += d.IsInPolygon(p) != EvenOddEdgeByEdge(outlines[0], p);
+            mismatches += d.IsInHole(atP) != inHole(atP.GetCenter());
+        }
+        EXPECT_EQ(mismatches, 0) << "grid " << grid;
+
+        // Every kept triangle passed the filter by the plain rule.
+        int kept = 0;
+        for (int i = 0; i < d.GetTriangleCount(); ++i)
+        {
+            const CTaVector2& c = d.GetTriangle(i)->GetCenter();
+            kept += EvenOddEdgeByEdge(outlines[0], c) && !inHole(c);
+        }
+        EXPECT_EQ(kept, d.GetTriangleCount()) << "grid " << grid;
+        if (grid == 0)
+        {
+            ExpectValidTriangulation(f);  // and none was dropped wrongly
+        }
+    }
+}
