@@ -313,10 +313,11 @@ float taStringToFloat(const wchar_t* text) { return static_cast<float>(taStringT
 uint32_t taStringHexToU32(const char* text) { return TaStringHexToU32T(text); }
 uint32_t taStringHexToU32(const wchar_t* text) { return TaStringHexToU32T(text); }
 
-void taIntToString(int32_t value, char* destination)
+int32_t taIntToString(int32_t value, char* destination)
 {
     const std::to_chars_result result = std::to_chars(destination, destination + TA_INT_STRING_SIZE - 1, value);
     *result.ptr = 0;
+    return static_cast<int32_t>(result.ptr - destination);
 }
 
 void taIntToString(int32_t value, wchar_t* destination)
@@ -331,15 +332,15 @@ namespace
 // "%f" of a float widened to double, by integer arithmetic: the float is
 // m * 2^e exactly (m below 2^24), so its value in millionths is m * 10^6 (below
 // 2^44) shifted by e, rounded half to even on the exact remainder -- the
-// rounding of the general conversion. False, with nothing written, for
-// infinities, NaNs and magnitudes of 2^63 millionths and more, which take the
-// general conversion.
-bool TaFloatToFixedSixDecimals(float value, char* destination)
+// rounding of the general conversion. Returns the length of the text; -1,
+// with nothing written, for infinities, NaNs and magnitudes of 2^63
+// millionths and more, which take the general conversion.
+int32_t TaFloatToFixedSixDecimals(float value, char* destination)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     const uint32_t exponentBits = (bits >> 23) & 0xFFu;
     if (exponentBits == 0xFFu)
-        return false;
+        return -1;
     const uint64_t mantissa = exponentBits == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
     const int32_t exponent = exponentBits == 0 ? -149 : static_cast<int32_t>(exponentBits) - 150;
     const uint64_t millionths = mantissa * 1000000u;
@@ -347,7 +348,7 @@ bool TaFloatToFixedSixDecimals(float value, char* destination)
     if (exponent >= 0)
     {
         if (exponent > 19) // 2^44 * 2^19 is the last that fits
-            return false;
+            return -1;
         scaled = millionths << exponent;
     }
     else if (exponent > -64)
@@ -373,18 +374,20 @@ bool TaFloatToFixedSixDecimals(float value, char* destination)
         decimals /= 10u;
     }
     out[6] = 0;
-    return true;
+    return static_cast<int32_t>(out + 6 - destination);
 }
 } // namespace
 
-void taFloatToString(float value, char* destination)
+int32_t taFloatToString(float value, char* destination)
 {
-    if (TaFloatToFixedSixDecimals(value, destination))
-        return;
+    const int32_t length = TaFloatToFixedSixDecimals(value, destination);
+    if (length >= 0)
+        return length;
     const double widened = value;
     const std::to_chars_result result =
         std::to_chars(destination, destination + TA_FLOAT_STRING_SIZE - 1, widened, std::chars_format::fixed, 6);
     *result.ptr = 0;
+    return static_cast<int32_t>(result.ptr - destination);
 }
 
 void taFloatToString(float value, wchar_t* destination)

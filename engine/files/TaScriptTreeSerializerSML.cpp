@@ -159,8 +159,8 @@ bool TaReadSmlNodeRecord(STaSmlLoadState& state, STaSmlCursor& reader, CTaScript
             if (!reader.Take(value))
                 return false;
             char text[TA_INT_STRING_SIZE];
-            taIntToString(value, text);
-            TaAddSmlAttribute(state, node, name, text, static_cast<int32_t>(std::strlen(text)),
+            const int32_t length = taIntToString(value, text);
+            TaAddSmlAttribute(state, node, name, text, length,
                               CTaScriptTreeAttribute::e_type_int);
             break;
         }
@@ -171,8 +171,8 @@ bool TaReadSmlNodeRecord(STaSmlLoadState& state, STaSmlCursor& reader, CTaScript
             if (!reader.Take(value))
                 return false;
             char text[TA_FLOAT_STRING_SIZE];
-            taFloatToString(value, text);
-            TaAddSmlAttribute(state, node, name, text, static_cast<int32_t>(std::strlen(text)),
+            const int32_t length = taFloatToString(value, text);
+            TaAddSmlAttribute(state, node, name, text, length,
                               CTaScriptTreeAttribute::e_type_float);
             break;
         }

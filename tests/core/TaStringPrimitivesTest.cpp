@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <cmath>
 #include <cstdint>
@@ -233,6 +234,18 @@ TEST(TaStringPrimitives, FloatTextIsTheRoundedExpansionOfEveryFloat)
     {
         check(static_cast<float>(odd) / 128.0f);
         check(-static_cast<float>(odd) / 128.0f);
+    }
+    // The returned lengths are those of the texts.
+    char text[TA_FLOAT_STRING_SIZE];
+    for (float value : {0.0f, -1.5f, 1e30f, -3.4028235e38f, 1e-40f})
+    {
+        const int32_t length = taFloatToString(value, text);
+        EXPECT_EQ(length, static_cast<int32_t>(std::strlen(text))) << text;
+    }
+    for (int32_t value : {0, -1, 2147483647, -2147483647 - 1, 42})
+    {
+        const int32_t length = taIntToString(value, text);
+        EXPECT_EQ(length, static_cast<int32_t>(std::strlen(text))) << text;
     }
     EXPECT_EQ(FloatText(1.0f / 128.0f), "0.007812"); // a tie, to the even neighbour
     EXPECT_EQ(FloatText(3.0f / 128.0f), "0.023438");
