@@ -20,6 +20,8 @@ struct CTaStringArena::SBlock
 {
     std::atomic<int64_t> Live{TA_STRING_ARENA_OPEN_HOLD};
 };
+static_assert(sizeof(std::atomic<int64_t>) == 8 && CTaStringArena::MAX_LENGTH + 10 < CTaStringArena::BLOCK_SIZE,
+              "a block holds its head and the longest text");
 
 namespace
 {
@@ -50,40 +52,33 @@ void CTaStringArena::CloseBlock()
     m_iMadeInBlock = 0;
 }
 
-TTaString<char> CTaStringArena::Make(const char* text, int32_t length)
+TTaString<char> CTaStringArena::MakeInNewBlock(const char* text, int32_t length)
 {
     if (length <= 0 || !text)
         return TTaString<char>();
-    // An odd address marks the text as one of a block's.
-    char* start = m_pNext + ((reinterpret_cast<uintptr_t>(m_pNext) & 1u) ? 0 : 1);
-    if (length > MAX_LENGTH || !m_pBlock || length + 1 > m_pEnd - start)
+    if (length <= MAX_LENGTH)
     {
-        if (length <= MAX_LENGTH)
+        CloseBlock();
+        void* memory = std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE);
+        if (memory)
         {
-            CloseBlock();
-            void* memory = std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE);
-            if (memory)
-            {
-                m_pBlock = new (memory) SBlock();
-                m_pNext = static_cast<char*>(memory) + sizeof(SBlock);
-                m_pEnd = static_cast<char*>(memory) + BLOCK_SIZE;
-                start = m_pNext + ((reinterpret_cast<uintptr_t>(m_pNext) & 1u) ? 0 : 1);
-            }
-        }
-        if (!m_pBlock || length > MAX_LENGTH)
-        {
-            // On the heap, as any other string.
-            TTaString<char> value;
-            value.Resize(length);
-            std::memcpy(value.GetBuffer(), text, static_cast<size_t>(length));
-            return value;
+            m_pBlock = new (memory) SBlock();
+            // The head is 8 bytes: the first text starts at an odd address
+            // right after it.
+            char* start = static_cast<char*>(memory) + sizeof(SBlock) + 1;
+            std::memcpy(start, text, static_cast<size_t>(length));
+            start[length] = 0;
+            m_pNext = start + length + 1;
+            m_pEnd = static_cast<char*>(memory) + BLOCK_SIZE;
+            m_iMadeInBlock = 1;
+            return TTaString<char>(start, TTaString<char>::SAdoptText{});
         }
     }
-    std::memcpy(start, text, static_cast<size_t>(length));
-    start[length] = 0;
-    m_pNext = start + length + 1;
-    ++m_iMadeInBlock;
-    return TTaString<char>(start, TTaString<char>::SAdoptText{});
+    // On the heap, as any other string.
+    TTaString<char> value;
+    value.Resize(length);
+    std::memcpy(value.GetBuffer(), text, static_cast<size_t>(length));
+    return value;
 }
 
 void CTaStringArena::ReleaseText(char* text)

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CTaStringArena
 {
@@ -40,7 +41,23 @@ public:
 
     // A string holding a copy of the first `length` bytes of text (which
     // should hold no NUL among them); length 0 gives the empty string.
-    TTaString<char> Make(const char* text, int32_t length);
+    TTaString<char> Make(const char* text, int32_t length)
+    {
+        if (m_pBlock && text && length > 0 && length <= MAX_LENGTH)
+        {
+            // An odd address marks the text as one of a block's.
+            char* start = m_pNext + (~reinterpret_cast<uintptr_t>(m_pNext) & 1u);
+            if (length < m_pEnd - start)
+            {
+                std::memcpy(start, text, static_cast<size_t>(length));
+                start[length] = 0;
+                m_pNext = start + length + 1;
+                ++m_iMadeInBlock;
+                return TTaString<char>(start, TTaString<char>::SAdoptText{});
+            }
+        }
+        return MakeInNewBlock(text, length);
+    }
 
     // True when a string text lives in a block (an odd address).
     static bool IsArenaText(const char* text) { return (reinterpret_cast<uintptr_t>(text) & 1u) != 0; }
@@ -49,6 +66,10 @@ public:
 
 private:
     struct SBlock;
+
+    // Make when the current block cannot take the text: a new block, or the
+    // heap for long texts.
+    TTaString<char> MakeInNewBlock(const char* text, int32_t length);
 
     // Ends the arena's use of the current block; the block is freed when no
     // string is left in it.
