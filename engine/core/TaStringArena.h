@@ -14,6 +14,8 @@
 // Letting go of a text costs one atomic decrement (strings may die on any
 // thread); making one costs a copy and no atomic operation.
 //
+// Cost: a block lives as long as any of its strings, so a string moved out of
+// a discarded tree keeps its whole block (a copy is a heap string of its own).
 // Texts longer than MAX_LENGTH, and every text once a block cannot be had,
 // are made on the heap as usual. The arena itself is not thread-safe: one
 // thread makes strings from it.
