@@ -160,8 +160,7 @@ bool TaReadSmlNodeRecord(STaSmlLoadState& state, STaSmlCursor& reader, CTaScript
                 return false;
             char text[TA_INT_STRING_SIZE];
             const int32_t length = taIntToString(value, text);
-            TaAddSmlAttribute(state, node, name, text, length,
-                              CTaScriptTreeAttribute::e_type_int);
+            TaAddSmlAttribute(state, node, name, text, length, CTaScriptTreeAttribute::e_type_int);
             break;
         }
         case e_sml_type_float:
@@ -172,8 +171,7 @@ bool TaReadSmlNodeRecord(STaSmlLoadState& state, STaSmlCursor& reader, CTaScript
                 return false;
             char text[TA_FLOAT_STRING_SIZE];
             const int32_t length = taFloatToString(value, text);
-            TaAddSmlAttribute(state, node, name, text, length,
-                              CTaScriptTreeAttribute::e_type_float);
+            TaAddSmlAttribute(state, node, name, text, length, CTaScriptTreeAttribute::e_type_float);
             break;
         }
         case e_sml_type_text:
