@@ -1,7 +1,7 @@
 // Loading a level-like script tree of about 1, 10 and 50 MB (the argument):
-// from its SML file and from its XML file through the engine's serializers,
-// beside TinyXML parsing the same XML alone (in memory and from the file) in
-// the same run. Each load iteration builds the whole tree; deleting it is not
+// from its SML file (and the same bytes in memory) and from its XML file
+// through the engine's serializers, beside TinyXML parsing the same XML alone
+// (in memory and from the file) in the same run. Each load iteration builds the whole tree; deleting it is not
 // timed there but in the two deletion benchmarks (the engine's tree and
 // TinyXML's document of the same text).
 #include "files/TaScriptTreeSerializerSML.h"
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,7 @@ struct SBenchFixture
     TTaString<char> XmlPath;
     TTaString<char> SmlPath;
     size_t SmlSize = 0;
+    std::vector<char> Sml; // the SML file's bytes
 
     explicit SBenchFixture(int megabytes)
     {
@@ -86,6 +88,8 @@ struct SBenchFixture
         CTaScriptTreeSerializerXML().Parse(tree, TTaString<char>(Xml.c_str()));
         CTaScriptTreeSerializerSML().Save(tree, SmlPath, false);
         SmlSize = std::filesystem::file_size(SmlPath.GetText());
+        std::ifstream in(SmlPath.GetText(), std::ios::binary);
+        Sml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ~SBenchFixture()
     {
@@ -136,6 +140,25 @@ void BM_ScriptTree_LoadSmlFile(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(fixture.SmlSize) / 1e6;
 }
 BENCHMARK(BM_ScriptTree_LoadSmlFile)->Apply(Sizes);
+
+// The same SML bytes already in memory: the like of TinyXML's parse of text in
+// memory (no file read).
+void BM_ScriptTree_LoadSmlMemory(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture(state);
+    CTaScriptTreeSerializerSML sml;
+    for (auto _ : state)
+    {
+        CTaScriptTree tree;
+        if (!sml.LoadSmlFromMemory(tree, fixture.Sml.data(), static_cast<unsigned int>(fixture.Sml.size())))
+            state.SkipWithError("SML load failed");
+        state.PauseTiming();
+        tree.Empty();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Sml.size()));
+}
+BENCHMARK(BM_ScriptTree_LoadSmlMemory)->Apply(Sizes);
 
 void BM_ScriptTree_LoadXmlFile(benchmark::State& state)
 {

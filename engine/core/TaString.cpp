@@ -1,5 +1,9 @@
 #include "core/TaString.h"
 
+#include "core/TaStringArena.h"
+
+#include <type_traits>
+
 namespace
 {
 template <class T>
@@ -39,6 +43,20 @@ template <class T>
 const TTaString<T> TTaString<T>::STR_EMPTY;
 
 template <class T>
+void TTaString<T>::FreeText(T* text)
+{
+    if constexpr (std::is_same_v<T, char>)
+    {
+        if (CTaStringArena::IsArenaText(text))
+        {
+            CTaStringArena::ReleaseText(text);
+            return;
+        }
+    }
+    delete[] text;
+}
+
+template <class T>
 TTaString<T>::TTaString(const T* text)
 {
     if (text)
@@ -66,7 +84,7 @@ TTaString<T>::TTaString(const TTaString& other)
 template <class T>
 TTaString<T>::~TTaString()
 {
-    delete[] m_text;
+    FreeText(m_text);
     m_text = nullptr;
 }
 
@@ -82,7 +100,7 @@ void TTaString<T>::Assign(const T* source, int32_t length)
     }
     // The copy is complete before the old buffer (which source may point
     // into) is freed.
-    delete[] m_text;
+    FreeText(m_text);
     m_text = text;
 }
 
@@ -106,7 +124,7 @@ TTaString<T>& TTaString<T>::operator=(TTaString&& other) noexcept
 {
     if (&other != this)
     {
-        delete[] m_text;
+        FreeText(m_text);
         m_text = other.m_text;
         other.m_text = nullptr;
     }
@@ -133,14 +151,14 @@ void TTaString<T>::Resize(int32_t n)
 {
     if (n <= 0)
     {
-        delete[] m_text;
+        FreeText(m_text);
         m_text = nullptr;
         return;
     }
     T* text = new T[static_cast<size_t>(n) + 1]();
     const int32_t length = GetLength();
     TaStringCopyUnits(text, GetText(), length < n ? length : n);
-    delete[] m_text;
+    FreeText(m_text);
     m_text = text;
 }
 
@@ -161,7 +179,7 @@ TTaString<T>& TTaString<T>::operator+=(const T* text)
     TaStringCopyUnits(buffer, GetText(), length);
     TaStringCopyUnits(buffer + length, text, added); // text may be this very buffer
     buffer[length + added] = 0;
-    delete[] m_text;
+    FreeText(m_text);
     m_text = buffer;
     return *this;
 }

@@ -2,7 +2,8 @@
 // and `wchar_t` (UCS-2 text shown to players; one unit per wchar_t).
 //
 // One owned pointer and nothing else. The buffer holds exactly length + 1
-// characters and is null for the empty string; reading an empty string's
+// characters and is null for the empty string (a char buffer may also sit in
+// a CTaStringArena block, which the string lets go of instead of freeing); reading an empty string's
 // text yields the shared EMPTY literal, never null. There is no cached
 // length and no spare capacity: every change of the text allocates a buffer
 // of the exact new size and frees the old one (Resize alone may leave a
@@ -112,6 +113,16 @@ private:
     // Replaces the text with `length` characters of source (which may point
     // into the current buffer).
     void Assign(const T* source, int32_t length);
+    // Frees a buffer of this string: from the heap, or let go of in a
+    // CTaStringArena block (char texts at odd addresses).
+    static void FreeText(T* text);
+
+    // The arena's strings take a text it placed in one of its blocks.
+    friend class CTaStringArena;
+    struct SAdoptText
+    {
+    };
+    TTaString(T* text, SAdoptText) : m_text(text) {}
 
     T* m_text = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "core/TaStringPrimitives.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -311,10 +313,11 @@ float taStringToFloat(const wchar_t* text) { return static_cast<float>(taStringT
 uint32_t taStringHexToU32(const char* text) { return TaStringHexToU32T(text); }
 uint32_t taStringHexToU32(const wchar_t* text) { return TaStringHexToU32T(text); }
 
-void taIntToString(int32_t value, char* destination)
+int32_t taIntToString(int32_t value, char* destination)
 {
     const std::to_chars_result result = std::to_chars(destination, destination + TA_INT_STRING_SIZE - 1, value);
     *result.ptr = 0;
+    return static_cast<int32_t>(result.ptr - destination);
 }
 
 void taIntToString(int32_t value, wchar_t* destination)
@@ -324,12 +327,67 @@ void taIntToString(int32_t value, wchar_t* destination)
     TaStrWiden(narrow, destination);
 }
 
-void taFloatToString(float value, char* destination)
+namespace
 {
+// "%f" of a float widened to double, by integer arithmetic: the float is
+// m * 2^e exactly (m below 2^24), so its value in millionths is m * 10^6 (below
+// 2^44) shifted by e, rounded half to even on the exact remainder -- the
+// rounding of the general conversion. Returns the length of the text; -1,
+// with nothing written, for infinities, NaNs and magnitudes of 2^63
+// millionths and more, which take the general conversion.
+int32_t TaFloatToFixedSixDecimals(float value, char* destination)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint32_t exponentBits = (bits >> 23) & 0xFFu;
+    if (exponentBits == 0xFFu)
+        return -1;
+    const uint64_t mantissa = exponentBits == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int32_t exponent = exponentBits == 0 ? -149 : static_cast<int32_t>(exponentBits) - 150;
+    const uint64_t millionths = mantissa * 1000000u;
+    uint64_t scaled = 0;
+    if (exponent >= 0)
+    {
+        if (exponent > 19) // 2^44 * 2^19 is the last that fits
+            return -1;
+        scaled = millionths << exponent;
+    }
+    else if (exponent > -64)
+    {
+        const int32_t shift = -exponent;
+        scaled = millionths >> shift;
+        const uint64_t rest = millionths & ((uint64_t(1) << shift) - 1);
+        const uint64_t half = uint64_t(1) << (shift - 1);
+        if (rest > half || (rest == half && (scaled & 1u) != 0))
+            ++scaled;
+    }
+    // else: below 2^44 / 2^64 of a millionth, well under one half: zero.
+
+    char* out = destination;
+    if ((bits >> 31) != 0) // the sign of -0.0 and of negatives that round to zero too
+        *out++ = '-';
+    out = std::to_chars(out, out + 20, scaled / 1000000u).ptr;
+    *out++ = '.';
+    uint32_t decimals = static_cast<uint32_t>(scaled % 1000000u);
+    for (int32_t i = 5; i >= 0; --i)
+    {
+        out[i] = static_cast<char>('0' + decimals % 10u);
+        decimals /= 10u;
+    }
+    out[6] = 0;
+    return static_cast<int32_t>(out + 6 - destination);
+}
+} // namespace
+
+int32_t taFloatToString(float value, char* destination)
+{
+    const int32_t length = TaFloatToFixedSixDecimals(value, destination);
+    if (length >= 0)
+        return length;
     const double widened = value;
     const std::to_chars_result result =
         std::to_chars(destination, destination + TA_FLOAT_STRING_SIZE - 1, widened, std::chars_format::fixed, 6);
     *result.ptr = 0;
+    return static_cast<int32_t>(result.ptr - destination);
 }
 
 void taFloatToString(float value, wchar_t* destination)

@@ -90,13 +90,15 @@ uint32_t taStringHexToU32(const wchar_t* text);
 constexpr int32_t TA_INT_STRING_SIZE = 12;
 constexpr int32_t TA_FLOAT_STRING_SIZE = 48;
 
-// As "%d"; the destination holds TA_INT_STRING_SIZE characters.
-void taIntToString(int32_t value, char* destination);
+// As "%d"; the destination holds TA_INT_STRING_SIZE characters. The char form
+// returns the length of the text.
+int32_t taIntToString(int32_t value, char* destination);
 void taIntToString(int32_t value, wchar_t* destination);
 
 // As "%f" of the value widened to double (six decimals, "C" locale); the
-// destination holds TA_FLOAT_STRING_SIZE characters.
-void taFloatToString(float value, char* destination);
+// destination holds TA_FLOAT_STRING_SIZE characters. The char form returns the
+// length of the text.
+int32_t taFloatToString(float value, char* destination);
 void taFloatToString(float value, wchar_t* destination);
 
 // --- classification -------------------------------------------------------------

@@ -248,6 +248,54 @@ int CTaCompressedFileReader::ServiceRead(uint8_t* destination, int n, bool& prog
 	return static_cast<int>(produced);
 }
 
+int CTaCompressedFileReader::ReadPlainDirect(uint8_t* out, int64_t wanted)
+{
+	int64_t delivered = 0;
+	// The bytes already read into chunks come first, in file order: the ready
+	// chunk, then the one read after it. No chunk is read ahead meanwhile.
+	while (delivered < wanted)
+	{
+		if (m_pReady == nullptr)
+		{
+			if (m_pPending == nullptr)
+				break;
+			m_pFile->AsyncWait();
+			m_pReady = m_pPending;
+			m_pPending = nullptr;
+		}
+		const int64_t held = m_pReady->ValidCount - m_pReady->Offset;
+		const int64_t n = held < wanted - delivered ? held : wanted - delivered;
+		if (n > 0)
+			std::memcpy(out + delivered, m_pReady->Data + m_pReady->Offset, static_cast<size_t>(n));
+		m_pReady->Offset += static_cast<int32_t>(n);
+		delivered += n;
+		if (m_pReady->Offset < m_pReady->ValidCount)
+			return static_cast<int>(delivered);
+		if (m_pFree[0] == nullptr)
+			m_pFree[0] = m_pReady;
+		else
+			m_pFree[1] = m_pReady;
+		m_pReady = nullptr;
+	}
+	// The rest straight from the file (the output left never exceeds the
+	// bytes held plus the bytes not yet read).
+	const int64_t direct = wanted - delivered < m_iSourceLeft ? wanted - delivered : m_iSourceLeft;
+	if (direct > 0)
+	{
+		if (m_pFile->AsyncRead(out + delivered, static_cast<int>(direct)) != e_file_system_error_none)
+		{
+			// The file ends before its size said, or cannot be read.
+			m_bFailed = true;
+			return static_cast<int>(delivered);
+		}
+		m_pFile->AsyncWait();
+		m_iSourceLeft -= direct;
+		delivered += direct;
+	}
+	BeginNextRead();
+	return static_cast<int>(delivered);
+}
+
 int CTaCompressedFileReader::Read(void* buffer, int n)
 {
 	int64_t wanted = n < m_iOutputLeft ? n : m_iOutputLeft;
@@ -255,7 +303,12 @@ int CTaCompressedFileReader::Read(void* buffer, int n)
 		return 0;
 	uint8_t* out = static_cast<uint8_t*>(buffer);
 	int delivered = 0;
-	while (delivered < wanted)
+	// A plain file's bytes need no staging: a large request (ReadEntireFile
+	// asks for the whole file) is served by one read into the caller's buffer
+	// instead of one read per chunk and a copy.
+	if (!m_bCompressed && wanted >= 4 * CHUNK_SIZE)
+		delivered = ReadPlainDirect(out, wanted);
+	while (delivered < wanted && !m_bFailed)
 	{
 		bool progressed = false;
 		delivered += ServiceRead(out + delivered, static_cast<int>(wanted - delivered), progressed, false);

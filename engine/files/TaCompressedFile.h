@@ -78,6 +78,9 @@ private:
 	};
 
 	void BeginNextRead();
+	// Plain files: wanted bytes (at most the output left) from the chunks
+	// already read, then straight from the file; the count delivered.
+	int ReadPlainDirect(uint8_t* out, int64_t wanted);
 	void WaitForReadyBuffer();
 	void FinishWithReadyBuffer();
 	// Bytes produced into destination (at most n); 0 when no progress was possible.

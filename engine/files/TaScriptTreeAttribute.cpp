@@ -7,7 +7,6 @@
 #include "math/TaVector3.h"
 
 #include <charconv>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -24,8 +23,7 @@ TTaString<char> TaFormatScriptTreeFloats(const float* values, int count)
     {
         if (i > 0)
             *end++ = ' ';
-        taFloatToString(values[i], end);
-        end += std::strlen(end);
+        end += taFloatToString(values[i], end);
     }
     *end = 0;
     return TTaString<char>(text);

@@ -17,6 +17,7 @@
 #include "core/TaString.h"
 
 #include <cstdint>
+#include <utility>
 
 class CTaVector3;
 class CTaQuaternion;
@@ -90,6 +91,17 @@ public:
     TTaString<wchar_t> GetWValue() const;
     // Stores the wide text as UTF-8 and sets type 4.
     void SetWValue(const TTaString<wchar_t>& value);
+
+    // Becomes what CTaScriptTreeAttribute(identifier, std::move(value)) then
+    // SetType(type) make (raw value 0), in place: loaders fill the attributes
+    // of a node this way without a temporary.
+    void Set(const CTaIdentifier& identifier, TTaString<char>&& value, EType type)
+    {
+        m_identifier = identifier;
+        m_eType = type;
+        m_sValue = std::move(value);
+        m_uRawValue = 0;
+    }
 
     EType GetType() const { return m_eType; }
     void SetType(EType type) { m_eType = type; }

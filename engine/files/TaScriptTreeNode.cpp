@@ -221,6 +221,23 @@ void CTaScriptTreeNode::AddAttribute(CTaScriptTreeAttribute&& attribute)
         m_aAttributes.Add(attribute);
 }
 
+void CTaScriptTreeNode::AddAttribute(const CTaIdentifier& identifier, TTaString<char>&& value,
+                                     CTaScriptTreeAttribute::EType type)
+{
+    const int count = m_aAttributes.GetCount();
+    if (count < m_aAttributes.GetCapacity())
+    {
+        // A slot beyond the count may hold a stale attribute: Set replaces
+        // every member.
+        m_aAttributes.SetCount(count + 1);
+        m_aAttributes[count].Set(identifier, std::move(value), type);
+        return;
+    }
+    CTaScriptTreeAttribute attribute;
+    attribute.Set(identifier, std::move(value), type);
+    AddAttribute(std::move(attribute));
+}
+
 void CTaScriptTreeNode::ReserveAttributes(int count)
 {
     if (count > m_aAttributes.GetCapacity())

@@ -61,6 +61,9 @@ public:
     void AddAttribute(const CTaScriptTreeAttribute& attribute);
     // The same, taking over the attribute's text instead of copying it.
     void AddAttribute(CTaScriptTreeAttribute&& attribute);
+    // Appends the attribute CTaScriptTreeAttribute::Set makes of these, taking
+    // over the text (loaders; no temporary attribute).
+    void AddAttribute(const CTaIdentifier& identifier, TTaString<char>&& value, CTaScriptTreeAttribute::EType type);
     // Makes room for `count` attributes in all (loaders that know the count).
     void ReserveAttributes(int count);
     const CTaScriptTreeAttribute* FindAttribute(const CTaIdentifier& identifier) const;

@@ -2,6 +2,7 @@
 
 #include "core/TaId.h"
 #include "core/TaIdentifier.h"
+#include "core/TaStringArena.h"
 #include "core/TaStringPrimitives.h"
 #include "core/TaSystem.h"
 #include "files/TaFile.h"
@@ -59,61 +60,131 @@ ETaSmlType TaChooseSmlType(const TTaString<char>& value, int32_t& intValue, floa
     return e_sml_type_text;
 }
 
+// What one load shares between its records: the arena that holds the value
+// texts of every attribute (one block per many texts instead of one heap
+// buffer each; the texts keep their blocks alive, so the tree and any node
+// taken out of it owe the arena nothing), and the identifiers already built,
+// so that a name the file repeats is looked up in the identifier manager once.
+// Nothing registers names while the records are read (the name table comes
+// after them), so a remembered identifier is the one a new lookup would give.
+struct STaSmlLoadState
+{
+    CTaStringArena Texts;
+
+    struct SKnownIdentifier
+    {
+        uint64_t Value = 0;
+        bool Known = false;
+        CTaIdentifier Identifier;
+    };
+    // Direct-mapped on the low bits of the value (a CRC-64, evenly spread).
+    static constexpr size_t KNOWN_COUNT = 256;
+    SKnownIdentifier Known[KNOWN_COUNT];
+
+    const CTaIdentifier& Identifier(uint64_t value)
+    {
+        SKnownIdentifier& slot = Known[value & (KNOWN_COUNT - 1)];
+        if (!slot.Known || slot.Value != value)
+        {
+            slot.Identifier = CTaIdentifier(value);
+            slot.Value = value;
+            slot.Known = true;
+        }
+        return slot.Identifier;
+    }
+};
+
+// The bytes still to read, taken field by field (little-endian, as the
+// machine's); every take checks what is left first.
+struct STaSmlCursor
+{
+    const uint8_t* At;
+    int64_t Left;
+
+    template <class T>
+    bool Take(T& value)
+    {
+        if (Left < static_cast<int64_t>(sizeof(T)))
+            return false;
+        std::memcpy(&value, At, sizeof(T));
+        At += sizeof(T);
+        Left -= static_cast<int64_t>(sizeof(T));
+        return true;
+    }
+};
+
+// Adds an attribute whose value text is `length` bytes at text, kept in the
+// load's arena, with the type the typed constructors give.
+void TaAddSmlAttribute(STaSmlLoadState& state, CTaScriptTreeNode* node, const CTaIdentifier& name, const char* text,
+                       int32_t length, CTaScriptTreeAttribute::EType type)
+{
+    node->AddAttribute(name, state.Texts.Make(text, length), type);
+}
+
 // Reads one node record (identifier, counts and attributes) into node; the
 // child count is returned for the caller to read the children.
-bool TaReadSmlNodeRecord(CTaMemFileReader& reader, CTaScriptTreeNode* node, uint32_t& childCount)
+bool TaReadSmlNodeRecord(STaSmlLoadState& state, STaSmlCursor& reader, CTaScriptTreeNode* node,
+                         uint32_t& childCount)
 {
     uint64_t identifier = 0;
     uint32_t attributeCount = 0;
-    if (reader.ReadU64(identifier) != e_file_system_error_none ||
-        reader.ReadU32(attributeCount) != e_file_system_error_none ||
-        reader.ReadU32(childCount) != e_file_system_error_none)
+    if (!reader.Take(identifier) || !reader.Take(attributeCount) || !reader.Take(childCount))
         return false;
-    node->SetIdentifier(CTaIdentifier(identifier));
+    node->SetIdentifier(state.Identifier(identifier));
 
-    if (attributeCount * TA_SML_MIN_ATTRIBUTE_BYTES > static_cast<uint64_t>(reader.GetBytesLeft()))
+    if (attributeCount * TA_SML_MIN_ATTRIBUTE_BYTES > static_cast<uint64_t>(reader.Left))
         return false;
     node->ReserveAttributes(node->GetAttributeCount() + static_cast<int>(attributeCount));
     for (uint32_t i = 0; i < attributeCount; ++i)
     {
         uint64_t attributeIdentifier = 0;
         uint32_t type = 0;
-        if (reader.ReadU64(attributeIdentifier) != e_file_system_error_none ||
-            reader.ReadU32(type) != e_file_system_error_none)
+        if (!reader.Take(attributeIdentifier) || !reader.Take(type))
             return false;
-        const CTaIdentifier name(attributeIdentifier);
+        const CTaIdentifier& name = state.Identifier(attributeIdentifier);
         switch (type)
         {
         case e_sml_type_u64:
         {
             uint64_t value = 0;
-            if (reader.ReadU64(value) != e_file_system_error_none)
+            if (!reader.Take(value))
                 return false;
             node->AddAttribute(CTaScriptTreeAttribute(name, static_cast<unsigned long long>(value)));
             break;
         }
         case e_sml_type_int:
         {
+            // The text of CTaScriptTreeAttribute(name, int).
             int32_t value = 0;
-            if (reader.ReadS32(value) != e_file_system_error_none)
+            if (!reader.Take(value))
                 return false;
-            node->AddAttribute(CTaScriptTreeAttribute(name, static_cast<int>(value)));
+            char text[TA_INT_STRING_SIZE];
+            const int32_t length = taIntToString(value, text);
+            TaAddSmlAttribute(state, node, name, text, length, CTaScriptTreeAttribute::e_type_int);
             break;
         }
         case e_sml_type_float:
         {
+            // The text of CTaScriptTreeAttribute(name, float).
             float value = 0.0f;
-            if (reader.ReadF32(value) != e_file_system_error_none)
+            if (!reader.Take(value))
                 return false;
-            node->AddAttribute(CTaScriptTreeAttribute(name, value));
+            char text[TA_FLOAT_STRING_SIZE];
+            const int32_t length = taFloatToString(value, text);
+            TaAddSmlAttribute(state, node, name, text, length, CTaScriptTreeAttribute::e_type_float);
             break;
         }
         case e_sml_type_text:
         {
-            TTaString<char> value;
-            if (reader.ReadString(value) != e_file_system_error_none)
+            // Up to the first NUL, which must be within the image.
+            const char* text = reinterpret_cast<const char*>(reader.At);
+            const void* nul = std::memchr(text, 0, static_cast<size_t>(reader.Left));
+            if (!nul)
                 return false;
-            node->AddAttribute(CTaScriptTreeAttribute(name, std::move(value)));
+            const int32_t length = static_cast<int32_t>(static_cast<const char*>(nul) - text);
+            TaAddSmlAttribute(state, node, name, text, length, CTaScriptTreeAttribute::e_type_string);
+            reader.At += length + 1;
+            reader.Left -= length + 1;
             break;
         }
         default:
@@ -121,7 +192,50 @@ bool TaReadSmlNodeRecord(CTaMemFileReader& reader, CTaScriptTreeNode* node, uint
         }
     }
 
-    return childCount * TA_SML_MIN_NODE_BYTES <= static_cast<uint64_t>(reader.GetBytesLeft());
+    if (childCount * TA_SML_MIN_NODE_BYTES > static_cast<uint64_t>(reader.Left))
+        return false;
+    node->ReserveChildren(node->GetChildCount() + static_cast<int>(childCount));
+    return true;
+}
+
+// Reads one node record with its whole subtree into node. Iterative pre-order
+// walk: each frame is a node whose children are still to be read. Nodes are
+// attached as soon as they exist, so that a failed load is cleaned up by
+// emptying the top node.
+bool TaReadSmlRecords(STaSmlLoadState& state, STaSmlCursor& reader, CTaScriptTreeNode* node)
+{
+    struct SFrame
+    {
+        CTaScriptTreeNode* Node;
+        uint32_t ChildrenLeft;
+    };
+    std::vector<SFrame> stack;
+    uint32_t childCount = 0;
+    if (!TaReadSmlNodeRecord(state, reader, node, childCount))
+        return false;
+    if (childCount > 0)
+        stack.push_back(SFrame{node, childCount});
+    while (!stack.empty())
+    {
+        SFrame& top = stack.back();
+        if (top.ChildrenLeft == 0)
+        {
+            stack.pop_back();
+            continue;
+        }
+        --top.ChildrenLeft;
+        // The child sits one level below every node on the stack (the root is
+        // level 1).
+        if (stack.size() + 1 > static_cast<size_t>(TA_SCRIPT_TREE_MAX_DEPTH))
+            return false;
+        CTaScriptTreeNode* child = new CTaScriptTreeNode();
+        top.Node->AddChild(child);
+        if (!TaReadSmlNodeRecord(state, reader, child, childCount))
+            return false;
+        if (childCount > 0)
+            stack.push_back(SFrame{child, childCount});
+    }
+    return true;
 }
 
 } // namespace
@@ -317,41 +431,12 @@ bool CTaScriptTreeSerializerSML::Save(CTaScriptTree& tree, const TTaString<char>
 
 bool CTaScriptTreeSerializerSML::RecursiveLoad(CTaMemFileReader& reader, CTaScriptTreeNode* node)
 {
-    // Iterative pre-order walk: each frame is a node whose children are still
-    // to be read. Nodes are attached as soon as they exist, so that a failed
-    // load is cleaned up by emptying the top node.
-    struct SFrame
-    {
-        CTaScriptTreeNode* Node;
-        uint32_t ChildrenLeft;
-    };
-    std::vector<SFrame> stack;
-    uint32_t childCount = 0;
-    if (!TaReadSmlNodeRecord(reader, node, childCount))
-        return false;
-    if (childCount > 0)
-        stack.push_back(SFrame{node, childCount});
-    while (!stack.empty())
-    {
-        SFrame& top = stack.back();
-        if (top.ChildrenLeft == 0)
-        {
-            stack.pop_back();
-            continue;
-        }
-        --top.ChildrenLeft;
-        // The child sits one level below every node on the stack (the root is
-        // level 1).
-        if (stack.size() + 1 > static_cast<size_t>(TA_SCRIPT_TREE_MAX_DEPTH))
-            return false;
-        CTaScriptTreeNode* child = new CTaScriptTreeNode();
-        top.Node->AddChild(child);
-        if (!TaReadSmlNodeRecord(reader, child, childCount))
-            return false;
-        if (childCount > 0)
-            stack.push_back(SFrame{child, childCount});
-    }
-    return true;
+    STaSmlLoadState state;
+    STaSmlCursor cursor{reader.GetCursor(), reader.GetBytesLeft()};
+    const bool loaded = TaReadSmlRecords(state, cursor, node);
+    // The memory reader continues after the records (the name table).
+    reader.Skip(static_cast<int>(reader.GetBytesLeft() - cursor.Left));
+    return loaded;
 }
 
 bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* data, uint64_t size)

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <cmath>
 #include <cstdint>
@@ -198,6 +201,55 @@ TEST(TaStringPrimitives, TextFromNumbers)
         taFloatToString(c.value, wide);
         EXPECT_EQ(std::wstring(wide), Widen(c.text));
     }
+}
+
+// The float text is the exact decimal expansion of the float, rounded to six
+// decimals half to even: checked against the general double conversion over a
+// spread of every exponent and sign (normal, subnormal, huge, infinite, NaN)
+// and over every exact tie at six decimals (odd multiples of 1/128).
+TEST(TaStringPrimitives, FloatTextIsTheRoundedExpansionOfEveryFloat)
+{
+    const auto reference = [](float value) {
+        char text[TA_FLOAT_STRING_SIZE];
+        const std::to_chars_result result = std::to_chars(text, text + TA_FLOAT_STRING_SIZE - 1,
+                                                          static_cast<double>(value), std::chars_format::fixed, 6);
+        *result.ptr = 0;
+        return std::string(text);
+    };
+    int failures = 0;
+    const auto check = [&](float value) {
+        if (FloatText(value) != reference(value) && ++failures <= 10)
+            ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<uint32_t>(value) << ": " << FloatText(value)
+                          << " instead of " << reference(value);
+    };
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093)
+        check(std::bit_cast<float>(static_cast<uint32_t>(bits)));
+    for (uint32_t exponent = 0; exponent < 256; ++exponent)
+        for (uint32_t low : {0u, 1u, 0x3FFFFFu, 0x400000u, 0x7FFFFFu})
+        {
+            check(std::bit_cast<float>((exponent << 23) | low));
+            check(std::bit_cast<float>(0x80000000u | (exponent << 23) | low));
+        }
+    for (int32_t odd = 1; odd < (1 << 20); odd += 2)
+    {
+        check(static_cast<float>(odd) / 128.0f);
+        check(-static_cast<float>(odd) / 128.0f);
+    }
+    // The returned lengths are those of the texts.
+    char text[TA_FLOAT_STRING_SIZE];
+    for (float value : {0.0f, -1.5f, 1e30f, -3.4028235e38f, 1e-40f})
+    {
+        const int32_t length = taFloatToString(value, text);
+        EXPECT_EQ(length, static_cast<int32_t>(std::strlen(text))) << text;
+    }
+    for (int32_t value : {0, -1, 2147483647, -2147483647 - 1, 42})
+    {
+        const int32_t length = taIntToString(value, text);
+        EXPECT_EQ(length, static_cast<int32_t>(std::strlen(text))) << text;
+    }
+    EXPECT_EQ(FloatText(1.0f / 128.0f), "0.007812"); // a tie, to the even neighbour
+    EXPECT_EQ(FloatText(3.0f / 128.0f), "0.023438");
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(TaStringPrimitives, NumbersIgnoreProcessLocale)

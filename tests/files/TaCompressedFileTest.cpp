@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace ta_files_test
 {
@@ -256,6 +258,45 @@ TEST_F(CompressedFileTest, AStreamEndingWithAnEndMarkAtTheSizeIsWhole)
 		TaWriteCompressedHeader(promisesMore.data(), static_cast<uint32_t>(size + 1));
 		WriteBytes("xz_short.cmp", promisesMore);
 		EXPECT_FALSE(ReadEntire("xz_short.cmp", out));
+	}
+}
+
+// Whole plain files around the sizes where reading switches from chunks to one
+// read into the caller's buffer, on disk and as big-file entries (whose reads
+// move the entry's own position): every byte in its place.
+TEST_F(CompressedFileTest, WholePlainFilesOfEverySizeAroundTheChunks)
+{
+	const int chunk = CTaCompressedFileReader::CHUNK_SIZE;
+	const int sizes[] = {4 * chunk - 1, 4 * chunk, 4 * chunk + 36, 5 * chunk + 7, 1000003};
+	CTaBigFileGenerator generator;
+	std::vector<Bytes> samples;
+	for (int i = 0; i < 5; ++i)
+	{
+		samples.push_back(MakeSample(sizes[i], 20 + i));
+		const std::string name = "plain_" + std::to_string(i) + ".bin";
+		WriteBytes(name, samples.back());
+		Bytes out;
+		ASSERT_TRUE(ReadEntire(name, out)) << sizes[i];
+		EXPECT_TRUE(out == samples.back()) << sizes[i];
+		const std::string entry = "entry_" + std::to_string(i);
+		ASSERT_TRUE(generator.AddFile(TaPath(name), entry.c_str(),
+		                              CreateCrc64_ToLower(entry.c_str(), static_cast<int>(entry.size()))));
+	}
+	ASSERT_TRUE(generator.Save(TaPath("plain.bf"), false, false));
+	CTaBigFile bigFile;
+	ASSERT_EQ(bigFile.Open(TaPath("plain.bf"), e_file_system_open_mode_read_binary), e_file_system_error_none);
+	for (int i = 0; i < 5; ++i)
+	{
+		const std::string entry = "entry_" + std::to_string(i);
+		CTaFileHandle* handle = bigFile.FileOpen(entry.c_str());
+		ASSERT_NE(handle, nullptr);
+		CTaFile file(handle);
+		int size = 0;
+		uint8_t* out = static_cast<uint8_t*>(file.ReadEntireFile(size));
+		ASSERT_NE(out, nullptr) << sizes[i];
+		EXPECT_TRUE(Bytes(out, out + size) == samples[static_cast<size_t>(i)]) << sizes[i];
+		std::free(out);
+		EXPECT_TRUE(bigFile.FileClose(handle));
 	}
 }
 

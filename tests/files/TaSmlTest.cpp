@@ -241,6 +241,70 @@ TEST(TaSmlTest, RoundTripKeepsStructureAndNames)
     EXPECT_TRUE(*loaded.GetRootNode() == *tree.GetRootNode());
 }
 
+// A loaded attribute is the one the typed constructor of its stored type
+// makes: same text, type and raw value.
+TEST(TaSmlTest, LoadedAttributesEqualTheTypedConstructors)
+{
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier("level"));
+    for (int i = 0; i < 300; ++i)
+    {
+        CTaScriptTreeNode* entity = new CTaScriptTreeNode(CTaIdentifier(i % 2 ? "entity" : "sprite"));
+        entity->AddAttribute(Attr(CTaIdentifier("name"), (std::string("entity_") + std::to_string(i)).c_str()));
+        entity->AddAttribute(Attr(CTaIdentifier("pivot"), i - 150));
+        entity->AddAttribute(Attr(CTaIdentifier("scale"), static_cast<float>(i) / 128.0f - 1.0f));
+        entity->AddAttribute(Attr(CTaIdentifier("empty"), ""));
+        entity->AddAttribute(Attr(CTaIdentifier("flag"), "true"));
+        entity->AddAttribute(Attr(CTaIdentifier("tiny"), -1e-9f));
+        if (i % 7 == 0)
+            entity->AddChild(new CTaScriptTreeNode(CTaIdentifier("tag_list")));
+        root->AddChild(entity);
+    }
+    CTaScriptTree loaded;
+    ASSERT_TRUE(LoadBytes(loaded, ImageOf(tree, false)));
+    EXPECT_TRUE(*loaded.GetRootNode() == *tree.GetRootNode());
+    const CTaScriptTreeAttribute& tiny = loaded.GetRootNode()->GetChild(3)->GetAttribute(5);
+    EXPECT_STREQ(tiny.GetValue().GetText(), "-0.000000");
+    EXPECT_EQ(tiny.GetType(), CTaScriptTreeAttribute::e_type_float);
+    EXPECT_EQ(loaded.GetRootNode()->GetChild(3)->GetAttribute(1).GetType(), CTaScriptTreeAttribute::e_type_int);
+}
+
+// Nodes and texts taken out of a loaded tree stay whole after the tree is
+// gone; changing a loaded text leaves the others as they were.
+TEST(TaSmlTest, WhatIsTakenOutOfALoadedTreeOutlivesIt)
+{
+    CTaScriptTree source;
+    CTaScriptTreeNode* sourceRoot = source.CreateRootNode(CTaIdentifier("level"));
+    for (int i = 0; i < 4; ++i)
+    {
+        CTaScriptTreeNode* layer = new CTaScriptTreeNode(CTaIdentifier("layer"));
+        layer->AddAttribute(Attr(CTaIdentifier("name"), (std::string("layer_") + std::to_string(i)).c_str()));
+        layer->AddAttribute(Attr(CTaIdentifier("path"), "Resources\\Sprites\\set"));
+        sourceRoot->AddChild(layer);
+    }
+    const Bytes image = ImageOf(source, false);
+
+    CTaScriptTreeNode* kept = nullptr;
+    TTaString<char> text;
+    {
+        CTaScriptTree tree;
+        ASSERT_TRUE(LoadBytes(tree, image));
+        CTaScriptTreeNode* root = tree.GetRootNode();
+        kept = root->GetChild(2);
+        root->RemoveChild(2);
+        text = std::move(root->GetChild(0)->GetAttribute(1).GetValue());
+        root->GetChild(1)->GetAttribute(0).GetValue() = "renamed";
+        EXPECT_STREQ(root->GetChild(1)->GetAttribute(0).GetValue().GetText(), "renamed");
+        EXPECT_STREQ(root->GetChild(2)->GetAttribute(0).GetValue().GetText(), "layer_3");
+    }
+    EXPECT_STREQ(text.GetText(), "Resources\\Sprites\\set");
+    ASSERT_EQ(kept->GetAttributeCount(), 2);
+    EXPECT_STREQ(kept->GetAttribute(0).GetValue().GetText(), "layer_2");
+    EXPECT_TRUE(*kept == *sourceRoot->GetChild(2));
+    kept->Empty();
+    delete kept;
+}
+
 TEST(TaSmlTest, LoadAppendsToAnExistingRoot)
 {
     CTaScriptTree source;

@@ -1,0 +1,84 @@
+// CTaStringArena: storage for many short char strings made at once, such as
+// the value texts of a script tree being loaded: they are packed into large
+// blocks instead of one heap allocation each.
+//
+// The strings it makes are ordinary TTaString<char> objects: they copy, move,
+// change and die like any other, and they may outlive the arena. A block is
+// freed when its last string lets go of it (and the arena has moved on), so a
+// string never dangles, whatever happens to the tree it was loaded into.
+//
+// How a string knows: a text in a block starts at an odd address, while every
+// heap buffer of TTaString comes from operator new[] and is at least 16-byte
+// aligned. Blocks are BLOCK_SIZE bytes, aligned to BLOCK_SIZE, with a live
+// count at their start, so the block of a text is its address rounded down.
+// Letting go of a text costs one atomic decrement (strings may die on any
+// thread); making one costs a copy and no atomic operation.
+//
+// Cost: a block lives as long as any of its strings, so a string moved out of
+// a discarded tree keeps its whole block (a copy is a heap string of its own).
+// Texts longer than MAX_LENGTH, and every text once a block cannot be had,
+// are made on the heap as usual. The arena itself is not thread-safe: one
+// thread makes strings from it.
+#pragma once
+
+#include "core/TaString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class CTaStringArena
+{
+public:
+    // Bytes of a block, its alignment too.
+    static constexpr size_t BLOCK_SIZE = 64 * 1024;
+    // The longest text placed in a block; longer ones go to the heap.
+    static constexpr int32_t MAX_LENGTH = 1024;
+
+    CTaStringArena() = default;
+    CTaStringArena(const CTaStringArena&) = delete;
+    CTaStringArena& operator=(const CTaStringArena&) = delete;
+    // Lets go of the current block (freed at once when no string uses it).
+    ~CTaStringArena();
+
+    // A string holding a copy of the first `length` bytes of text (which
+    // should hold no NUL among them); length 0 gives the empty string.
+    TTaString<char> Make(const char* text, int32_t length)
+    {
+        if (m_pBlock && text && length > 0 && length <= MAX_LENGTH)
+        {
+            // An odd address marks the text as one of a block's.
+            char* start = m_pNext + (~reinterpret_cast<uintptr_t>(m_pNext) & 1u);
+            if (length < m_pEnd - start)
+            {
+                std::memcpy(start, text, static_cast<size_t>(length));
+                start[length] = 0;
+                m_pNext = start + length + 1;
+                ++m_iMadeInBlock;
+                return TTaString<char>(start, TTaString<char>::SAdoptText{});
+            }
+        }
+        return MakeInNewBlock(text, length);
+    }
+
+    // True when a string text lives in a block (an odd address).
+    static bool IsArenaText(const char* text) { return (reinterpret_cast<uintptr_t>(text) & 1u) != 0; }
+    // Called by TTaString when a text in a block is let go of.
+    static void ReleaseText(char* text);
+
+private:
+    struct SBlock;
+
+    // Make when the current block cannot take the text: a new block, or the
+    // heap for long texts.
+    TTaString<char> MakeInNewBlock(const char* text, int32_t length);
+
+    // Ends the arena's use of the current block; the block is freed when no
+    // string is left in it.
+    void CloseBlock();
+
+    SBlock* m_pBlock = nullptr;
+    char* m_pNext = nullptr;       // the next free byte of the current block
+    char* m_pEnd = nullptr;        // the end of the current block
+    int64_t m_iMadeInBlock = 0;    // strings made in the current block
+};

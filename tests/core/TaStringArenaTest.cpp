@@ -1,0 +1,96 @@
+// Strings made by CTaStringArena: they read, change, copy and die like any
+// other string, outlive the arena, and let their blocks go (the sanitizer's
+// leak check sees a block that is never freed, and any use after one is).
+#include "core/TaStringArena.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ta_string_arena_test
+{
+
+TEST(TaStringArena, StringsReadAndChangeLikeHeapStrings)
+{
+    std::vector<TTaString<char>> strings;
+    {
+        CTaStringArena arena;
+        strings.push_back(arena.Make("entity_12", 9));
+        strings.push_back(arena.Make("frame_007 and more", 9)); // only the first 9 bytes
+        strings.push_back(arena.Make("x", 0));
+        strings.push_back(arena.Make(nullptr, 3));
+    }
+    EXPECT_TRUE(CTaStringArena::IsArenaText(strings[0].GetText()));
+    EXPECT_STREQ(strings[0].GetText(), "entity_12");
+    EXPECT_EQ(strings[0].GetLength(), 9);
+    EXPECT_STREQ(strings[1].GetText(), "frame_007");
+    EXPECT_TRUE(strings[2].IsEmpty());
+    EXPECT_EQ(strings[2].GetBuffer(), nullptr);
+    EXPECT_TRUE(strings[3].IsEmpty());
+
+    // A copy is a heap string of its own; the arena string stays.
+    TTaString<char> copy(strings[0]);
+    EXPECT_FALSE(CTaStringArena::IsArenaText(copy.GetText()));
+    EXPECT_TRUE(copy == strings[0]);
+    // Every change replaces the text (the block lets go of the old one).
+    strings[0] += "_b";
+    EXPECT_STREQ(strings[0].GetText(), "entity_12_b");
+    strings[1] = "layer";
+    EXPECT_STREQ(strings[1].GetText(), "layer");
+    TTaString<char> moved(std::move(copy));
+    moved.ToLower();
+    EXPECT_STREQ(moved.GetText(), "entity_12");
+}
+
+TEST(TaStringArena, LongTextsAndManyBlocks)
+{
+    CTaStringArena arena;
+    const std::string longText(CTaStringArena::MAX_LENGTH + 1, 'a');
+    TTaString<char> heap = arena.Make(longText.c_str(), static_cast<int32_t>(longText.size()));
+    EXPECT_FALSE(CTaStringArena::IsArenaText(heap.GetText()));
+    EXPECT_EQ(heap.GetLength(), CTaStringArena::MAX_LENGTH + 1);
+
+    // Several blocks' worth, every text where it was put; half let go of
+    // early, in an order unrelated to the blocks.
+    std::vector<TTaString<char>> strings;
+    for (int i = 0; i < 40000; ++i)
+    {
+        const std::string text = "text_" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'z');
+        strings.push_back(arena.Make(text.c_str(), static_cast<int32_t>(text.size())));
+        EXPECT_TRUE(CTaStringArena::IsArenaText(strings.back().GetText()));
+    }
+    for (size_t i = 0; i < strings.size(); i += 2)
+        strings[i] = TTaString<char>();
+    for (int i = 1; i < 40000; i += 2)
+    {
+        const std::string text = "text_" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'z');
+        ASSERT_STREQ(strings[static_cast<size_t>(i)].GetText(), text.c_str());
+    }
+}
+
+// Strings die on other threads than the one that made them, while the arena
+// goes on filling its block.
+TEST(TaStringArena, StringsLetGoOnAnyThread)
+{
+    CTaStringArena arena;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        std::vector<TTaString<char>> batch;
+        for (int i = 0; i < 3000; ++i)
+            batch.push_back(arena.Make("shared block text", 17));
+        threads.emplace_back([strings = std::move(batch)]() mutable {
+            for (TTaString<char>& text : strings)
+                EXPECT_STREQ(text.GetText(), "shared block text");
+            strings.clear();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    TTaString<char> last = arena.Make("last", 4);
+    EXPECT_STREQ(last.GetText(), "last");
+}
+
+} // namespace ta_string_arena_test
