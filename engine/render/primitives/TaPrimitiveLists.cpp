@@ -1,0 +1,250 @@
+#include "render/primitives/TaPrimitiveLists.h"
+
+#include "core/TaId.h"
+
+namespace
+{
+constexpr int kInitialCapacity = 16;
+}
+
+CTaPrimitiveVertexStore::CTaPrimitiveVertexStore(int capacity)
+{
+    if (capacity > 0)
+        Initialize(capacity);
+}
+
+void CTaPrimitiveVertexStore::Initialize(int capacity)
+{
+    // SetCount allocates exactly what it is asked for when the storage is smaller.
+    m_aVertices.SetCount(capacity);
+    m_aVertices.SetCount(0);
+}
+
+void CTaPrimitiveVertexStore::Reserve(int n)
+{
+    const int count = m_aVertices.GetCount();
+    const int64_t needed = int64_t(count) + n;
+    if (m_aVertices.GetCapacity() >= needed)
+        return;
+    int64_t capacity = m_aVertices.GetCapacity() > 0 ? m_aVertices.GetCapacity() : kInitialCapacity;
+    while (capacity < needed)
+        capacity = (capacity * 4 + 4) / 3;
+    if (capacity > INT32_MAX)
+        TaFatalOutOfMemory(capacity * int64_t(sizeof(STaPrimitiveVertex)));
+    if (!m_aVertices.SetCount(int32_t(capacity)))
+        TaFatalOutOfMemory(capacity * int64_t(sizeof(STaPrimitiveVertex)));
+    m_aVertices.SetCount(count);
+}
+
+CTaArray<CTaVector3> CTaPrimitiveVertexStore::GetPositions() const
+{
+    CTaArray<CTaVector3> points;
+    points.SetCount(m_aVertices.GetCount());
+    for (int i = 0; i < m_aVertices.GetCount(); ++i)
+        points[i] = TaPrimitivePosition(m_aVertices[i]);
+    return points;
+}
+
+// ---------------------------------------------------------------------------
+// Line list.
+
+const CTaIdentifier& CTaPrimitiveLineList::GetTypeIdentifier() const
+{
+    return TAID::GetSingleton()->primitive_line_list;
+}
+
+void CTaPrimitiveLineList::Initialize(const CTaArray<CTaVector3>& points, const CTaRGBA<float>& colour)
+{
+    m_vertices.Initialize(points.GetCount());
+    const CTaPrimitivePointArrayContainer container(CTaMatrix44(1), points.GetData(), points.GetCount(),
+                                                    TA_PRIMITIVE_WHITE);
+    AddLineList(container, CTaPrimitiveSequentialIndexContainer(points.GetCount()));
+    SetColor(colour);
+}
+
+void CTaPrimitiveLineList::SetLineList(const CTaArray<CTaVector3>& points)
+{
+    Release();
+    Initialize(points, GetColor());
+}
+
+void CTaPrimitiveLineList::Render()
+{
+    if (m_vertices.GetCount() == 0)
+        return;
+    RenderSetup();
+    DrawPrimitiveUP(TA_PRIMITIVE_LINELIST, unsigned(m_vertices.GetCount() / 2), m_vertices.GetData());
+}
+
+void CTaPrimitiveLineList::AddLineList(const CTaPrimitiveVertexContainer& vertices,
+                                       const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount();
+    if (n <= 0)
+        return;
+    m_vertices.Reserve(n);
+    for (int i = 0; i < n; ++i)
+        vertices.GetVertex(indices.GetIndex(i), m_vertices.Append());
+}
+
+void CTaPrimitiveLineList::AddLineStrip(const CTaPrimitiveVertexContainer& vertices,
+                                        const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount();
+    if (n <= 1)
+        return;
+    m_vertices.Reserve(2 * (n - 1));
+    vertices.GetVertex(indices.GetIndex(0), m_vertices.Append());
+    for (int i = 1; i <= n - 2; ++i)
+    {
+        STaPrimitiveVertex* end = m_vertices.Append();
+        vertices.GetVertex(indices.GetIndex(i), end);
+        const STaPrimitiveVertex copy = *end;
+        *m_vertices.Append() = copy;
+    }
+    vertices.GetVertex(indices.GetIndex(n - 1), m_vertices.Append());
+}
+
+void CTaPrimitiveLineList::AddTriangleList(const CTaPrimitiveVertexContainer& vertices,
+                                           const CTaPrimitiveIndexContainer& indices)
+{
+    // Whole triples only: the indices after the last one are not read.
+    const int n = indices.GetCount() / 3 * 3;
+    if (n <= 0)
+        return;
+    m_vertices.Reserve(2 * n);
+    for (int t = 0; t < n; t += 3)
+    {
+        STaPrimitiveVertex a, b, c;
+        vertices.GetVertex(indices.GetIndex(t), &a);
+        vertices.GetVertex(indices.GetIndex(t + 1), &b);
+        vertices.GetVertex(indices.GetIndex(t + 2), &c);
+        // A-B, C-A, B-C.
+        *m_vertices.Append() = a;
+        *m_vertices.Append() = b;
+        *m_vertices.Append() = c;
+        *m_vertices.Append() = a;
+        *m_vertices.Append() = b;
+        *m_vertices.Append() = c;
+    }
+}
+
+void CTaPrimitiveLineList::AddTriangleStrip(const CTaPrimitiveVertexContainer& vertices,
+                                            const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount();
+    if (n <= 2)
+        return;
+    const int m = n - 2;
+    m_vertices.Reserve(2 + 4 * m);
+    vertices.GetVertex(indices.GetIndex(0), m_vertices.Append());
+    vertices.GetVertex(indices.GetIndex(1), m_vertices.Append());
+    for (int k = 0; k < m; ++k)
+    {
+        STaPrimitiveVertex p;
+        vertices.GetVertex(indices.GetIndex(k), m_vertices.Append());
+        vertices.GetVertex(indices.GetIndex(k + 2), &p);
+        *m_vertices.Append() = p;
+        vertices.GetVertex(indices.GetIndex(k + 1), m_vertices.Append());
+        *m_vertices.Append() = p;
+    }
+}
+
+void CTaPrimitiveLineList::AddTriangleFan(const CTaPrimitiveVertexContainer& vertices,
+                                          const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount();
+    if (n <= 2)
+        return;
+    const int m = n - 2;
+    m_vertices.Reserve(2 + 4 * m);
+    STaPrimitiveVertex centre;
+    vertices.GetVertex(indices.GetIndex(0), &centre);
+    *m_vertices.Append() = centre;
+    vertices.GetVertex(indices.GetIndex(1), m_vertices.Append());
+    for (int k = 1; k <= m; ++k)
+    {
+        STaPrimitiveVertex p;
+        *m_vertices.Append() = centre;
+        vertices.GetVertex(indices.GetIndex(k + 1), &p);
+        *m_vertices.Append() = p;
+        vertices.GetVertex(indices.GetIndex(k), m_vertices.Append());
+        *m_vertices.Append() = p;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Triangle list.
+
+const CTaIdentifier& CTaPrimitiveTriangleList::GetTypeIdentifier() const
+{
+    return TAID::GetSingleton()->primitive_triangle_list;
+}
+
+void CTaPrimitiveTriangleList::Initialize(const CTaArray<CTaVector3>& points, const CTaRGBA<float>& colour)
+{
+    m_vertices.Initialize(points.GetCount());
+    const CTaPrimitivePointArrayContainer container(CTaMatrix44(1), points.GetData(), points.GetCount(),
+                                                    TA_PRIMITIVE_WHITE);
+    AddTriangleList(container, CTaPrimitiveSequentialIndexContainer(points.GetCount()));
+    SetColor(colour);
+}
+
+void CTaPrimitiveTriangleList::SetTriangleList(const CTaArray<CTaVector3>& points)
+{
+    Release();
+    Initialize(points, GetColor());
+}
+
+void CTaPrimitiveTriangleList::Render()
+{
+    if (m_vertices.GetCount() == 0)
+        return;
+    RenderSetup();
+    DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLELIST, unsigned(m_vertices.GetCount() / 3), m_vertices.GetData());
+}
+
+void CTaPrimitiveTriangleList::AddTriangleList(const CTaPrimitiveVertexContainer& vertices,
+                                               const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount() / 3 * 3;
+    if (n <= 0)
+        return;
+    m_vertices.Reserve(n);
+    for (int i = 0; i < n; ++i)
+        vertices.GetVertex(indices.GetIndex(i), m_vertices.Append());
+}
+
+void CTaPrimitiveTriangleList::AddTriangleStrip(const CTaPrimitiveVertexContainer& vertices,
+                                                const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount();
+    if (n <= 2)
+        return;
+    const int m = n - 2;
+    m_vertices.Reserve(3 * m);
+    for (int k = 0; k < m; ++k)
+    {
+        const bool even = (k % 2) == 0;
+        vertices.GetVertex(indices.GetIndex(k), m_vertices.Append());
+        vertices.GetVertex(indices.GetIndex(even ? k + 1 : k + 2), m_vertices.Append());
+        vertices.GetVertex(indices.GetIndex(even ? k + 2 : k + 1), m_vertices.Append());
+    }
+}
+
+void CTaPrimitiveTriangleList::AddTriangleFan(const CTaPrimitiveVertexContainer& vertices,
+                                              const CTaPrimitiveIndexContainer& indices)
+{
+    const int n = indices.GetCount();
+    if (n <= 2)
+        return;
+    m_vertices.Reserve(3 * (n - 2));
+    STaPrimitiveVertex centre;
+    vertices.GetVertex(indices.GetIndex(0), &centre);
+    for (int j = 2; j < n; ++j)
+    {
+        *m_vertices.Append() = centre;
+        vertices.GetVertex(indices.GetIndex(j - 1), m_vertices.Append());
+        vertices.GetVertex(indices.GetIndex(j), m_vertices.Append());
+    }
+}

@@ -1,0 +1,86 @@
+// The debug primitives on either back-end: the display driver started
+// headless, the sample project's two primitive effects compiled into a
+// shader folder of the test's own, the primitive manager initialised, and
+// an optional current camera with a view-projection the test chooses.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
+#include "render/TaDisplayDriverTestSupport.h"
+#include "render/primitives/TaPrimitiveCurved.h"
+#include "render/primitives/TaPrimitiveDrawer.h"
+#include "render/primitives/TaPrimitiveGizmo.h"
+#include "render/primitives/TaPrimitiveLists.h"
+#include "render/primitives/TaPrimitiveManager.h"
+#include "render/primitives/TaPrimitiveShapes.h"
+#include "support/TaTestSupport.h"
+
+namespace ta_render_test
+{
+
+// The sample project's effect sources, as the asset compiler copies them.
+inline std::string PrimitiveEffectSource(const char* name)
+{
+    return ta_test_support::ReadFileText(std::filesystem::path(TA_TEST_DATA_DIR) /
+                                         "../../examples/SampleGame/Generic/Resources/Shaders" / name);
+}
+
+// An orthographic view-projection that maps x in [-w/2, w/2] and y in
+// [-h/2, h/2] onto the viewport and z in [0, 1] onto depth.
+inline CTaMatrix44 OrthoViewProjection(float width, float height)
+{
+    return CTaMatrix44(2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+}
+
+class PrimitiveFixture : public DisplayDriverFixture
+{
+protected:
+    // The driver, the two effects (unless `withEffects` is false) and the manager.
+    void StartPrimitives(ETaRenderBackEnd backEnd, unsigned width = 64, unsigned height = 48, bool withEffects = true)
+    {
+        ASSERT_TRUE(Start(backEnd, width, height));
+        m_folder = ta_test_support::UniqueTestFolder("render_primitives_");
+        if (withEffects)
+        {
+            ta_test_support::WriteFileText(m_folder / "primitive_wire.fxb",
+                                           PrimitiveEffectSource("primitive_wire.glfx"));
+            ta_test_support::WriteFileText(m_folder / "primitive_solid.fxb",
+                                           PrimitiveEffectSource("primitive_solid.glfx"));
+        }
+        CTaShaderManager::GetInstance()->Initialize(m_folder.string().c_str(), "", false);
+        Manager()->Initialize();
+    }
+
+    // A current camera whose view-projection is `viewProjection`.
+    void SetCamera(const CTaMatrix44& viewProjection)
+    {
+        m_camera = std::make_unique<CTaCamera>(CTaIdentifier("global"), CTaIdentifier("primitive_test_camera"),
+                                               false);
+        m_camera->SetViewMatrix(CTaMatrix44(1));
+        m_camera->SetProjectionMatrix(viewProjection);
+        m_camera->Update();
+        CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
+    }
+
+    void TearDown() override
+    {
+        CTaPrimitiveManager::DeleteInstance();
+        CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
+        m_camera.reset();
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder);
+        DisplayDriverFixture::TearDown();
+    }
+
+    static CTaPrimitiveManager* Manager() { return CTaPrimitiveManager::GetInstance(); }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<CTaCamera> m_camera;
+};
+
+}  // namespace ta_render_test
