@@ -3,6 +3,7 @@
 #include "physics/TaCollisionTestSupport.h"
 
 #include "math/geometry/TaDelaunay.h"
+#include "scene/TaSceneTestSupport.h"
 
 using namespace ta_physics_test;
 
@@ -331,5 +332,42 @@ TEST_F(TaCollisionShapeTest, TriangulationReadsRealShapes)
     ASSERT_TRUE(delaunay.Triangulate(shapes));
     EXPECT_EQ(delaunay.GetTriangleCount(), 8);
     delaunay.Initialize();
+}
+} // namespace
+
+namespace
+{
+class TaCollisionPointPrefabTest : public CollisionTest
+{
+};
+
+TEST_F(TaCollisionPointPrefabTest, PrefabAttributeGoesThroughThePrefabManagerWhenThereIsOne)
+{
+    // Without a prefab manager the point stays as read.
+    for (const char* kind : {"collision_shape_point", "collision_segment_point"})
+    {
+        CNode node(kind, {{"name", "free"}, {"prefab", "house"}, {"position_x", "3"}});
+        CTaPoint* point = Points()->CreatePoint(Global(), &node);
+        ASSERT_NE(point, nullptr) << kind;
+        EXPECT_EQ(point->GetParent(), nullptr) << kind;
+        EXPECT_EQ(point->GetRelativePosition().x, 3.0f) << kind;
+        CTaManaged* doomed = point;
+        Points()->DestroyObject(doomed);
+    }
+    // With one, the instance of the point's pool takes it, world kept.
+    ta_scene_test::CTestMovableManager prefabs("prefab_manager", "prefab");
+    prefabs.Initialize();
+    ta_scene_test::CTestMovable* house = prefabs.Make("house");
+    house->SetRelativePosition(10.0f, 0.0f, 0.0f, true);
+    for (const char* kind : {"collision_shape_point", "collision_segment_point"})
+    {
+        CNode node(kind, {{"name", kind}, {"prefab", "House"}, {"position_x", "12"}});
+        CTaPoint* point = Points()->CreatePoint(Global(), &node);
+        ASSERT_NE(point, nullptr) << kind;
+        EXPECT_EQ(point->GetParent(), house) << kind;
+        EXPECT_EQ(point->GetWorldPosition().x, 12.0f) << kind;
+    }
+    Points()->Clear(Global());
+    prefabs.Release();
 }
 } // namespace
