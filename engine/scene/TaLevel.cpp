@@ -122,7 +122,7 @@ const CTaArray<STaLevelLoadRow>& CTaLevel::LevelLoadRows()
             {0x40000, &TAID::collision_segment, nullptr, &TAID::collision_segment_manager},
             {0, &TAID::collision_segment_point, &TAID::collision_shape_point, &TAID::point_manager},
             {0x80000, &TAID::collision_shape, nullptr, &TAID::collision_shape_manager},
-            {0x100000, &TAID::navigation_mesh, nullptr, &TAID::navigation_mesh_manager},
+            {0x100000, &TAID::navigation_mesh_node, nullptr, &TAID::navigation_mesh_manager},
             {0x200000, &TAID::path_node, nullptr, &TAID::path_manager},
             {0x400000, &TAID::animation, nullptr, &TAID::animation_manager},
             {0x800000, &TAID::prefab, nullptr, &TAID::prefab_manager},
