@@ -123,9 +123,7 @@ CTaGraphNode* CTaGraph::AddNode(const CTaTriangleDelaunay& triangle)
 {
     if (IsInGraph(triangle))
         return nullptr;
-    CTaGraphNode* node = new CTaGraphNode(triangle, m_aNodes.GetCount());
-    m_aNodes.Add(node);
-    return node;
+    return AppendNode(triangle);
 }
 
 bool CTaGraph::AddLink(const CTaTriangleDelaunay& a, const CTaTriangleDelaunay& b)
@@ -151,19 +149,29 @@ bool CTaGraph::AddLink(const CTaTriangleDelaunay& a, const CTaTriangleDelaunay& 
         AddNode(b);
         ib = m_aNodes.GetCount() - 1;
     }
-    CTaGraphNode* na = m_aNodes[ia];
-    CTaGraphNode* nb = m_aNodes[ib];
-    if (na == nb)
+    return LinkNodes(m_aNodes[ia], m_aNodes[ib]);
+}
+
+CTaGraphNode* CTaGraph::AppendNode(const CTaTriangleDelaunay& triangle)
+{
+    CTaGraphNode* node = new CTaGraphNode(triangle, m_aNodes.GetCount());
+    m_aNodes.Add(node);
+    return node;
+}
+
+bool CTaGraph::LinkNodes(CTaGraphNode* na, CTaGraphNode* nb)
+{
+    if (!na || !nb || na == nb)
         return false;
     // Both sides or neither: a link refused by one end is not half made.
     CTaSegment2 edge;
     if (!na->GetTriangle().FindSharedEdge(nb->GetTriangle(), edge))
         return false;
-    bool linked = false;
     for (int i = 0; i < na->GetNeighborsCount(); ++i)
-        linked = linked || na->GetNeighbor(i) == nb;
-    if (linked)
-        return true;
+    {
+        if (na->GetNeighbor(i) == nb)
+            return true;
+    }
     if (na->GetNeighborsCount() >= CTaGraphNode::MAX_NEIGHBORS || nb->GetNeighborsCount() >= CTaGraphNode::MAX_NEIGHBORS)
         return false;
     na->AddNeighbor(nb);

@@ -107,6 +107,13 @@ public:
     // node already full); the nodes made stay.
     bool AddLink(const CTaTriangleDelaunay& a, const CTaTriangleDelaunay& b);
     bool IsInGraph(const CTaTriangleDelaunay& triangle) const;
+    // A new node over the triangle without the duplicate search: for a
+    // caller that knows the triangle is not in the graph (BuildGraph keeps
+    // its own index of the triangles).
+    CTaGraphNode* AppendNode(const CTaTriangleDelaunay& triangle);
+    // The link of two nodes of this graph as AddLink makes it: both ends or
+    // neither; false when refused (same node, no shared edge, a full node).
+    bool LinkNodes(CTaGraphNode* a, CTaGraphNode* b);
     // Room for n nodes; the graph is left with none (existing ones deleted).
     void ReserveNode(int n);
     int GetCountNode() const { return m_aNodes.GetCount(); }

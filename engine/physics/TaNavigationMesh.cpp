@@ -10,6 +10,9 @@
 #include "scene/TaGlobalSettings.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -49,15 +52,45 @@ float MaxSizeOf(const CTaGraphNode& node)
     return Length(foot - v) * 0.5f;
 }
 
-const CTaScriptTreeNode* ChildNamed(const CTaScriptTreeNode* node, const CTaIdentifier& name)
+// A triangle's six coordinates as a hash key with the equality of
+// CTaTriangleDelaunay::operator== (floats compared with ==): -0 is folded
+// into +0, and a triangle with a NaN coordinate equals nothing.
+struct STriangleKey
 {
-    for (int32_t i = 0; i < node->GetChildCount(); ++i)
+    uint32_t bits[6];
+    bool comparable;
+    bool operator==(const STriangleKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
+};
+struct STriangleKeyHash
+{
+    size_t operator()(const STriangleKey& key) const
     {
-        if (node->GetChild(i)->GetIdentifier() == name)
-            return node->GetChild(i);
+        uint64_t hash = 1469598103934665603ull;
+        for (uint32_t word : key.bits)
+            hash = (hash ^ word) * 1099511628211ull;
+        return static_cast<size_t>(hash);
     }
-    return nullptr;
+};
+STriangleKey KeyOf(const CTaTriangleDelaunay& triangle)
+{
+    STriangleKey key{};
+    key.comparable = true;
+    for (int v = 0; v < 3; ++v)
+    {
+        const float values[2] = {triangle.GetVertex(v).x, triangle.GetVertex(v).y};
+        for (int c = 0; c < 2; ++c)
+        {
+            float value = values[c];
+            if (std::isnan(value))
+                key.comparable = false;
+            if (value == 0.0f)
+                value = 0.0f;
+            std::memcpy(&key.bits[2 * v + c], &value, 4);
+        }
+    }
+    return key;
 }
+
 } // namespace
 
 // --- CTaNavigationMesh --------------------------------------------------------------
@@ -120,18 +153,49 @@ bool CTaNavigationMesh::Triangulate()
     return done;
 }
 
+// Building the graph: node i over triangle i (a triangle equal to an earlier
+// one adds nothing and shares its node), then for each triangle and each of
+// its three neighbour slots a link both ways, then the node grid, then the
+// maximum sizes. The triangles are indexed by value and by address here, so
+// the build does not search the node list for every node and link; the
+// result is the one AddNode and AddLink give.
 void CTaNavigationMesh::BuildGraph()
 {
     InitializeGraph();
     const CTaArray<CTaTriangleDelaunay*>& triangles = m_delaunay.GetTriangleArray();
+    std::unordered_map<STriangleKey, CTaGraphNode*, STriangleKeyHash> byValue;
+    std::unordered_map<const CTaTriangleDelaunay*, CTaGraphNode*> byAddress;
+    byValue.reserve(static_cast<size_t>(triangles.GetCount()));
+    byAddress.reserve(static_cast<size_t>(triangles.GetCount()));
     for (int32_t i = 0; i < triangles.GetCount(); ++i)
-        m_pGraph->AddNode(*triangles[i]);
+    {
+        const STriangleKey key = KeyOf(*triangles[i]);
+        CTaGraphNode* node = nullptr;
+        if (key.comparable)
+        {
+            auto found = byValue.find(key);
+            node = found != byValue.end() ? found->second : nullptr;
+        }
+        if (!node)
+        {
+            node = m_pGraph->AppendNode(*triangles[i]);
+            if (key.comparable)
+                byValue.emplace(key, node);
+        }
+        byAddress.emplace(triangles[i], node);
+    }
     for (int32_t i = 0; i < triangles.GetCount(); ++i)
     {
         for (int slot = 0; slot < 3; ++slot)
         {
             const CTaTriangleDelaunay* adjacent = triangles[i]->GetNeighbor(slot);
-            if (adjacent && !m_pGraph->AddLink(*triangles[i], *adjacent))
+            if (!adjacent)
+                continue;
+            auto found = byAddress.find(adjacent);
+            const bool linked = found != byAddress.end()
+                                    ? m_pGraph->LinkNodes(byAddress[triangles[i]], found->second)
+                                    : m_pGraph->AddLink(*triangles[i], *adjacent);
+            if (!linked)
                 TaLog(TA_LOG_WARNING, TA_LOG_TYPE_GENERAL, 0,
                       "Navigation mesh %s: triangle %d is not linked to its neighbour %d (no shared edge, or a "
                       "fourth neighbour)",

@@ -4,6 +4,7 @@
 #include "objects/TaObjectsTestSupport.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
+#include "physics/TaNavigationMesh.h"
 #include "render/TaPrimitiveTestSupport.h"
 #include "scene/TaGlobalSettings.h"
 
@@ -27,6 +28,7 @@ protected:
             manager->Initialize();
         Segments()->Initialize();
         Shapes()->Initialize();
+        CTaNavigationMeshManager::GetInstance()->Initialize();
         m_bDebugInfo = CTaGlobalSettings::GetInstance()->IsShowDebugInfo();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
         StartPrimitives(TA_RENDER_BACKEND_RECORDING);
@@ -35,6 +37,7 @@ protected:
     void TearDown() override
     {
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(m_bDebugInfo);
+        CTaNavigationMeshManager::GetInstance()->Release();
         Shapes()->Release();
         Segments()->Release();
         for (CTaPooledObjectManager* manager : AllKindManagers())
@@ -193,6 +196,39 @@ TEST_F(TaCollisionDebugRenderTest, ShapeEdgesAndPointBoxes)
     CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
     ClearLog();
     Shapes()->DebugRender(CTaMatrix44(1), selected, CTaVector3(0, 0, 0));
+    EXPECT_TRUE(Draws().empty()) << Log();
+}
+
+TEST_F(TaCollisionDebugRenderTest, NavigationMeshesInOneYellowWireBatch)
+{
+    CTaNavigationMeshManager* meshes = CTaNavigationMeshManager::GetInstance();
+    auto addTriangles = [](CTaNavigationMesh* mesh, int count) {
+        for (int i = 0; i < count; ++i)
+            mesh->GetDelaunay().CreateTriangle(CTaVector2(i * 10.0f, 0), CTaVector2(i * 10.0f + 5, 0),
+                                               CTaVector2(i * 10.0f, 5));
+    };
+    // No container: drawn. A container without points: drawn. A container
+    // whose first point is hidden: left out.
+    addTriangles(meshes->CreateNavigationMesh(Global(), CTaIdentifier("loose")), 2);
+    CTaCollisionShape* empty = Shapes()->CreateCollisionShape(Global(), CTaIdentifier("empty"));
+    addTriangles(meshes->CreateNavigationMesh(Global(), CTaIdentifier("empty"), empty), 3);
+    CTaCollisionShape* hidden = Shapes()->CreateCollisionShape(Global(), CTaIdentifier("hidden"));
+    hidden->AddPoint(CTaVector2(0, 0))->SetHidden(true);
+    addTriangles(meshes->CreateNavigationMesh(CTaIdentifier("other"), CTaIdentifier("hidden"), hidden), 4);
+
+    const std::string yellow = Colour(1, 1, 0, 1);
+    ClearLog();
+    meshes->DebugRender();
+    const std::vector<SDraw> draws = Draws();
+    EXPECT_EQ(draws.size(), 3u * 5u) << Log();
+    for (const SDraw& draw : draws)
+        EXPECT_TRUE(draw == (SDraw{yellow, "line"}));
+    // One batch: the effect's pass is opened once.
+    EXPECT_EQ(Lines(Log(), "Effect primitive_wire.fx BeginPass").size(), 1u) << Log();
+
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
+    ClearLog();
+    meshes->DebugRender();
     EXPECT_TRUE(Draws().empty()) << Log();
 }
 } // namespace

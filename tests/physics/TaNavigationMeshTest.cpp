@@ -355,4 +355,39 @@ TEST_F(TaNavigationMeshTest, IncludesAgreesWithAScanOfEveryTriangle)
     }
     EXPECT_GT(inside, 50000);
 }
+
+TEST_F(TaNavigationMeshTest, BuildGraphGivesTheGraphOfAddNodeAndAddLink)
+{
+    // BuildGraph indexes the triangles itself; the graph must be the one the
+    // node-by-node route makes, duplicated triangles included.
+    CTaCollisionShape* area = Polygon("area", Square(0, 0, 100));
+    CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier("area"), area);
+    mesh->AddHole(Polygon("pond", Square(30, 30, 25)));
+    ASSERT_TRUE(mesh->Triangulate());
+    CTaDelaunay& triangles = mesh->GetDelaunay();
+    const CTaTriangleDelaunay* first = triangles.GetTriangle(0);
+    CTaTriangleDelaunay* twin = triangles.CreateTriangle(first->GetVertex(0), first->GetVertex(1), first->GetVertex(2));
+    twin->SetNeighbor(0, triangles.GetTriangle(0)->GetNeighbor(0));
+    mesh->BuildGraph();
+
+    CTaGraph expected;
+    for (int i = 0; i < triangles.GetTriangleCount(); ++i)
+        expected.AddNode(*triangles.GetTriangle(i));
+    for (int i = 0; i < triangles.GetTriangleCount(); ++i)
+        for (int slot = 0; slot < 3; ++slot)
+            if (const CTaTriangleDelaunay* adjacent = triangles.GetTriangle(i)->GetNeighbor(slot))
+                expected.AddLink(*triangles.GetTriangle(i), *adjacent);
+    const CTaGraph* built = mesh->GetGraph();
+    ASSERT_EQ(built->GetCountNode(), expected.GetCountNode());
+    EXPECT_EQ(built->GetCountNode(), triangles.GetTriangleCount() - 1);
+    for (int i = 0; i < built->GetCountNode(); ++i)
+    {
+        ASSERT_EQ(built->GetNode(i)->GetNeighborsCount(), expected.GetNode(i)->GetNeighborsCount()) << i;
+        for (int n = 0; n < built->GetNode(i)->GetNeighborsCount(); ++n)
+        {
+            EXPECT_EQ(built->GetNode(i)->GetNeighbor(n)->GetId(), expected.GetNode(i)->GetNeighbor(n)->GetId());
+            EXPECT_EQ(built->GetNode(i)->GetPortal(n).x, expected.GetNode(i)->GetPortal(n).x);
+        }
+    }
+}
 } // namespace
