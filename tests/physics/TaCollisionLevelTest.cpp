@@ -6,6 +6,8 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "physics/TaGraph.h"
+#include "physics/TaNavigationMesh.h"
 #include "scene/TaLevel.h"
 
 #include <memory>
@@ -19,9 +21,15 @@ class TaCollisionLevelTest : public CollisionTest
 protected:
     // A level releases its objects when it goes: the last one loaded lives
     // until the next load or the end of the test.
+    void SetUp() override
+    {
+        CollisionTest::SetUp();
+        CTaNavigationMeshManager::GetInstance()->Initialize();
+    }
     void TearDown() override
     {
         m_level.reset();
+        CTaNavigationMeshManager::GetInstance()->Release();
         CollisionTest::TearDown();
     }
     CTaLevel& NewLevel()
@@ -35,7 +43,8 @@ protected:
     // The level's objects go as a level release takes them: points first.
     void ClearLevelPools()
     {
-        for (CTaPooledObjectManager* manager : std::vector<CTaPooledObjectManager*>{Points(), Segments(), Shapes()})
+        for (CTaPooledObjectManager* manager : std::vector<CTaPooledObjectManager*>{
+                 CTaNavigationMeshManager::GetInstance(), Points(), Segments(), Shapes()})
             manager->Clear(Global());
     }
 
@@ -91,6 +100,11 @@ protected:
         CTaCollisionShape* area = MakeShape("area", {V(-50, -50), V(50, -50), V(0, 60)});
         area->SetType(CTaCollisionShape::e_type_container);
         area->SetClosed(true);
+        // A navigation mesh over the area with the rock as its hole.
+        CTaNavigationMesh* mesh =
+            CTaNavigationMeshManager::GetInstance()->CreateNavigationMesh(Global(), CTaIdentifier("area"), area);
+        mesh->AddHole(rock);
+        ASSERT_TRUE(mesh->Triangulate());
     }
 
     std::unique_ptr<CTaLevel> m_level;
@@ -115,6 +129,14 @@ protected:
         EXPECT_EQ(rock->GetShapePoint(2)->GetRelativePosition2().x, 4.0f);
         EXPECT_EQ(rock->GetShapePoint(2)->GetWorldPosition2().y, 54.0f);
         EXPECT_EQ(NameOf(rock->GetShapePoint(3)), "rock.3");
+        // The mesh is written before the shapes it names and still comes back.
+        const CTaNavigationMesh* mesh = static_cast<const CTaNavigationMesh*>(
+            CTaNavigationMeshManager::GetInstance()->FindObject(Global(), CTaIdentifier("area")));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetContainer(), Shapes()->FindObject(Global(), CTaIdentifier("area")));
+        ASSERT_EQ(mesh->GetHoleCount(), 1);
+        EXPECT_EQ(mesh->GetHole(0), rock);
+        EXPECT_GT(mesh->GetDelaunay().GetTriangleCount(), 0);
     }
 };
 
