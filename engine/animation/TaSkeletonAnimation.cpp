@@ -5,6 +5,7 @@
 #include "files/TaFile.h"
 #include "files/TaFilePath.h"
 #include "files/TaResourceManagerManager.h"
+#include "render/primitives/TaPrimitiveShapes.h"
 
 #include <cmath>
 #include <new>
@@ -330,9 +331,24 @@ CTaArray<CTaIdentifier> CTaSkeletonAnimationManager::GetSkeletonAnimationNameArr
 void CTaSkeletonAnimationManager::DebugRender(const CTaMatrix44& viewProjection, const CTaSkeletonAnimation* animation,
                                               float time)
 {
-    // The wire boxes go through the debug primitives, which are not part of
-    // this engine yet.
-    (void)viewProjection;
-    (void)animation;
-    (void)time;
+    if (!animation)
+        return;
+    // One wire pass of the primitive effects for all bones: each bone's box
+    // replaces the world-view-projection with its own sampled matrix × V.
+    // The colour reaches the effect when the pass begins, so it is set first.
+    const CTaRGBA<float> red(1, 0, 0, 1);
+    CTaPrimitiveBox box;
+    box.SetColor(red);
+    box.BeginRender(CTaMatrix44(1), viewProjection, true);
+    for (int32_t i = 0; i < animation->GetBoneAnimationCount(); ++i)
+    {
+        const CTaPRSAnimation& bone = animation->GetBoneAnimation(i);
+        CTaMatrix44 sampled(1);
+        bone.Eval(time, sampled);
+        const CTaVector3 first = bone.GetKeyCount() > 0 ? bone.GetKey(0).GetPosition() : CTaVector3(0, 0, 0);
+        box.Initialize(first, CTaVector3(1, 1, 1), red);
+        box.SetWorldViewProjection(sampled.MultiplyCorrect(viewProjection));
+        box.Render();
+    }
+    box.EndRender();
 }

@@ -228,9 +228,10 @@ public:
     // The names of all registered animations, in registration order.
     CTaArray<CTaIdentifier> GetSkeletonAnimationNameArray() const;
 
-    // Draws the animation's bones at a time with a view-projection matrix: one
-    // red unit wire box per bone. The boxes go through the debug primitives,
-    // which this engine does not have yet; until then it draws nothing.
+    // Draws the animation's bones at a time with a view-projection matrix V in
+    // one wire pass of the debug primitives: per bone, a red box of half
+    // extents (1, 1, 1) around the bone's first key position, drawn with the
+    // bone's sampled matrix at the time × V. Nothing for a null animation.
     void DebugRender(const CTaMatrix44& viewProjection, const CTaSkeletonAnimation* animation, float time);
 
 private:

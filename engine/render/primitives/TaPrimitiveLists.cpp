@@ -198,9 +198,9 @@ void CTaPrimitiveTriangleList::SetTriangleList(const CTaArray<CTaVector3>& point
 
 void CTaPrimitiveTriangleList::Render()
 {
+    RenderSetup();
     if (m_vertices.GetCount() == 0)
         return;
-    RenderSetup();
     DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLELIST, unsigned(m_vertices.GetCount() / 3), m_vertices.GetData());
 }
 

@@ -105,7 +105,8 @@ public:
     void Release() override { m_vertices.Release(); }
     const CTaIdentifier& GetTypeIdentifier() const override;
     EType GetPrimitiveType() const override { return e_type_triangle_list; }
-    // One triangle list of count / 3 triangles; no draw when empty.
+    // The primitive's state, then one triangle list of count / 3 triangles;
+    // no draw when empty.
     void Render() override;
 
     // A trailing partial triple is dropped: it would shift every triangle

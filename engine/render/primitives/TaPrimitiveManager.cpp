@@ -110,27 +110,36 @@ void CTaPrimitiveManager::Add(CTaPrimitive* primitive)
 
 void CTaPrimitiveManager::Destroy(CTaPrimitive* primitive)
 {
-    if (!primitive)
-        return;
-    CTaArray<CTaPrimitive*>& list = m_aLists[primitive->GetPrimitiveType()];
-    const int index = list.Find(primitive);
-    if (index < 0)
+    int index = -1;
+    CTaArray<CTaPrimitive*>* list = FindList(primitive, index);
+    if (!list)
         return;
     // The last one fills the gap: the drawing order of the rest changes.
-    list[index] = list[list.GetCount() - 1];
-    list.SetCount(list.GetCount() - 1);
+    (*list)[index] = (*list)[list->GetCount() - 1];
+    list->SetCount(list->GetCount() - 1);
     delete primitive;
 }
 
 bool CTaPrimitiveManager::Find(const CTaPrimitive* primitive) const
 {
+    int index = -1;
+    return const_cast<CTaPrimitiveManager*>(this)->FindList(primitive, index) != nullptr;
+}
+
+CTaArray<CTaPrimitive*>* CTaPrimitiveManager::FindList(const CTaPrimitive* primitive, int& index)
+{
+    // The pointer is compared, never followed: callers ask about pointers
+    // that Destroy or Release have already deleted.
     if (!primitive)
-        return false;
-    const CTaArray<CTaPrimitive*>& list = m_aLists[primitive->GetPrimitiveType()];
-    for (const CTaPrimitive* registered : list)
-        if (registered == primitive)
-            return true;
-    return false;
+        return nullptr;
+    for (CTaArray<CTaPrimitive*>& list : m_aLists)
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list[i] == primitive)
+            {
+                index = i;
+                return &list;
+            }
+    return nullptr;
 }
 
 void CTaPrimitiveManager::Render(ERenderFilterType filter, const CTaMatrix44* viewProjection)

@@ -102,9 +102,10 @@ public:
     // Null is ignored.
     void Add(CTaPrimitive* primitive);
     // Out of its kind's list (the last one moves into the gap) and deleted.
-    // Null and unregistered pointers are left alone.
+    // Null and unregistered pointers (also ones already deleted) are left alone.
     void Destroy(CTaPrimitive* primitive);
-    // True when registered; false for null.
+    // True when registered; false for null. The pointer is not followed, so
+    // a pointer deleted by Destroy or Release may be asked about.
     bool Find(const CTaPrimitive* primitive) const;
     // Registered primitives of the kind, in drawing order.
     const CTaArray<CTaPrimitive*>& GetList(CTaPrimitive::EType type) const { return m_aLists[type]; }
@@ -151,6 +152,8 @@ private:
         Add(primitive);
         return primitive;
     }
+    // The list holding the pointer and its place there; null when none does.
+    CTaArray<CTaPrimitive*>* FindList(const CTaPrimitive* primitive, int& index);
     // The effect of the file, its technique selected and its two handles.
     static void FindEffect(const char* file, CTaShader*& shader, const char*& technique, const char*& worldViewProj,
                            const char*& colour);
