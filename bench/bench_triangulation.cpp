@@ -25,25 +25,20 @@
 
 namespace
 {
+// A real collision shape in no pool; its points go with it.
 class CBenchOutline : public CTaCollisionShape
 {
 public:
-    void Add(float x, float y)
+    CBenchOutline() : CTaCollisionShape(TAID::GetSingleton()->global, TAID::GetSingleton()->empty_identifier) {}
+    ~CBenchOutline() override
     {
-        m_points.emplace_back(TAID::GetSingleton()->global, TAID::GetSingleton()->empty_identifier);
-        m_points.back().SetRelativePosition(x, y, 0.0f, false);
+        while (GetPointCount() > 0)
+        {
+            CTaCollisionShapePoint* point = GetShapePoint(0);
+            DestroyPoint(point);
+        }
     }
-    int GetPointCount() const override { return static_cast<int>(m_points.size()); }
-    CTaMovable* GetPoint(int index) override
-    {
-        const int n = GetPointCount();
-        if (n == 0 || index < 0 || index > n)
-            return nullptr;
-        return &m_points[index == n ? 0 : index];
-    }
-
-private:
-    std::vector<CTaMovable> m_points;
+    void Add(float x, float y) { AddPoint(CTaVector2(x, y)); }
 };
 
 // Deterministic jitter in [0, 1).

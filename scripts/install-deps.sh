@@ -15,6 +15,7 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libopengl-dev libx11-dev xvfb xauth x11-utils mesa-utils
   xdotool
+  librecast-dev
   locales
   libstb-dev imagemagick
   libpng-dev libjpeg62-turbo-dev libnvtt-bin

@@ -122,7 +122,7 @@ const CTaArray<STaLevelLoadRow>& CTaLevel::LevelLoadRows()
             {0x40000, &TAID::collision_segment, nullptr, &TAID::collision_segment_manager},
             {0, &TAID::collision_segment_point, &TAID::collision_shape_point, &TAID::point_manager},
             {0x80000, &TAID::collision_shape, nullptr, &TAID::collision_shape_manager},
-            {0x100000, &TAID::navigation_mesh, nullptr, &TAID::navigation_mesh_manager},
+            {0x100000, &TAID::navigation_mesh_node, nullptr, &TAID::navigation_mesh_manager},
             {0x200000, &TAID::path_node, nullptr, &TAID::path_manager},
             {0x400000, &TAID::animation, nullptr, &TAID::animation_manager},
             {0x800000, &TAID::prefab, nullptr, &TAID::prefab_manager},
@@ -397,6 +397,14 @@ void CTaLevel::LoadObjects(CTaScriptTreeNode* node, uint32_t flags)
 {
     const CTaIdentifier& global = TAID::GetSingleton()->global;
     const CTaArray<STaLevelLoadRow>& rows = LevelLoadRows();
+    // A navigation mesh names its container shape, which the save order
+    // writes after the meshes: meshes are read once everything else is.
+    struct SDeferred
+    {
+        CTaPooledObjectManager* manager;
+        CTaScriptTreeNode* node;
+    };
+    CTaArray<SDeferred> deferred;
     for (int32_t i = 0; i < node->GetChildCount(); ++i)
     {
         CTaScriptTreeNode* child = node->GetChild(i);
@@ -406,10 +414,17 @@ void CTaLevel::LoadObjects(CTaScriptTreeNode* node, uint32_t flags)
             if (!row.manager || (row.flag != 0 && !(flags & row.flag)) || !row.Reads(child->GetIdentifier()))
                 continue;
             if (CTaPooledObjectManager* manager = Manager(row.manager))
-                manager->CreateObject(global, child);
+            {
+                if (row.manager == &TAID::navigation_mesh_manager)
+                    deferred.Add(SDeferred{manager, child});
+                else
+                    manager->CreateObject(global, child);
+            }
             break;
         }
     }
+    for (int32_t i = 0; i < deferred.GetCount(); ++i)
+        deferred[i].manager->CreateObject(global, deferred[i].node);
 }
 
 bool CTaLevel::LoadLevel(CTaScriptTreeNode* root, uint32_t flags)

@@ -304,7 +304,7 @@ TEST_F(TaLevelTest, FlagTable)
         {0x40000, "collision_segment", nullptr, "collision_segment_manager"},
         {0, "collision_segment_point", "collision_shape_point", "point_manager"},
         {0x80000, "collision_shape", nullptr, "collision_shape_manager"},
-        {0x100000, "navigation_mesh", nullptr, "navigation_mesh_manager"},
+        {0x100000, "navigation_mesh_node", nullptr, "navigation_mesh_manager"},
         {0x200000, "path_node", nullptr, "path_manager"},
         {0x400000, "animation", nullptr, "animation_manager"},
         {0x800000, "prefab", nullptr, "prefab_manager"},

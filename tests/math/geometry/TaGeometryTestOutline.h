@@ -14,35 +14,27 @@
 
 namespace ta_geometry_test
 {
-// A closed outline; GetPoint(n) is point 0 again and above n null, as the
-// collision shapes answer.
+// A closed outline: a real collision shape in no pool, whose points are its
+// own (unregistered) and go with it.
 class CTestOutline : public CTaCollisionShape
 {
 public:
-    CTestOutline() = default;
-    explicit CTestOutline(const std::vector<CTaVector2>& points)
+    CTestOutline() : CTaCollisionShape(TAID::GetSingleton()->global, TAID::GetSingleton()->empty_identifier) {}
+    explicit CTestOutline(const std::vector<CTaVector2>& points) : CTestOutline()
     {
         for (const CTaVector2& p : points)
             Add(p);
     }
-    void Add(const CTaVector2& p)
+    ~CTestOutline() override
     {
-        m_points.emplace_back(TAID::GetSingleton()->global, TAID::GetSingleton()->empty_identifier);
-        m_points.back().SetRelativePosition(p.x, p.y, 0.0f, false);
+        while (GetPointCount() > 0)
+        {
+            CTaCollisionShapePoint* point = GetShapePoint(0);
+            DestroyPoint(point);
+        }
     }
-
-    int GetPointCount() const override { return static_cast<int>(m_points.size()); }
-    CTaMovable* GetPoint(int index) override
-    {
-        const int n = GetPointCount();
-        if (index < 0 || index > n || n == 0)
-            return nullptr;
-        return &m_points[index == n ? 0 : index];
-    }
-    CTaVector2 Point(int i) const { return m_points[i].GetRelativePosition2(); }
-
-private:
-    std::vector<CTaMovable> m_points;
+    void Add(const CTaVector2& p) { AddPoint(p); }
+    CTaVector2 Point(int i) const { return GetShapePoint(i)->GetRelativePosition2(); }
 };
 
 // A small linear congruential generator: the same numbers on every platform.

@@ -1,0 +1,252 @@
+// CTaBroadPhase2<T, N>: a uniform grid over a rectangle of the x/y plane that
+// finds nearby objects. N × N equal cells each list the objects whose centre
+// falls in them and that are small against a cell (size < half the smaller
+// cell side); one overflow list takes every other object -- too large,
+// outside the rectangle, or any object at all when the cell side is 0 or not
+// finite (a degenerate rectangle has no usable cells). A query returns the
+// objects of every cell a box touches, widened by half a cell, then the whole
+// overflow list; the caller tests the candidates exactly.
+//
+// The grid lists pointers (T is a pointer type) and owns nothing. An object
+// added twice with different sizes is listed twice and returned twice.
+// Cells are stored column by column: cell (cx, cy) is m_aCells[cx * N + cy].
+//
+// Binary form (Serialize), every value a 4-byte little-endian word through
+// the serializer: version 1, N, min.x, min.y, max.x, max.y, cell width, cell
+// height, then per cell (cx outer, cy inner) a count and that many indexes
+// into the caller's lookup array (-1 for an object not in it). The overflow
+// list is not stored. Size: 32 + 4 N² + 4 × (listed entries) bytes.
+//
+// Main thread only; nothing allocates except list growth.
+#pragma once
+
+#include "core/TaArray.h"
+#include "core/TaLog.h"
+#include "files/TaSerialLoader.h"
+#include "files/TaSerializer.h"
+#include "math/TaVector2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+template <class T, int N>
+class CTaBroadPhase2
+{
+public:
+    static_assert(N > 0, "a grid has at least one cell per side");
+    static constexpr int32_t VERSION = 1;
+
+    CTaBroadPhase2() : m_min(0.0f, 0.0f), m_max(0.0f, 0.0f), m_cellSize(0.0f, 0.0f) {}
+    CTaBroadPhase2(const CTaBroadPhase2&) = default;
+    CTaBroadPhase2& operator=(const CTaBroadPhase2&) = default;
+    ~CTaBroadPhase2() = default;
+
+    static constexpr int GetGridSize() { return N; }
+
+    // The rectangle and the cell size (max - min) / N; the lists are kept.
+    void SetBounds(const CTaVector2& min, const CTaVector2& max)
+    {
+        m_min = min;
+        m_max = max;
+        m_cellSize = CTaVector2((max.x - min.x) / N, (max.y - min.y) / N);
+    }
+    const CTaVector2& GetMin() const { return m_min; }
+    const CTaVector2& GetMax() const { return m_max; }
+    const CTaVector2& GetCellSize() const { return m_cellSize; }
+    void SetMin(const CTaVector2& min) { m_min = min; }
+    void SetMax(const CTaVector2& max) { m_max = max; }
+    void SetCellSize(const CTaVector2& size) { m_cellSize = size; }
+
+    // No bound check: 0 <= cx, cy < N.
+    const CTaArray<T>& GetCell(int cx, int cy) const { return m_aCells[cx * N + cy]; }
+    const CTaArray<T>& GetOverflow() const { return m_aOverflow; }
+
+    // Every list emptied; the rectangle stays.
+    void Clear()
+    {
+        for (CTaArray<T>& cell : m_aCells)
+            cell.SetCount(0);
+        m_aOverflow.SetCount(0);
+    }
+
+    // Files the object: its cell when small and inside, else the overflow
+    // list (appended; no duplicate check).
+    void AddObject(const CTaVector2& centre, float size, const T& object) { ListFor(centre, size).Add(object); }
+
+    // One occurrence out of the list that centre and size select (the last
+    // element moves into its place); an object not found changes nothing.
+    void RemoveObject(const CTaVector2& centre, float size, const T& object)
+    {
+        RemoveFrom(ListFor(centre, size), object);
+    }
+
+    // Re-files a moved object (see the source for the two cases).
+    void MoveObject(const CTaVector2& oldCentre, const CTaVector2& newCentre, float size, const T& object)
+    {
+        int oldX = 0, oldY = 0, newX = 0, newY = 0;
+        const bool oldInside = CellOf(oldCentre, oldX, oldY);
+        const bool newInside = CellOf(newCentre, newX, newY);
+        const bool small = IsSmall(size);
+        // 1. The same cell: listed once where it belongs.
+        if (oldInside == newInside && oldX == newX && oldY == newY)
+        {
+            CTaArray<T>& list = small && newInside ? m_aCells[newX * N + newY] : m_aOverflow;
+            if (list.Find(object) < 0)
+                list.Add(object);
+            return;
+        }
+        // 2. Out of the old list, into the new one.
+        RemoveFrom(small && oldInside ? m_aCells[oldX * N + oldY] : m_aOverflow, object);
+        (small && newInside ? m_aCells[newX * N + newY] : m_aOverflow).Add(object);
+    }
+
+    // Appends to out (not cleared) the objects of every cell the box spanned
+    // by a and b (any order), widened by half a cell, touches -- columns
+    // outer, rows inner, each cell in list order -- then the overflow list.
+    void GetObjectArray(const CTaVector2& a, const CTaVector2& b, CTaArray<T>& out) const
+    {
+        int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
+        if (HasCells())
+        {
+            Range(a.x, b.x, m_min.x, m_cellSize.x, firstX, lastX);
+            Range(a.y, b.y, m_min.y, m_cellSize.y, firstY, lastY);
+        }
+        for (int cx = firstX; cx <= lastX; ++cx)
+        {
+            for (int cy = firstY; cy <= lastY; ++cy)
+            {
+                const CTaArray<T>& cell = m_aCells[cx * N + cy];
+                for (int32_t i = 0; i < cell.GetCount(); ++i)
+                    out.Add(cell[i]);
+            }
+        }
+        for (int32_t i = 0; i < m_aOverflow.GetCount(); ++i)
+            out.Add(m_aOverflow[i]);
+    }
+
+    // Reads (with a CTaSerialLoader) or writes (with a sizer or saver) the
+    // binary form. lookup turns pointers into indexes when writing and back
+    // when reading. Reading expects a fresh grid; it fails, logging why, on
+    // another version or size, and fails on a count larger than the bytes
+    // left or an index outside the lookup array. True when every value
+    // passed.
+    bool Serialize(ITaSerializer& serializer, const CTaArray<T>& lookup)
+    {
+        CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
+        int32_t version = VERSION;
+        if (!serializer.Serialize(version))
+            return false;
+        if (loader && version != VERSION)
+        {
+            TaLog(TA_LOG_INFO, TA_LOG_TYPE_FILES, 0,
+                  "CTaBroadPhase2UC::Serialize() - wrong version number, excepted: %d, found: %d", VERSION, version);
+            return false;
+        }
+        int32_t size = N;
+        if (!serializer.Serialize(size))
+            return false;
+        if (loader && size != N)
+        {
+            TaLog(TA_LOG_INFO, TA_LOG_TYPE_FILES, 0, "CTaBroadPhase2UC::Serialize() - wrong size, excepted: %d, found: %d",
+                  N, size);
+            return false;
+        }
+        bool ok = true;
+        for (float* value : {&m_min.x, &m_min.y, &m_max.x, &m_max.y, &m_cellSize.x, &m_cellSize.y})
+            ok = serializer.Serialize(*value) && ok;
+        if (!ok)
+            return false;
+        for (CTaArray<T>& cell : m_aCells)
+        {
+            int32_t count = cell.GetCount();
+            if (!serializer.Serialize(count))
+                return false;
+            if (!loader)
+            {
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    int32_t index = lookup.Find(cell[i]);
+                    if (!serializer.Serialize(index))
+                        return false;
+                }
+                continue;
+            }
+            // A count is trusted only as far as its indexes can be there.
+            if (count < 0 || static_cast<unsigned long>(count) > loader->getFlow() / 4)
+                return false;
+            cell.SetCount(0);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                int32_t index = -1;
+                if (!serializer.Serialize(index) || index < 0 || index >= lookup.GetCount())
+                    return false;
+                cell.Add(lookup[index]);
+            }
+        }
+        return true;
+    }
+
+private:
+    // A usable cell side on both axes: positive and finite.
+    bool HasCells() const
+    {
+        return m_cellSize.x > 0.0f && m_cellSize.y > 0.0f && std::isfinite(m_cellSize.x) &&
+               std::isfinite(m_cellSize.y);
+    }
+    bool IsSmall(float size) const { return HasCells() && size < 0.5f * std::min(m_cellSize.x, m_cellSize.y); }
+    // The cell of a point, truncated toward zero; false outside the grid (and
+    // for any point when there are no usable cells).
+    bool CellOf(const CTaVector2& p, int& cx, int& cy) const
+    {
+        cx = cy = 0;
+        if (!HasCells())
+            return false;
+        const float fx = (p.x - m_min.x) / m_cellSize.x;
+        const float fy = (p.y - m_min.y) / m_cellSize.y;
+        // Out of int range (or NaN): outside; truncation happens only on
+        // values that fit.
+        if (!(fx > -1.0f && fx < static_cast<float>(N)) || !(fy > -1.0f && fy < static_cast<float>(N)))
+            return false;
+        cx = static_cast<int>(fx);
+        cy = static_cast<int>(fy);
+        return cx >= 0 && cx <= N - 1 && cy >= 0 && cy <= N - 1;
+    }
+    CTaArray<T>& ListFor(const CTaVector2& centre, float size)
+    {
+        int cx = 0, cy = 0;
+        if (IsSmall(size) && CellOf(centre, cx, cy))
+            return m_aCells[cx * N + cy];
+        return m_aOverflow;
+    }
+    static void RemoveFrom(CTaArray<T>& list, const T& object)
+    {
+        const int32_t at = list.Find(object);
+        if (at < 0)
+            return;
+        list[at] = list[list.GetCount() - 1];
+        list.SetCount(list.GetCount() - 1);
+    }
+    // The index range of one axis: (lo - 0.5) and (hi + 0.5) in cell units,
+    // truncated toward zero, clamped to 0 .. N - 1 (empty when the box lies
+    // wholly outside).
+    static void Range(float a, float b, float min, float cell, int& first, int& last)
+    {
+        const float lo = (std::min(a, b) - min) / cell - 0.5f;
+        const float hi = (std::max(a, b) - min) / cell + 0.5f;
+        if (!(hi > -1.0f) || !(lo < static_cast<float>(N)) || std::isnan(lo) || std::isnan(hi))
+        {
+            first = 0;
+            last = -1;
+            return;
+        }
+        first = lo <= 0.0f ? 0 : static_cast<int>(lo);
+        last = hi >= static_cast<float>(N - 1) ? N - 1 : static_cast<int>(hi);
+    }
+
+    CTaVector2 m_min;
+    CTaVector2 m_max;
+    CTaVector2 m_cellSize;
+    CTaArray<T> m_aCells[N * N];
+    CTaArray<T> m_aOverflow;
+};

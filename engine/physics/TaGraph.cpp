@@ -1,0 +1,252 @@
+#include "physics/TaGraph.h"
+
+#include "files/TaSerialLoader.h"
+#include "files/TaSerializer.h"
+
+#include <algorithm>
+
+// --- CTaGraphNode -------------------------------------------------------------------
+
+CTaGraphNode::CTaGraphNode()
+    : m_iNeighborCount(0), m_apNeighbors{nullptr, nullptr, nullptr},
+      m_aPortals{CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f)}, m_center(0.0f, 0.0f),
+      m_fMaxSize(-1.0f), m_iCameFrom(-1), m_iId(0), m_fH(0.0f), m_fG(0.0f), m_fF(0.0f)
+{
+    for (int i = 0; i < 3; ++i)
+        m_triangle.SetNeighbor(i, nullptr);
+}
+
+CTaGraphNode::CTaGraphNode(const CTaTriangleDelaunay& triangle, int id) : CTaGraphNode()
+{
+    m_triangle = triangle;
+    for (int i = 0; i < 3; ++i)
+        m_triangle.SetNeighbor(i, nullptr); // the mesh's links mean nothing here
+    m_center = triangle.GetCenter();
+    m_iId = id;
+}
+
+bool CTaGraphNode::AddNeighbor(CTaGraphNode* node)
+{
+    if (!node)
+        return false;
+    for (int i = 0; i < m_iNeighborCount; ++i)
+    {
+        if (m_apNeighbors[i]->GetId() == node->GetId())
+            return false;
+    }
+    CTaSegment2 edge;
+    if (m_iNeighborCount >= MAX_NEIGHBORS || !m_triangle.FindSharedEdge(node->GetTriangle(), edge))
+        return false;
+    m_apNeighbors[m_iNeighborCount] = node;
+    m_aPortals[m_iNeighborCount] =
+        CTaVector2((edge.getP1().x + edge.getP2().x) * 0.5f, (edge.getP1().y + edge.getP2().y) * 0.5f);
+    ++m_iNeighborCount;
+    return true;
+}
+
+bool CTaGraphNode::IsInAABB(const CTaVector2& min, const CTaVector2& max) const
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const CTaVector2& v = m_triangle.GetVertex(i);
+        if (v.x > min.x && v.x < max.x && v.y > min.y && v.y < max.y)
+            return true;
+    }
+    const CTaVector2 corners[4] = {CTaVector2(min.x, min.y), CTaVector2(max.x, min.y), CTaVector2(min.x, max.y),
+                                   CTaVector2(max.x, max.y)};
+    for (const CTaVector2& corner : corners)
+    {
+        if (m_triangle.IsInTriangle(corner))
+            return true;
+    }
+    const CTaSegment2 sides[4] = {CTaSegment2(corners[0], corners[1]), CTaSegment2(corners[1], corners[3]),
+                                  CTaSegment2(corners[3], corners[2]), CTaSegment2(corners[2], corners[0])};
+    for (const CTaSegment2& side : sides)
+    {
+        if (m_triangle.isInConflict(side))
+            return true;
+    }
+    return false;
+}
+
+bool CTaGraphNode::Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphNode*>& nodes)
+{
+    CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
+    int32_t count = m_iNeighborCount;
+    if (!serializer.Serialize(count))
+        return false;
+    // Three slots: a larger count would write past them.
+    if (loader && (count < 0 || count > MAX_NEIGHBORS))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t index = loader ? -1 : nodes.Find(m_apNeighbors[i]);
+        if (!serializer.Serialize(index))
+            return false;
+        if (loader)
+        {
+            if (index < 0 || index >= nodes.GetCount())
+                return false;
+            m_apNeighbors[i] = nodes[index];
+        }
+        if (!serializer.Serialize(m_aPortals[i].x) || !serializer.Serialize(m_aPortals[i].y))
+            return false;
+    }
+    if (loader)
+        m_iNeighborCount = count;
+    bool ok = serializer.Serialize(m_center.x);
+    ok = serializer.Serialize(m_center.y) && ok;
+    ok = serializer.Serialize(m_fMaxSize) && ok;
+    ok = serializer.Serialize(m_iCameFrom) && ok;
+    ok = serializer.Serialize(m_iId) && ok;
+    ok = serializer.Serialize(m_fH) && ok;
+    ok = serializer.Serialize(m_fG) && ok;
+    ok = serializer.Serialize(m_fF) && ok;
+    return ok;
+}
+
+// --- CTaGraph -----------------------------------------------------------------------
+
+CTaGraph::~CTaGraph()
+{
+    DeleteNodes();
+}
+
+void CTaGraph::DeleteNodes()
+{
+    for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
+        delete m_aNodes[i];
+    m_aNodes.SetCount(0);
+}
+
+CTaGraphNode* CTaGraph::AddNode(const CTaTriangleDelaunay& triangle)
+{
+    if (IsInGraph(triangle))
+        return nullptr;
+    return AppendNode(triangle);
+}
+
+bool CTaGraph::AddLink(const CTaTriangleDelaunay& a, const CTaTriangleDelaunay& b)
+{
+    int ia = -1;
+    int ib = -1;
+    for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
+    {
+        if (m_aNodes[i]->GetTriangle() == a)
+            ia = i;
+        if (m_aNodes[i]->GetTriangle() == b)
+            ib = i;
+    }
+    if (ia < 0)
+    {
+        AddNode(a);
+        ia = m_aNodes.GetCount() - 1;
+        if (a == b)
+            ib = ia;
+    }
+    if (ib < 0)
+    {
+        AddNode(b);
+        ib = m_aNodes.GetCount() - 1;
+    }
+    return LinkNodes(m_aNodes[ia], m_aNodes[ib]);
+}
+
+CTaGraphNode* CTaGraph::AppendNode(const CTaTriangleDelaunay& triangle)
+{
+    CTaGraphNode* node = new CTaGraphNode(triangle, m_aNodes.GetCount());
+    m_aNodes.Add(node);
+    return node;
+}
+
+bool CTaGraph::LinkNodes(CTaGraphNode* na, CTaGraphNode* nb)
+{
+    if (!na || !nb || na == nb)
+        return false;
+    // Both sides or neither: a link refused by one end is not half made.
+    CTaSegment2 edge;
+    if (!na->GetTriangle().FindSharedEdge(nb->GetTriangle(), edge))
+        return false;
+    for (int i = 0; i < na->GetNeighborsCount(); ++i)
+    {
+        if (na->GetNeighbor(i) == nb)
+            return true;
+    }
+    if (na->GetNeighborsCount() >= CTaGraphNode::MAX_NEIGHBORS || nb->GetNeighborsCount() >= CTaGraphNode::MAX_NEIGHBORS)
+        return false;
+    na->AddNeighbor(nb);
+    nb->AddNeighbor(na);
+    return true;
+}
+
+bool CTaGraph::IsInGraph(const CTaTriangleDelaunay& triangle) const
+{
+    for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
+    {
+        if (m_aNodes[i]->GetTriangle() == triangle)
+            return true;
+    }
+    return false;
+}
+
+void CTaGraph::ReserveNode(int n)
+{
+    DeleteNodes();
+    if (n > 0)
+    {
+        m_aNodes.SetCount(n);
+        m_aNodes.SetCount(0);
+    }
+}
+
+void CTaGraph::InitializeBroadNode()
+{
+    if (m_aNodes.IsEmpty())
+        return;
+    CTaVector2 min(m_aNodes[0]->GetMinX(), m_aNodes[0]->GetMinY());
+    CTaVector2 max(m_aNodes[0]->GetMaxX(), m_aNodes[0]->GetMaxY());
+    for (int32_t i = 1; i < m_aNodes.GetCount(); ++i)
+    {
+        min.x = std::min(min.x, m_aNodes[i]->GetMinX());
+        min.y = std::min(min.y, m_aNodes[i]->GetMinY());
+        max.x = std::max(max.x, m_aNodes[i]->GetMaxX());
+        max.y = std::max(max.y, m_aNodes[i]->GetMaxY());
+    }
+    m_broad.SetBounds(min, max);
+    for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
+    {
+        const CTaGraphNode* node = m_aNodes[i];
+        const float width = node->GetMaxX() - node->GetMinX();
+        const float height = node->GetMaxY() - node->GetMinY();
+        const CTaVector2 centre((node->GetMinX() + node->GetMaxX()) * 0.5f, (node->GetMinY() + node->GetMaxY()) * 0.5f);
+        m_broad.AddObject(centre, std::max(width, height), m_aNodes[i]);
+    }
+}
+
+bool CTaGraph::Serialize(ITaSerializer& serializer, CTaArray<CTaTriangleDelaunay*> triangles)
+{
+    CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
+    int32_t count = m_aNodes.GetCount();
+    if (!serializer.Serialize(count))
+        return false;
+    if (loader)
+    {
+        // Each node stands on a triangle of the mesh, and takes at least
+        // nine words of the block.
+        if (count < 0 || count > triangles.GetCount() || static_cast<unsigned long>(count) > loader->getFlow() / 36)
+            return false;
+        DeleteNodes();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (!triangles[i])
+                return false;
+            m_aNodes.Add(new CTaGraphNode(*triangles[i], i));
+        }
+    }
+    for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
+    {
+        if (!m_aNodes[i]->Serialize(serializer, m_aNodes))
+            return false;
+    }
+    return m_broad.Serialize(serializer, m_aNodes);
+}
