@@ -162,7 +162,10 @@ void TaFBXAnimResolveConvertPaths(const char* srcArgument, const char* dstArgume
 bool TaFBXAnimPrepareDestination(const char* dstPath)
 {
     int error = 0;
-    if (TaPathCreateDirectories(dstPath, error) || TaOsIsDirectory(dstPath))
+    TaPathCreateDirectories(dstPath, error);
+    // What counts is a folder there afterwards (made now or before); a file of
+    // that name is no destination.
+    if (TaOsIsDirectory(dstPath))
         return true;
     const char* shown = dstPath != nullptr ? dstPath : "";
     if (error == ENOENT)
