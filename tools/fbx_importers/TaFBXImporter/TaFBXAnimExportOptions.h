@@ -3,6 +3,7 @@
 // conversion.
 #pragma once
 
+#include "TaFBXScene/TaFBXObject.h"
 #include "core/TaString.h"
 
 #include <cstdint>
@@ -37,14 +38,14 @@ struct STaAnimExportOptions
     // user wrote stays. Empty when not given.
     TTaString<char> outName;
 
-    // The export time span of the file being converted, in FBX time ticks
-    // (1/46,186,158,000 s), filled per file by the sampling step.
+    // The export time span of the file being converted (FBX times),
+    // computed per file by TaFBXAnimComputeTimeSpan.
     bool hasRef = false;
     bool hasMin = false;
     bool hasMax = false;
-    int64_t ref = 0;
-    int64_t min = 0;
-    int64_t max = 0;
+    CTaFBXTime ref;
+    CTaFBXTime min;
+    CTaFBXTime max;
 
     // Copies every switch's value (or its default) from the parse result, then
     // applies the forcing rules, printing a warning on standard output for each
