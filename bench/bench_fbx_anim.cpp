@@ -7,11 +7,14 @@
 // scene layer reads through it), the layer scene with its curves, the
 // skeleton, the gathering of the animated bones and the property animation
 // (prs keys sampled at every key time, then optimised); the difference to the
-// ReadFile figure is the importer's own cost.
+// ReadFile figure is the importer's own cost. The sampling-only figures time
+// the skeleton, the gathering and the property animation on a scene loaded
+// once, which the machine's noise around the file read does not hide.
 //
 // Set TA_BENCH_KEEP to keep the generated file in the temporary folder.
 #include "TaFBXImporter/TaFBXAnimSampling.h"
 #include "TaFBXScene/TaFBXManager.h"
+#include "TaFBXScene/TaFBXNode.h"
 #include "TaFBXScene/TaFBXScene.h"
 #include "TaFBXScene/TaFBXSceneImporter.h"
 #include "TaFBXShared/TaFBXSkeleton.h"
@@ -98,8 +101,11 @@ std::string WriteAnimatedFile()
     aiAnimation* animation = new aiAnimation();
     scene.mAnimations[0] = animation;
     animation->mName = aiString("Take 001");
-    animation->mTicksPerSecond = 30.0;
-    animation->mDuration = KEYS - 1;
+    // Key times in seconds (one tick a second): assimp's exporter writes them
+    // as seconds whatever the ticks per second say, and its reader keeps only
+    // the keys inside the stack's span.
+    animation->mTicksPerSecond = 1.0;
+    animation->mDuration = KEYS / 30.0 + 1.0; // a margin: the span the reader keeps keys within
     animation->mNumChannels = BONES;
     animation->mChannels = new aiNodeAnim*[BONES];
     for (int b = 0; b < BONES; ++b)
@@ -112,10 +118,11 @@ std::string WriteAnimatedFile()
         channel->mScalingKeys = new aiVectorKey[KEYS];
         for (int k = 0; k < KEYS; ++k)
         {
+            const double time = k / 30.0;
             const float phase = 0.05f * static_cast<float>(k) + 0.3f * static_cast<float>(b);
-            channel->mPositionKeys[k] = aiVectorKey(k, aiVector3D(0.1f * std::sin(phase), 1.0f, 0.0f));
-            channel->mRotationKeys[k] = aiQuatKey(k, aiQuaternion(aiVector3D(0, 0, 1), 0.5f * std::sin(phase)));
-            channel->mScalingKeys[k] = aiVectorKey(k, aiVector3D(1.0f + 0.05f * std::cos(phase), 1.0f, 1.0f));
+            channel->mPositionKeys[k] = aiVectorKey(time, aiVector3D(0.1f * std::sin(phase), 1.0f, 0.0f));
+            channel->mRotationKeys[k] = aiQuatKey(time, aiQuaternion(aiVector3D(0, 0, 1), 0.5f * std::sin(phase)));
+            channel->mScalingKeys[k] = aiVectorKey(time, aiVector3D(1.0f + 0.05f * std::cos(phase), 1.0f, 1.0f));
         }
         animation->mChannels[b] = channel;
     }
@@ -197,6 +204,62 @@ void BM_ImporterPropertyFlat(benchmark::State& state)
         benchmark::DoNotOptimize(ConvertOnce(path, true));
 }
 BENCHMARK(BM_ImporterPropertyFlat)->Unit(benchmark::kMillisecond);
+
+// The sampling alone on a scene loaded once: skeleton, animated bones and the
+// property animation.
+void SampleOnly(benchmark::State& state, bool flat)
+{
+    const std::string& path = AnimatedFile();
+    CTaFBXManager* manager = CTaFBXManager::Create();
+    CTaFBXScene* scene = CTaFBXScene::Create(manager, "Scene");
+    CTaFBXSceneImporter* importer = CTaFBXSceneImporter::Create(manager, "");
+    if (path.empty() || !importer->Initialize(path.c_str(), -1, manager->GetIOSettings()) || !importer->Import(scene))
+    {
+        state.SkipWithError("the generated file did not load");
+        manager->Destroy();
+        return;
+    }
+    STaAnimExportOptions options;
+    options.prs = true;
+    options.flat = flat;
+    TaFBXAnimComputeTimeSpan(options);
+    for (auto _ : state)
+    {
+        CTaFBXSkeleton skeleton;
+        skeleton.Build(scene->GetRootNode());
+        TaFBXAnimBoneGroups groups;
+        CTaPropertyAnimation* animation = nullptr;
+        TaFBXAnimCollectAnimatedBones(scene, groups);
+        TaFBXAnimBuildPropertyAnimation(skeleton, groups, path.c_str(), animation, options);
+        benchmark::DoNotOptimize(animation);
+        if (animation)
+        {
+            int64_t keys = 0;
+            for (const CTaTransformTracks* tracks : animation->GetTransformTracks())
+                keys += tracks->GetTransformTrack()->GetKeyCount();
+            state.counters["tracks"] = animation->GetTransformTracks().GetCount();
+            state.counters["keys_after_optimize"] = static_cast<double>(keys);
+            state.counters["bones"] = skeleton.GetBoneCount();
+            const CTaFBXAnimCurve* curve =
+                skeleton.GetBone(0)->Node->GetCurve(scene->GetAnimLayer(0), e_fbx_property_translation, "X");
+            state.counters["curve_keys"] = curve ? curve->KeyGetCount() : -1;
+        }
+        delete animation;
+    }
+    manager->Destroy();
+}
+
+void BM_SamplingOnly(benchmark::State& state)
+{
+    SampleOnly(state, false);
+}
+BENCHMARK(BM_SamplingOnly)->Unit(benchmark::kMillisecond);
+
+void BM_SamplingOnlyFlat(benchmark::State& state)
+{
+    SampleOnly(state, true);
+}
+BENCHMARK(BM_SamplingOnlyFlat)->Unit(benchmark::kMillisecond);
 
 // The peer: assimp's ReadFile alone, with the reader's settings of the layer.
 void BM_AssimpReadFile(benchmark::State& state)
