@@ -124,6 +124,7 @@ ETaParseResult TaFBXAnimParseCommandLine(const CTaDescriptor& descriptor, CTaFBX
 
 int TaFBXImporterMain(int argc, const char* const* argv)
 {
+    TaPathInitCharClasses();
     CTaDescriptor descriptor;
     TaFBXAnimBuildDescriptor(descriptor);
     CTaFBXAnimCommandResult result;
