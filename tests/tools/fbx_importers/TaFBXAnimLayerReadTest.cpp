@@ -1,7 +1,9 @@
 // The scene layer's animation read from a file: a skinned two-bone chain with
 // two animation stacks, written as ASCII FBX by assimp's exporter, read back
 // through the layer: stacks, layers, curves keyed per channel, evaluation at
-// a time, and the animation importer's property animation built from it.
+// a time, and the animation importer's property animation built from it; and
+// a small hand-written ASCII FBX with a rotation pivot, whose rotation the
+// reader animates through a helper channel of the node's pivot chain.
 #include "TaFBXTestSupport.h"
 
 #include "TaFBXImporter/TaFBXAnimSampling.h"
@@ -187,4 +189,117 @@ TEST_F(TaFBXAnimLayerReadTest, StacksCurvesAndEvaluation)
     EXPECT_NEAR(last.m_rotation.z, -std::sin(30.0 * M_PI / 180.0), 1e-5);
     EXPECT_NEAR(last.m_rotation.w, std::cos(30.0 * M_PI / 180.0), 1e-5);
     EXPECT_EQ(animation->GetTransformTracks(CTaIdentifier("bone1")), nullptr) << "no curve, no track";
+}
+
+// A node with a rotation pivot: the reader splits it into a chain of helper
+// nodes and animates the chain's rotation step through the helper channel
+// "arm_$AssimpFbx$_Rotation". The layer gives the three rotation curves and
+// no others, and evaluates the chain with the animated step (the rotation
+// turns about the pivot).
+const char kPivotFile[] =
+    "; FBX 7.4.0 project file\n"
+    "FBXHeaderExtension:  {\n"
+    "\tFBXHeaderVersion: 1003\n"
+    "\tFBXVersion: 7400\n"
+    "}\n"
+    "Objects:  {\n"
+    "\tModel: 1000, \"Model::arm\", \"Null\" {\n"
+    "\t\tVersion: 232\n"
+    "\t\tProperties70:  {\n"
+    "\t\t\tP: \"RotationPivot\", \"Vector3D\", \"Vector\", \"\",0,1,0\n"
+    "\t\t\tP: \"ScalingPivot\", \"Vector3D\", \"Vector\", \"\",0,1,0\n"
+    "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+    "\t\t}\n"
+    "\t}\n"
+    "\tModel: 1001, \"Model::hand\", \"Null\" {\n"
+    "\t\tVersion: 232\n"
+    "\t\tProperties70:  {\n"
+    "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,2,0\n"
+    "\t\t}\n"
+    "\t}\n"
+    "\tAnimationStack: 3000, \"AnimStack::Turn\", \"\" {\n"
+    "\t\tProperties70:  {\n"
+    "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\",46186158000\n"
+    "\t\t}\n"
+    "\t}\n"
+    "\tAnimationLayer: 3001, \"AnimLayer::BaseLayer\", \"\" {\n"
+    "\t}\n"
+    "\tAnimationCurveNode: 3002, \"AnimCurveNode::R\", \"\" {\n"
+    "\t\tProperties70:  {\n"
+    "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\",0\n"
+    "\t\t\tP: \"d|Y\", \"Number\", \"\", \"A\",0\n"
+    "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\",0\n"
+    "\t\t}\n"
+    "\t}\n"
+    "\tAnimationCurve: 3003, \"AnimCurve::\", \"\" {\n"
+    "\t\tDefault: 0\n"
+    "\t\tKeyVer: 4008\n"
+    "\t\tKeyTime: *2 {\n"
+    "\t\t\ta: 0,46186158000\n"
+    "\t\t}\n"
+    "\t\tKeyValueFloat: *2 {\n"
+    "\t\t\ta: 0,90\n"
+    "\t\t}\n"
+    "\t\tKeyAttrFlags: *1 {\n"
+    "\t\t\ta: 24836\n"
+    "\t\t}\n"
+    "\t\tKeyAttrDataFloat: *4 {\n"
+    "\t\t\ta: 0,0,0,0\n"
+    "\t\t}\n"
+    "\t\tKeyAttrRefCount: *1 {\n"
+    "\t\t\ta: 2\n"
+    "\t\t}\n"
+    "\t}\n"
+    "}\n"
+    "Connections:  {\n"
+    "\tC: \"OO\",1000,0\n"
+    "\tC: \"OO\",1001,1000\n"
+    "\tC: \"OO\",3001,3000\n"
+    "\tC: \"OO\",3002,3001\n"
+    "\tC: \"OP\",3002,1000, \"Lcl Rotation\"\n"
+    "\tC: \"OP\",3003,3002, \"d|Z\"\n"
+    "}\n";
+
+TEST_F(TaFBXAnimLayerReadTest, HelperChannelAnimatesItsChainStep)
+{
+    const std::string path = Path("pivot.fbx");
+    ta_test_support::WriteFileText(path, kPivotFile);
+    CScopedManager manager;
+    CTaFBXScene* scene = LoadScene(manager.Get(), path);
+    ASSERT_NE(scene, nullptr);
+    const CTaFBXNode* arm = scene->FindNodeByName("arm");
+    const CTaFBXNode* hand = scene->FindNodeByName("hand");
+    ASSERT_NE(arm, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(scene->FindNodeByName("arm_$AssimpFbx$_Rotation"), nullptr) << "helpers are folded into their node";
+    ASSERT_GT(arm->GetChain().size(), 3u);
+    CTaFBXAnimLayer* layer = scene->GetAnimLayer(0);
+    ASSERT_NE(layer, nullptr);
+    for (const char* axis : {"X", "Y", "Z"})
+    {
+        EXPECT_NE(arm->GetCurve(layer, e_fbx_property_rotation, axis), nullptr) << axis;
+        EXPECT_EQ(arm->GetCurve(layer, e_fbx_property_translation, axis), nullptr) << axis;
+        EXPECT_EQ(arm->GetCurve(layer, e_fbx_property_scaling, axis), nullptr) << axis;
+    }
+    const CTaFBXAnimCurve* rz = arm->GetCurve(layer, e_fbx_property_rotation, "Z");
+    ASSERT_EQ(rz->KeyGetCount(), 2);
+    EXPECT_EQ(rz->KeyGet(1).GetTime().Get(), CTaFBXTime::TICKS_PER_SECOND);
+    EXPECT_NEAR(rz->KeyGet(1).GetValue(), 90.0, 1e-3);
+
+    CTaFBXTime half, one;
+    half.SetSecondDouble(0.5);
+    one.SetSecondDouble(1.0);
+    // Half way: 45 degrees about the pivot (0, 1, 0), after the translation (1, 0, 0).
+    const CTaFBXMatrix local = arm->EvaluateLocalTransform(half);
+    const double s45 = std::sqrt(0.5);
+    EXPECT_NEAR(local.GetT()[0], 1.0 + s45, 1e-5);
+    EXPECT_NEAR(local.GetT()[1], 1.0 - s45, 1e-5);
+    EXPECT_NEAR(local.GetR()[2], 45.0, 1e-3);
+    // At 1 s the arm's origin is at (2, 1, 0) and the hand, 2 up the arm, at (0, 1, 0).
+    const CTaFBXVector4 handAtOne = hand->EvaluateGlobalTransform(one).GetT();
+    EXPECT_NEAR(handAtOne[0], 0.0, 1e-5);
+    EXPECT_NEAR(handAtOne[1], 1.0, 1e-5);
+    // The default pose: no rotation, the translation alone.
+    EXPECT_NEAR(arm->EvaluateLocalTransform().GetR()[2], 0.0, 1e-9);
+    EXPECT_NEAR(arm->EvaluateLocalTransform().GetT()[0], 1.0, 1e-6);
 }
