@@ -477,12 +477,18 @@ TEST_F(TaFBXAnimImporterTest, BigFileEntries)
         }
         EXPECT_EQ(ReadEntry(bigFile, "walk.anm"), walk);
         if (row.names.size() > 1)
+        {
             EXPECT_EQ(ReadEntry(bigFile, "Run.anm"), run) << "found by the name in any case";
+        }
         bigFile.Close();
         if (row.switches == std::vector<std::string>{"-s"})
+        {
             first = ReadFileBytes(output);
+        }
         else if (row.switches == std::vector<std::string>{"-s", "-prs"})
+        {
             EXPECT_EQ(ReadFileBytes(output), first) << "-prs changes nothing in bf";
+        }
     }
 
     // The destination defaults to the source; an empty source writes nothing.
