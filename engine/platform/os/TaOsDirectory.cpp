@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,13 @@ bool TaOsGetIdentity(const char* path, uint64_t& device, uint64_t& inode)
 	device = static_cast<uint64_t>(st.st_dev);
 	inode = static_cast<uint64_t>(st.st_ino);
 	return true;
+}
+
+bool TaOsMatchFileName(const char* pattern, const char* name)
+{
+	if (pattern == nullptr || name == nullptr)
+		return false;
+	return fnmatch(pattern, name, FNM_CASEFOLD) == 0;
 }
 
 ETaOsCreateDirectory TaOsCreateDirectory(const char* path)

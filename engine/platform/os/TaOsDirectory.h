@@ -37,6 +37,11 @@ enum ETaOsCreateDirectory
 	e_os_create_directory_failed
 };
 
+// True when the file name matches the wildcard pattern ('*', '?' and bracket
+// expressions, as the shell's file-name patterns), ASCII letters compared
+// without regard to case; a leading '.' needs no explicit match.
+bool TaOsMatchFileName(const char* pattern, const char* name);
+
 // Creates one directory (its parent must exist).
 ETaOsCreateDirectory TaOsCreateDirectory(const char* path);
 

@@ -113,4 +113,26 @@ TEST_F(OsDirectoryTest, PrivateFoldersAreNewAndOwnerOnly)
 	EXPECT_EQ(TaOsCreatePrivateFolder("ta_secret_"), "");
 }
 
+// File-name patterns: the shell's wildcards, letters in any case, a leading
+// dot matched by '*'.
+TEST(OsFileNamePatterns, MatchIgnoresCase)
+{
+	struct Row
+	{
+		const char* pattern;
+		const char* name;
+		bool matches;
+	};
+	const Row rows[] = {
+		{"*.fbx", "Hero.FBX", true},      {"*.fbx", "hero.fbx.bak", false}, {"*.anim", "a.skelanim", false},
+		{"*.anim", "x.ANIM", true},       {"*.anm", ".anm", true},          {"walk?.anm", "Walk1.anm", true},
+		{"walk?.anm", "walk.anm", false}, {"[a-c]*.fbx", "B.fbx", true},    {"*", "", true},
+		{"*.fbx", "\xC4.fbx", true},
+	};
+	for (const Row& row : rows)
+		EXPECT_EQ(TaOsMatchFileName(row.pattern, row.name), row.matches) << row.pattern << " " << row.name;
+	EXPECT_FALSE(TaOsMatchFileName(nullptr, "a"));
+	EXPECT_FALSE(TaOsMatchFileName("*", nullptr));
+}
+
 } // namespace ta_os_directory_tests

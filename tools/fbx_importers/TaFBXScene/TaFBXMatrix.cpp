@@ -105,6 +105,37 @@ void CTaFBXMatrix::SetTRS(const CTaFBXVector4& t, const CTaFBXVector4& r, const 
     m_data[3][3] = 1.0;
 }
 
+void CTaFBXMatrix::SetTQS(const CTaFBXVector4& t, const CTaFBXQuaternion& q, const CTaFBXVector4& s)
+{
+    double x = q[0], y = q[1], z = q[2], w = q[3];
+    const double length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length > 0.0)
+    {
+        x /= length;
+        y /= length;
+        z /= length;
+        w /= length;
+    }
+    else
+        w = 1.0;
+    // Column form of the rotation, transposed into rows as in SetTRS.
+    const double col[3][3] = {
+        {1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y - z * w), 2.0 * (x * z + y * w)},
+        {2.0 * (x * y + z * w), 1.0 - 2.0 * (x * x + z * z), 2.0 * (y * z - x * w)},
+        {2.0 * (x * z - y * w), 2.0 * (y * z + x * w), 1.0 - 2.0 * (x * x + y * y)},
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+            m_data[i][j] = s[i] * col[j][i];
+        m_data[i][3] = 0.0;
+    }
+    m_data[3][0] = t[0];
+    m_data[3][1] = t[1];
+    m_data[3][2] = t[2];
+    m_data[3][3] = 1.0;
+}
+
 void CTaFBXMatrix::SetT(const CTaFBXVector4& t)
 {
     m_data[3][0] = t[0];

@@ -91,6 +91,9 @@ public:
     void SetIdentity();
     // Replaces the whole matrix: scale by s, rotate by r (degrees), move by t.
     void SetTRS(const CTaFBXVector4& t, const CTaFBXVector4& r, const CTaFBXVector4& s);
+    // Replaces the whole matrix: scale by s, rotate by the quaternion q
+    // (normalised first; a zero quaternion is no rotation), move by t.
+    void SetTQS(const CTaFBXVector4& t, const CTaFBXQuaternion& q, const CTaFBXVector4& s);
     // Each replaces one part and keeps the other two as GetT/GetR/GetS read them.
     void SetT(const CTaFBXVector4& t);
     void SetR(const CTaFBXVector4& r);

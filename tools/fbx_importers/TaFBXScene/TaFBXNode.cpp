@@ -139,3 +139,39 @@ CTaFBXMatrix CTaFBXNode::EvaluateGlobalTransform() const
 {
     return m_pParent ? m_pParent->EvaluateGlobalTransform() * m_local : m_local;
 }
+
+CTaFBXMatrix CTaFBXNode::EvaluateLocalTransform(CTaFBXTime time) const
+{
+    const CTaFBXAnimLayer* layer = m_pScene ? m_pScene->GetAnimLayer(0) : nullptr;
+    if (!layer)
+        return m_local;
+    CTaFBXMatrix local;
+    if (layer->EvaluateNode(this, time, local))
+        return local;
+    if (m_chain.empty())
+        return m_local;
+    for (const STaFBXChainStep& step : m_chain)
+    {
+        CTaFBXMatrix animated;
+        if (step.Kind <= e_fbx_step_scaling &&
+            layer->EvaluateStep(this, static_cast<ETaFBXTransformProperty>(step.Kind), time, animated))
+            local = local * animated;
+        else
+            local = local * step.Matrix;
+    }
+    return local;
+}
+
+CTaFBXMatrix CTaFBXNode::EvaluateGlobalTransform(CTaFBXTime time) const
+{
+    const CTaFBXMatrix local = EvaluateLocalTransform(time);
+    return m_pParent ? m_pParent->EvaluateGlobalTransform(time) * local : local;
+}
+
+CTaFBXAnimCurve* CTaFBXNode::GetCurve(const CTaFBXAnimLayer* layer, ETaFBXTransformProperty property,
+                                      const char* channel) const
+{
+    if (!layer || !channel || channel[0] < 'X' || channel[0] > 'Z' || channel[1] != '\0')
+        return nullptr;
+    return layer->GetCurve(this, property, channel[0] - 'X');
+}

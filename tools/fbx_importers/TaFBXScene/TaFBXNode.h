@@ -14,11 +14,14 @@
 // single precision on its way.
 #pragma once
 
+#include "TaFBXScene/TaFBXAnimation.h"
 #include "TaFBXScene/TaFBXMatrix.h"
 #include "TaFBXScene/TaFBXObject.h"
 
 #include <vector>
 
+class CTaFBXAnimCurve;
+class CTaFBXAnimLayer;
 class CTaFBXManager;
 class CTaFBXMesh;
 class CTaFBXNode;
@@ -85,6 +88,23 @@ private:
     std::vector<CTaFBXNode*> m_nodes;
 };
 
+// One step of a node's pivot chain as the reader gives it: the steps
+// multiply, first step first, into the node's local transform.
+enum ETaFBXChainStep : int32_t
+{
+    e_fbx_step_translation = 0, // animated by the node's "_Translation" helper channel
+    e_fbx_step_rotation = 1,    // "_Rotation"
+    e_fbx_step_scaling = 2,     // "_Scaling"
+    e_fbx_step_fixed = 3,       // pivots, offsets, pre- and post-rotation
+    e_fbx_step_node = 4,        // the node's own transform at the chain's end
+};
+
+struct STaFBXChainStep
+{
+    ETaFBXChainStep Kind = e_fbx_step_fixed;
+    CTaFBXMatrix Matrix;
+};
+
 class CTaFBXNode : public CTaFBXObject
 {
 public:
@@ -129,10 +149,27 @@ public:
     // Sets the local transform; the three values are read back from it.
     void SetLocalTransform(const CTaFBXMatrix& local);
 
-    // Default-pose transforms (no animation is evaluated by this layer).
+    // Default-pose transforms.
     const CTaFBXMatrix& EvaluateLocalTransform() const { return m_local; }
     // Parent's global times the local transform, root to node.
     CTaFBXMatrix EvaluateGlobalTransform() const;
+    // Transforms at a time of the scene's first animation stack: a node channel
+    // gives the whole local transform; otherwise the node's pivot chain with
+    // each animated step taken from its channel; a node without animation (or
+    // a scene without stacks) has its default pose. The global transform is
+    // the parents' product, the geometric transform left out.
+    CTaFBXMatrix EvaluateLocalTransform(CTaFBXTime time) const;
+    CTaFBXMatrix EvaluateGlobalTransform(CTaFBXTime time) const;
+
+    // The curve of LclTranslation, LclRotation or LclScaling for channel "X",
+    // "Y" or "Z" on the layer, or null (curves are never created here).
+    CTaFBXAnimCurve* GetCurve(const CTaFBXAnimLayer* layer, ETaFBXTransformProperty property,
+                              const char* channel) const;
+
+    // The pivot chain the local transform was folded from (empty for nodes
+    // without one); the reader sets it.
+    const std::vector<STaFBXChainStep>& GetChain() const { return m_chain; }
+    void SetChain(const std::vector<STaFBXChainStep>& chain) { m_chain = chain; }
 
     // Geometric transform of the node's attribute.
     CTaFBXVector4 GetGeometricTranslation(ETaFBXPivotSet set = e_fbx_pivot_source) const { return m_geoTranslation; }
@@ -157,6 +194,7 @@ private:
     std::vector<CTaFBXNodeAttribute*> m_attributes;
     std::vector<CTaFBXSurfaceMaterial*> m_materials;
     CTaFBXMatrix m_local;
+    std::vector<STaFBXChainStep> m_chain;
     CTaFBXVector4 m_lclTranslation{0.0, 0.0, 0.0, 1.0};
     CTaFBXVector4 m_lclRotation{0.0, 0.0, 0.0, 0.0};
     CTaFBXVector4 m_lclScaling{1.0, 1.0, 1.0, 1.0};

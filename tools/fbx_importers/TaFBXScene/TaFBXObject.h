@@ -21,6 +21,8 @@ public:
     // Never null; an unnamed object has "".
     const char* GetName() const { return m_name.GetText(); }
     void SetName(const char* name) { m_name = name ? name : ""; }
+    // The name without its name-space prefix: the text after the last ':'.
+    const char* GetNameOnly() const;
 
 protected:
     explicit CTaFBXObject(const char* name) : m_name(name ? name : "") {}
@@ -44,11 +46,16 @@ public:
     // Seconds, rounded to the nearest tick.
     void SetSecondDouble(double seconds);
     double GetSecondDouble() const { return static_cast<double>(m_ticks) / static_cast<double>(TICKS_PER_SECOND); }
-    // Frame number at 30 frames per second.
+    // Frame number at 30 frames per second: 1,539,538,600 ticks per frame.
     void SetFrame30(int64_t frame) { m_ticks = frame * (TICKS_PER_SECOND / 30); }
+    void SetFrame(int64_t frame) { SetFrame30(frame); }
 
     bool operator==(const CTaFBXTime& other) const { return m_ticks == other.m_ticks; }
+    bool operator!=(const CTaFBXTime& other) const { return m_ticks != other.m_ticks; }
     bool operator<(const CTaFBXTime& other) const { return m_ticks < other.m_ticks; }
+    bool operator>(const CTaFBXTime& other) const { return m_ticks > other.m_ticks; }
+    bool operator<=(const CTaFBXTime& other) const { return m_ticks <= other.m_ticks; }
+    bool operator>=(const CTaFBXTime& other) const { return m_ticks >= other.m_ticks; }
 
 private:
     int64_t m_ticks = 0;

@@ -36,6 +36,7 @@ void CTaFBXScene::Clear()
     m_materials.clear();
     m_textures.clear();
     m_animStacks.clear();
+    m_animLayers.clear();
     m_objects.clear();
     m_globalSettings = CTaFBXGlobalSettings();
     MakeRoot();
@@ -76,4 +77,18 @@ CTaFBXObject* CTaFBXScene::Adopt(CTaFBXObject* object)
     if (object)
         m_objects.emplace_back(object);
     return object;
+}
+
+CTaFBXAnimLayer* CTaFBXScene::AddAnimStack(const STaFBXAnimStack& stack)
+{
+    m_animStacks.push_back(stack);
+    m_animLayers.push_back(std::make_unique<CTaFBXAnimLayer>("BaseLayer"));
+    return m_animLayers.back().get();
+}
+
+CTaFBXAnimLayer* CTaFBXScene::GetAnimLayer(int stackIndex) const
+{
+    return stackIndex >= 0 && stackIndex < static_cast<int>(m_animLayers.size())
+               ? m_animLayers[static_cast<size_t>(stackIndex)].get()
+               : nullptr;
 }

@@ -12,10 +12,11 @@
 // for a conversion never turns a scene on its side.
 //
 // Animation stacks are the file's animation takes as the reader keeps them:
-// a name and a local time span starting at 0. The keys themselves are not held
-// by this layer.
+// a name and a local time span starting at 0, and one animation layer with
+// the stack's curves (see TaFBXAnimation.h).
 #pragma once
 
+#include "TaFBXScene/TaFBXAnimation.h"
 #include "TaFBXScene/TaFBXAxisSystem.h"
 #include "TaFBXScene/TaFBXObject.h"
 
@@ -83,7 +84,10 @@ public:
 
     int GetAnimStackCount() const { return static_cast<int>(m_animStacks.size()); }
     const STaFBXAnimStack* GetAnimStack(int index) const;
-    void AddAnimStack(const STaFBXAnimStack& stack) { m_animStacks.push_back(stack); }
+    // Appends a stack with one empty layer, named "BaseLayer"; returns the layer.
+    CTaFBXAnimLayer* AddAnimStack(const STaFBXAnimStack& stack);
+    // The layer of a stack (each stack has exactly one), or null.
+    CTaFBXAnimLayer* GetAnimLayer(int stackIndex) const;
 
     // Takes ownership of an object made for this scene (the classes' Create).
     CTaFBXObject* Adopt(CTaFBXObject* object);
@@ -107,4 +111,5 @@ private:
     std::vector<CTaFBXSurfaceMaterial*> m_materials;
     std::vector<CTaFBXFileTexture*> m_textures;
     std::vector<STaFBXAnimStack> m_animStacks;
+    std::vector<std::unique_ptr<CTaFBXAnimLayer>> m_animLayers;
 };

@@ -188,6 +188,7 @@ private:
         CTaFBXVector4 translation(0.0, 0.0, 0.0, 1.0), rotation, scaling(1.0, 1.0, 1.0, 1.0);
         CTaFBXVector4 geoTranslation(0.0, 0.0, 0.0, 1.0), geoRotation, geoScaling(1.0, 1.0, 1.0, 1.0);
         std::string name;
+        std::vector<STaFBXChainStep> steps; // the chain, for evaluation at a time
         const aiNode* real = first;      // the node itself, null when a chain lacks it
         const aiNode* childrenOf = first; // whose children become the node's
         std::string_view base, step;
@@ -208,12 +209,24 @@ private:
                     geoScaling = m.GetS();
                 else
                 {
+                    STaFBXChainStep chainStep;
+                    chainStep.Matrix = m;
                     if (step == "Translation")
+                    {
                         translation = m.GetT();
+                        chainStep.Kind = e_fbx_step_translation;
+                    }
                     else if (step == "Rotation")
+                    {
                         rotation = m.GetR();
+                        chainStep.Kind = e_fbx_step_rotation;
+                    }
                     else if (step == "Scaling")
+                    {
                         scaling = m.GetS();
+                        chainStep.Kind = e_fbx_step_scaling;
+                    }
+                    steps.push_back(chainStep);
                     local = local * m;
                 }
                 childrenOf = current;
@@ -225,7 +238,11 @@ private:
                 {
                     real = next;
                     childrenOf = next;
-                    local = local * TaFBXFromReader(next->mTransformation);
+                    STaFBXChainStep own;
+                    own.Kind = e_fbx_step_node;
+                    own.Matrix = TaFBXFromReader(next->mTransformation);
+                    steps.push_back(own);
+                    local = local * own.Matrix;
                     name.assign(next->mName.C_Str(), next->mName.length);
                     break;
                 }
@@ -244,7 +261,10 @@ private:
         CTaFBXNode* node = CTaFBXNode::Create(m_scene, name.c_str());
         parent->AddChild(node);
         if (chain)
+        {
             node->SetLocalTransform(local, translation, rotation, scaling);
+            node->SetChain(steps);
+        }
         else
             node->SetLocalTransform(local);
         node->SetGeometricTranslation(geoTranslation);
@@ -551,11 +571,57 @@ private:
             const aiAnimation* animation = m_source->mAnimations[i];
             STaFBXAnimStack stack;
             stack.Name = animation->mName.C_Str();
-            const double seconds = animation->mTicksPerSecond > 0.0 ? animation->mDuration / animation->mTicksPerSecond
-                                                                    : animation->mDuration;
-            stack.LocalTimeSpan.Stop.SetSecondDouble(seconds);
-            m_scene->AddAnimStack(stack);
+            const double ticksPerSecond = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0;
+            stack.LocalTimeSpan.Stop.SetSecondDouble(animation->mDuration / ticksPerSecond);
+            CTaFBXAnimLayer* layer = m_scene->AddAnimStack(stack);
+            for (unsigned c = 0; c < animation->mNumChannels; ++c)
+                ReadChannel(layer, animation->mChannels[c], ticksPerSecond);
         }
+    }
+
+    // One channel of an animation: a node's whole local transform, or one
+    // step of its pivot chain (see TaFBXAnimation.h).
+    void ReadChannel(CTaFBXAnimLayer* layer, const aiNodeAnim* source, double ticksPerSecond)
+    {
+        const std::string_view name(source->mNodeName.C_Str(), source->mNodeName.length);
+        const size_t mark = name.find(HELPER_MARK);
+        const std::string base(mark == std::string_view::npos ? name : name.substr(0, mark));
+        const auto found = m_byName.find(base);
+        if (found == m_byName.end())
+            return;
+        auto time = [ticksPerSecond](double keyTime) {
+            CTaFBXTime t;
+            t.SetSecondDouble(keyTime / ticksPerSecond);
+            return t;
+        };
+        STaFBXChannel channel;
+        for (unsigned k = 0; k < source->mNumPositionKeys; ++k)
+        {
+            const aiVectorKey& key = source->mPositionKeys[k];
+            channel.Translation.push_back({time(key.mTime), CTaFBXVector4(key.mValue.x, key.mValue.y, key.mValue.z, 1.0)});
+        }
+        for (unsigned k = 0; k < source->mNumRotationKeys; ++k)
+        {
+            const aiQuatKey& key = source->mRotationKeys[k];
+            channel.Rotation.push_back({time(key.mTime), CTaFBXQuaternion(key.mValue.x, key.mValue.y, key.mValue.z, key.mValue.w)});
+        }
+        for (unsigned k = 0; k < source->mNumScalingKeys; ++k)
+        {
+            const aiVectorKey& key = source->mScalingKeys[k];
+            channel.Scaling.push_back({time(key.mTime), CTaFBXVector4(key.mValue.x, key.mValue.y, key.mValue.z, 1.0)});
+        }
+        if (mark == std::string_view::npos)
+        {
+            layer->SetNodeChannel(found->second, channel);
+            return;
+        }
+        const std::string_view step = name.substr(mark + HELPER_MARK.size());
+        if (step == "Translation")
+            layer->SetStepChannel(found->second, e_fbx_property_translation, channel);
+        else if (step == "Rotation")
+            layer->SetStepChannel(found->second, e_fbx_property_rotation, channel);
+        else if (step == "Scaling")
+            layer->SetStepChannel(found->second, e_fbx_property_scaling, channel);
     }
 
     const aiScene* m_source;
@@ -701,6 +767,8 @@ bool CTaFBXSceneImporter::Initialize(const char* path, int fileFormat, CTaFBXIOS
 
     m_pReader = std::make_unique<SReader>();
     m_pReader->Importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
+    // A curve with a single key still animates its channel.
+    m_pReader->Importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_OPTIMIZE_EMPTY_ANIMATION_CURVES, false);
     m_pReader->Scene = m_pReader->Importer.ReadFile(TaOsResolvePath(path), 0);
     if (!m_pReader->Scene)
     {

@@ -37,6 +37,11 @@
 // - Geometry, materials, textures and clusters: see CTaFBXMesh,
 //   CTaFBXSurfaceMaterial and CTaFBXCluster. Transforms, positions and weights
 //   pass through single precision.
+// - Animation: read with empty-curve optimisation off (a curve with one key
+//   still animates its channel); each animation becomes a stack with one
+//   layer whose curves and channels are described in TaFBXAnimation.h. Each
+//   folded node keeps its chain of steps, so that a helper channel can replace
+//   its step when the node is evaluated at a time.
 // - Takes: one per animation the reader gives, in its order; the first is the
 //   active one. Each is selected for import, with its name as import name, an
 //   empty description, a local and reference time span from 0 to its length
