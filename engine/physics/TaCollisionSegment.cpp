@@ -19,7 +19,7 @@ namespace
 // CTaCollisionSegmentPoint::SerializeFrom).
 const CTaMovable* s_pSegmentBeingRead = nullptr;
 
-const CTaIdentifier& Empty()
+const CTaIdentifier& EmptyIdentifier()
 {
     return TAID::GetSingleton()->empty_identifier;
 }
@@ -57,7 +57,7 @@ void RegisterPoints(CTaCollisionSegment* segment)
 }
 
 // The movable loader's hand-over of a point read as a child node.
-void TakeChildPoint(CTaMovable* owner, CTaMovable* point)
+void TakeSegmentChildPoint(CTaMovable* owner, CTaMovable* point)
 {
     CTaPoint* end = static_cast<CTaPoint*>(point);
     if (end->GetTypeIdentifier() == TAID::GetSingleton()->collision_segment_point)
@@ -94,7 +94,7 @@ CTaCollisionSegmentPoint::CTaCollisionSegmentPoint(const CTaIdentifier& pool, co
 
 CTaCollisionSegmentPoint::CTaCollisionSegmentPoint(const CTaIdentifier& pool, const CTaIdentifier& name,
                                                    const CTaVector3& position)
-    : CTaPoint(pool, name, e_axis_xy, position), m_parentSegmentIdentifier(Empty())
+    : CTaPoint(pool, name, e_axis_xy, position), m_parentSegmentIdentifier(EmptyIdentifier())
 {
 }
 
@@ -117,7 +117,7 @@ void CTaCollisionSegmentPoint::Release()
 CTaObject* CTaCollisionSegmentPoint::Copy(const CTaIdentifier& name) const
 {
     CTaCollisionSegmentPoint* copy = new CTaCollisionSegmentPoint(*this);
-    if (name != Empty())
+    if (name != EmptyIdentifier())
         copy->SetIdentifier(name);
     copy->DuplicateDataSets(*this);
     return copy;
@@ -149,7 +149,7 @@ bool CTaCollisionSegmentPoint::SerializeFrom(CTaScriptTreeNode* node)
     if (!CTaPoint::SerializeFrom(node))
         return false;
     TaAttachToPrefab(this, node);
-    if (GetPointParent() || GetParentPointIdentifier() == Empty())
+    if (GetPointParent() || GetParentPointIdentifier() == EmptyIdentifier())
         return true;
     CTaCollisionSegment* segment = static_cast<CTaCollisionSegment*>(
         CTaCollisionSegmentManager::GetInstance()->FindObject(GetPoolIdentifier(), GetParentPointIdentifier()));
@@ -161,7 +161,7 @@ bool CTaCollisionSegmentPoint::SerializeFrom(CTaScriptTreeNode* node)
 void CTaCollisionSegmentPoint::SetPointParent(CTaMovable* parent)
 {
     CTaPoint::SetPointParent(parent);
-    m_parentSegmentIdentifier = parent ? parent->GetIdentifier() : Empty();
+    m_parentSegmentIdentifier = parent ? parent->GetIdentifier() : EmptyIdentifier();
     switch (GetIndex())
     {
     case 1: RenameObject(Suffixed(m_parentSegmentIdentifier, ".p1")); break;
@@ -181,15 +181,15 @@ CTaCollisionSegment::CTaCollisionSegment(const CTaIdentifier& pool, const CTaIde
                                          const CTaVector2& p2, float radius)
     : CTaMovable(pool, name), m_fRadius(radius), m_bActive(true), m_bProhibited(false)
 {
-    AppendPoint(new CTaCollisionSegmentPoint(pool, Empty(), CTaVector3(p1.x, p1.y, 0.0f)), 1);
-    AppendPoint(new CTaCollisionSegmentPoint(pool, Empty(), CTaVector3(p2.x, p2.y, 0.0f)), 2);
+    AppendPoint(new CTaCollisionSegmentPoint(pool, EmptyIdentifier(), CTaVector3(p1.x, p1.y, 0.0f)), 1);
+    AppendPoint(new CTaCollisionSegmentPoint(pool, EmptyIdentifier(), CTaVector3(p2.x, p2.y, 0.0f)), 2);
 }
 
 CTaCollisionSegment::CTaCollisionSegment(const CTaCollisionSegment& other)
     : CTaMovable(other), m_fRadius(other.m_fRadius), m_bActive(other.m_bActive), m_bProhibited(other.m_bProhibited)
 {
     for (int32_t i = 0; i < other.m_aPoints.GetCount() && i < 2; ++i)
-        AppendPoint(static_cast<CTaCollisionSegmentPoint*>(other.m_aPoints[i]->Copy(Empty())), i + 1);
+        AppendPoint(static_cast<CTaCollisionSegmentPoint*>(other.m_aPoints[i]->Copy(EmptyIdentifier())), i + 1);
 }
 
 CTaCollisionSegment::~CTaCollisionSegment()
@@ -230,7 +230,7 @@ const CTaArray<CTaReflectionInformation>& CTaCollisionSegment::GetReflectionInfo
 CTaObject* CTaCollisionSegment::Copy(const CTaIdentifier& name) const
 {
     CTaCollisionSegment* copy = new CTaCollisionSegment(*this);
-    if (name != Empty())
+    if (name != EmptyIdentifier())
     {
         copy->SetIdentifier(name);
         copy->RenamePoints();
@@ -532,7 +532,7 @@ void CTaCollisionSegmentManager::OnPostInitialize()
     const TAID* id = TAID::GetSingleton();
     CTaPointManager::SetPointKind(id->collision_segment_point, MakeSegmentPoint);
     CTaPointManager::SetParentMaker(id->collision_segment_point, MakeParentSegment);
-    CTaMovable::SetPointOwnerHandler(id->collision_segment, TakeChildPoint);
+    CTaMovable::SetPointOwnerHandler(id->collision_segment, TakeSegmentChildPoint);
 }
 
 void CTaCollisionSegmentManager::OnPostRelease()
@@ -624,7 +624,7 @@ bool CTaCollisionSegmentManager::SerializeTo(const CTaIdentifier& pool, CTaScrip
     CTaObjectPool* found = FindPool(pool);
     if (!found || !node)
         return false;
-    const CTaIdentifier& empty = Empty();
+    const CTaIdentifier& empty = EmptyIdentifier();
     for (int32_t i = 0; i < found->GetObjects().GetCount(); ++i)
     {
         CTaCollisionSegment* segment = static_cast<CTaCollisionSegment*>(found->GetObjects()[i]);
@@ -648,7 +648,7 @@ void CTaCollisionSegmentManager::DebugRender(const CTaMatrix44&, const CTaArray<
 {
     if (!CTaGlobalSettings::GetInstance()->IsShowDebugInfo())
         return;
-    const CTaIdentifier& empty = Empty();
+    const CTaIdentifier& empty = EmptyIdentifier();
     for (int32_t p = 0; p < GetPoolCount(); ++p)
     {
         const CTaArray<CTaManaged*>& objects = GetPool(p)->GetObjects();
