@@ -301,11 +301,18 @@ void CTaDataSetInstance::GenerateComponent(const CTaIdentifier& objectIdentifier
     CTaComponent* component = m_pPlugin->CreateComponent(definition->GetAssociatedComponentIdentifier());
     if (!component)
         return;
-    m_pComponent = component;
+    SetAssociatedComponent(component);
     component->SetIdObjectIdentifier(objectIdentifier);
     component->SetIdDataSetInstanceIdentifier(CTaIdentifier(m_sInstanceName));
     component->Initialize();
     CTaComponentManager::GetInstance()->RegisterComponent(component);
+}
+
+void CTaDataSetInstance::SetAssociatedComponent(CTaComponent* component)
+{
+    m_pComponent = component;
+    if (component)
+        component->SetOwnerInstance(this);
 }
 
 void CTaDataSetInstance::Release()

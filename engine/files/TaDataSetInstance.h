@@ -44,8 +44,9 @@ public:
     CTaPlugin* GetAssociatedPlugin() const { return m_pPlugin; }
     void SetAssociatedPlugin(CTaPlugin* plugin) { m_pPlugin = plugin; }
     CTaComponent* GetAssociatedComponent() const { return m_pComponent; }
-    // The instance takes the component (a previous one is not released).
-    void SetAssociatedComponent(CTaComponent* component) { m_pComponent = component; }
+    // The instance takes the component (a previous one is not released) and
+    // becomes its owner.
+    void SetAssociatedComponent(CTaComponent* component);
     const CTaIdentifier& GetAssociatedDataSetInPrefabResource() const { return m_prefabDataSet; }
     void SetAssociatedDataSetInPrefabResource(const CTaIdentifier& dataSet) { m_prefabDataSet = dataSet; }
 

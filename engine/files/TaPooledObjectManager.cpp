@@ -257,3 +257,8 @@ void CTaPooledObjectManager::DestroyAllPools()
     }
     m_pools.DeleteAll();
 }
+
+bool CTaPooledObjectManager::SerializeTo(const CTaIdentifier&, CTaScriptTreeNode*)
+{
+    return false;
+}

@@ -94,6 +94,9 @@ public:
     // indexes it (an object whose identifier another object of the pool holds
     // stays unindexed; the earlier object keeps being found).
     virtual void AddObject(const CTaIdentifier& pool, CTaManaged* object);
+    // Writes the objects of the pool as child nodes of node (a level's or a
+    // prefab's object list). The base writes nothing: false.
+    virtual bool SerializeTo(const CTaIdentifier& pool, CTaScriptTreeNode* node);
 
     // OnPreInitialize; the pool "global"; registration; OnPostInitialize.
     void Initialize();

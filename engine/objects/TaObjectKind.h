@@ -133,7 +133,7 @@ public:
     // One child node per object of the pool that has no parent (and, for the
     // kinds that say so, is in a layer), in pool order. False for a pool that
     // does not exist.
-    bool SerializeTo(const CTaIdentifier& pool, CTaScriptTreeNode* node)
+    bool SerializeTo(const CTaIdentifier& pool, CTaScriptTreeNode* node) override
     {
         CTaObjectPool* found = FindPool(pool);
         if (!found || !node)

@@ -71,9 +71,10 @@ public:
                                       const CTaVector3& p2, const CTaVector3& p3, const CTaVector3& p4,
                                       const CTaRGBA<float>& colour);
 
-    // Splines are never read from or written to a level.
+    // Splines are never read from or written to a level: reading is refused
+    // at compile time, writing writes nothing (false).
     bool SerializeFrom(const CTaIdentifier&, CTaScriptTreeNode*, CTaMovable*) = delete;
-    bool SerializeTo(const CTaIdentifier&, CTaScriptTreeNode*) = delete;
+    bool SerializeTo(const CTaIdentifier&, CTaScriptTreeNode*) override { return false; }
 
 private:
     CTaSpline2Manager() = default;

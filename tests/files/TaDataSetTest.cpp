@@ -209,6 +209,11 @@ class TestComponent : public CTaComponent
 {
 public:
     void Initialize() override { ++initialized; }
+    void ReceiveMessage(const CTaComponentMessage&) override {}
+    void Activate() override {}
+    void PostActivate() override {}
+    void DeActivate() override {}
+    void Update(float) override {}
     int initialized = 0;
 };
 

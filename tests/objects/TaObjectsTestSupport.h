@@ -7,6 +7,7 @@
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
+#include "objects/TaCameraManager.h"
 #include "objects/TaDummyAABB2.h"
 #include "objects/TaDummyAABB3.h"
 #include "objects/TaDummyCircle.h"
@@ -69,7 +70,7 @@ inline std::vector<CTaPooledObjectManager*> AllKindManagers()
     return {CTaDummyAABB2Manager::GetInstance(), CTaDummyAABB3Manager::GetInstance(),
             CTaDummyCircleManager::GetInstance(), CTaDummySphereManager::GetInstance(),
             CTaRulerManager::GetInstance(),      CTaSpline2Manager::GetInstance(),
-            CTaPointManager::GetInstance()};
+            CTaPointManager::GetInstance(),      CTaCameraManager::GetInstance()};
 }
 
 class ObjectsTest : public ::testing::Test
@@ -110,6 +111,7 @@ protected:
     static CTaRulerManager* Rulers() { return CTaRulerManager::GetInstance(); }
     static CTaSpline2Manager* Splines() { return CTaSpline2Manager::GetInstance(); }
     static CTaPointManager* Points() { return CTaPointManager::GetInstance(); }
+    static CTaCameraManager* Cameras() { return CTaCameraManager::GetInstance(); }
 
     // Placement shortcuts.
     static CTaVector3 At(float x, float y, float z) { return CTaVector3(x, y, z); }

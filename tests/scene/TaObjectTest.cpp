@@ -128,6 +128,12 @@ TEST_F(TaObjectTest, SaveVariablesTwiceKeepsTwoSnapshotsAppliedInOrder)
 
 class CCountedComponent : public CTaComponent
 {
+public:
+    void ReceiveMessage(const CTaComponentMessage&) override {}
+    void Activate() override {}
+    void PostActivate() override {}
+    void DeActivate() override {}
+    void Update(float) override {}
 };
 
 TEST_F(TaObjectTest, AddObjectIntoEngineRegistersOnce)
