@@ -161,7 +161,11 @@ void CTaLevelManager::CreateTempObjectPrefabResource()
     for (int32_t i = 0; i < m_aPendingObjects.GetCount(); ++i)
     {
         CTaMovable* object = m_aPendingObjects[i];
-        if (CTaMovable* parent = object ? object->GetParent() : nullptr)
-            parent->AddChild(object, true);
+        CTaMovable* parent = object ? object->GetParent() : nullptr;
+        if (!parent)
+            continue;
+        parent->AddChild(object, true);
+        if (CTaPrefabLinks* links = GetPrefabLinks())
+            links->AdoptPendingObject(object);
     }
 }
