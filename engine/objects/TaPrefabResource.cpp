@@ -111,11 +111,15 @@ void BindObjectEntries(CTaDataSetInstance* dataSet, TFind find)
 
 // --- life ----------------------------------------------------------------------------------
 
-CTaPrefabResource::CTaPrefabResource(const CTaIdentifier& name)
+CTaPrefabResource::CTaPrefabResource(const CTaIdentifier& name) : CTaPrefabResource(name, true) {}
+
+CTaPrefabResource::CTaPrefabResource(const CTaIdentifier& name, bool loadNow)
     : CTaResource(CTaIdentifier(CTaFilePath(name.DebugString(), false).getFileName()),
                   TAID::GetSingleton()->resource_type_prefab, e_status_unloaded),
       m_sVersion("0.0.0")
 {
+    if (!loadNow)
+        return;
     const TTaString<char> path = CTaGlobalSettings::GetInstance()->GetResourcePath() + "Resources\\Prefab\\" +
                                  GetIdentifier().DebugString() + ".prefab";
     CTaFileHandle* handle = nullptr;
@@ -316,7 +320,10 @@ bool CTaPrefabResource::LoadResourceFromFileHandle(CTaFileHandle* handle)
         return false;
     // The content check's result: a prefab whose root or version is refused
     // is not counted as loaded.
-    return LoadPrefabResource(tree.GetRootNode());
+    if (LoadPrefabResource(tree.GetRootNode()))
+        return true;
+    SetStatus(e_status_unloaded);
+    return false;
 }
 
 bool CTaPrefabResource::LoadFromStream(CTaScriptTreeNode* node)
@@ -462,7 +469,7 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
 
 CTaPrefabResource* CTaPrefabResourceManager::CreateEmptyObject(const TTaString<char>& name)
 {
-    return new CTaPrefabResource(CTaIdentifier(CTaFilePath(name, false).getFileName()));
+    return new CTaPrefabResource(CTaIdentifier(CTaFilePath(name, false).getFileName()), false);
 }
 
 bool CTaPrefabResourceManager::Initialize(const TTaString<char>& resourcePath, const TTaString<char>&)
@@ -521,11 +528,11 @@ void CTaPrefabResourceManager::AddPrefabResource(CTaPrefabResource* resource, co
 {
     if (!resource)
         return;
-    const char* name = resource->GetIdentifier().DebugString().GetText();
+    const TTaString<char> name = resource->GetIdentifier().DebugString();
     int32_t at = m_aList.GetCount();
     for (int32_t i = 0; i < m_aList.GetCount(); ++i)
     {
-        if (std::strcmp(m_aList[i]->GetIdentifier().DebugString().GetText(), name) > 0)
+        if (std::strcmp(m_aList[i]->GetIdentifier().DebugString().GetText(), name.GetText()) > 0)
         {
             at = i;
             break;

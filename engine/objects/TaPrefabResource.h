@@ -102,6 +102,11 @@ public:
     void RemoveDataSet(CTaDataSetInstance* instance) { m_aDataSets.Remove(instance); }
 
 private:
+    friend class CTaPrefabResourceManager;
+    // Without loading: the manager's registration, which loads on demand, so
+    // that a prefab nesting another finds it whatever the scan order.
+    CTaPrefabResource(const CTaIdentifier& name, bool loadNow);
+
     bool m_bLoaded = false;
     CTaArray<CTaMovable*> m_aObjects;          // owned
     TTaString<char> m_sVersion;

@@ -134,6 +134,33 @@ void RemoveEqualDataSets(CTaScriptTreeNode* list, const CTaScriptTreeNode* refer
             DeleteChild(list, dataSet);
     }
 }
+// A child reads the values its node overloads. The node lacks the values
+// equal to the prefab's; some kinds read an absent attribute as its default
+// (a camera's type), so the child's own current values -- the template's --
+// stand in for the missing ones while it reads, and leave the node after.
+void ReadOverloadedValues(CTaMovable* child, CTaScriptTreeNode* node)
+{
+    if (child->GetTypeIdentifier() == TAID::GetSingleton()->prefab)
+    {
+        child->SerializeFrom(node); // an instance keeps what its node leaves out
+        return;
+    }
+    CTaScriptTreeNode current(node->GetIdentifier());
+    child->SerializeTo(&current);
+    CTaArray<CTaScriptTreeAttribute> added;
+    for (int32_t a = 0; a < current.GetAttributeCount(); ++a)
+    {
+        const CTaScriptTreeAttribute& attribute = current.GetAttribute(a);
+        if (node->FindAttribute(attribute.GetIdentifier()))
+            continue;
+        node->AddAttribute(attribute);
+        added.Add(attribute);
+    }
+    current.Empty();
+    child->SerializeFrom(node);
+    for (int32_t a = 0; a < added.GetCount(); ++a)
+        node->RemoveAttribute(added[a]);
+}
 } // namespace
 
 // --- building from a node ---------------------------------------------------------------
@@ -209,6 +236,10 @@ void CTaPrefab::CreateObjects(const CTaArray<CTaMovable*>& objects, CTaMovable* 
             // that it keeps only the children its node mentions.
             child = new CTaPrefab(GetPoolIdentifier(), childName, childNode,
                                   static_cast<CTaPrefab*>(object)->GetPrefabResource());
+            // Placed as its template until the node's values are read.
+            child->SetRelativePosition(object->GetRelativePosition(), true);
+            child->SetRelativeRotation(object->GetRelativeRotation(), true);
+            child->SetRelativeScale(object->GetRelativeScale(), true);
         }
         else if (!child)
             child = static_cast<CTaMovable*>(object->Copy(childName));
@@ -251,7 +282,7 @@ bool CTaPrefab::SerializeFrom(CTaScriptTreeNode* node)
         CTaMovable* child =
             FindChildByIdentifierResource(IdentifierOf(childNode, id->prefab_child_resource_identifier));
         if (child)
-            child->SerializeFrom(childNode);
+            ReadOverloadedValues(child, childNode);
     }
     return true;
 }
