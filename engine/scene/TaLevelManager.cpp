@@ -164,7 +164,15 @@ void CTaLevelManager::CreateTempObjectPrefabResource()
         CTaMovable* parent = object ? object->GetParent() : nullptr;
         if (!parent)
             continue;
-        parent->AddChild(object, true);
+        // A pending object names its parent without standing in its list
+        // (AddChild would take the pointer for membership and do nothing):
+        // it lets the pointer go and joins the list, keeping its placement
+        // relative to that parent.
+        if (!parent->HasChild(object, false))
+        {
+            object->SetParent(nullptr, false);
+            parent->AddChild(object, false);
+        }
         if (CTaPrefabLinks* links = GetPrefabLinks())
             links->AdoptPendingObject(object);
     }

@@ -17,6 +17,7 @@
 #include "scene/TaLevelManager.h"
 #include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
+#include "TaTemplates/TaScriptTreeConverter.h"
 
 #include <functional>
 #include <string>
@@ -82,14 +83,17 @@ protected:
         return m_root / "Compiled" / "Resources" / "Prefab" / (name + ".prefab");
     }
 
-    // The asset compiler's step: the XML source as a binary script tree.
+    // The asset compiler's step: the XML source compiled to the binary
+    // script tree by the script-tree converter, as the build pipeline does.
     void Compile(const std::string& name) const
     {
-        CTaScriptTree tree;
-        CTaScriptTreeSerializerXML xml;
-        ASSERT_TRUE(xml.Load(tree, TTaString<char>(SourceFile(name).string().c_str())));
-        CTaScriptTreeSerializerSML sml;
-        ASSERT_TRUE(sml.Save(tree, TTaString<char>(CompiledFile(name).string().c_str()), false));
+        const std::string source = SourceFile(name).string();
+        const std::string compiled = CompiledFile(name).string();
+        const char* const arguments[] = {source.c_str(), compiled.c_str(), "LE"};
+        ::testing::internal::CaptureStdout();
+        const int32_t code = CTaScriptTreeConverter::Run(3, arguments);
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(code, CTaScriptTreeConverter::e_exit_success) << output;
     }
 
     // A prefab edited as the editor does: its objects built in "global" by
@@ -637,4 +641,65 @@ TEST_F(TaPrefabTest, CreatePrefabFromANodeOfAnotherNameGivesNothing)
     EXPECT_EQ(lost->GetChildArray().GetCount(), 0);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(TaPrefabTest, TheCompiledFileLoadsTheSameTemplatesAsItsXmlSource)
+{
+    CTaPrefabResource* compiled = MakePrefab("mixed", [&] {
+        Circles()->CreateDummyCircle(Global(), CTaIdentifier("ring"), DefaultLayer(), true, At(1, 2, 3), NoTurn(), Unit());
+        Rulers()->CreateRuler(Global(), CTaIdentifier("edge"), GuiLayer(), CTaRuler::EAxis(1), At(4, 0, 0), false);
+        Cameras()->CreateCamera(Global(), CTaIdentifier("eye"), CTaCamera::EType(0), At(0, 0, 5), At(0, 0, 0), 1.0f,
+                                100.0f, 1.0f);
+        Boxes3()->CreateDummyAABB3(Global(), CTaIdentifier("crate"), DefaultLayer(), true, At(0, 0, 0), NoTurn(),
+                                   Unit(), Box3());
+    });
+    CTaScriptTree source;
+    CTaScriptTreeSerializerXML xml;
+    ASSERT_TRUE(xml.Load(source, TTaString<char>(SourceFile("mixed").string().c_str())));
+    CTaPrefabResource fromXml{CTaIdentifier("unlisted")};
+    ASSERT_TRUE(fromXml.LoadFromStream(source.GetRootNode()));
+
+    ASSERT_EQ(compiled->GetPrefabResourceObjectCount(), 4);
+    ASSERT_EQ(fromXml.GetPrefabResourceObjectCount(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        CNode a(compiled->GetPrefabResourceObject(i)->GetTypeIdentifier());
+        CNode b(fromXml.GetPrefabResourceObject(i)->GetTypeIdentifier());
+        compiled->GetPrefabResourceObject(i)->SerializeTo(&a);
+        fromXml.GetPrefabResourceObject(i)->SerializeTo(&b);
+        EXPECT_TRUE(a == b) << NameOf(compiled->GetPrefabResourceObject(i));
+    }
+    EXPECT_EQ(NameOf(compiled->GetPrefabResourceObject(0)), "edge"); // kinds in the writing order
+}
+
+TEST_F(TaPrefabTest, PendingObjectsJoinTheInstanceAboveThem)
+{
+    MakeCircles();
+    CTaPrefab* instance = Place("placed", "circles", DefaultLayer(), At(0, 0, 0));
+    CTaMovable* left = instance->FindChildByIdentifierResource(CTaIdentifier("left"));
+    CTaDummySphere* extra =
+        Spheres()->CreateDummySphere(Global(), CTaIdentifier("extra"), nullptr, true, At(0, 0, 0), NoTurn(), Unit());
+    CTaDummySphere* loose =
+        Spheres()->CreateDummySphere(Global(), CTaIdentifier("loose"), nullptr, true, At(0, 0, 0), NoTurn(), Unit());
+    CTaDummySphere* holder =
+        Spheres()->CreateDummySphere(Global(), CTaIdentifier("holder"), nullptr, true, At(0, 0, 0), NoTurn(), Unit());
+    extra->SetParent(left, true);
+    loose->SetParent(holder, true);
+    CTaLevelManager* levels = CTaLevelManager::GetInstance();
+    levels->ClearPendingObjects();
+    levels->AddPendingObject(extra);
+    levels->AddPendingObject(loose);
+    levels->CreateTempObjectPrefabResource();
+    levels->ClearPendingObjects();
+
+    EXPECT_TRUE(left->HasChild(extra, false));
+    EXPECT_EQ(instance->FindChildByIdentifierResource(CTaIdentifier("extra")), extra);
+    EXPECT_EQ(NameOf(extra), "dummy_sphere_auto_001");
+    EXPECT_EQ(Spheres()->FindObject(Global(), CTaIdentifier("dummy_sphere_auto_001")), extra);
+    // Without an instance above it an object only joins its parent.
+    EXPECT_TRUE(holder->HasChild(loose, false));
+    EXPECT_EQ(NameOf(loose), "loose");
+}
 } // namespace
