@@ -703,3 +703,72 @@ TEST_F(TaPrefabTest, PendingObjectsJoinTheInstanceAboveThem)
     EXPECT_EQ(NameOf(loose), "loose");
 }
 } // namespace
+
+namespace
+{
+// The sample project's level "Garden" holds two instances of its prefab
+// "lantern" (a post and a flame). TA_WRITE_SAMPLE_PREFAB=<the sample's
+// Generic folder> writes both files again: the prefab by its Save, the level
+// by loading the former Garden, placing the lanterns and saving.
+TEST_F(TaPrefabTest, SampleLevelWithTwoLanternsResavesByteForByte)
+{
+    const fs::path sample = fs::path(TA_TEST_DATA_DIR) / ".." / ".." / "examples" / "SampleGame" / "Generic";
+    const fs::path generic = m_root / "Generic";
+    fs::create_directories(generic / "Levels" / "Garden");
+    fs::copy_file(sample / "Levels" / "Garden" / "Garden.level", generic / "Levels" / "Garden" / "Garden.level",
+                  fs::copy_options::overwrite_existing);
+    const char* target = std::getenv("TA_WRITE_SAMPLE_PREFAB");
+    if (target)
+    {
+        MakePrefab("lantern", [&] {
+            Rulers()->CreateRuler(Global(), CTaIdentifier("post"), DefaultLayer(), CTaRuler::EAxis(1), At(0, 0, 0), true);
+            Spheres()->CreateDummySphere(Global(), CTaIdentifier("flame"), DefaultLayer(), true, At(0, 3, 0), NoTurn(),
+                                         CTaVector3(0.5f, 0.5f, 0.5f));
+        });
+        fs::copy_file(SourceFile("lantern"), fs::path(target) / "Resources" / "Prefab" / "lantern.prefab",
+                      fs::copy_options::overwrite_existing);
+    }
+    else
+    {
+        fs::copy_file(sample / "Resources" / "Prefab" / "lantern.prefab", SourceFile("lantern"),
+                      fs::copy_options::overwrite_existing);
+        Compile("lantern");
+        CTaPrefabResource* lantern = new CTaPrefabResource(CTaIdentifier("lantern"));
+        ASSERT_EQ(lantern->GetPrefabResourceObjectCount(), 2);
+        Resources()->AddPrefabResource(lantern, TTaString<char>(CompiledFile("lantern").string().c_str()));
+    }
+
+    CTaLevelManager* levels = CTaLevelManager::GetInstance();
+    ASSERT_TRUE(levels->Initialize("", ""));
+    CTaLevel* garden = levels->FindLevelByName("garden");
+    ASSERT_NE(garden, nullptr);
+    if (target)
+    {
+        Place("lantern_gate", "lantern", DefaultLayer(), At(-6, 0, 2));
+        Place("lantern_pond", "lantern", DefaultLayer(), At(6, 0, 2))->SetRelativeRotation(CTaEulerAngles(0, 0, 0.5f), true);
+        fs::remove_all(generic / "Levels" / "Garden");
+        ASSERT_TRUE(garden->Save());
+        fs::copy_file(generic / "Levels" / "garden" / "garden.level",
+                      fs::path(target) / "Levels" / "Garden" / "Garden.level", fs::copy_options::overwrite_existing);
+    }
+    else
+    {
+        for (const char* name : {"lantern_gate", "lantern_pond"})
+        {
+            const CTaPrefab* placed = static_cast<CTaPrefab*>(Prefabs()->FindObject(Global(), CTaIdentifier(name)));
+            ASSERT_NE(placed, nullptr) << name;
+            EXPECT_EQ(placed->GetChildArray().GetCount(), 2) << name;
+            EXPECT_EQ(placed->GetPrefabResourceIdentifier(), CTaIdentifier("lantern"));
+        }
+        const std::string original = ta_test_support::ReadFileText(sample / "Levels" / "Garden" / "Garden.level");
+        fs::remove_all(generic / "Levels" / "Garden");
+        ASSERT_TRUE(garden->Save());
+        EXPECT_EQ(ta_test_support::ReadFileText(generic / "Levels" / "garden" / "garden.level"), original);
+    }
+    levels->Release();
+    CTaArray<CTaLevel*>& list = levels->GetLevelArray();
+    for (int i = 0; i < list.GetCount(); ++i)
+        delete list[i];
+    list.SetCount(0);
+}
+} // namespace
