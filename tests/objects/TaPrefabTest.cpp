@@ -611,6 +611,9 @@ TEST_F(TaPrefabTest, ALevelOfNestedInstancesSavesLoadsAndSavesTheSame)
     EXPECT_NE(first.find("<prefab_resource name=\"lamp\""), std::string::npos);
     EXPECT_NE(first.find("<prefab_resource name=\"room\""), std::string::npos);
     EXPECT_NE(first.find("position_y=\"3.000000\""), std::string::npos);
+    // The nested instance's children compare with the lamp's own file.
+    EXPECT_NE(first.find("<ruler name=\"ruler_auto_001\" prefab_child_resource_identifier=\"pole\"/>"),
+              std::string::npos);
 
     ClearGlobal();
     CTaLevelManager::GetInstance()->AddLevel(&level);
@@ -639,6 +642,25 @@ TEST_F(TaPrefabTest, CreatePrefabFromANodeOfAnotherNameGivesNothing)
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->GetPrefabResourceIdentifier(), Id()->empty_identifier);
     EXPECT_EQ(lost->GetChildArray().GetCount(), 0);
+
+    // A node that mentions one of the two templates (the other was added to
+    // the prefab after the level was saved) gives one child; a child node
+    // that names no record is skipped.
+    CNode partial("prefab", {{"name", "partial"}, {"prefab_resource_identifier", "circles"}, {"position_x", "2"}});
+    partial.AddChild(NewNode("dummy_circle", {{"name", "kept_left"}, {"position_y", "7"},
+                                              {"prefab_child_resource_identifier", "left"}}));
+    partial.AddChild(NewNode("dummy_circle", {{"name", "stray"}, {"prefab_child_resource_identifier", "gone"}}));
+    CTaPrefab* instance = Prefabs()->CreatePrefab(Global(), &partial);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Prefabs()->FindObject(Global(), CTaIdentifier("partial")), instance);
+    EXPECT_EQ(ChildNames(instance), (std::vector<std::string>{"kept_left"}));
+    EXPECT_EQ(instance->FindChildByIdentifierResource(CTaIdentifier("right")), nullptr);
+    const CTaMovable* left = instance->FindChildByIdentifierResource(CTaIdentifier("left"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_FLOAT_EQ(left->GetRelativePosition().x, -1.0f); // the template's
+    EXPECT_FLOAT_EQ(left->GetRelativePosition().y, 7.0f);  // the node's
+    EXPECT_FLOAT_EQ(instance->GetRelativePosition().x, 2.0f);
+    EXPECT_EQ(Circles()->FindObject(Global(), CTaIdentifier("kept_left")), left);
 }
 
 } // namespace
