@@ -21,6 +21,7 @@
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaPoint.h"
+#include "objects/TaPointManager.h"
 #include "objects/TaPrefab.h"
 #include "objects/TaPrefabManager.h"
 #include "objects/TaRuler.h"
@@ -76,7 +77,11 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
     if (kind == id->dummy_sphere)
         return new CTaDummySphere(pool, name);
     if (kind == id->collision_segment_point || kind == id->collision_shape_point)
-        return new CTaPoint(pool, name);
+    {
+        // The collision kinds register the point class of each node name.
+        CTaPointManager::PointFactory factory = CTaPointManager::GetPointKind(kind);
+        return factory ? factory(pool, name) : nullptr;
+    }
     if (kind == id->prefab)
         return new CTaPrefab(pool, name, IdentifierOf(node, id->prefab_resource_identifier));
     return nullptr;

@@ -794,3 +794,43 @@ TEST_F(TaPrefabTest, SampleLevelWithTwoLanternsResavesByteForByte)
     list.SetCount(0);
 }
 } // namespace
+
+namespace
+{
+// A point of the collision kind "collision_segment_point" as that kind
+// registers it.
+class CSegmentPoint : public CTaPoint
+{
+public:
+    using CTaPoint::CTaPoint;
+    const CTaIdentifier& GetTypeIdentifier() const override { return TAID::GetSingleton()->collision_segment_point; }
+};
+CTaPoint* MakeSegmentPoint(const CTaIdentifier& pool, const CTaIdentifier& name)
+{
+    return new CSegmentPoint(pool, name);
+}
+
+TEST_F(TaPrefabTest, PointTemplatesAreReadButCopiedOnlyWithTheirOwner)
+{
+    CTaPointManager::SetPointKind(Id()->collision_segment_point, MakeSegmentPoint);
+    ta_test_support::WriteFileText(
+        SourceFile("marks"),
+        "<prefab engine_save_ver=\"1.3.2\"><object_list>"
+        "<collision_segment_point name=\"p1\" position_x=\"2\"/><collision_shape_point name=\"p2\"/>"
+        "<dummy_circle name=\"ring\"/><dialog name=\"talk\"/></object_list></prefab>");
+    Compile("marks");
+    CTaPrefabResource* marks = new CTaPrefabResource(CTaIdentifier("marks"));
+    Resources()->AddPrefabResource(marks, TTaString<char>(CompiledFile("marks").string().c_str()));
+    // The segment point (its kind registered) and the circle; the shape
+    // point's kind is not registered and a dialogue is never a template.
+    ASSERT_EQ(marks->GetPrefabResourceObjectCount(), 2);
+    EXPECT_EQ(marks->GetPrefabResourceObject(0)->GetTypeIdentifier(), Id()->collision_segment_point);
+    EXPECT_FLOAT_EQ(marks->GetPrefabResourceObject(0)->GetRelativePosition().x, 2.0f);
+    // A point is its owner's: without an owner among the templates it gives
+    // no child.
+    CTaPrefab* placed = Place("marks_a", "marks", DefaultLayer(), At(0, 0, 0));
+    EXPECT_EQ(ChildNames(placed), (std::vector<std::string>{"dummy_circle_auto_001"}));
+    EXPECT_EQ(placed->FindChildByIdentifierResource(CTaIdentifier("p1")), nullptr);
+    CTaPointManager::SetPointKind(Id()->collision_segment_point, nullptr);
+}
+} // namespace
