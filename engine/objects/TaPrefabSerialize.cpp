@@ -12,6 +12,8 @@
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
 
+#include <initializer_list>
+
 namespace
 {
 const CTaIdentifier& Empty()
