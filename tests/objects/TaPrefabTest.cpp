@@ -834,3 +834,36 @@ TEST_F(TaPrefabTest, PointTemplatesAreReadButCopiedOnlyWithTheirOwner)
     CTaPointManager::SetPointKind(Id()->collision_segment_point, nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TaPrefabTest, EditingAPrefabCopiesItsTemplatesIntoGlobal)
+{
+    MakeCircles();
+    CTaPrefabResource* scene = MakePrefab("scene", [&] {
+        Cameras()->CreateCamera(Global(), CTaIdentifier("eye"), CTaCamera::EType(0), At(0, 0, 5), At(0, 0, 0), 1.0f,
+                                100.0f, 1.0f);
+        Boxes2()->CreateDummyAABB2(Global(), CTaIdentifier("pad"), GuiLayer(), true, At(1, 1, 0), NoTurn(), Unit(),
+                                   Box2());
+        Prefabs()
+            ->CreatePrefab(Global(), CTaIdentifier("pair"), CTaIdentifier("circles"), DefaultLayer(), At(0, 0, 0),
+                           NoTurn(), Unit())
+            ->AddObjectIntoEngine();
+    });
+    EXPECT_TRUE(scene->ContainsPrefabFromPrefabResourceIdentifier(CTaIdentifier("circles")));
+    EXPECT_FALSE(scene->ContainsPrefabFromPrefabResourceIdentifier(CTaIdentifier("scene")));
+
+    ASSERT_TRUE(scene->InstanciateObjectsInEditor(DefaultLayer()));
+    CTaCamera* eye = static_cast<CTaCamera*>(Cameras()->FindObject(Global(), CTaIdentifier("eye")));
+    CTaDummyAABB2* pad = static_cast<CTaDummyAABB2*>(Boxes2()->FindObject(Global(), CTaIdentifier("pad")));
+    CTaPrefab* pair = static_cast<CTaPrefab*>(Prefabs()->FindObject(Global(), CTaIdentifier("pair")));
+    ASSERT_NE(eye, nullptr);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pad->GetLayer(), DefaultLayer()); // layer objects go to the given layer
+    EXPECT_EQ(pair->GetPrefabLayer(), DefaultLayer());
+    EXPECT_EQ(pair->GetChildArray().GetCount(), 2);
+    // Copies, not the templates.
+    EXPECT_NE(static_cast<CTaMovable*>(pad), scene->FindObject(CTaIdentifier("pad")));
+}
+} // namespace
