@@ -276,8 +276,30 @@ void CTaLevel::BuildTree(CTaScriptTreeNode* root)
 
     CTaGlobalSettings::GetInstance()->SerializeTo(AddChild(root, id->settings));
 
+    WritePreload(root, global);
+    CTaLayerManager::GetInstance()->SerializeTo(global, root);
+    WriteObjectList(root, global);
+
+    if (!m_aPlugins.IsEmpty())
+    {
+        CTaScriptTreeNode* plugins = AddChild(root, id->plugins);
+        for (int32_t i = 0; i < m_aPlugins.GetCount(); ++i)
+            AddChild(plugins, id->plugin)
+                ->AddAttribute(CTaScriptTreeAttribute(id->name, m_aPlugins[i].DebugString()));
+    }
+    if (!m_aDataSets.IsEmpty())
+    {
+        CTaScriptTreeNode* dataSets = AddChild(root, id->data_set);
+        for (int32_t i = 0; i < m_aDataSets.GetCount(); ++i)
+            m_aDataSets[i]->SerializeTo(dataSets);
+    }
+}
+
+void CTaLevel::WritePreload(CTaScriptTreeNode* root, const CTaIdentifier& pool)
+{
+    const TAID* id = TAID::GetSingleton();
     CTaScriptTreeNode* preload = AddChild(root, id->preload);
-    const STaLevelPreload lists = GatherPreload(global);
+    const STaLevelPreload lists = GatherPreload(pool);
     const CTaArray<CTaIdentifier>* contents[] = {&lists.textures, &lists.animatedTextures, &lists.spriteTextures,
                                                  nullptr,         &lists.submeshes,        &lists.meshes,
                                                  &lists.prefabResources};
@@ -292,29 +314,16 @@ void CTaLevel::BuildTree(CTaScriptTreeNode* root)
             entry->AddAttribute(CTaScriptTreeAttribute(id->name, (*contents[l])[i].DebugString()));
         }
     }
+}
 
-    CTaLayerManager::GetInstance()->SerializeTo(global, root);
-
-    CTaScriptTreeNode* objects = AddChild(root, id->object_list);
+void CTaLevel::WriteObjectList(CTaScriptTreeNode* root, const CTaIdentifier& pool)
+{
+    CTaScriptTreeNode* objects = AddChild(root, TAID::GetSingleton()->object_list);
     const CTaArray<CTaIdentifier TAID::*>& order = LevelSaveOrder();
     for (int32_t i = 0; i < order.GetCount(); ++i)
     {
         if (CTaPooledObjectManager* manager = Manager(order[i]))
-            manager->SerializeTo(global, objects);
-    }
-
-    if (!m_aPlugins.IsEmpty())
-    {
-        CTaScriptTreeNode* plugins = AddChild(root, id->plugins);
-        for (int32_t i = 0; i < m_aPlugins.GetCount(); ++i)
-            AddChild(plugins, id->plugin)
-                ->AddAttribute(CTaScriptTreeAttribute(id->name, m_aPlugins[i].DebugString()));
-    }
-    if (!m_aDataSets.IsEmpty())
-    {
-        CTaScriptTreeNode* dataSets = AddChild(root, id->data_set);
-        for (int32_t i = 0; i < m_aDataSets.GetCount(); ++i)
-            m_aDataSets[i]->SerializeTo(dataSets);
+            manager->SerializeTo(pool, objects);
     }
 }
 
@@ -475,8 +484,8 @@ bool CTaLevel::LoadLevel(CTaScriptTreeNode* root, uint32_t flags)
         }
     }
 
-    // The prefab instances' data sets are reloaded by the prefab manager,
-    // which comes with the prefab kind.
+    if (CTaPrefabLinks* links = CTaLevelManager::GetPrefabLinks())
+        links->ReloadAllPrefabDataSet();
 
     if (CTaScriptTreeNode* plugins = FirstChild(root, id->plugins))
     {
@@ -526,8 +535,15 @@ bool CTaLevel::RecursiveLoadDataSet(CTaScriptTreeNode* node)
                 object->GenerateComponent();
             }
         }
-        // A "prefab" node's instance renames its data-set values from its
-        // resource; that step comes with the prefab kind.
+        else if (child->GetIdentifier() == id->prefab)
+        {
+            if (CTaPrefabLinks* links = CTaLevelManager::GetPrefabLinks())
+            {
+                TTaString<char> name = child->GetAttributeValueAsString(id->name);
+                name.ToLower();
+                links->RenamePrefabDataSetValueFromResource(pool, CTaIdentifier(name));
+            }
+        }
         if (child->GetChildCount() > 0)
             RecursiveLoadDataSet(child);
     }

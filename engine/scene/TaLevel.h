@@ -159,11 +159,17 @@ public:
     void RemoveDataSet(const CTaIdentifier& name);
     void RemoveDataSet(CTaDataSetInstance* instance) { m_aDataSets.Remove(instance); }
 
-private:
+    // --- shared with the prefab file, which has the same lists -----------------
     // The preload lists of a pool, each without duplicates and sorted by name.
     static STaLevelPreload GatherPreload(const CTaIdentifier& pool);
+    // Appends the "preload" node of the pool's lists (seven lists) to root.
+    static void WritePreload(CTaScriptTreeNode* root, const CTaIdentifier& pool);
+    // Appends the "object_list" node of the pool, kinds in LevelSaveOrder.
+    static void WriteObjectList(CTaScriptTreeNode* root, const CTaIdentifier& pool);
     // Reads the "preload" node; false on a missing resource or a quit.
     static bool LoadPreload(const CTaScriptTreeNode* node);
+
+private:
     // Creates the objects of an "object_list" node allowed by the flags.
     static void LoadObjects(CTaScriptTreeNode* node, uint32_t flags);
 

@@ -161,7 +161,19 @@ void CTaLevelManager::CreateTempObjectPrefabResource()
     for (int32_t i = 0; i < m_aPendingObjects.GetCount(); ++i)
     {
         CTaMovable* object = m_aPendingObjects[i];
-        if (CTaMovable* parent = object ? object->GetParent() : nullptr)
-            parent->AddChild(object, true);
+        CTaMovable* parent = object ? object->GetParent() : nullptr;
+        if (!parent)
+            continue;
+        // A pending object names its parent without standing in its list
+        // (AddChild would take the pointer for membership and do nothing):
+        // it lets the pointer go and joins the list, keeping its placement
+        // relative to that parent.
+        if (!parent->HasChild(object, false))
+        {
+            object->SetParent(nullptr, false);
+            parent->AddChild(object, false);
+        }
+        if (CTaPrefabLinks* links = GetPrefabLinks())
+            links->AdoptPendingObject(object);
     }
 }

@@ -10,11 +10,31 @@
 #pragma once
 
 #include "core/TaArray.h"
+#include "core/TaIdentifier.h"
 #include "core/TaSingleton.h"
 #include "core/TaString.h"
 
 class CTaLevel;
 class CTaMovable;
+
+// What the level road asks of prefab instances, a kind built above the
+// scene model: the prefab manager installs it when it starts and removes it
+// when it goes (CTaLevelManager::SetPrefabLinks). Without it, levels load
+// without the prefab steps.
+class CTaPrefabLinks
+{
+public:
+    virtual ~CTaPrefabLinks() = default;
+    // A pending object that has joined its parent: registered in, renamed
+    // for and put into the engine by the first prefab instance among its
+    // ancestors (nothing when there is none).
+    virtual void AdoptPendingObject(CTaMovable* object) = 0;
+    // The object references of every instance's data sets bound again.
+    virtual void ReloadAllPrefabDataSet() = 0;
+    // The instance of that name in the pool rebinds its data-set values to
+    // its children.
+    virtual void RenamePrefabDataSetValueFromResource(const CTaIdentifier& pool, const CTaIdentifier& name) = 0;
+};
 
 class CTaLevelManager : public CTaSingleton<CTaLevelManager>
 {
@@ -56,12 +76,21 @@ public:
     void AddPendingObject(CTaMovable* object) { m_aPendingObjects.Add(object); }
     int GetPendingObjectCount() const { return m_aPendingObjects.GetCount(); }
     void ClearPendingObjects() { m_aPendingObjects.SetCount(0); }
-    // Each pending object joins its parent (AddChild); the prefab instances
-    // among the ancestors register and rename it once the prefab kind exists.
+    // Each pending object joins its parent (AddChild); the prefab instance
+    // among its ancestors registers and renames it (CTaPrefabLinks).
     void CreateTempObjectPrefabResource();
+
+    // The prefab steps of the level road (not owned; null: none).
+    static void SetPrefabLinks(CTaPrefabLinks* links) { PrefabLinksSlot() = links; }
+    static CTaPrefabLinks* GetPrefabLinks() { return PrefabLinksSlot(); }
 
 private:
     CTaLevelManager() = default;
+    static CTaPrefabLinks*& PrefabLinksSlot()
+    {
+        static CTaPrefabLinks* s_pLinks = nullptr;
+        return s_pLinks;
+    }
 
     CTaArray<CTaLevel*> m_aLevels;
     CTaLevel* m_pEditorLevel = nullptr;

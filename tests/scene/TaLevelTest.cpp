@@ -20,6 +20,8 @@
 #include "objects/TaDummyAABB2.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaPointManager.h"
+#include "objects/TaPrefabManager.h"
+#include "objects/TaPrefabResource.h"
 #include "objects/TaRuler.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
@@ -660,11 +662,32 @@ TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
     const std::string original = ta_test_support::ReadFileText(sample);
     ASSERT_FALSE(original.empty()) << sample;
     WriteText("Levels/Garden/Garden.level", original);
+    // Its two lanterns are instances of the sample's prefab "lantern" (both
+    // written by TaPrefabTest's TA_WRITE_SAMPLE_PREFAB run after this one's
+    // writing): compiled into a resource folder, the prefab kind reads them.
+    const std::string prefab = std::string(TA_TEST_DATA_DIR) +
+                               "/../../examples/SampleGame/Generic/Resources/Prefab/lantern.prefab";
+    const std::string compiled = Path("Compiled/Resources/Prefab/lantern.prefab");
+    fs::create_directories(fs::path(compiled).parent_path());
+    {
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerXML xml;
+        ASSERT_TRUE(xml.Load(tree, TTaString<char>(prefab.c_str())));
+        CTaScriptTreeSerializerSML sml;
+        ASSERT_TRUE(sml.Save(tree, TTaString<char>(compiled.c_str()), false));
+    }
+    const TTaString<char> previousResources = Settings()->GetResourcePath();
+    Settings()->SetResourcePath(TTaString<char>((EngineSpelling(Path("Compiled")) + "\\").c_str()));
+    CTaPrefabManager::GetInstance()->Initialize();
+    CTaPrefabResourceManager::DeleteInstance();
+    CTaPrefabResourceManager::GetInstance()->AddPrefabResource(new CTaPrefabResource(CTaIdentifier("lantern")),
+                                                               TTaString<char>(compiled.c_str()));
     CTaLevelManager* levels = CTaLevelManager::GetInstance();
     ASSERT_TRUE(levels->Initialize("", ""));
     CTaLevel* garden = levels->FindLevelByName("garden");
     ASSERT_NE(garden, nullptr);
     EXPECT_GT(CountIn(CTaCameraManager::GetInstance()), 0);
+    EXPECT_EQ(CountIn(CTaPrefabManager::GetInstance()), 2);
     // Written again where it was read from.
     fs::remove(Path("Levels/Garden/Garden.level"));
     fs::remove(Path("Levels/Garden"));
@@ -672,6 +695,10 @@ TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
     EXPECT_EQ(ReadText("Levels/garden/garden.level"), original);
     levels->Release();
     ForgetLevels();
+    CTaPrefabManager::GetInstance()->Release();
+    CTaPrefabResourceManager::GetInstance()->Release();
+    CTaPrefabResourceManager::DeleteInstance();
+    Settings()->SetResourcePath(previousResources);
 }
 
 namespace
