@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr int kRelaxations = 3;
+constexpr int kClothRelaxations = 3;
 constexpr int kPinSpacing = 8; // every eighth point of the first row is pinned
-constexpr float kFloatMax = 3.4028235e38f;
+constexpr float kClothFloatMax = 3.4028235e38f;
 
 // The keys that move the debug sphere, by key number, and where each one
 // moves it per update (one unit).
@@ -174,7 +174,7 @@ void CTaPhysicsCloth::Update(float elapsed)
     const CTaVector3 centre = s_sphere.getTranslation();
     const float radius = s_fSphereRadius;
 
-    for (int pass = 0; pass < kRelaxations; ++pass)
+    for (int pass = 0; pass < kClothRelaxations; ++pass)
     {
         if (CTaPhysicsGlobalSettings::IsGroundPlaneEnabled())
         {
@@ -202,8 +202,8 @@ void CTaPhysicsCloth::Update(float elapsed)
         }
     }
 
-    CTaVector3 lo(kFloatMax, kFloatMax, kFloatMax);
-    CTaVector3 hi(-kFloatMax, -kFloatMax, -kFloatMax);
+    CTaVector3 lo(kClothFloatMax, kClothFloatMax, kClothFloatMax);
+    CTaVector3 hi(-kClothFloatMax, -kClothFloatMax, -kClothFloatMax);
     for (int i = 0; i < count; ++i)
     {
         for (unsigned axis = 0; axis < 3; ++axis)

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr float kFloatMax = 3.4028235e38f;
-constexpr int kRelaxations = 2;
+constexpr float kSpringFloatMax = 3.4028235e38f;
+constexpr int kSpringRelaxations = 2;
 }  // namespace
 
 CTaVector3 CTaPhysicsSpringSystem::Acceleration(float gravityScale)
@@ -94,7 +94,7 @@ void CTaPhysicsSpringSystem::Update(CTaMatrix44*& current, int count, CTaMatrix4
         CTaPhysicsConstraintDistance::MoveInFrame(current[i], velocity);
     }
 
-    for (int pass = 0; pass < kRelaxations; ++pass)
+    for (int pass = 0; pass < kSpringRelaxations; ++pass)
     {
         if (CTaPhysicsGlobalSettings::IsGroundPlaneEnabled())
         {
@@ -115,8 +115,8 @@ void CTaPhysicsSpringSystem::Update(CTaMatrix44*& current, int count, CTaMatrix4
             m_aLinks[l].Apply(current, previous, count, fixed);
     }
 
-    m_vBoxMin = CTaVector3(kFloatMax, kFloatMax, kFloatMax);
-    m_vBoxMax = CTaVector3(-kFloatMax, -kFloatMax, -kFloatMax);
+    m_vBoxMin = CTaVector3(kSpringFloatMax, kSpringFloatMax, kSpringFloatMax);
+    m_vBoxMax = CTaVector3(-kSpringFloatMax, -kSpringFloatMax, -kSpringFloatMax);
     for (int i = 0; i < count; ++i)
     {
         const CTaVector3 p = current[i].getTranslation();
