@@ -54,9 +54,9 @@ public:
     const CTaVector3& GetBoundingBoxMin() const { return m_vBoxMin; }
     const CTaVector3& GetBoundingBoxMax() const { return m_vBoxMax; }
 
-    // The acceleration of this frame, before the factor of gravity is
-    // applied: `gravityScale` x gravity when gravity is on, plus the wind
-    // of the global settings when it blows. Shared with the cloth.
+    // The acceleration of this frame: `gravityScale` x gravity when gravity
+    // is on, plus the wind of the global settings when it blows. Shared
+    // with the cloth, which takes gravity at a smaller scale.
     static CTaVector3 Acceleration(float gravityScale);
 
 private:
