@@ -16,11 +16,6 @@
 
 namespace
 {
-CTaPooledObjectManagerManager* Registry()
-{
-    return CTaPooledObjectManagerManager::GetInstance();
-}
-
 // The prefab steps of the level road.
 class CPrefabLinks : public CTaPrefabLinks
 {
@@ -74,17 +69,17 @@ private:
     // The first free "<prefix of the object's manager>_NNN" of the top pool.
     static CTaIdentifier PrefixedName(const CTaMovable* object)
     {
-        CTaPooledObjectManager* manager = Registry()->FindManagerByObjectType(object->GetTypeIdentifier());
+        CTaPooledObjectManager* manager = CTaPooledObjectManagerManager::GetInstance()->FindManagerByObjectType(object->GetTypeIdentifier());
         if (!manager)
             return object->GetIdentifier();
-        return Registry()->GenerateIdentifierSuffix(CTaIdentifier(manager->GetNamePrefix()));
+        return CTaPooledObjectManagerManager::GetInstance()->GenerateIdentifierSuffix(CTaIdentifier(manager->GetNamePrefix()));
     }
 
     // Through the object's manager when it holds the object, so that the
     // pool's index follows.
     static void Rename(CTaMovable* object, const CTaIdentifier& name)
     {
-        CTaPooledObjectManager* manager = Registry()->FindManager(object->GetManagerIdentifier());
+        CTaPooledObjectManager* manager = CTaPooledObjectManagerManager::GetInstance()->FindManager(object->GetManagerIdentifier());
         CTaManaged* managed = object;
         if (!manager || !manager->RenameObject(managed, name))
             object->SetIdentifier(name);
@@ -248,7 +243,7 @@ void CTaPrefabManager::ReloadDataSetFields(CTaDataSetInstance* dataSet, const CT
         if (fromResource)
             entry.SetObject(prefab->FindChildByIdentifierResource(name));
         else if (!entry.GetObject())
-            entry.SetObject(Registry()->FindObject(prefab->GetPoolIdentifier(), name));
+            entry.SetObject(CTaPooledObjectManagerManager::GetInstance()->FindObject(prefab->GetPoolIdentifier(), name));
     }
 }
 

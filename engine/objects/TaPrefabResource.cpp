@@ -35,11 +35,6 @@
 
 namespace
 {
-const CTaIdentifier& Empty()
-{
-    return TAID::GetSingleton()->empty_identifier;
-}
-
 CTaIdentifier IdentifierOf(const CTaScriptTreeNode* node, const CTaIdentifier& attribute)
 {
     TTaString<char> text = node->GetAttributeValueAsString(attribute);
@@ -231,7 +226,7 @@ bool CTaPrefabResource::InstanciateObjectsInEditor(CTaLayer* layer)
         if (!manager)
             continue;
         const CTaIdentifier& type = source->GetTypeIdentifier();
-        CTaMovable* copy = static_cast<CTaMovable*>(source->Copy(Empty()));
+        CTaMovable* copy = static_cast<CTaMovable*>(source->Copy(TAID::GetSingleton()->empty_identifier));
         if (!copy)
             continue;
         if (type == id->prefab)
