@@ -365,7 +365,7 @@ protected:
         for (const std::string& line : LinesStartingWith(run.Out, "Command: "))
             EXPECT_NE(line.find("TaNavMeshCompile\" "), std::string::npos) << line;
         if (!navigation)
-            EXPECT_EQ(LinesStartingWith(run.Out, "Command: ").size(), 2u) << run.Out;
+            EXPECT_EQ(LinesStartingWith(run.Out, "Command: ").size(), 3u) << run.Out; // one per level
     }
 
     fs::path m_previousFolder;
@@ -415,7 +415,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     // The rows the sample fills, with their entries' names.
     const std::map<std::string, std::multiset<std::string>> filled = {
         {"BF-game-xml.bf", {"player", "texture_resources", "user_resources"}},
-        {"BF-level.bf", {"Courtyard", "Ruins"}},
+        {"BF-level.bf", {"Courtyard", "Garden", "Ruins"}},
         {"BF-gamerules.bf", {"Courtyard"}},
         {"BF-fx.bf", {"basic.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
