@@ -26,6 +26,7 @@ packages=(
   libxml2-utils
   libcgal-dev libgmp-dev libmpfr-dev
   ffmpeg
+  libbox2d-dev
 )
 missing=()
 for p in "${packages[@]}"; do

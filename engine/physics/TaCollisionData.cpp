@@ -71,6 +71,34 @@ bool LoadGrid(CTaFile& file, Grid& grid, const CTaArray<T*>& lookup)
     grid.Serialize(loader, lookup);
     return true;
 }
+// The parameter on a-b of the point nearest to p (a-b not degenerate).
+float Project(const CTaVector2& a, const CTaVector2& b, const CTaVector2& p)
+{
+    const CTaVector2 e = b - a;
+    return Clamp01(e.DotProduct(p - a) / e.GetSquaredLength());
+}
+
+// Nearly parallel segments that do not cross are nearest at an end point of
+// one of them: the best of the four end-to-segment pairs.
+STaClosestPoints ClosestOfEnds(const CTaVector2& p1, const CTaVector2& q1, const CTaVector2& p2,
+                               const CTaVector2& q2)
+{
+    const float candidates[4][2] = {{0.0f, Project(p2, q2, p1)},
+                                    {1.0f, Project(p2, q2, q1)},
+                                    {Project(p1, q1, p2), 0.0f},
+                                    {Project(p1, q1, q2), 1.0f}};
+    STaClosestPoints best{};
+    best.squaredDistance = -1.0f;
+    for (const auto& c : candidates)
+    {
+        const CTaVector2 c1 = p1 + (q1 - p1) * c[0];
+        const CTaVector2 c2 = p2 + (q2 - p2) * c[1];
+        const float d2 = (c1 - c2).GetSquaredLength();
+        if (best.squaredDistance < 0.0f || d2 < best.squaredDistance)
+            best = STaClosestPoints{d2, c[0], c[1], c1, c2};
+    }
+    return best;
+}
 } // namespace
 
 STaClosestPoints TaClosestPointsSegmentSegment(const CTaVector2& p1, const CTaVector2& q1, const CTaVector2& p2,
@@ -106,7 +134,14 @@ STaClosestPoints TaClosestPointsSegmentSegment(const CTaVector2& p1, const CTaVe
         {
             const float b = d1.DotProduct(d2);
             const float denominator = a * e - b * b;
-            s = denominator != 0.0f ? Clamp01((b * f - c * e) / denominator) : 0.0f;
+            // a e - b^2 = |d1|^2 |d2|^2 sin^2 of the angle between them: for
+            // (nearly) parallel segments float rounding leaves only noise, even
+            // a negative value, which would throw s to the wrong end. Below the
+            // products' precision the nearest pair is found among the four end
+            // points against the other segment instead.
+            if (!(denominator > 1e-5f * a * e))
+                return ClosestOfEnds(p1, q1, p2, q2);
+            s = Clamp01((b * f - c * e) / denominator);
             t = (b * s + f) / e;
             if (t < 0.0f)
             {

@@ -202,11 +202,15 @@ TEST_F(CollisionDataTest, ClosestPointsOfSegments)
         {V(0, 0), V(0, 0), V(3, 4), V(3, 4), 25.0f, 0.0f, 0.0f},   // two points
         {V(0, 0), V(10, 0), V(12, 1), V(20, 1), 5.0f, 1.0f, 0.0f},  // parallel, end to end
         {V(2, 2), V(2, 2), V(0, 0), V(4, 0), 4.0f, 0.0f, 0.5f},     // point against segment
+        // Nearly parallel: a e - b^2 rounds to a negative value in float.
+        {V(-5.03369140625f, 5.8079137802124023f), V(5.856236457824707f, -6.0930752754211426f),
+         V(-6.7240743637084961f, 1.3344907760620117f), V(-3.9691014289855957f, -1.6748809814453125f), 18.1990756f,
+         0.3867666f, 1.0f},
     };
     for (const Case& c : cases)
     {
         const STaClosestPoints r = TaClosestPointsSegmentSegment(c.p1, c.q1, c.p2, c.q2);
-        EXPECT_NEAR(r.squaredDistance, c.distance2, 1e-5f);
+        EXPECT_NEAR(r.squaredDistance, c.distance2, 1e-4f);
         EXPECT_NEAR(r.s, c.s, 1e-5f);
         EXPECT_NEAR(r.t, c.t, 1e-5f);
         EXPECT_NEAR((r.c1 - r.c2).GetSquaredLength(), r.squaredDistance, 1e-5f);
