@@ -27,6 +27,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   ffmpeg
   libbullet-dev
+  libbox2d-dev
 )
 missing=()
 for p in "${packages[@]}"; do

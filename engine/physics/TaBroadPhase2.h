@@ -81,6 +81,15 @@ public:
         RemoveFrom(ListFor(centre, size), object);
     }
 
+    // Every occurrence out of every cell and the overflow list, wherever the
+    // object was filed (it may have moved since); for objects being destroyed.
+    void RemoveObjectEverywhere(const T& object)
+    {
+        for (CTaArray<T>& cell : m_aCells)
+            RemoveAll(cell, object);
+        RemoveAll(m_aOverflow, object);
+    }
+
     // Re-files a moved object (see the source for the two cases).
     void MoveObject(const CTaVector2& oldCentre, const CTaVector2& newCentre, float size, const T& object)
     {
@@ -226,6 +235,14 @@ private:
             return;
         list[at] = list[list.GetCount() - 1];
         list.SetCount(list.GetCount() - 1);
+    }
+    static void RemoveAll(CTaArray<T>& list, const T& object)
+    {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            if (!(list[i] == object))
+                list[kept++] = list[i];
+        list.SetCount(kept);
     }
     // The index range of one axis: (lo - 0.5) and (hi + 0.5) in cell units,
     // truncated toward zero, clamped to 0 .. N - 1 (empty when the box lies

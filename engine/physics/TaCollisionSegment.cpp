@@ -6,6 +6,7 @@
 #include "math/geometry/TaSegment2.h"
 #include "math/geometry/TaTriangleDelaunay.h"
 #include "objects/TaPointManager.h"
+#include "physics/TaCollisionData.h"
 #include "physics/TaCollisionDebugDraw.h"
 #include "scene/TaGlobalSettings.h"
 
@@ -194,7 +195,9 @@ CTaCollisionSegment::CTaCollisionSegment(const CTaCollisionSegment& other)
 
 CTaCollisionSegment::~CTaCollisionSegment()
 {
-    // The ends are children: the movable's destructor releases them.
+    // The ends are children: the movable's destructor releases them. The
+    // current collision data must not keep listing a freed segment.
+    CTaCollisionData::ForgetCollisionSegment(this);
 }
 
 void CTaCollisionSegment::AppendPoint(CTaCollisionSegmentPoint* point, int index)
