@@ -104,21 +104,21 @@ bool TaFBXAnimSaveSkeletonAnimation(const CTaSkeletonAnimation* animation, const
 
 void TaFBXAnimQuaternionToEuler(float x, float y, float z, float w, float angles[3])
 {
-    const double dx = x, dy = y, dz = z, dw = w;
-    double sine = 2.0 * (dw * dy - dx * dz);
-    // Rounding can push a quarter turn's sine past 1.
-    if (sine > 1.0)
-        sine = 1.0;
-    else if (sine < -1.0)
-        sine = -1.0;
-    const double computed[3] = {
-        std::atan2(2.0 * (dy * dz + dx * dw), dw * dw - dx * dx - dy * dy + dz * dz),
+    // Single precision, as the keys are stored: a quarter turn's sine rounds to
+    // 1 or just past it, which the clamp keeps at 1 (an angle of pi / 2).
+    float sine = 2.0f * (w * y - x * z);
+    if (sine > 1.0f)
+        sine = 1.0f;
+    else if (sine < -1.0f)
+        sine = -1.0f;
+    const float computed[3] = {
+        std::atan2(2.0f * (y * z + x * w), w * w - x * x - y * y + z * z),
         std::asin(sine),
-        std::atan2(2.0 * (dx * dy + dz * dw), dw * dw + dx * dx - dy * dy - dz * dz),
+        std::atan2(2.0f * (x * y + z * w), w * w + x * x - y * y - z * z),
     };
     for (int i = 0; i < 3; ++i)
         if (!std::isnan(computed[i]))
-            angles[i] = static_cast<float>(computed[i]);
+            angles[i] = computed[i];
 }
 
 bool TaFBXAnimSkeletonToProperty(const CTaSkeletonAnimation* animation, const char* srcPath,
