@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +172,68 @@ void ExpectSameAnimation(const CTaPropertyAnimation& a, const CTaPropertyAnimati
             }
         }
     }
+}
+
+// A skinned quad on a chain hips -> spine, both bones keyed at 0 and 1 second
+// (translation x 0 then 1 on every bone), with the up axis given (1: Y, 2: Z).
+// The animation records go into the generator's text: one stack, one layer,
+// a translation curve node per bone with its three curves.
+std::string AnimatedChain(int upAxis)
+{
+    typedef CAsciiFbxWriter::SVector3 V;
+    CAsciiFbxWriter writer;
+    const int64_t body = writer.AddModel("body", CAsciiFbxWriter::e_model_mesh, 0);
+    const int64_t hips = writer.AddModel("hips", CAsciiFbxWriter::e_model_limb, 0, {0, 1, 0});
+    const int64_t spine = writer.AddModel("spine", CAsciiFbxWriter::e_model_limb, hips, {0, 1, 0});
+    writer.SetGeometry(body, {V{0, 0, 0}, V{1, 0, 0}, V{1, 2, 0}, V{0, 2, 0}}, {{0, 1, 2, 3}}, {}, {});
+    writer.AddCluster(body, hips, {0, 1}, {1, 1}, V{}, V{0, 1, 0});
+    writer.AddCluster(body, spine, {2, 3}, {1, 1}, V{}, V{0, 2, 0});
+    std::string text = writer.Text();
+    const std::string upKey = "\"UpAxis\", \"int\", \"Integer\", \"\",1";
+    const std::string upValue = "\"UpAxis\", \"int\", \"Integer\", \"\"," + std::to_string(upAxis);
+    text.replace(text.find(upKey), upKey.size(), upValue);
+    const std::string originalKey = "\"OriginalUpAxis\", \"int\", \"Integer\", \"\",1";
+    const std::string originalValue = "\"OriginalUpAxis\", \"int\", \"Integer\", \"\"," + std::to_string(upAxis);
+    text.replace(text.find(originalKey), originalKey.size(), originalValue);
+
+    std::ostringstream objects;
+    std::ostringstream links;
+    const int64_t stack = 900000, layer = 900001;
+    objects << "\tAnimationStack: " << stack << ", \"AnimStack::Take 001\", \"\" {\n\t\tProperties70:  {\n"
+            << "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," << CTaFBXTime::TICKS_PER_SECOND << "\n"
+            << "\t\t\tP: \"ReferenceStop\", \"KTime\", \"Time\", \"\"," << CTaFBXTime::TICKS_PER_SECOND << "\n"
+            << "\t\t}\n\t}\n";
+    objects << "\tAnimationLayer: " << layer << ", \"AnimLayer::BaseLayer\", \"\" {\n\t}\n";
+    links << "\tC: \"OO\"," << layer << "," << stack << "\n";
+    int64_t id = 900010;
+    for (const int64_t bone : {hips, spine})
+    {
+        const int64_t node = id++;
+        objects << "\tAnimationCurveNode: " << node << ", \"AnimCurveNode::T\", \"\" {\n\t\tProperties70:  {\n"
+                << "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\",0\n\t\t\tP: \"d|Y\", \"Number\", \"\", \"A\",1\n"
+                << "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\",0\n\t\t}\n\t}\n";
+        links << "\tC: \"OO\"," << node << "," << layer << "\n";
+        links << "\tC: \"OP\"," << node << "," << bone << ", \"Lcl Translation\"\n";
+        const char* axes[3] = {"d|X", "d|Y", "d|Z"};
+        const char* values[3] = {"0,1", "1,1", "0,0"};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const int64_t curve = id++;
+            objects << "\tAnimationCurve: " << curve << ", \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4008\n"
+                    << "\t\tKeyTime: *2 {\n\t\t\ta: 0," << CTaFBXTime::TICKS_PER_SECOND << "\n\t\t}\n"
+                    << "\t\tKeyValueFloat: *2 {\n\t\t\ta: " << values[axis] << "\n\t\t}\n"
+                    << "\t\tKeyAttrFlags: *1 {\n\t\t\ta: 24836\n\t\t}\n"
+                    << "\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,255790911,0\n\t\t}\n"
+                    << "\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n";
+            links << "\tC: \"OP\"," << curve << "," << node << ", \"" << axes[axis] << "\"\n";
+        }
+    }
+    const std::string connections = "Connections:  {\n";
+    const size_t at = text.find(connections);
+    // The objects block ends with the "}\n" just before the connections.
+    text.insert(at + connections.size(), links.str());
+    text.insert(at - 2, objects.str());
+    return text;
 }
 } // namespace
 
@@ -567,3 +630,42 @@ TEST_P(TaFBXAnimConvertModelTest, XmlAndBinaryOutputsAgree)
 
 INSTANTIATE_TEST_SUITE_P(Models, TaFBXAnimConvertModelTest,
                          ::testing::Values("animation_with_skeleton.fbx", "huesitos.fbx"));
+
+TEST_F(TaFBXAnimConvertTest, OutputNamesOfAGeneratedWalk)
+{
+    WriteText("walk.fbx", AnimatedChain(1));
+    struct SCase
+    {
+        bool Binary;
+        bool Legacy;
+        const char* Out;
+        const char* Output;
+        const char* Note;
+    } cases[] = {
+        {false, false, "", "out/walk.xml", ""},
+        {true, false, "", "out/walk.anm", ""},
+        {false, true, "", "out/walk.skelanim", " ( xml not available for legacy animations )"},
+        {true, true, "", "out/walk.skelanim", ""},
+        {false, false, "run.auto_ext", "out/run.xml", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        TaFBXAnimBeginRunOutputs();
+        STaAnimExportOptions options;
+        options.binary = c.Binary;
+        options.legacy = c.Legacy;
+        options.prs = c.Legacy;
+        options.outName = c.Out;
+        bool done = false;
+        const std::string out = ConvertFbx(Path("walk.fbx"), options, done);
+        EXPECT_TRUE(done) << out;
+        EXPECT_NE(out.find(std::string(c.Note) + "\n<SUCESS> Saved " + Path(c.Output) + "\n"), std::string::npos) << out;
+        EXPECT_TRUE(Exists(c.Output)) << c.Output;
+    }
+    // The legacy file: two bones of two keys, read back by the engine.
+    CTaSkeletonAnimation read(CTaIdentifier("read"));
+    ASSERT_TRUE(read.LoadFromFile(TTaString<char>(Path("out/walk.skelanim").c_str())));
+    ASSERT_EQ(read.GetBoneAnimationCount(), 2);
+    EXPECT_EQ(read.GetKeyCount(), 2);
+    EXPECT_EQ(ReadBytes("out/walk.skelanim").size(), 8u + 2 * 2 * 44);
+}
