@@ -17,6 +17,7 @@
 #include "animation/TaPropertyAnimation.h"
 #include "animation/TaSkeletonAnimation.h"
 #include "files/TaResourceManagerManager.h"
+#include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 
 using namespace ta_fbx_test;
 using ta_test_support::Bytes;
+using ta_test_support::LogCatcher;
 using ta_test_support::TempFolderTest;
 
 namespace
@@ -668,4 +670,48 @@ TEST_F(TaFBXAnimConvertTest, OutputNamesOfAGeneratedWalk)
     ASSERT_EQ(read.GetBoneAnimationCount(), 2);
     EXPECT_EQ(read.GetKeyCount(), 2);
     EXPECT_EQ(ReadBytes("out/walk.skelanim").size(), 8u + 2 * 2 * 44);
+}
+
+TEST_F(TaFBXAnimConvertTest, AxisCorrectionBelongsToItsFile)
+{
+    // One run: a Z-up file forced to Y up, then a file already Y up. In flat
+    // mode the keys are global transforms behind the bone matrix, so the
+    // correction shows in the first file's keys only.
+    WriteText("in/a_zup.fbx", AnimatedChain(2));
+    WriteText("in/b_yup.fbx", AnimatedChain(1));
+    CTaArray<TTaString<char>> files;
+    files.Add(TTaString<char>(Path("in/a_zup.fbx").c_str()));
+    files.Add(TTaString<char>(Path("in/b_yup.fbx").c_str()));
+    STaAnimExportOptions options;
+    options.yUp = true;
+    options.flat = true;
+    options.prs = true;
+    options.binary = true;
+    bool done = false;
+    LogCatcher logged;
+    const std::string out = Captured([&] { return TaFBXAnimConvertFiles(Path("out").c_str(), files, options); }, done);
+    EXPECT_TRUE(done) << out;
+    EXPECT_EQ(logged.Matching("forcing axis").size(), 1u);
+    EXPECT_EQ(logged.Matching("is already up as requested").size(), 1u);
+
+    auto hipsKey = [&](const std::string& relative) {
+        CTaPropertyAnimation read(CTaIdentifier(""), CTaResource::e_status_unloaded);
+        const Bytes bytes = ReadBytes(relative);
+        CTaVector3 position(9.0f, 9.0f, 9.0f);
+        if (!read.LoadFromMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size())))
+            return position;
+        const CTaTransformTracks* tracks = read.GetTransformTracks(CTaIdentifier("hips"));
+        if (tracks != nullptr && tracks->GetTransformTrack() != nullptr && tracks->GetTransformTrack()->GetKeyCount() == 2)
+            position = tracks->GetTransformTrack()->GetKeys()[1].m_value.m_position;
+        return position;
+    };
+    const CTaVector3 corrected = hipsKey("out/a_zup.anm");
+    const CTaVector3 plain = hipsKey("out/b_yup.anm");
+    EXPECT_NEAR(plain.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(plain.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(plain.z, 0.0f, 1e-5f);
+    // The quarter turn about x moves the hips' height from y into z.
+    EXPECT_NEAR(corrected.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(corrected.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(corrected.z), 1.0f, 1e-5f);
 }
