@@ -112,12 +112,7 @@ class CStatusImporter : public CTaFBXSceneImporter
 public:
     CStatusImporter(CTaFBXManager* manager, const char* name) : CTaFBXSceneImporter(manager, name) {}
 
-    bool Initialize(const char* path, int fileFormat, CTaFBXIOSettings* settings) override
-    {
-        m_isFBX = true;
-        m_fileVersion = 7400;
-        return true;
-    }
+    bool Initialize(const char* path, int fileFormat, CTaFBXIOSettings* settings) override;
     bool Import(CTaFBXScene* scene) override
     {
         const ETaFBXStatusCode code = Next();
@@ -132,7 +127,16 @@ struct SStatusPlan
 {
     std::vector<ETaFBXStatusCode> Codes;
     size_t Imports = 0;
+    std::vector<STaFBXTakeInfo> Takes;
 };
+
+bool CStatusImporter::Initialize(const char* path, int fileFormat, CTaFBXIOSettings* settings)
+{
+    m_isFBX = true;
+    m_fileVersion = 7400;
+    m_takes = Plan->Takes;
+    return true;
+}
 
 ETaFBXStatusCode CStatusImporter::Next()
 {
@@ -714,4 +718,42 @@ TEST_F(TaFBXAnimConvertTest, AxisCorrectionBelongsToItsFile)
     EXPECT_NEAR(corrected.x, 1.0f, 1e-5f);
     EXPECT_NEAR(corrected.y, 0.0f, 1e-5f);
     EXPECT_NEAR(std::fabs(corrected.z), 1.0f, 1e-5f);
+}
+
+TEST_F(TaFBXAnimConvertTest, VerboseListsTheStacksBeforeTheImport)
+{
+    ASSERT_NE(TaFBXAnimCreateManager(m_manager), nullptr);
+    SStatusPlan plan;
+    plan.Codes = {e_fbx_status_failure};
+    STaFBXTakeInfo walk;
+    walk.Name = "Walk";
+    walk.ImportName = "Walk";
+    walk.LocalTimeSpan.Stop.SetSecondDouble(1.5);
+    walk.ReferenceTimeSpan.Stop.SetSecondDouble(2.0);
+    STaFBXTakeInfo run = walk;
+    run.Name = "Run";
+    run.Description = "fast";
+    run.ImportName = "Run_in";
+    run.Select = false;
+    run.ImportOffset.SetSecondDouble(0.25);
+    run.ImportOffsetType = e_fbx_time_offset_absolute;
+    plan.Takes = {walk, run};
+    m_manager->SetImporterFactory(MakeStatusImporter, &plan);
+    STaAnimExportOptions options;
+    options.verbose = true;
+    bool done = true;
+    const std::string out = ConvertFbx(Path("two.fbx"), options, done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(out, "\nAnimation Stacks: 2 - ( active: Walk )"
+                   "\n    Animation Stack 0\n         Name: \"Walk\"\n         Description: \"\""
+                   "\n         Import Name: \"Walk\"\n         Import State: true"
+                   "\n         Time Span Local: [0 - 1.5]\n         Time Span Reference: [0 - 2]"
+                   "\n         Time Offset: 0 (relative)\n"
+                   "\n    Animation Stack 1\n         Name: \"Run\"\n         Description: \"fast\""
+                   "\n         Import Name: \"Run_in\"\n         Import State: false"
+                   "\n         Time Span Local: [0 - 1.5]\n         Time Span Reference: [0 - 2]"
+                   "\n         Time Offset: 0.25 (absolute)\n"
+                   "\n<FAILURE>");
+    EXPECT_EQ(plan.Imports, 1u);
+    m_manager->SetImporterFactory(nullptr, nullptr);
 }
