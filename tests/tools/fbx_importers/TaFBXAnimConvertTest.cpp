@@ -19,6 +19,7 @@
 #include "files/TaResourceManagerManager.h"
 #include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
+#include "support/TaToolRunSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -613,6 +614,23 @@ TEST_P(TaFBXAnimConvertModelTest, XmlAndBinaryOutputsAgree)
         fromAnm.LoadFromMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size())));
     EXPECT_GT(fromAnm.GetTransformTracks().GetCount(), 0);
     ExpectSameAnimation(fromAnm, fromXml, 1e-4f);
+
+    // The program's xml2anm of the XML gives the binary to the XML's precision.
+    const ta_test_support::SToolRun xml2anm = ta_test_support::RunTool(
+        "TaFBXImporter", {"xml2anm", Path("out/" + base + ".xml"), Path("out/again_" + base + ".anm")});
+    EXPECT_EQ(xml2anm.ExitCode, 0) << xml2anm.Out << xml2anm.Err;
+    const Bytes again = ReadBytes("out/again_" + base + ".anm");
+    CTaPropertyAnimation fromAgain(CTaIdentifier(""), CTaResource::e_status_unloaded);
+    ASSERT_TRUE(
+        fromAgain.LoadFromMemory(reinterpret_cast<const char*>(again.data()), static_cast<unsigned>(again.size())));
+    ExpectSameAnimation(fromAnm, fromAgain, 1e-4f);
+
+    // The program itself converts the scene the same way.
+    const ta_test_support::SToolRun program =
+        ta_test_support::RunTool("TaFBXImporter", {"convert", "-bin", ModelPath(model), Path("program")});
+    EXPECT_EQ(program.ExitCode, 0) << program.Out;
+    EXPECT_NE(program.Out.find("<SUCESS> Saved " + Path("program/" + base + ".anm")), std::string::npos) << program.Out;
+    EXPECT_EQ(ReadBytes("program/" + base + ".anm"), bytes);
 
     // -out names the file (the identifier, which no file form stores, stays the
     // scene's: see the sampling tests); the animation is the same.
