@@ -775,3 +775,12 @@ TEST_F(TaFBXAnimConvertTest, VerboseListsTheStacksBeforeTheImport)
     EXPECT_EQ(plan.Imports, 1u);
     m_manager->SetImporterFactory(nullptr, nullptr);
 }
+
+TEST(TaFBXAnimSample, SampleProjectWalkIsTheGeneratorsScene)
+{
+    // The sample project's animated scene is the generator's Y-up chain; its
+    // converted animation sits in the project's Resources/Animations.
+    const std::string examples = std::string(TA_TEST_DATA_DIR) + "/../../examples/SampleGame/";
+    EXPECT_EQ(ta_test_support::ReadFileText(examples + "Art/Walk.fbx"), AnimatedChain(1));
+    EXPECT_TRUE(std::filesystem::exists(examples + "Generic/Resources/Animations/Walk.xml"));
+}
