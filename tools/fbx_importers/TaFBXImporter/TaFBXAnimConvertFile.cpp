@@ -245,7 +245,6 @@ bool TaFBXAnimConvertFbxFile(const char* dstPath, CTaFBXManager* manager, const 
     bool built = false;
     bool saved = false;
     TTaString<char> output;
-    const char* tail = "\n";
     if (fileOptions.legacy)
     {
         CTaSkeletonAnimation* animation = nullptr;
@@ -278,7 +277,7 @@ bool TaFBXAnimConvertFbxFile(const char* dstPath, CTaFBXManager* manager, const 
     groups.clear();
     skeleton.Clear();
     scene->Destroy();
-    PrintResult("\n", built, saved, output, tail);
+    PrintResult("\n", built, saved, output, "\n");
     return saved;
 }
 
