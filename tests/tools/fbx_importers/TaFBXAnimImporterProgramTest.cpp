@@ -48,6 +48,9 @@ protected:
 
 namespace
 {
+// What the scene loading prints for the stand-in files that hold no FBX header.
+const std::string kNotFbx = "\nFbxImporter::Initialize() failed: The file is no FBX file: its header names no FBXVersion";
+
 // The help, exactly as the program prints it: the title, the usage line, the
 // switches in the order they are registered, then the commands.
 const char kExpectedHelp[] =
@@ -322,8 +325,8 @@ TEST_F(TaFBXAnimImporterTest, ConvertSearchOrder)
 
     const SToolRun recursive = Run({"-s", "convert", Path("Src/"), Path("Out")});
     EXPECT_EQ(recursive.ExitCode, 2);
-    EXPECT_EQ(recursive.Out, "\nConverting file 1/5: " + src + "/hero.fbx\nCreating FbxManager\n<FAILURE>" +
-                                 "\nConverting file 2/5: " + src + "/sub/run.fbx\n<FAILURE>" +
+    EXPECT_EQ(recursive.Out, "\nConverting file 1/5: " + src + "/hero.fbx\nCreating FbxManager" + kNotFbx + "\n<FAILURE>" +
+                                 "\nConverting file 2/5: " + src + "/sub/run.fbx" + kNotFbx + "\n<FAILURE>" +
                                  "\nConverting file 3/5: " + src + "/a.skelanim <FAILURE>" +
                                  "\nConverting file 4/5: " + src + "/b.anim <FAILURE>" +
                                  "\nConverting file 5/5: " + src + "/sub/x.anim <FAILURE>");
@@ -331,7 +334,7 @@ TEST_F(TaFBXAnimImporterTest, ConvertSearchOrder)
 
     const SToolRun flat = Run({"convert", "-v", Path("Src/"), Path("Out")});
     EXPECT_EQ(flat.ExitCode, 2);
-    EXPECT_EQ(flat.Out, "\nConverting file 1/3: " + src + "/hero.fbx\nCreating FbxManager\n<FAILURE>" +
+    EXPECT_EQ(flat.Out, "\nConverting file 1/3: " + src + "/hero.fbx\nCreating FbxManager" + kNotFbx + "\n<FAILURE>" +
                             "\nConverting file 2/3: " + src + "/a.skelanim\n<FAILURE>" +
                             "\nConverting file 3/3: " + src + "/b.anim\n<FAILURE>");
     EXPECT_TRUE(fs::is_empty(m_root / "Out"));
@@ -342,7 +345,7 @@ TEST_F(TaFBXAnimImporterTest, ConvertSearchOrder)
     const SToolRun here = Run({"convert"});
     fs::current_path(previous);
     EXPECT_EQ(here.ExitCode, 2);
-    EXPECT_EQ(here.Out, "\nConverting file 1/2: ./run.fbx\nCreating FbxManager\n<FAILURE>"
+    EXPECT_EQ(here.Out, "\nConverting file 1/2: ./run.fbx\nCreating FbxManager" + kNotFbx + "\n<FAILURE>"
                         "\nConverting file 2/2: ./x.anim <FAILURE>");
 }
 
@@ -356,7 +359,7 @@ TEST_F(TaFBXAnimImporterTest, ConvertSingleFile)
 
     const SToolRun run = Run({"convert", Path("Anims/Hero.FBX")});
     EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.Out, "\nConverting file 1/1: " + Path("Anims/Hero.FBX") + "\nCreating FbxManager\n<FAILURE>");
+    EXPECT_EQ(run.Out, "\nConverting file 1/1: " + Path("Anims/Hero.FBX") + "\nCreating FbxManager" + kNotFbx + "\n<FAILURE>");
 
     const SToolRun other = Run({"convert", Path("Anims/notes.txt"), Path("Out")});
     EXPECT_EQ(other.ExitCode, 2);

@@ -3,6 +3,7 @@
 #include "TaFBXAnimConvertFile.h"
 #include "TaFBXAnimExportOptions.h"
 #include "TaFBXAnimPath.h"
+#include "TaFBXAnimWriters.h"
 
 #include "TaFBXScene/TaFBXManager.h"
 #include "files/TaFilePath.h"
@@ -207,6 +208,7 @@ bool TaFBXAnimConvertFiles(const char* dstPath, const CTaArray<TTaString<char>>&
                            const STaAnimExportOptions& options)
 {
     CTaResourceManagerManager::GetInstance()->Initialize();
+    TaFBXAnimBeginRunOutputs();
 
     CTaFBXManager* manager = nullptr;
     bool allDone = true;
