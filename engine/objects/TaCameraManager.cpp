@@ -118,7 +118,8 @@ void CTaCameraManager::DebugRender(const CTaMatrix44& viewProjection, const CTaA
             {
                 sphere.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), radius, 4, 2, sphereColours[k]);
                 sphere.BeginRender(identity, true);
-                sphere.SetWorldViewProjection(CTaMatrix44::makeTranslation(sphereCentres[k]).MultiplyCorrect(viewProjection));
+                sphere.SetWorldViewProjection(
+                    CTaMatrix44::makeTranslation(sphereCentres[k]).MultiplyCorrect(viewProjection));
                 sphere.Render();
                 sphere.EndRender();
             }
@@ -126,7 +127,8 @@ void CTaCameraManager::DebugRender(const CTaMatrix44& viewProjection, const CTaA
             // The cone stands where the camera's view matrix puts the eye.
             cone.Initialize(*camera, colour(CTaRGBA<float>(0.6f, 0.6f, 1.0f, 1.0f)));
             cone.BeginRender(identity, true);
-            cone.SetWorldViewProjection(camera->GetViewMatrix().getInverseGeneric(nullptr).MultiplyCorrect(viewProjection));
+            cone.SetWorldViewProjection(
+                camera->GetViewMatrix().getInverseGeneric(nullptr).MultiplyCorrect(viewProjection));
             cone.Render();
             cone.EndRender();
         }

@@ -265,7 +265,8 @@ TEST_F(SceneDrawRecording, RulerColoursAndLines)
     ruler->RenderPickBuffer(CTaRGBA<float>(0, 0, 0, 0));
     const std::vector<std::string> pick =
         Select(Log(), {"Effect primitive_wire.fx Set mWorldViewProjection", "SetRenderState ALPHABLENDENABLE", "Draw"});
-    EXPECT_EQ((std::vector<std::string>{"Effect primitive_wire.fx Set mWorldViewProjection = " + MatrixText(m_viewProjection),
+    EXPECT_EQ((std::vector<std::string>{"Effect primitive_wire.fx Set mWorldViewProjection = " +
+                                            MatrixText(m_viewProjection),
                                         "SetRenderState ALPHABLENDENABLE 1", "SetRenderState ALPHABLENDENABLE 0",
                                         "DrawPrimitiveUP LINESTRIP 1 16", "SetRenderState ALPHABLENDENABLE 0"}),
               pick);
@@ -287,10 +288,11 @@ TEST_F(SceneDrawRecording, CameraDebugView)
         Global(), CTaIdentifier("cam"), CTaCamera::EType(), At(0, -10, 0), At(0, 0, 0), 1.0f, 100.0f, 0.8f);
     CTaArray<CTaObject*> none, selected;
     selected.Add(camera);
-    const char* colourPrefix[] = {"Effect primitive_wire.fx Set DiffuseColor"};
+    // The colours set, in drawing order: segment, target sphere, camera
+    // sphere, cone.
     auto colours = [&]() {
         std::vector<std::string> out;
-        for (const std::string& line : Select(Log(), {colourPrefix[0]}))
+        for (const std::string& line : Select(Log(), {"Effect primitive_wire.fx Set DiffuseColor"}))
             out.push_back(line.substr(line.find('=') + 2));
         return out;
     };
@@ -375,8 +377,9 @@ TEST_F(SceneDrawRecording, PickPassSkips)
         Layers()->RenderPickBuffer(Default(), 2.0f);
         return Select(Log(), {"Draw"});
     };
-    const std::string rect = "DrawPrimitiveUP LINESTRIP 4 16", box = "DrawIndexedPrimitiveUP LINELIST 0 8 12 INDEX16 16",
-                      line = "DrawPrimitiveUP LINESTRIP 1 16";
+    const std::string rect = "DrawPrimitiveUP LINESTRIP 4 16";
+    const std::string box = "DrawIndexedPrimitiveUP LINELIST 0 8 12 INDEX16 16";
+    const std::string line = "DrawPrimitiveUP LINESTRIP 1 16";
     EXPECT_EQ((std::vector<std::string>{rect, box, line}), draws());
     box2->SetFrozen(true);
     box3->SetFrozen(true);
