@@ -1,5 +1,7 @@
 #include "objects/TaCameraManager.h"
 
+#include "render/primitives/TaPrimitiveCurved.h"
+#include "render/primitives/TaPrimitiveShapes.h"
 #include "scene/TaGlobalSettings.h"
 
 const STaObjectKind CTaCameraManager::KIND = {
@@ -73,10 +75,17 @@ void CTaCameraManager::ForgetCamera(const CTaCamera* camera)
         m_pGame2dCamera = nullptr;
 }
 
-void CTaCameraManager::DebugRender(const CTaMatrix44&, const CTaArray<CTaObject*>&, float)
+void CTaCameraManager::DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& selected,
+                                   float radius)
 {
     if (!CTaGlobalSettings::GetInstance()->IsShowDebugInfo())
         return;
+    const CTaRGBA<float> grey(0.5f, 0.5f, 0.5f, 1.0f);
+    const CTaRGBA<float> white(1.0f, 1.0f, 1.0f, 1.0f);
+    const CTaMatrix44 identity(1);
+    CTaPrimitiveSegment segment;
+    CTaPrimitiveSphere sphere;
+    CTaPrimitiveCameraCone cone;
     for (int32_t p = 0; p < GetPoolCount(); ++p)
     {
         for (int32_t i = 0; i < GetObjectCount(p); ++i)
@@ -85,8 +94,43 @@ void CTaCameraManager::DebugRender(const CTaMatrix44&, const CTaArray<CTaObject*
             if (!camera->IsDebugDrawActive() || camera->GetRelativePosition() == camera->GetTarget())
                 continue;
             camera->Update();
-            // The segment, the two spheres and the frustum cone are drawn
-            // here once the renderer's debug primitives exist.
+            if (camera->IsEditorCamera() || camera->IsHidden())
+                continue;
+            // One colour for everything of a frozen or selected camera.
+            const bool frozen = camera->IsFrozen();
+            const bool isSelected = !frozen && selected.Find(camera) >= 0;
+            auto colour = [&](const CTaRGBA<float>& own) { return frozen ? grey : isSelected ? white : own; };
+            const CTaVector3 eye = camera->GetWorldPosition();
+            const CTaVector3 target = camera->GetTargetAsMovable()->GetWorldPosition();
+
+            // The segment is built in world space.
+            segment.Initialize(eye, target, colour(CTaRGBA<float>(1.0f, 1.0f, 0.0f, 1.0f)));
+            segment.BeginRender(identity, true);
+            segment.SetWorldViewProjection(viewProjection);
+            segment.Render();
+            segment.EndRender();
+
+            // The spheres are built around the origin and moved to their place.
+            const CTaRGBA<float> sphereColours[2] = {colour(CTaRGBA<float>(0.0f, 1.0f, 0.0f, 1.0f)),
+                                                     colour(CTaRGBA<float>(0.6f, 0.6f, 1.0f, 1.0f))};
+            const CTaVector3 sphereCentres[2] = {target, eye};
+            for (int k = 0; k < 2; ++k)
+            {
+                sphere.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), radius, 4, 2, sphereColours[k]);
+                sphere.BeginRender(identity, true);
+                sphere.SetWorldViewProjection(
+                    CTaMatrix44::makeTranslation(sphereCentres[k]).MultiplyCorrect(viewProjection));
+                sphere.Render();
+                sphere.EndRender();
+            }
+
+            // The cone stands where the camera's view matrix puts the eye.
+            cone.Initialize(*camera, colour(CTaRGBA<float>(0.6f, 0.6f, 1.0f, 1.0f)));
+            cone.BeginRender(identity, true);
+            cone.SetWorldViewProjection(
+                camera->GetViewMatrix().getInverseGeneric(nullptr).MultiplyCorrect(viewProjection));
+            cone.Render();
+            cone.EndRender();
         }
     }
 }

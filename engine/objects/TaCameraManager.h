@@ -60,10 +60,11 @@ public:
 
     // The debug view of the cameras, when the global settings show debug
     // information: every camera whose debug drawing is on and that stands
-    // apart from its target is updated; the drawing of those that are
-    // neither editor cameras nor hidden (segment to the target, spheres of
-    // `radius` at both ends, the frustum cone) comes with the debug
-    // primitives of the renderer and is not done yet.
+    // apart from its target is updated; those that are neither editor
+    // cameras nor hidden are drawn in wire through `viewProjection`: the
+    // segment to the target, spheres of `radius` (4 by 2 steps) at the target
+    // and at the camera, and the frustum cone. Frozen cameras draw in grey,
+    // selected ones in white.
     void DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& selected, float radius);
 
 private:

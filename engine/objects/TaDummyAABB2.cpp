@@ -1,5 +1,8 @@
 #include "objects/TaDummyAABB2.h"
 
+#include "objects/TaObjectDebugRender.h"
+#include "render/primitives/TaPrimitiveShapes.h"
+
 #include "files/TaScriptTreeAttribute.h"
 
 namespace
@@ -107,4 +110,16 @@ CTaDummyAABB2* CTaDummyAABB2Manager::CreateDummyAABB2AutoName(const CTaIdentifie
                                                               const CTaVector3& scale, const CTaAABB2& box)
 {
     return CreateDummyAABB2(pool, GenerateAutoName(pool), layer, shown, position, rotation, scale, box);
+}
+
+void CTaDummyAABB2Manager::DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& highlighted)
+{
+    TaDebugRenderKind<CTaDummyAABB2, CTaPrimitiveRect>(
+        *this, viewProjection,
+        [&](const CTaDummyAABB2& dummy, CTaPrimitiveRect& rect) {
+            rect.Initialize(dummy.GetAABB().GetMin(), dummy.GetAABB().GetMax(),
+                            TaDebugRenderColour(dummy, highlighted));
+            return true;
+        },
+        [](CTaPrimitiveRect&) {});
 }

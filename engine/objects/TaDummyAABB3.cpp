@@ -1,5 +1,8 @@
 #include "objects/TaDummyAABB3.h"
 
+#include "objects/TaObjectDebugRender.h"
+#include "render/primitives/TaPrimitiveShapes.h"
+
 #include "files/TaScriptTreeAttribute.h"
 
 namespace
@@ -121,4 +124,18 @@ CTaDummyAABB3* CTaDummyAABB3Manager::CreateDummyAABB3AutoName(const CTaIdentifie
                                                               const CTaVector3& scale, const CTaAABB3& box)
 {
     return CreateDummyAABB3(pool, GenerateAutoName(pool), layer, shown, position, rotation, scale, box);
+}
+
+void CTaDummyAABB3Manager::DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& highlighted)
+{
+    TaDebugRenderKind<CTaDummyAABB3, CTaPrimitiveBox>(
+        *this, viewProjection,
+        [&](const CTaDummyAABB3& dummy, CTaPrimitiveBox& box) {
+            const CTaVector3& minimum = dummy.GetAABB().GetMin();
+            const CTaVector3& maximum = dummy.GetAABB().GetMax();
+            box.Initialize((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f,
+                           TaDebugRenderColour(dummy, highlighted));
+            return true;
+        },
+        [](CTaPrimitiveBox&) {});
 }

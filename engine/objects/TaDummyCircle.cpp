@@ -1,5 +1,8 @@
 #include "objects/TaDummyCircle.h"
 
+#include "objects/TaObjectDebugRender.h"
+#include "render/primitives/TaPrimitiveCurved.h"
+
 #include "objects/TaRoundShapeAttributes.h"
 
 namespace
@@ -82,4 +85,16 @@ CTaDummyCircle* CTaDummyCircleManager::CreateDummyCircleAutoName(const CTaIdenti
                                                               const CTaVector3& scale)
 {
     return CreateDummyCircle(pool, GenerateAutoName(pool), layer, shown, position, rotation, scale);
+}
+
+void CTaDummyCircleManager::DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& highlighted)
+{
+    TaDebugRenderKind<CTaDummyCircle, CTaPrimitiveCircle>(
+        *this, viewProjection,
+        [&](const CTaDummyCircle& dummy, CTaPrimitiveCircle& circle) {
+            circle.Initialize(dummy.GetCircle().GetCenter(), dummy.GetRadius(), 16,
+                              TaDebugRenderColour(dummy, highlighted));
+            return true;
+        },
+        [](CTaPrimitiveCircle& circle) { circle.Release(); });
 }

@@ -70,6 +70,12 @@ public:
         return CreateFromNode(pool, node);
     }
 
+    // The debug view while the global settings show debug information:
+    // every shown, not hidden dummy (a 16-segment wire circle) of every pool, in grey when frozen,
+    // white when in `highlighted`, else in its own colour, through its world
+    // matrix times `viewProjection`.
+    void DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& highlighted);
+
 private:
     CTaDummyCircleManager() = default;
 };

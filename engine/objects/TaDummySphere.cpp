@@ -1,5 +1,8 @@
 #include "objects/TaDummySphere.h"
 
+#include "objects/TaObjectDebugRender.h"
+#include "render/primitives/TaPrimitiveCurved.h"
+
 #include "objects/TaRoundShapeAttributes.h"
 
 namespace
@@ -82,4 +85,16 @@ CTaDummySphere* CTaDummySphereManager::CreateDummySphereAutoName(const CTaIdenti
                                                               const CTaVector3& scale)
 {
     return CreateDummySphere(pool, GenerateAutoName(pool), layer, shown, position, rotation, scale);
+}
+
+void CTaDummySphereManager::DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& highlighted)
+{
+    TaDebugRenderKind<CTaDummySphere, CTaPrimitiveDebugSphere>(
+        *this, viewProjection,
+        [&](const CTaDummySphere& dummy, CTaPrimitiveDebugSphere& sphere) {
+            sphere.Initialize(dummy.GetSphere().GetCenter(), dummy.GetRadius(), 16,
+                              TaDebugRenderColour(dummy, highlighted));
+            return true;
+        },
+        [](CTaPrimitiveDebugSphere& sphere) { sphere.Release(); });
 }

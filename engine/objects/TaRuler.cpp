@@ -1,5 +1,9 @@
 #include "objects/TaRuler.h"
 
+#include "objects/TaObjectDebugRender.h"
+#include "render/TaDisplayDriver.h"
+#include "render/primitives/TaPrimitiveShapes.h"
+
 #include "files/TaScriptTreeAttribute.h"
 
 #include <cfloat>
@@ -135,4 +139,55 @@ CTaRuler* CTaRulerManager::CreateRulerAutoName(const CTaIdentifier& pool, CTaLay
     if (!layer)
         return nullptr;
     return CreateRuler(pool, GenerateAutoName(pool), layer, axis, position, enabled);
+}
+
+namespace
+{
+// Half the length of a ruler's line: far beyond any level, so it reads as
+// endless in the editor.
+constexpr float kRulerHalfLength = 100000.0f;
+} // namespace
+
+void CTaRuler::DrawLine(const CTaRGBA<float>& colour, bool pick) const
+{
+    if (!CTaGlobalSettings::GetInstance()->IsShowDebugInfo() || !IsShow() || IsHidden())
+        return;
+    // A ruler of no known axis marks nothing.
+    if (m_axis != EAxis::e_axis_x && m_axis != EAxis::e_axis_y)
+        return;
+    const CTaVector3 origin = GetWorldPosition();
+    CTaPrimitiveSegment segment;
+    if (m_axis == EAxis::e_axis_x)
+        segment.Initialize(CTaVector3(origin.x, kRulerHalfLength, 0.0f), CTaVector3(origin.x, -kRulerHalfLength, 0.0f),
+                           colour);
+    else
+        segment.Initialize(CTaVector3(kRulerHalfLength, origin.y, 0.0f), CTaVector3(-kRulerHalfLength, origin.y, 0.0f),
+                           colour);
+    segment.BeginRender(CTaMatrix44(1), true);
+    // The primitive effect's pass blends by alpha; a pick colour's alpha is
+    // the top byte of an id, so the pick line is written as it is.
+    if (pick)
+        CTaDisplayDriver::GetInstance()->SetBlendNone();
+    segment.Render();
+    segment.EndRender();
+}
+
+void CTaRulerManager::DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>&)
+{
+    TaDebugRenderKind<CTaRuler, CTaPrimitiveSegment>(
+        *this, viewProjection,
+        [](const CTaRuler& ruler, CTaPrimitiveSegment& segment) {
+            const CTaRGBA<float> colour = ruler.IsEnabled() ? CTaRGBA<float>(1.0f, 0.0f, 0.0f, 1.0f)
+                                                            : CTaRGBA<float>(0.5f, 0.5f, 0.5f, 1.0f);
+            if (ruler.GetAxis() == CTaRuler::EAxis::e_axis_x)
+                segment.Initialize(CTaVector3(0.0f, -kRulerHalfLength, 0.0f), CTaVector3(0.0f, kRulerHalfLength, 0.0f),
+                                   colour);
+            else if (ruler.GetAxis() == CTaRuler::EAxis::e_axis_y)
+                segment.Initialize(CTaVector3(-kRulerHalfLength, 0.0f, 0.0f), CTaVector3(kRulerHalfLength, 0.0f, 0.0f),
+                                   colour);
+            else
+                return false;
+            return true;
+        },
+        [](CTaPrimitiveSegment&) {});
 }

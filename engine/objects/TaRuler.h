@@ -2,8 +2,8 @@
 // places in a layer; the editor snaps to the value of an enabled ruler. And
 // CTaRulerManager, its singleton manager (kinds' pattern:
 // objects/TaObjectKind.h). Rulers are saved with the level; the file writes
-// the axis as "x" or "y". The debug and pick drawing come with the
-// renderers. Main thread only.
+// the axis as "x" or "y". The editor's debug
+// and pick passes draw it. Main thread only.
 #pragma once
 
 #include "core/TaEnum.h"
@@ -62,6 +62,15 @@ public:
     // the ruler's exactly (a NaN never does); false for any other axis.
     bool Includes(const CTaVector2& point) const;
 
+    // The ruler's line in world space, while debug information is shown and
+    // the ruler is shown and not hidden: through its world translation along
+    // its axis, 100000 units each way, at z 0 (rotation and scale ignored),
+    // through the current camera. Another axis draws nothing.
+    void Render(const CTaRGBA<float>& colour) const { DrawLine(colour, false); }
+    // The same line in the pick colour, with blending off (the pixel must be
+    // the colour itself); the layer's 2D pick pass calls it.
+    void RenderPickBuffer(const CTaRGBA<float>& colour) const { DrawLine(colour, true); }
+
     // "axis" "x" or "y" and "enabled" "true" or "false"; any other text, or
     // none, keeps the member. Writing leaves "axis" out for another value.
     void ReadOwnAttributes(const CTaScriptTreeNode* node);
@@ -71,6 +80,8 @@ protected:
     CTaRuler(const CTaRuler& other) = default;
 
 private:
+    void DrawLine(const CTaRGBA<float>& colour, bool pick) const;
+
     EAxis m_axis;
     bool m_bEnabled;
 };
@@ -93,6 +104,13 @@ public:
     // From a "ruler" node. A ruler in no layer after reading stays so (here
     // and in SerializeFrom).
     CTaRuler* CreateRuler(const CTaIdentifier& pool, CTaScriptTreeNode* node) { return CreateFromNode(pool, node); }
+
+    // The debug view while the global settings show debug information: every
+    // shown, not hidden ruler as a 200000-unit line through its origin along
+    // its axis, red when enabled, grey when not (highlighting is ignored),
+    // through its full world matrix times `viewProjection`. A ruler of
+    // another axis draws nothing.
+    void DebugRender(const CTaMatrix44& viewProjection, const CTaArray<CTaObject*>& highlighted);
 
 private:
     CTaRulerManager() = default;

@@ -1,5 +1,8 @@
 #include "objects/TaSpline2.h"
 
+#include "platform/gpu/TaGpuLine.h"
+#include "render/TaDisplayDriver.h"
+
 #include <algorithm>
 #include <cfloat>
 
@@ -55,4 +58,35 @@ CTaSpline2* CTaSpline2Manager::CreateSpline2AutoName(const CTaIdentifier& pool, 
     if (!layer)
         return nullptr;
     return CreateSpline2(pool, GenerateAutoName(pool), layer, shown, p1, p2, p3, p4, colour);
+}
+
+void CTaSpline2::Render() const
+{
+    if (!IsShow())
+        return;
+    ITaGpuDevice* device = CTaDisplayDriver::GetInstance()->GetDevice();
+    CTaGpuLine* line = nullptr;
+    if (!device || TaGpuCreateLine(device, &line) != TA_GPU_OK || !line)
+        return;
+    line->SetWidth(2.0f);
+    line->SetAntialias(true);
+    line->Begin();
+    const CTaBezierCurve curve = GetCurve();
+    const uint32_t colour = TaConvertRGBAToARGB(GetColor());
+    CTaVector3 previous;
+    CTaVector3 tangent;
+    curve.Eval(previous, tangent, 0.0f);
+    // t grows by 0.05 in single precision: twenty steps, the last at t just
+    // above 1, so the rounding never leaves the end of the curve open.
+    for (float t = 0.05f; t <= 1.05f; t += 0.05f)
+    {
+        CTaVector3 next;
+        curve.Eval(next, tangent, t);
+        // Only x and y count: they are screen pixels.
+        const STaGpuPoint2 points[2] = {{previous.x, previous.y}, {next.x, next.y}};
+        line->Draw(points, 2, colour);
+        previous = next;
+    }
+    line->End();
+    line->Release();
 }

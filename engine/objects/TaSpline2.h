@@ -4,8 +4,8 @@
 // manager. A spline is never saved, read from a level, copied or
 // duplicated: Copy and Duplicate give null, the manager has no node
 // creation, reading or writing, and the object's own file form is the layer
-// object's without the control points. Its drawing (an antialiased
-// polyline in screen pixels) comes with the renderers. Main thread only.
+// object's without the control points. It draws itself as an
+// antialiased polyline in screen pixels (Render). Main thread only.
 #pragma once
 
 #include "math/TaVector3.h"
@@ -46,6 +46,14 @@ public:
 
     // The curve the object draws: P1 at t = 0, P4 at t = 1.
     CTaBezierCurve GetCurve() const { return CTaBezierCurve(m_p1, m_p2, m_p3, m_p4); }
+
+    // Draws the curve, when the spline is shown, as an antialiased polyline
+    // 2 pixels wide in its colour: twenty segments between points of the
+    // curve taken every 0.05 of t, their x and y read as screen pixels (z is
+    // not used). Nothing is kept between calls.
+    void Render() const;
+    // Splines are not picked.
+    void RenderPickBuffer(const CTaRGBA<float>&) const {}
 
 private:
     CTaVector3 m_p1;

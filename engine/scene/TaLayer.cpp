@@ -5,6 +5,9 @@
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeNode.h"
+#include "objects/TaRuler.h"
+#include "render/TaDisplayDriver.h"
+#include "scene/TaPickIdRegistry.h"
 
 #include <cfloat>
 #include <cmath>
@@ -218,4 +221,16 @@ bool CTaLayer::SerializeFrom(CTaScriptTreeNode* node)
 bool CTaLayer::SerializeTo(CTaScriptTreeNode*)
 {
     return true;
+}
+
+void CTaLayer::Render2dPickBuffer()
+{
+    CTaDisplayDriver::GetInstance()->SetBlendNone();
+    for (CTaLayerObject* object : m_aShown)
+    {
+        const CTaRGBA<float> colour = CTaPickIdRegistry::ColorOfId(object->GetPickId());
+        // 2D entities and text zones draw themselves here too, with their kinds.
+        if (object->GetType() == CTaLayerObject::e_type_ruler)
+            static_cast<CTaRuler*>(object)->RenderPickBuffer(colour);
+    }
 }

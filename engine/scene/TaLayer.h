@@ -12,7 +12,7 @@
 //
 // Removing from a list keeps the order of the others. Every list is an engine
 // array (no storage until the first object). The per-frame updates and the
-// render passes come with the renderers. Main thread only.
+// render passes of the 3D kinds come with those kinds. Main thread only.
 #pragma once
 
 #include "core/TaArray.h"
@@ -146,6 +146,11 @@ public:
     // The identifier of the manager that destroys objects of a kind value;
     // null for the values without a list.
     static const CTaIdentifier* KindManagerOf(CTaLayerObject::EType kind);
+
+    // Draws the layer's shown 2D objects into the pick buffer, in list order,
+    // each in its pick id's colour, with blending off: rulers draw their pick
+    // line; the other kinds draw nothing here.
+    void Render2dPickBuffer();
 
     // The 2D bounds of every object (shown, then hidden) from their centres
     // and half extents; all zeros for an empty layer.

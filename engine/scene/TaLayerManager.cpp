@@ -5,7 +5,21 @@
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "math/geometry/TaAABB2.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaDummyAABB2.h"
+#include "objects/TaDummyAABB3.h"
+#include "objects/TaDummyCircle.h"
+#include "objects/TaDummySphere.h"
+#include "render/TaDisplayDriver.h"
+#include "render/TaDisplayWindow.h"
+#include "render/TaRenderTexture.h"
+#include "render/primitives/TaPrimitiveCurved.h"
+#include "render/primitives/TaPrimitiveShapes.h"
+#include "scene/TaGlobalSettings.h"
 #include "scene/TaLayer.h"
+#include "scene/TaPickIdRegistry.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +44,7 @@ CTaLayerManager::~CTaLayerManager() = default;
 
 void CTaLayerManager::Initialize()
 {
+    CreateFrameBufferTexture();
     const TAID* id = TAID::GetSingleton();
     CreateLayer(id->layer_default, CTaVector3(0.0f, 0.0f, 0.0f), true);
     CreateLayer(id->layer_gui, CTaVector3(0.0f, 0.0f, 0.0f), true);
@@ -37,6 +52,24 @@ void CTaLayerManager::Initialize()
 
 void CTaLayerManager::Release()
 {
+    if (m_pFrameBufferTexture)
+        CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(m_pFrameBufferTexture);
+}
+
+void CTaLayerManager::Resize()
+{
+    CreateFrameBufferTexture();
+}
+
+void CTaLayerManager::CreateFrameBufferTexture()
+{
+    CTaRenderTextureManager* textures = CTaRenderTextureManager::GetInstance();
+    if (m_pFrameBufferTexture)
+        textures->DestroyRenderTexture(m_pFrameBufferTexture);
+    const CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
+    m_pFrameBufferTexture = textures->CreateRenderTexture();
+    m_pFrameBufferTexture->CreateTexture(CTaRenderTexture::e_target_color0, int(window->GetWidth()),
+                                         int(window->GetHeight()), e_surface_pixel_format_argb8);
 }
 
 CTaLayer* CTaLayerManager::CreateLayer(const CTaIdentifier& name, const CTaVector3& position, bool)
@@ -152,4 +185,126 @@ bool CTaLayerManager::SerializeFrom(const CTaIdentifier&, CTaScriptTreeNode* nod
         }
     }
     return result;
+}
+
+// ---------------------------------------------------------------------------
+// The pick pass.
+
+namespace
+{
+// Draws one primitive of the pick pass in `colour` through the current
+// camera. The primitive effects switch alpha blending on in their pass, and a
+// pick colour's alpha is the top byte of the id (0 for most ids), so blending
+// goes off again once the pass is open: the pixel must be the id itself.
+template <class TPrimitive>
+void TaDrawPick(TPrimitive& primitive, const CTaMatrix44& world, bool wire, const CTaRGBA<float>& colour)
+{
+    primitive.SetColor(colour);
+    primitive.BeginRender(world, wire);
+    CTaDisplayDriver::GetInstance()->SetBlendNone();
+    primitive.Render();
+    primitive.EndRender();
+}
+
+CTaRGBA<float> TaPickColour(const CTaObject& object)
+{
+    return CTaPickIdRegistry::ColorOfId(object.GetPickId());
+}
+
+// Every object of every pool of a kind's manager, whatever its layer.
+template <class TObject, class TManager, class FDraw>
+void TaForAllPools(const TManager& manager, FDraw draw)
+{
+    for (int32_t p = 0; p < manager.GetPoolCount(); ++p)
+        for (int32_t i = 0; i < manager.GetObjectCount(p); ++i)
+            draw(*static_cast<TObject*>(manager.GetObjectA(p, i)));
+}
+} // namespace
+
+CTaObject* CTaLayerManager::FindPickedObject(uint32_t pixel)
+{
+    return CTaPickIdRegistry::GetInstance()->Find(pixel);
+}
+
+void CTaLayerManager::RenderPickBuffer2D(float markerRadius)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->SetCullModeNone();
+    driver->SetBlendNone();
+    driver->SetFillMode(TA_FILL_SOLID);
+    for (CTaLayer* layer : m_aLayers)
+    {
+        if (layer->IsShow())
+            RenderPickBuffer(layer, markerRadius);
+    }
+}
+
+void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
+{
+    const CTaCamera* camera = CTaCameraManager::GetInstance()->GetCurrentCamera();
+    if (!layer || !layer->IsShow() || !camera)
+        return;
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->SetMatrix(CTaDisplayDriver::e_matrix_view, camera->GetViewMatrix());
+    driver->SetMatrix(CTaDisplayDriver::e_matrix_projection, camera->GetProjectionMatrix());
+    driver->EnableZ();
+    // 3D entities and billboards are drawn here, depth-tested, by their kinds.
+
+    // From here on what is drawn later wins.
+    driver->DisableZ();
+    if (CTaGlobalSettings::GetInstance()->IsShowDebugInfo())
+    {
+        // Lights and particle systems come first, with their kinds.
+        CTaPrimitiveRect rect;
+        TaForAllPools<CTaDummyAABB2>(*CTaDummyAABB2Manager::GetInstance(), [&](const CTaDummyAABB2& dummy) {
+            // A frozen 2D box stays pickable.
+            if (dummy.IsHidden())
+                return;
+            rect.Initialize(dummy.GetAABB().GetMin(), dummy.GetAABB().GetMax(), TaPickColour(dummy));
+            TaDrawPick(rect, dummy.GetWorldTM(), true, TaPickColour(dummy));
+        });
+        CTaPrimitiveBox box;
+        TaForAllPools<CTaDummyAABB3>(*CTaDummyAABB3Manager::GetInstance(), [&](const CTaDummyAABB3& dummy) {
+            if (dummy.IsHidden() || dummy.IsFrozen())
+                return;
+            const CTaVector3& minimum = dummy.GetAABB().GetMin();
+            const CTaVector3& maximum = dummy.GetAABB().GetMax();
+            box.Initialize((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f, TaPickColour(dummy));
+            TaDrawPick(box, dummy.GetWorldTM(), true, TaPickColour(dummy));
+        });
+        CTaPrimitiveCircle circle;
+        TaForAllPools<CTaDummyCircle>(*CTaDummyCircleManager::GetInstance(), [&](const CTaDummyCircle& dummy) {
+            if (dummy.IsHidden() || dummy.IsFrozen())
+                return;
+            circle.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), dummy.GetRadius(), 16, TaPickColour(dummy));
+            TaDrawPick(circle, dummy.GetWorldTM(), true, TaPickColour(dummy));
+            circle.Release();
+        });
+        CTaPrimitiveDebugSphere debugSphere;
+        TaForAllPools<CTaDummySphere>(*CTaDummySphereManager::GetInstance(), [&](const CTaDummySphere& dummy) {
+            if (dummy.IsHidden() || dummy.IsFrozen())
+                return;
+            debugSphere.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), dummy.GetRadius(), 16, TaPickColour(dummy));
+            TaDrawPick(debugSphere, dummy.GetWorldTM(), true, TaPickColour(dummy));
+            debugSphere.Release();
+        });
+        // A camera's marker picks the camera, the marker at its target picks
+        // the target (a movable of its own with its own pick id).
+        CTaPrimitiveSphere sphere;
+        TaForAllPools<CTaCamera>(*CTaCameraManager::GetInstance(), [&](CTaCamera& other) {
+            if (other.IsEditorCamera())
+                return;
+            sphere.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), markerRadius, 4, 2, TaPickColour(other));
+            TaDrawPick(sphere, CTaMatrix44::makeTranslation(other.GetWorldPosition()), false, TaPickColour(other));
+            const CTaMovable* target = other.GetTargetAsMovable();
+            TaDrawPick(sphere, CTaMatrix44::makeTranslation(target->GetWorldPosition()), false, TaPickColour(*target));
+        });
+        // Collision segments and shapes and paths come last, with their kinds.
+    }
+
+    CTaArray<CTaLayerObject*>& shown = layer->GetShownObjects();
+    std::stable_sort(shown.begin(), shown.end(), [](const CTaLayerObject* a, const CTaLayerObject* b) {
+        return a->GetWorldTM().m[14] < b->GetWorldTM().m[14];
+    });
+    layer->Render2dPickBuffer();
 }

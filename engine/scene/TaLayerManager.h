@@ -5,9 +5,13 @@
 // "layer_list" node of a level file.
 //
 // The manager deletes layers only in DestroyLayer and DestroyAllLayers;
-// layers do not own their objects. The frame-buffer texture, the per-frame
-// updates, the render passes and the editor's pick pass come with the
-// renderers. One instance, created on the first GetInstance. Main thread only.
+// layers do not own their objects. It owns the frame-buffer texture (the
+// scene texture of the full-screen effects, at the display window's size)
+// and draws the editor's pick buffer: every pickable object in the colour of
+// its pick id (CTaPickIdRegistry), so that one pixel read back names the
+// object under the cursor. The per-frame updates and the layers' render
+// passes of 3D entities, lights and particles come with those kinds. One
+// instance, created on the first GetInstance. Main thread only.
 #pragma once
 
 #include "core/TaArray.h"
@@ -18,6 +22,8 @@
 #include <cstdint>
 
 class CTaLayer;
+class CTaObject;
+class CTaRenderTexture;
 class CTaScriptTreeNode;
 
 class CTaLayerManager : public CTaSingleton<CTaLayerManager>
@@ -30,11 +36,35 @@ public:
     // Frees the layer array only (the layers themselves stay).
     virtual ~CTaLayerManager();
 
-    // Creates "layer_default" then "layer_gui", shown, at the origin (a layer
-    // of either name that exists already is kept).
+    // (Re)creates the frame-buffer texture, then "layer_default" and
+    // "layer_gui", shown, at the origin (a layer of either name that exists
+    // already is kept).
     virtual void Initialize();
-    // Layers stay; the renderers' resources are released here.
+    // Destroys the frame-buffer texture (the pointer becomes null). Layers stay.
     virtual void Release();
+    // (Re)creates the frame-buffer texture at the display window's current
+    // size; the editor calls it after resetting the display driver for a
+    // resized view.
+    void Resize();
+    // Null before Initialize and after Release.
+    CTaRenderTexture*& GetFrameBufferTexture() { return m_pFrameBufferTexture; }
+
+    // The editor's pick pass over every shown layer, in list order, with the
+    // marker radius of its transform manipulator: culling off, blending off,
+    // solid fill, then RenderPickBuffer(layer, radius). The caller has
+    // cleared an A8R8G8B8 target to 0 and its depth to 1. One body under a
+    // 2D and a 3D name.
+    void RenderPickBuffer2D(float markerRadius);
+    void RenderPickBuffer3D(float markerRadius) { RenderPickBuffer2D(markerRadius); }
+    // The pick pass of one layer, through the current camera; nothing for a
+    // null or hidden layer or without a current camera. With depth off, the
+    // dummies and camera markers (while debug information is shown), then
+    // the layer's 2D objects after sorting its shown list by world z,
+    // ascending (the list keeps that order): the greatest z ends on top.
+    void RenderPickBuffer(CTaLayer* layer, float markerRadius);
+    // The object a pick pixel names: its pick id resolved through the id
+    // registry; null for 0 (nothing drawn) and for an id no living object holds.
+    static CTaObject* FindPickedObject(uint32_t pixel);
 
     int GetLayerCount() const { return m_aLayers.GetCount(); }
     // No bound check.
@@ -70,7 +100,9 @@ public:
 
 private:
     CTaLayerManager() = default;
+    void CreateFrameBufferTexture();
 
     CTaArray<CTaLayer*> m_aLayers;
     bool m_bPaused = false;
+    CTaRenderTexture* m_pFrameBufferTexture = nullptr;
 };
