@@ -17,28 +17,6 @@ namespace
 
 const CTaMatrix44 kViewProjection = OrthoViewProjection(64.0f, 48.0f);
 
-// The lines of the log that begin with one of the prefixes, in order.
-std::vector<std::string> Select(const std::string& log, std::initializer_list<const char*> prefixes)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < log.size())
-    {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
-        for (const char* prefix : prefixes)
-            if (line.rfind(prefix, 0) == 0)
-            {
-                out.push_back(line);
-                break;
-            }
-        start = end + 1;
-    }
-    return out;
-}
-
 std::vector<std::string> Draws(const std::string& log) { return Select(log, {"Draw"}); }
 
 CTaArray<CTaVector3> PointsOf(int count)

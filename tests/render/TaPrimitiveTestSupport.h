@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,5 +83,27 @@ protected:
     std::filesystem::path m_folder;
     std::unique_ptr<CTaCamera> m_camera;
 };
+
+// The lines of the log that begin with one of the prefixes, in order.
+inline std::vector<std::string> Select(const std::string& log, std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < log.size())
+    {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        for (const char* prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+            {
+                out.push_back(line);
+                break;
+            }
+        start = end + 1;
+    }
+    return out;
+}
 
 }  // namespace ta_render_test

@@ -21,28 +21,6 @@ namespace
 
 constexpr int kWidth = 64, kHeight = 48;
 
-// The lines of a log that begin with one of the prefixes, in order.
-std::vector<std::string> Select(const std::string& log, std::initializer_list<const char*> prefixes)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < log.size())
-    {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
-        for (const char* prefix : prefixes)
-            if (line.rfind(prefix, 0) == 0)
-            {
-                out.push_back(line);
-                break;
-            }
-        start = end + 1;
-    }
-    return out;
-}
-
 // The sixteen floats of a matrix as the recording back-end prints them.
 std::string MatrixText(const CTaMatrix44& m)
 {
