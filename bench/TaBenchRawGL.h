@@ -8,6 +8,8 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -129,5 +131,30 @@ struct SRawGL
 
 // Waits for the GL work of the calling thread's current context.
 inline void FinishGL() { glFinish(); }
+
+// The raw GL peer of the small-draw benchmarks: count four-vertex strips,
+// each uploaded from user memory and drawn on its own, then read back.
+inline void RunRawSmallDraws(benchmark::State& state, uint32_t count)
+{
+    SRawGL g;
+    if (!g.Create(256, 256))
+    {
+        state.SkipWithError("no context");
+        return;
+    }
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(count, 64, 4.0f, 256, 256, vertices, indices);
+    for (auto _ : state)
+    {
+        for (uint32_t q = 0; q < count; ++q)
+        {
+            g.Upload(&vertices[4 * q], 4 * sizeof(SVertex));
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        g.ReadBack();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
 
 }  // namespace ta_bench_gl

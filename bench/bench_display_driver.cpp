@@ -133,25 +133,7 @@ void BM_Driver_2000SmallDrawsFromUserMemory(benchmark::State& state)
 
 void BM_RawGL_2000SmallDrawsFromUserMemory(benchmark::State& state)
 {
-    SRawGL g;
-    if (!g.Create(256, 256))
-    {
-        state.SkipWithError("no context");
-        return;
-    }
-    std::vector<SVertex> vertices;
-    std::vector<uint16_t> indices;
-    MakeQuads(kSmallDraws, 64, 4.0f, 256, 256, vertices, indices);
-    for (auto _ : state)
-    {
-        for (uint32_t q = 0; q < kSmallDraws; ++q)
-        {
-            g.Upload(&vertices[4 * q], 4 * sizeof(SVertex));
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        g.ReadBack();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSmallDraws);
+    ta_bench_gl::RunRawSmallDraws(state, kSmallDraws);
 }
 
 void BM_Driver_DrawScreenQuad16384(benchmark::State& state)
