@@ -127,8 +127,12 @@ TEST_F(PrimitiveGL, WireGridDrawsItsLinesInBorderAndInnerColours)
     // Nothing outside the grid's square.
     for (int j = 0; j < kPictureHeight; ++j)
         for (int i = 0; i < kPictureWidth; ++i)
+        {
             if (std::abs(CentreX(i) - 0.5f) > 21 || std::abs(CentreY(j) - 0.5f) > 21)
+            {
                 EXPECT_EQ(0xFF000000u, pixels[size_t(j * kPictureWidth + i)]) << i << ", " << j;
+            }
+        }
 }
 
 TEST_F(PrimitiveGL, BatchOfAThousandTrianglesMatchesItsCoverage)
