@@ -25,6 +25,8 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 
+} // namespace
+
 class TaCameraTest : public ObjectsTest
 {
 protected:
@@ -59,6 +61,9 @@ protected:
 
     std::mt19937 m_random{4711};
 };
+
+namespace
+{
 
 // Every element of a within tolerance × the largest element of b (at least 1).
 void ExpectMatrixNear(const CTaMatrix44& a, const float* b, float tolerance, const std::string& what)

@@ -131,8 +131,8 @@ public:
     {
     }
     CTestLayerObject(const CTestLayerObject& other)
-        : CTaLayerObject(other), m_manager(other.m_manager), m_pDeletions(other.m_pDeletions),
-          m_extentX(other.m_extentX), m_extentY(other.m_extentY)
+        : CTaLayerObject(other), m_extentX(other.m_extentX), m_extentY(other.m_extentY),
+          m_manager(other.m_manager), m_pDeletions(other.m_pDeletions)
     {
     }
     ~CTestLayerObject() override
