@@ -1,0 +1,5 @@
+#include "physics/TaRVO.h"
+
+CTaRVO::CTaRVO(int type) : m_type(type)
+{
+}
