@@ -1,0 +1,105 @@
+// CTaPathfinderInstance and CTaPathfinderManager: A* searches over the
+// navigation graph of one navigation mesh, from the triangle holding the start
+// to the triangle holding the goal, giving a polyline through the midpoints of
+// the edges crossed (not smoothed).
+//
+// A search runs as a job on the manager's worker; the engine starts no worker
+// threads, so the job runs at once and the path is ready when ComputePath
+// returns. Searches share the manager's open and closed lists and the graph's
+// per-node fields: they must not overlap. Main thread only.
+#pragma once
+
+#include "core/TaArray.h"
+#include "core/TaIdentifier.h"
+#include "core/TaSingleton.h"
+#include "math/TaVector2.h"
+#include "physics/TaRVO.h"
+#include "physics/TaSteeringBehavior.h"
+
+class CTaFileHandle;
+class CTaGraph;
+class CTaGraphNode;
+
+class CTaPathfinderInstance
+{
+public:
+    CTaPathfinderInstance();
+    virtual ~CTaPathfinderInstance();
+
+    // Starts a search on mesh index `mesh` of navigation-mesh pool index
+    // `pool`. A mesh the manager does not hold, or one without a graph, gives
+    // the straight path [start, goal] at once.
+    void ComputePath(CTaVector2 start, CTaVector2 goal, float radius, int pool, int mesh);
+    // True when the path is valid (no search pending).
+    bool TestPath() const { return m_done == 1; }
+    // Copies the path into out when it is valid.
+    bool CheckPath(CTaArray<CTaVector2>& out) const;
+
+    void SetIntialPosition(const CTaVector2& position) { m_start = position; }
+    const CTaVector2& GetInitialPosition() const { return m_start; }
+    void SetFinalPosition(const CTaVector2& position) { m_goal = position; }
+    const CTaVector2& GetFinalPosition() const { return m_goal; }
+    void SetRadius(float radius) { m_radius = radius; }
+    float GetRadius() const { return m_radius; }
+    void SetNavigationMesh(int mesh) { m_navigationMesh = mesh; }
+    int GetNavigationMesh() const { return m_navigationMesh; }
+
+    // Frees the path's storage.
+    void Release();
+
+private:
+    friend class CTaPathfinderManager;
+    CTaArray<CTaVector2>& GetPath() { return m_path; }
+
+    CTaUnorderedArray<CTaGraphNode*> m_aOpenUnused;   // kept empty
+    CTaUnorderedArray<CTaGraphNode*> m_aClosedUnused; // kept empty
+    CTaGraph* m_pGraph = nullptr;                     // not owned
+    int32_t m_done = 1;
+    CTaVector2 m_start;
+    CTaVector2 m_goal;
+    CTaArray<CTaVector2> m_path;
+    float m_radius = 0.0f;
+    int32_t m_navigationMesh = 0;
+};
+
+class CTaPathfinderManager : public CTaSingleton<CTaPathfinderManager>
+{
+    friend class CTaSingleton<CTaPathfinderManager>;
+
+public:
+    virtual ~CTaPathfinderManager();
+
+    // Worker id from the worker manager, current pool "global".
+    void Initialize();
+    // Re-sizes the shared search lists to the largest graph.
+    void Create();
+    // Builds the graph of every mesh of the current pool, then re-sizes.
+    void Build();
+    // Writes one graph block per mesh of the current pool, in pool order
+    // (the navigation-mesh file). False at the first failure.
+    bool Save(CTaFileHandle* handle);
+    // Reads one graph block per mesh of the pool, in pool order. True at once
+    // when the pool does not exist. The graphs are replaced only when every
+    // block was read.
+    bool Load(const CTaIdentifier& pool, CTaFileHandle* handle);
+    // Nothing: called every frame.
+    void Update() {}
+    // Frees the shared search lists.
+    void Release();
+
+    CTaRVO& GetRVO() { return m_rvo; }
+    CTaSteeringBehavior& GetSteeringBehavior() { return m_steering; }
+    int GetIdWorker() const { return m_workerId; }
+    const CTaIdentifier& GetCurrentPoolId() const { return m_currentPool; }
+    void SetCurrentPoolId(const CTaIdentifier& pool) { m_currentPool = pool; }
+
+private:
+    CTaPathfinderManager();
+
+    CTaIdentifier m_currentPool;
+    int32_t m_workerId = -1;
+    CTaUnorderedArray<CTaGraphNode*> m_aOpen;
+    CTaUnorderedArray<CTaGraphNode*> m_aClosed;
+    CTaSteeringBehavior m_steering;
+    CTaRVO m_rvo;
+};
