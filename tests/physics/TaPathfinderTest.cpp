@@ -3,11 +3,15 @@
 // not hold, the sizing of the shared search lists, and 10,000 searches on a
 // walled grid checked beside Detour (Debian librecast-dev).
 #include "core/TaWorkerManager.h"
+#include "files/TaSerialLoader.h"
+#include "files/TaSerialSaver.h"
+#include "files/TaSerialSizer.h"
 #include "physics/TaNavigationGridSupport.h"
 #include "physics/TaNavigationTestSupport.h"
 #include "physics/TaPathfinder.h"
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -244,6 +248,69 @@ TEST_F(TaPathfinderTest, BuildAndCreateSizeTheListsToTheLargestGraph)
     EXPECT_EQ(Finder()->GetClosedList().GetCapacity(), 0);
 }
 
+// A graph read from a damaged file may carry node ids that do not name the
+// nodes' own slots; the search must not mix such nodes up.
+TEST_F(TaPathfinderTest, NodeIdsThatDoNotNameTheirSlotsGiveTheSamePath)
+{
+    // Small triangles, so that the read graph finds them in its grid cells
+    // (the overflow list is not stored).
+    const SNavigationGrid grid(40, 40, 8, 6);
+    CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier("grid"));
+    grid.Fill(*mesh);
+    Finder()->Create();
+    CTaPathfinderInstance before;
+    before.ComputePath(V(3, 1), V(150, 157), 0.0f, GlobalPool(), 0);
+    const std::vector<CTaVector2> across = PathOf(before);
+    ASSERT_GT(across.size(), 40u);
+    const CTaArray<CTaTriangleDelaunay*>& triangles = mesh->GetDelaunay().GetTriangleArray();
+    CTaSerialSizer sizer;
+    ASSERT_TRUE(mesh->GetGraph()->Serialize(sizer, triangles));
+    std::vector<unsigned char> bytes(sizer.GetLength());
+    CTaSerialSaver saver(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    ASSERT_TRUE(mesh->GetGraph()->Serialize(saver, triangles));
+
+    // Each node record: neighbour count, 3 words per neighbour, centre x,
+    // centre y, maximum size, came-from, then the id.
+    struct SCase
+    {
+        const char* what;
+        int32_t (*id)(int32_t node, int32_t count);
+    };
+    const SCase cases[] = {
+        {"every id 0", [](int32_t, int32_t) { return 0; }},
+        {"ids reversed", [](int32_t node, int32_t count) { return count - 1 - node; }},
+        {"ids out of range", [](int32_t node, int32_t count) { return node % 2 ? -1 - node : count + node; }},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<unsigned char> damaged = bytes;
+        auto word = [&](size_t index) -> int32_t {
+            int32_t value;
+            std::memcpy(&value, damaged.data() + 4 * index, 4);
+            return value;
+        };
+        const int32_t count = word(0);
+        size_t at = 1;
+        for (int32_t node = 0; node < count; ++node)
+        {
+            at += 1 + 3 * static_cast<size_t>(word(at)) + 4;
+            const int32_t id = c.id(node, count);
+            std::memcpy(damaged.data() + 4 * at, &id, 4);
+            at += 4;
+        }
+        mesh->InitializeGraph();
+        CTaSerialLoader loader(damaged.data(), static_cast<unsigned long>(damaged.size()));
+        ASSERT_TRUE(mesh->GetGraph()->Serialize(loader, triangles)) << c.what;
+        ASSERT_EQ(mesh->GetGraph()->GetNode(1)->GetId(), c.id(1, count)) << c.what;
+        CTaPathfinderInstance finder;
+        for (int pass = 0; pass < 2; ++pass) // the second over the first's marks
+        {
+            finder.ComputePath(V(3, 1), V(150, 157), 0.0f, GlobalPool(), 0);
+            EXPECT_EQ(PathOf(finder), across) << c.what << ": " << Text(PathOf(finder));
+        }
+    }
+}
+
 // Detour's own path round a U of five squares (the middle bottom one is a
 // wall) bends at the two inner corners, which shows the polygons are wound
 // the way Detour expects.
@@ -277,6 +344,7 @@ TEST_F(TaPathfinderTest, TenThousandSearchesAgreeWithDetour)
     const SNavigationGrid grid(18, 14, 6, 5);
     CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier("grid"));
     grid.Fill(*mesh);
+    ASSERT_EQ(grid.TriangleCount(), 438);
     ASSERT_EQ(mesh->GetGraph()->GetCountNode(), grid.TriangleCount());
     Finder()->Create();
     CDetourGrid detour(grid);
