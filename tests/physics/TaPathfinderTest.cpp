@@ -248,6 +248,38 @@ TEST_F(TaPathfinderTest, BuildAndCreateSizeTheListsToTheLargestGraph)
     EXPECT_EQ(Finder()->GetClosedList().GetCapacity(), 0);
 }
 
+// A damaged graph may list a link on one side only. The way back to the
+// start runs through each node's own neighbours, so such a link is not
+// taken: the path never jumps between triangles that do not both know it.
+TEST_F(TaPathfinderTest, ALinkListedOnOneSideIsNotTaken)
+{
+    // The strip of three squares with triangles 1 and 2 not linked, then
+    // 1 given 2 as a neighbour while 2 does not list 1.
+    std::vector<CTaTriangleDelaunay> triangles;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = 4.0f * static_cast<float>(i);
+        triangles.push_back(Tri(x, 0, x + 4, 0, x, 4));
+        triangles.push_back(Tri(x + 4, 0, x + 4, 4, x, 4));
+    }
+    CTaNavigationMesh* mesh =
+        HandMesh("split", triangles, {{1, -1, -1}, {0, -1, -1}, {3, -1, -1}, {2, 4, -1}, {5, 3, -1}, {4, -1, -1}});
+    CTaGraph* graph = mesh->GetGraph();
+    ASSERT_TRUE(graph->GetNode(1)->AddNeighbor(graph->GetNode(2)));
+    ASSERT_EQ(graph->GetNode(2)->GetNeighborsCount(), 1);
+    ASSERT_EQ(graph->GetNode(2)->GetNeighbor(0), graph->GetNode(3));
+    Finder()->Create();
+    CTaPathfinderInstance finder;
+    finder.ComputePath(V(1, 1), V(11, 3), 0.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(1, 1), V(11, 3)})) << Text(PathOf(finder));
+    finder.ComputePath(V(11, 3), V(1, 1), 0.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(11, 3), V(1, 1)})) << Text(PathOf(finder));
+    // Each half still finds its own way.
+    finder.ComputePath(V(5, 1), V(11, 3), 0.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(5, 1), V(6, 2), V(8, 2), V(10, 2), V(11, 3)}))
+        << Text(PathOf(finder));
+}
+
 // A graph read from a damaged file may carry node ids that do not name the
 // nodes' own slots; the search must not mix such nodes up.
 TEST_F(TaPathfinderTest, NodeIdsThatDoNotNameTheirSlotsGiveTheSamePath)
