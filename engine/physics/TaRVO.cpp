@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -72,7 +73,7 @@ CTaRVO::~CTaRVO()
 {
     m_aNeighbours.Deallocate();
     m_aWalls.Deallocate();
-    m_aNeighbourTimeFactors.Deallocate();
+    m_aNeighbourRecords.Deallocate();
 }
 
 void CTaRVO::Initialize(int type)
@@ -123,6 +124,9 @@ void CTaRVO::ComputeRVO_Quorl(CTaCollisionCharacterController* controller,
         return;
     }
     const float r = controller->GetRadius();
+    m_position = controller->GetPosition();
+    m_velocity = controller->GetVelocity();
+    m_fRadius = r;
     m_fSearchRadius = r + kSearchMargin;
     m_fNearRadius = r + kNearMargin;
     GatherNeighbours(controller, ignored, companions);
@@ -133,10 +137,8 @@ void CTaRVO::ComputeRVO_Quorl(CTaCollisionCharacterController* controller,
     // needs no inverse.
     m_fSpeedMaxInverse = speedLimit > 0.0f ? 1.0f / speedLimit : 0.0f;
 
-    const CTaVector2 position = controller->GetPosition();
-    const CTaVector2 current = controller->GetVelocity();
-    result = Search(speedLimit, wanted, [&](const CTaVector2& v) {
-        return computePenality_Quorl(position, r, v, current, wanted);
+    result = Search(speedLimit, wanted, [&](const CTaVector2& v, float best) {
+        return computePenality_Quorl(v, wanted, best);
     });
 }
 
@@ -145,7 +147,7 @@ void CTaRVO::GatherNeighbours(CTaCollisionCharacterController* controller,
                               const CTaArray<CTaCollisionCharacterController*>& companions)
 {
     m_aNeighbours.SetCount(0);
-    m_aNeighbourTimeFactors.SetCount(0);
+    m_aNeighbourRecords.SetCount(0);
     const CTaCollisionData* data = CTaCollisionManager::GetInstance()->m_pCurrentCollisionData;
     if (data == nullptr)
         return;
@@ -173,8 +175,18 @@ void CTaRVO::GatherNeighbours(CTaCollisionCharacterController* controller,
             return true;
         return d2 > near2 && companions.Find(n) >= 0;
     });
+    const float r = controller->GetRadius();
     for (int32_t i = 0; i < m_aNeighbours.GetCount(); ++i)
-        m_aNeighbourTimeFactors.Add(companions.Find(m_aNeighbours[i]) >= 0 ? kCompanionTimeFactor : 1.0f);
+    {
+        const CTaCollisionCharacterController* n = m_aNeighbours[i];
+        SNeighbourRecord record;
+        record.offset = n->GetPosition() - p;
+        record.velocity = n->GetVelocity();
+        const float reach = n->GetRadius() + r;
+        record.clearance = record.offset.GetSquaredLength() - reach * reach;
+        record.timeFactor = companions.Find(m_aNeighbours[i]) >= 0 ? kCompanionTimeFactor : 1.0f;
+        m_aNeighbourRecords.Add(record);
+    }
 }
 
 void CTaRVO::GatherWalls(const CTaCollisionCharacterController* controller)
@@ -205,43 +217,54 @@ void CTaRVO::GatherWalls(const CTaCollisionCharacterController* controller)
     s_iWallRecordCount = count;
 }
 
-float CTaRVO::ComputePenalty(const CTaCollisionCharacterController* controller, const CTaVector2& v,
-                             const CTaVector2& wanted) const
+float CTaRVO::ComputePenalty(const CTaVector2& v, const CTaVector2& wanted) const
 {
-    return computePenality_Quorl(controller->GetPosition(), controller->GetRadius(), v, controller->GetVelocity(),
-                                 wanted);
+    return computePenality_Quorl(v, wanted, std::numeric_limits<float>::infinity());
 }
 
-float CTaRVO::computePenality_Quorl(const CTaVector2& p, float r, const CTaVector2& v, const CTaVector2& current,
-                                    const CTaVector2& wanted) const
+float CTaRVO::computePenality_Quorl(const CTaVector2& v, const CTaVector2& wanted, float bound) const
 {
+    // The collision term is positive, so a candidate whose distance terms
+    // alone reach the bound cannot get below it: skip the collision tests.
+    const float current = m_fWeightCurrent * (v - m_velocity).GetLength() * m_fSpeedMaxInverse;
+    const float towards = m_fWeightWanted * (v - wanted).GetLength() * m_fSpeedMaxInverse;
+    if (current + towards >= bound)
+        return current + towards;
+
+    const CTaVector2& p = m_position;
+    const float r = m_fRadius;
     float t = kNoCollision;
 
     // Neighbours: the first time the two circles touch when the neighbour
     // keeps its velocity and this controller takes v reciprocally (half the
     // change each: relative velocity 2v - w - w_n).
-    for (int32_t i = 0; i < m_aNeighbours.GetCount(); ++i)
+    const CTaVector2 own = v * 2.0f - m_velocity;
+    for (int32_t i = 0; i < m_aNeighbourRecords.GetCount(); ++i)
     {
-        const CTaCollisionCharacterController* n = m_aNeighbours[i];
-        const CTaVector2 e = v * 2.0f - current - n->GetVelocity();
+        const SNeighbourRecord& n = m_aNeighbourRecords[i];
+        const CTaVector2 e = own - n.velocity;
         const float e2 = e.GetSquaredLength();
         if (e2 < 0.0001f)
             continue;
-        const CTaVector2 d = n->GetPosition() - p;
-        const float reach = n->GetRadius() + r;
-        const float b = d.DotProduct(e);
-        const float discriminant = b * b - (d.GetSquaredLength() - reach * reach) * e2;
+        const float b = n.offset.DotProduct(e);
+        const float discriminant = b * b - n.clearance * e2;
         if (discriminant < 0.0f)
             continue;
-        const float tn = (b - std::sqrt(discriminant)) / e2 * m_aNeighbourTimeFactors[i];
+        const float tn = (b - std::sqrt(discriminant)) / e2 * n.timeFactor;
         // Overlapping already (tn < 0): nothing to gain by avoiding.
         if (tn >= 0.0f && tn < t)
             t = tn;
     }
 
+    // The term only grows as t falls: once the penalty so far reaches the
+    // bound, the walls cannot bring it back below.
+    const float sofar = current + m_fWeightCollision / (m_fTimeScale * t + 0.1f) + towards;
+    if (sofar >= bound)
+        return sofar;
+
     // Walls: a probe 200 long from p along v. A wall the probe passes within
     // r counts by the distance from p to its nearest point, and stops
-    // everything when that lies within 2r.
+    // everything when that lies within 2r (t = 0, the end of the search).
     if (s_iWallRecordCount > 0)
     {
         const float length = v.GetLength();
@@ -259,12 +282,13 @@ float CTaRVO::computePenality_Quorl(const CTaVector2& p, float r, const CTaVecto
                 continue;
             const float h = (p - closest.c2).GetLength();
             if (h < 2.0f * r)
+            {
                 t = 0.0f;
+                break;
+            }
             t = std::min(t, 10.0f * h);
         }
     }
 
-    return m_fWeightCurrent * (v - current).GetLength() * m_fSpeedMaxInverse +
-           m_fWeightCollision / (m_fTimeScale * t + 0.1f) +
-           m_fWeightWanted * (v - wanted).GetLength() * m_fSpeedMaxInverse;
+    return current + m_fWeightCollision / (m_fTimeScale * t + 0.1f) + towards;
 }

@@ -23,6 +23,7 @@
 #include "math/TaVector2.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class CTaCollisionCharacterController;
 class CTaCollisionSegment;
@@ -85,12 +86,15 @@ public:
     // The number of wall records written by the last query of any instance.
     static int32_t GetWallRecordCount();
 
-    // The search of a query with any penalty function (float(CTaVector2)):
-    // centre = wanted, scale = speedLimit / 2; each pass tries the samples
-    // centre + scale × sample in order, skips those longer than the limit,
-    // keeps the first of the smallest penalties below 1000000, and makes it
-    // the centre ((0, 0) when no candidate qualifies); the scale halves. The
-    // last centre is the result.
+    // The search of a query with any penalty function: centre = wanted,
+    // scale = speedLimit / 2; each pass tries the samples centre + scale ×
+    // sample in order, skips those longer than the limit, keeps the first of
+    // the smallest penalties below 1000000, and makes it the centre ((0, 0)
+    // when no candidate qualifies); the scale halves. The last centre is the
+    // result. The penalty is float(const CTaVector2 &), or
+    // float(const CTaVector2 &, float best): given the best so far, it may
+    // stop early with any value not below it, since such a candidate cannot
+    // win.
     template <class Penalty>
     CTaVector2 Search(float speedLimit, const CTaVector2& wanted, Penalty&& penalty) const
     {
@@ -105,7 +109,11 @@ public:
                 const CTaVector2 v = centre + m_aSamples[i] * scale;
                 if (v.GetLength() > speedLimit)
                     continue;
-                const float value = penalty(v);
+                float value;
+                if constexpr (std::is_invocable_v<Penalty, const CTaVector2&, float>)
+                    value = penalty(v, bestPenalty);
+                else
+                    value = penalty(v);
                 if (value < bestPenalty) // strictly: of equal penalties the earlier sample stays
                 {
                     bestPenalty = value;
@@ -118,11 +126,11 @@ public:
         return centre;
     }
 
-    // The penalty of candidate v against the last query's neighbours and
-    // walls (the query's controller, speed limit and wanted velocity); what
-    // the search minimises.
-    float ComputePenalty(const CTaCollisionCharacterController* controller, const CTaVector2& v,
-                         const CTaVector2& wanted) const;
+    // The penalty of candidate v for the last query's controller (its
+    // position, radius and velocity then), against that query's neighbours
+    // and walls, speed limit and the given wanted velocity: what the search
+    // minimises.
+    float ComputePenalty(const CTaVector2& v, const CTaVector2& wanted) const;
 
 private:
     void ComputeRVO_Quorl(CTaCollisionCharacterController* controller, CTaCollisionCharacterController* ignored,
@@ -132,8 +140,9 @@ private:
     void GatherNeighbours(CTaCollisionCharacterController* controller, CTaCollisionCharacterController* ignored,
                           const CTaArray<CTaCollisionCharacterController*>& companions);
     void GatherWalls(const CTaCollisionCharacterController* controller);
-    float computePenality_Quorl(const CTaVector2& position, float radius, const CTaVector2& v,
-                                const CTaVector2& current, const CTaVector2& wanted) const;
+    // The penalty of v; once the distance terms alone reach `bound`, their
+    // sum is returned without the collision term.
+    float computePenality_Quorl(const CTaVector2& v, const CTaVector2& wanted, float bound) const;
     void BuildSamples();
 
     float m_fSpeedMax = 0.0f;
@@ -150,9 +159,20 @@ private:
     int32_t m_iRings = 2;
     int32_t m_iSamplesPerRing = 5;
 
-    // Beside each neighbour: 10 for a companion, 1 for any other (its time to
-    // collision is multiplied by it).
-    CTaArray<float> m_aNeighbourTimeFactors;
+    // One flat record per neighbour of the query, in the neighbour list's
+    // order: what the penalty reads of it.
+    struct SNeighbourRecord
+    {
+        CTaVector2 offset;   // its position - the controller's
+        CTaVector2 velocity; // its current velocity
+        float clearance;     // |offset|^2 - (its radius + the controller's)^2
+        float timeFactor;    // 10 for a companion, 1 for any other
+    };
+    CTaArray<SNeighbourRecord> m_aNeighbourRecords;
+    // The query's controller: position, current velocity, radius.
+    CTaVector2 m_position{0.0f, 0.0f};
+    CTaVector2 m_velocity{0.0f, 0.0f};
+    float m_fRadius = 0.0f;
     int32_t m_iSampleCount = 0;
     CTaVector2 m_aSamples[MAX_SAMPLES];
 };

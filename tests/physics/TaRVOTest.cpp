@@ -269,7 +269,7 @@ TEST_F(RVOTest, CompanionsCountNearOnlyAndTenTimesLater)
         EXPECT_EQ(m_rvo.GetNeighbourArray().GetCount(), k.counted ? 1 : 0);
         // v = wanted = current: only the collision term remains.
         const float expected = Term(k.counted ? k.t : 1000000.0f);
-        EXPECT_NEAR(m_rvo.ComputePenalty(a, V(10, 0), V(10, 0)), expected, expected * 1e-5f);
+        EXPECT_NEAR(m_rvo.ComputePenalty(V(10, 0), V(10, 0)), expected, expected * 1e-5f);
         ClearAll();
     }
 }
@@ -283,7 +283,7 @@ TEST_F(RVOTest, OverlappingOrParallelNeighboursAddNothing)
     CTaVector2 result;
     m_rvo.ComputeRVO(a, nullptr, 20.0f, V(10, 0), result, m_none);
     EXPECT_EQ(m_rvo.GetNeighbourArray().GetCount(), 2);
-    EXPECT_FLOAT_EQ(m_rvo.ComputePenalty(a, V(10, 0), V(10, 0)), Term(1000000.0f));
+    EXPECT_FLOAT_EQ(m_rvo.ComputePenalty(V(10, 0), V(10, 0)), Term(1000000.0f));
 }
 
 TEST_F(RVOTest, WallsAheadRaiseTheCollisionTerm)
@@ -321,7 +321,7 @@ TEST_F(RVOTest, WallsAheadRaiseTheCollisionTerm)
         m_rvo.ComputeRVO(a, nullptr, 20.0f, V(10, 0), result, m_none);
         ASSERT_EQ(CTaRVO::GetWallRecordCount(), 1);
         const float expected = Term(k.t);
-        EXPECT_NEAR(m_rvo.ComputePenalty(a, V(10, 0), V(10, 0)), expected, expected * 1e-5f);
+        EXPECT_NEAR(m_rvo.ComputePenalty(V(10, 0), V(10, 0)), expected, expected * 1e-5f);
         if (k.t == 0.0f)
         {
             EXPECT_FLOAT_EQ(expected, 30.0f);
@@ -343,9 +343,9 @@ TEST_F(RVOTest, AWallInTheWayTurnsTheResultAside)
         m_rvo.Initialize(type);
         CTaVector2 result;
         m_rvo.ComputeRVO(a, nullptr, 20.0f, V(10, 0), result, m_none);
-        EXPECT_FLOAT_EQ(m_rvo.ComputePenalty(a, V(10, 0), V(10, 0)), 30.0f);
+        EXPECT_FLOAT_EQ(m_rvo.ComputePenalty(V(10, 0), V(10, 0)), 30.0f);
         EXPECT_LE(result.GetLength(), 20.0f);
-        EXPECT_LT(m_rvo.ComputePenalty(a, result, V(10, 0)), 30.0f);
+        EXPECT_LT(m_rvo.ComputePenalty(result, V(10, 0)), 30.0f);
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(RVOTest, OnlyTheFirst1024WallsCount)
         ASSERT_EQ(m_rvo.GetWallArray().GetCount(), k.fillers + 1);
         EXPECT_EQ(m_rvo.GetWallArray()[k.fillers], blocker);
         EXPECT_EQ(CTaRVO::GetWallRecordCount(), std::min(k.fillers + 1, 1024));
-        EXPECT_FLOAT_EQ(m_rvo.ComputePenalty(a, V(10, 0), V(10, 0)), k.blocked ? 30.0f : Term(1000000.0f));
+        EXPECT_FLOAT_EQ(m_rvo.ComputePenalty(V(10, 0), V(10, 0)), k.blocked ? 30.0f : Term(1000000.0f));
         ClearAll();
     }
 }
