@@ -80,7 +80,9 @@ public:
     float GetSpeedMax() const { return m_fSpeedMax; }
     float GetSearchRadius() const { return m_fSearchRadius; }
     float GetNearRadius() const { return m_fNearRadius; }
-    // The neighbours and walls the last query considered.
+    // The neighbours and walls the last query considered (borrowed pointers,
+    // valid until one of those objects is destroyed; the penalty keeps copies
+    // of what it reads).
     const CTaArray<CTaCollisionCharacterController*>& GetNeighbourArray() const { return m_aNeighbours; }
     const CTaArray<CTaCollisionSegment*>& GetWallArray() const { return m_aWalls; }
     // The number of wall records written by the last query of any instance.

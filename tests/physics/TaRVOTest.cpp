@@ -204,6 +204,7 @@ TEST_F(RVOTest, NeighboursAreFilteredOncePerQuery)
     CTaCollisionCharacterController* mateFar = Body(V(-250, 0), 10.0f);
     CTaCollisionCharacterController* strangerFar = Body(V(0, 250), 10.0f);
     CTaCollisionCharacterController* beyond = Body(V(2000, 0), 10.0f);
+    Wall(V(300, -20), V(300, 20));
     Current();
     Controllers_t mates;
     mates.Add(self);
@@ -220,6 +221,8 @@ TEST_F(RVOTest, NeighboursAreFilteredOncePerQuery)
     const std::set<CTaCollisionCharacterController*> expected{near, edge, mateNear, strangerFar};
     EXPECT_EQ(kept, expected);
     EXPECT_EQ(m_rvo.GetNeighbourArray().GetCount(), 4);
+    EXPECT_EQ(m_rvo.GetWallArray().GetCount(), 1);
+    EXPECT_EQ(CTaRVO::GetWallRecordCount(), 1);
     (void)corner;
     (void)beyond;
     (void)off;
