@@ -461,6 +461,12 @@ TEST_F(ControllerGroupTest, CrowdCrossesAGapSafely)
         }
     }
 
+    // Every member is held exactly once, by the group or one sub-group.
+    int held = group->GetCharacCount();
+    for (int i = 0; i < group->GetSubGroupCount(); ++i)
+        held += group->GetSubGroup(i)->GetCharacCount();
+    EXPECT_EQ(held, kCount);
+
     int arrived = 0;
     int crossed = 0;
     for (CTaCollisionCharacterController* c : crowd)
