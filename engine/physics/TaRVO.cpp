@@ -133,34 +133,11 @@ void CTaRVO::ComputeRVO_Quorl(CTaCollisionCharacterController* controller,
     // needs no inverse.
     m_fSpeedMaxInverse = speedLimit > 0.0f ? 1.0f / speedLimit : 0.0f;
 
-    // Each pass tries the samples around the centre at scale k and moves the
-    // centre to the best candidate within the speed limit ((0, 0) when there
-    // is none); the scale halves every pass.
     const CTaVector2 position = controller->GetPosition();
     const CTaVector2 current = controller->GetVelocity();
-    CTaVector2 centre = wanted;
-    float scale = 0.5f * speedLimit;
-    for (int32_t pass = 0; pass < m_iPasses; ++pass)
-    {
-        float bestPenalty = kNoCollision;
-        CTaVector2 best(0.0f, 0.0f);
-        for (int32_t i = 0; i < m_iSampleCount; ++i)
-        {
-            const CTaVector2 v = centre + m_aSamples[i] * scale;
-            if (v.GetLength() > speedLimit)
-                continue;
-            const float penalty = computePenality_Quorl(position, r, v, current, wanted);
-            // Strictly smaller: of equal penalties the earlier sample stays.
-            if (penalty < bestPenalty)
-            {
-                bestPenalty = penalty;
-                best = v;
-            }
-        }
-        centre = best;
-        scale *= 0.5f;
-    }
-    result = centre;
+    result = Search(speedLimit, wanted, [&](const CTaVector2& v) {
+        return computePenality_Quorl(position, r, v, current, wanted);
+    });
 }
 
 void CTaRVO::GatherNeighbours(CTaCollisionCharacterController* controller,
@@ -217,8 +194,8 @@ void CTaRVO::GatherWalls(const CTaCollisionCharacterController* controller)
         // Relative end positions, as every collision test reads them; a wall
         // with one point has a zero vector, one with none lies at the origin.
         const CTaCollisionSegment* wall = m_aWalls[i];
-        const CTaVector2 start = wall->GetPointCount() > 0 ? wall->GetP1() : CTaVector2(0.0f, 0.0f);
-        const CTaVector2 end = wall->GetPointCount() > 1 ? wall->GetP2() : start;
+        const CTaVector2 start = wall->GetPoint1() != nullptr ? wall->GetP1() : CTaVector2(0.0f, 0.0f);
+        const CTaVector2 end = wall->GetPoint2() != nullptr ? wall->GetP2() : start;
         SWallRecord& record = s_aWallRecords[i];
         record.start = start;
         record.vector = end - start;

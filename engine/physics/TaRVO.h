@@ -85,6 +85,39 @@ public:
     // The number of wall records written by the last query of any instance.
     static int32_t GetWallRecordCount();
 
+    // The search of a query with any penalty function (float(CTaVector2)):
+    // centre = wanted, scale = speedLimit / 2; each pass tries the samples
+    // centre + scale × sample in order, skips those longer than the limit,
+    // keeps the first of the smallest penalties below 1000000, and makes it
+    // the centre ((0, 0) when no candidate qualifies); the scale halves. The
+    // last centre is the result.
+    template <class Penalty>
+    CTaVector2 Search(float speedLimit, const CTaVector2& wanted, Penalty&& penalty) const
+    {
+        CTaVector2 centre = wanted;
+        float scale = 0.5f * speedLimit;
+        for (int32_t pass = 0; pass < m_iPasses; ++pass)
+        {
+            float bestPenalty = 1000000.0f;
+            CTaVector2 best(0.0f, 0.0f);
+            for (int32_t i = 0; i < m_iSampleCount; ++i)
+            {
+                const CTaVector2 v = centre + m_aSamples[i] * scale;
+                if (v.GetLength() > speedLimit)
+                    continue;
+                const float value = penalty(v);
+                if (value < bestPenalty) // strictly: of equal penalties the earlier sample stays
+                {
+                    bestPenalty = value;
+                    best = v;
+                }
+            }
+            centre = best;
+            scale *= 0.5f;
+        }
+        return centre;
+    }
+
     // The penalty of candidate v against the last query's neighbours and
     // walls (the query's controller, speed limit and wanted velocity); what
     // the search minimises.
