@@ -1,11 +1,14 @@
 // The path finder: its cases on a strip of triangles and on a four-triangle
 // pinwheel (the open list's tie rule), the straight path for meshes it does
-// not hold, and the sizing of the shared search lists.
+// not hold, the sizing of the shared search lists, and 10,000 searches on a
+// walled grid checked beside Detour (Debian librecast-dev).
 #include "core/TaWorkerManager.h"
+#include "physics/TaNavigationGridSupport.h"
 #include "physics/TaNavigationTestSupport.h"
 #include "physics/TaPathfinder.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 
 using namespace ta_physics_test;
@@ -239,5 +242,130 @@ TEST_F(TaPathfinderTest, BuildAndCreateSizeTheListsToTheLargestGraph)
     Finder()->Release();
     EXPECT_EQ(Finder()->GetOpenList().GetCapacity(), 0);
     EXPECT_EQ(Finder()->GetClosedList().GetCapacity(), 0);
+}
+
+// Detour's own path round a U of five squares (the middle bottom one is a
+// wall) bends at the two inner corners, which shows the polygons are wound
+// the way Detour expects.
+TEST_F(TaPathfinderTest, DetourMeshOfTheGridIsWoundAsDetourExpects)
+{
+    const SNavigationGrid grid(3, 2, 2, 2);
+    ASSERT_EQ(grid.TriangleCount(), 10);
+    CDetourGrid detour(grid);
+    ASSERT_TRUE(detour.IsOk());
+    float start[3], goal[3], straight[8 * 3];
+    CDetourGrid::Position(V(1, 1), start);
+    CDetourGrid::Position(V(11, 3), goal);
+    dtPolyRef corridor[10];
+    int count = 0;
+    // Triangle 0 is the lower-left of square (0, 0); triangle 3 the
+    // upper-right of square (2, 0).
+    ASSERT_TRUE(dtStatusSucceed(detour.Query().findPath(detour.Ref(0), detour.Ref(3), start, goal, &detour.Filter(),
+                                                        corridor, &count, 10)));
+    ASSERT_EQ(corridor[count - 1], detour.Ref(3));
+    int points = 0;
+    ASSERT_TRUE(dtStatusSucceed(
+        detour.Query().findStraightPath(start, goal, corridor, count, straight, nullptr, nullptr, &points, 8)));
+    ASSERT_EQ(points, 4);
+    EXPECT_EQ(V(straight[3], straight[5]), V(4, 4));
+    EXPECT_EQ(V(straight[6], straight[8]), V(8, 4));
+}
+
+TEST_F(TaPathfinderTest, TenThousandSearchesAgreeWithDetour)
+{
+    // 18 x 14 squares, every sixth column a wall with a gap every five rows.
+    const SNavigationGrid grid(18, 14, 6, 5);
+    CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier("grid"));
+    grid.Fill(*mesh);
+    ASSERT_EQ(mesh->GetGraph()->GetCountNode(), grid.TriangleCount());
+    Finder()->Create();
+    CDetourGrid detour(grid);
+    ASSERT_TRUE(detour.IsOk());
+
+    std::mt19937 random(52);
+    std::uniform_int_distribution<int> pick(0, grid.TriangleCount() - 1);
+    std::vector<dtPolyRef> corridor(static_cast<size_t>(grid.TriangleCount()));
+    std::vector<float> straight;
+    CTaPathfinderInstance finder;
+    int detourMissed = 0, oursMissed = 0, leftTriangle = 0, corridorRefused = 0;
+    std::string first;
+    for (int search = 0; search < 10000; ++search)
+    {
+        const int from = pick(random), to = pick(random);
+        const CTaVector2 start = grid.RandomPointIn(from, random), goal = grid.RandomPointIn(to, random);
+        const std::string what = "search " + std::to_string(search) + " from " + Text({start}) + "to " + Text({goal});
+        float startPos[3], goalPos[3];
+        CDetourGrid::Position(start, startPos);
+        CDetourGrid::Position(goal, goalPos);
+
+        int count = 0;
+        const dtStatus found = detour.Query().findPath(detour.Ref(from), detour.Ref(to), startPos, goalPos,
+                                                       &detour.Filter(), corridor.data(), &count,
+                                                       static_cast<int>(corridor.size()));
+        if (dtStatusFailed(found) || (found & DT_PARTIAL_RESULT) || count == 0 || corridor[count - 1] != detour.Ref(to))
+        {
+            first = first.empty() ? "Detour missed the goal in " + what : first;
+            ++detourMissed;
+        }
+
+        finder.ComputePath(start, goal, 0.0f, GlobalPool(), 0);
+        const std::vector<CTaVector2> path = PathOf(finder);
+        // Walk our path through the grid's own adjacency: each portal must
+        // be the midpoint of an edge of the triangle the walk is in, and
+        // each two consecutive points must lie in that triangle.
+        std::vector<int> triangles = {from};
+        bool inside = !path.empty() && path.back() == goal;
+        if (from == to)
+            inside = inside && path.size() == 1;
+        else if (path.size() < 3 || path.front() != start)
+        {
+            first = first.empty() ? "no path in " + what + ": " + Text(path) : first;
+            ++oursMissed;
+            continue;
+        }
+        for (size_t k = 0; inside && k + 1 < path.size(); ++k)
+        {
+            const int t = triangles.back();
+            const CTaTriangleDelaunay triangle = grid.Triangle(t);
+            inside = triangle.IsInTriangle(path[k]) && triangle.IsInTriangle(path[k + 1]);
+            if (k + 2 < path.size())
+            {
+                int next = -1;
+                for (int e = 0; e < 3; ++e)
+                    if (grid.neighbours[3 * t + e] >= 0 && grid.EdgeMidpoint(t, e) == path[k + 1])
+                        next = grid.neighbours[3 * t + e];
+                inside = inside && next >= 0;
+                triangles.push_back(next);
+            }
+        }
+        if (!inside || triangles.back() != to)
+        {
+            first = first.empty() ? "path leaves its triangles in " + what + ": " + Text(path) : first;
+            ++leftTriangle;
+            continue;
+        }
+
+        // Our triangle sequence as Detour's corridor: the funnel must walk
+        // it to the goal without cutting it short.
+        std::vector<dtPolyRef> ours;
+        for (int t : triangles)
+            ours.push_back(detour.Ref(t));
+        straight.assign(3 * (ours.size() + 2), 0.0f);
+        int straightCount = 0;
+        const dtStatus funnel = detour.Query().findStraightPath(startPos, goalPos, ours.data(),
+                                                                static_cast<int>(ours.size()), straight.data(),
+                                                                nullptr, nullptr, &straightCount,
+                                                                static_cast<int>(ours.size()) + 2);
+        if (dtStatusFailed(funnel) || (funnel & DT_PARTIAL_RESULT) || straightCount < 2 ||
+            straight[3 * (straightCount - 1)] != goal.x || straight[3 * (straightCount - 1) + 2] != goal.y)
+        {
+            first = first.empty() ? "Detour refused our corridor in " + what + ": " + Text(path) : first;
+            ++corridorRefused;
+        }
+    }
+    EXPECT_EQ(detourMissed, 0) << first;
+    EXPECT_EQ(oursMissed, 0) << first;
+    EXPECT_EQ(leftTriangle, 0) << first;
+    EXPECT_EQ(corridorRefused, 0) << first;
 }
 } // namespace
