@@ -6,6 +6,7 @@
 #include "objects/TaObjectKind.h"
 #include "physics/TaCollisionData.h"
 #include "physics/TaCollisionManager.h"
+#include "physics/TaControllerGroup.h"
 #include "physics/TaNavigationMesh.h"
 
 #include <cmath>
@@ -42,6 +43,7 @@ CTaCollisionCharacterController::CTaCollisionCharacterController(const CTaIdenti
 CTaCollisionCharacterController::~CTaCollisionCharacterController()
 {
     CTaCollisionData::ForgetCharacterController(this);
+    CTaControllerGroupManager::ForgetCharacterController(this);
 }
 
 void CTaCollisionCharacterController::UpdateVelocity() { m_velocity = m_moveDirection * m_fMoveSpeed; }

@@ -9,7 +9,7 @@
 // CTaCollisionData::Build and by the manager's moves, so the grid always
 // finds it where moves look. SetPosition and Reset do not re-file it.
 // Destroying a controller takes it out of every list of the current data's
-// grid, wherever it was filed.
+// grid, wherever it was filed, and out of every controller group.
 //
 // CTaCollisionCharacterControllerManager owns the controllers in pools
 // ("collision_character_controller_manager", automatic names
@@ -34,7 +34,8 @@ public:
     // enabled, not moving, colliding with other controllers.
     CTaCollisionCharacterController(const CTaIdentifier& pool, const CTaIdentifier& name, const CTaVector2& position,
                                     float radius, const CTaVector2& moveDirection, float moveSpeed);
-    // Out of the current collision data's controller grid.
+    // Out of the current collision data's controller grid and out of every
+    // controller group's lists.
     ~CTaCollisionCharacterController() override;
 
     void Release() override {}
