@@ -116,7 +116,9 @@ public:
     // in their order.
     void Clear(const CTaIdentifier& pool);
 
-    // List maintenance, called by the layer objects.
+    // List maintenance, called by the layer objects. RemoveObject also takes
+    // a 3D entity out of both render queues, so that one leaving the layer
+    // (or destroyed) after the update is not drawn.
     void AddObject(CTaLayerObject* object);
     void RemoveObject(CTaLayerObject* object);
     void SetShow(CTaLayerObject* object, bool shown);
