@@ -5,8 +5,12 @@
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeNode.h"
+#include "objects/TaEntity3.h"
 #include "objects/TaRuler.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriver.h"
+#include "render/TaShadowRenderer.h"
+#include "render/TaStandardRenderer.h"
 #include "scene/TaPickIdRegistry.h"
 
 #include <cfloat>
@@ -105,6 +109,23 @@ void CTaLayer::RemoveObject(CTaLayerObject* object)
     const int list = KindListOf(object->GetType());
     if (list >= 0)
         m_aKinds[list].Remove(object);
+    // An entity that leaves the layer between the update and the render
+    // passes must not be drawn through its queue entry: it may be destroyed
+    // by then.
+    if (object->GetType() == CTaLayerObject::e_type_entity3)
+    {
+        for (CTaRenderQueue* queue : {&m_defaultQueue, &m_shadowQueue})
+        {
+            for (CTaEntity3* entity : *queue)
+            {
+                if (static_cast<CTaLayerObject*>(entity) == object)
+                {
+                    queue->Remove(entity);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void CTaLayer::SetShow(CTaLayerObject* object, bool shown)
@@ -233,4 +254,77 @@ void CTaLayer::Render2dPickBuffer()
         if (object->GetType() == CTaLayerObject::e_type_ruler)
             static_cast<CTaRuler*>(object)->RenderPickBuffer(colour);
     }
+}
+
+void CTaLayer::UpdateEntities(bool paused, CTaCamera* camera, CTaCamera* shadowCamera, float elapsed)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->BeginNamedEvent("U:Visibility", 0);
+    m_defaultQueue.SetCamera(camera);
+    m_shadowQueue.SetCamera(shadowCamera);
+    m_defaultQueue.Clear();
+    m_shadowQueue.Clear();
+    for (CTaLayerObject* object : m_aKinds[e_list_entity3])
+    {
+        CTaEntity3* entity = static_cast<CTaEntity3*>(object);
+        if (m_bVisibilityOff)
+        {
+            m_defaultQueue.Add(entity);
+            if (entity->IsCastShadow())
+                m_shadowQueue.Add(entity);
+        }
+        else
+        {
+            if (!entity->IsShow())
+                continue;
+            m_defaultQueue.Add(entity);
+            m_shadowQueue.Add(entity);
+        }
+        entity->Update(elapsed, paused);
+    }
+    driver->EndNamedEvent();
+}
+
+void CTaLayer::RenderDefault(CTaStandardRenderer& renderer)
+{
+    for (CTaEntity3* entity : m_defaultQueue)
+        renderer.AddEntity(entity);
+}
+
+void CTaLayer::RenderShadow(CTaShadowRenderer& renderer)
+{
+    for (CTaEntity3* entity : m_shadowQueue)
+    {
+        if (entity->IsCastShadow())
+            renderer.AddEntity(entity);
+    }
+}
+
+void CTaLayer::RenderParticles(CTaRenderer3D&)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->SetCullModeNone();
+    for (CTaLayerObject* object : m_aKinds[e_list_particle_system_instance])
+    {
+        CTaParticleSystemInstance* instance = static_cast<CTaParticleSystemInstance*>(object);
+        if (!instance->IsHidden() && instance->IsVisible())
+            instance->Render();
+    }
+    driver->SetCullModeCW();
+}
+
+void CTaLayer::RenderHeatHaze(CTaRenderer3D&)
+{
+    for (CTaLayerObject* object : m_aKinds[e_list_particle_system_instance])
+    {
+        CTaParticleSystemInstance* instance = static_cast<CTaParticleSystemInstance*>(object);
+        if (!instance->IsHidden() && instance->IsVisible())
+            instance->RenderHeatHaze();
+    }
+}
+
+void CTaLayer::RenderColliders()
+{
+    for (CTaEntity3* entity : m_defaultQueue)
+        entity->RenderColliders();
 }

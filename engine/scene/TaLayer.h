@@ -10,18 +10,27 @@
 // position, which it saves and reads but applies to nothing. Layers are
 // created, ordered, saved and read by the layer manager.
 //
+// Each frame the layer fills two render queues from its 3D entities (the
+// default pass and the shadow pass, each with its camera) and hands them to
+// the renderers; it also draws its particle systems and, for the editor, the
+// entities' colliders and its 2D objects' pick colours.
+//
 // Removing from a list keeps the order of the others. Every list is an engine
-// array (no storage until the first object). The per-frame updates and the
-// render passes of the 3D kinds come with those kinds. Main thread only.
+// array (no storage until the first object). Main thread only.
 #pragma once
 
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "math/TaVector3.h"
 #include "math/geometry/TaAABB2.h"
+#include "render/TaRenderQueue.h"
 #include "scene/TaLayerObject.h"
 
 class CTaScriptTreeNode;
+class CTaCamera;
+class CTaRenderer3D;
+class CTaShadowRenderer;
+class CTaStandardRenderer;
 class CTaBillboard;
 class CTaDummyAABB2;
 class CTaDummyAABB3;
@@ -107,7 +116,9 @@ public:
     // in their order.
     void Clear(const CTaIdentifier& pool);
 
-    // List maintenance, called by the layer objects.
+    // List maintenance, called by the layer objects. RemoveObject also takes
+    // a 3D entity out of both render queues, so that one leaving the layer
+    // (or destroyed) after the update is not drawn.
     void AddObject(CTaLayerObject* object);
     void RemoveObject(CTaLayerObject* object);
     void SetShow(CTaLayerObject* object, bool shown);
@@ -147,6 +158,38 @@ public:
     // null for the values without a list.
     static const CTaIdentifier* KindManagerOf(CTaLayerObject::EType kind);
 
+    // The cameras of the two queues (not owned); UpdateEntities sets both.
+    void SetCameraDefault(CTaCamera* camera) { m_defaultQueue.SetCamera(camera); }
+    CTaCamera* GetCameraDefault() const { return m_defaultQueue.GetCamera(); }
+    void SetCameraShadow(CTaCamera* camera) { m_shadowQueue.SetCamera(camera); }
+    CTaCamera* GetCameraShadow() const { return m_shadowQueue.GetCamera(); }
+    // The 3D entities to draw this frame, and those offered to the shadow pass.
+    const CTaRenderQueue& GetDefaultQueue() const { return m_defaultQueue; }
+    const CTaRenderQueue& GetShadowQueue() const { return m_shadowQueue; }
+
+    // The per-frame entity update (elapsed time in seconds), inside the named
+    // event "U:Visibility": the queues take the two cameras and are refilled.
+    // With the visibility test on, every shown 3D entity goes into both
+    // queues, whatever its cast-shadow setting, and is updated; entities not
+    // shown are neither queued nor updated. With the test off, every 3D entity
+    // goes into the default queue, into the shadow queue when it casts
+    // shadows, and is updated. No frustum test is made here.
+    void UpdateEntities(bool paused, CTaCamera* camera, CTaCamera* shadowCamera, float elapsed);
+
+    // The render passes, which the layer manager calls for shown layers:
+    // every entity of the default queue to the renderer, in order.
+    void RenderDefault(CTaStandardRenderer& renderer);
+    // Every entity of the shadow queue that casts shadows, in order.
+    void RenderShadow(CTaShadowRenderer& renderer);
+    // Culling off, every particle-system instance that is neither hidden nor
+    // outside the particle camera drawn, culling back to clockwise. The
+    // renderer is not used.
+    void RenderParticles(CTaRenderer3D& renderer);
+    // The heat haze of the same instances; the culling is left alone.
+    void RenderHeatHaze(CTaRenderer3D& renderer);
+    // The colliders of every entity of the default queue.
+    void RenderColliders();
+
     // Draws the layer's shown 2D objects into the pick buffer, in list order,
     // each in its pick id's colour, with blending off: rulers draw their pick
     // line; the other kinds draw nothing here.
@@ -175,6 +218,8 @@ private:
     CTaArray<CTaLayerObject*> m_aHidden;
     CTaArray<CTaLayerObject*> m_aShown;
     CTaArray<CTaLayerObject*> m_aKinds[e_list_count];
+    CTaRenderQueue m_defaultQueue;
+    CTaRenderQueue m_shadowQueue;
 };
 
 #undef TA_LAYER_KIND_ACCESSORS

@@ -13,6 +13,8 @@
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
 #include "render/TaRenderTexture.h"
+#include "render/TaShadowRenderer.h"
+#include "render/TaStandardRenderer.h"
 #include "render/primitives/TaPrimitiveCurved.h"
 #include "render/primitives/TaPrimitiveShapes.h"
 #include "scene/TaGlobalSettings.h"
@@ -226,17 +228,48 @@ CTaObject* CTaLayerManager::FindPickedObject(uint32_t pixel)
     return CTaPickIdRegistry::GetInstance()->Find(pixel);
 }
 
+template <class Pass>
+void CTaLayerManager::ForEachShownLayer(Pass pass)
+{
+    for (CTaLayer* layer : m_aLayers)
+    {
+        if (layer->IsShow())
+            pass(layer);
+    }
+}
+
+void CTaLayerManager::RenderDefault2D(CTaStandardRenderer& renderer)
+{
+    ForEachShownLayer([&](CTaLayer* layer) { layer->RenderDefault(renderer); });
+}
+
+void CTaLayerManager::RenderShadow2D(CTaShadowRenderer& renderer)
+{
+    ForEachShownLayer([&](CTaLayer* layer) { layer->RenderShadow(renderer); });
+}
+
+void CTaLayerManager::RenderParticles2D(CTaRenderer3D& renderer)
+{
+    ForEachShownLayer([&](CTaLayer* layer) { layer->RenderParticles(renderer); });
+}
+
+void CTaLayerManager::RenderHeatHaze2D(CTaRenderer3D& renderer)
+{
+    ForEachShownLayer([&](CTaLayer* layer) { layer->RenderHeatHaze(renderer); });
+}
+
+void CTaLayerManager::DebugRenderColliders2D()
+{
+    ForEachShownLayer([&](CTaLayer* layer) { layer->RenderColliders(); });
+}
+
 void CTaLayerManager::RenderPickBuffer2D(float markerRadius)
 {
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
     driver->SetCullModeNone();
     driver->SetBlendNone();
     driver->SetFillMode(TA_FILL_SOLID);
-    for (CTaLayer* layer : m_aLayers)
-    {
-        if (layer->IsShow())
-            RenderPickBuffer(layer, markerRadius);
-    }
+    ForEachShownLayer([&](CTaLayer* layer) { RenderPickBuffer(layer, markerRadius); });
 }
 
 void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)

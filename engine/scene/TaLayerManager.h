@@ -9,9 +9,9 @@
 // scene texture of the full-screen effects, at the display window's size)
 // and draws the editor's pick buffer: every pickable object in the colour of
 // its pick id (CTaPickIdRegistry), so that one pixel read back names the
-// object under the cursor. The per-frame updates and the layers' render
-// passes of 3D entities, lights and particles come with those kinds. One
-// instance, created on the first GetInstance. Main thread only.
+// object under the cursor. The render graph calls its render entry points,
+// which hand every shown layer's entities and particle systems to the
+// renderers. One instance, created on the first GetInstance. Main thread only.
 #pragma once
 
 #include "core/TaArray.h"
@@ -23,8 +23,11 @@
 
 class CTaLayer;
 class CTaObject;
+class CTaRenderer3D;
 class CTaRenderTexture;
 class CTaScriptTreeNode;
+class CTaShadowRenderer;
+class CTaStandardRenderer;
 
 class CTaLayerManager : public CTaSingleton<CTaLayerManager>
 {
@@ -48,6 +51,21 @@ public:
     void Resize();
     // Null before Initialize and after Release.
     CTaRenderTexture*& GetFrameBufferTexture() { return m_pFrameBufferTexture; }
+
+    // The render entry points: for every shown layer, in list order, the
+    // layer's pass of the same name (CTaLayer::RenderDefault, RenderShadow,
+    // RenderParticles, RenderHeatHaze, RenderColliders). Each has one body
+    // under a 2D and a 3D name.
+    void RenderDefault2D(CTaStandardRenderer& renderer);
+    void RenderDefault3D(CTaStandardRenderer& renderer) { RenderDefault2D(renderer); }
+    void RenderShadow2D(CTaShadowRenderer& renderer);
+    void RenderShadow3D(CTaShadowRenderer& renderer) { RenderShadow2D(renderer); }
+    void RenderParticles2D(CTaRenderer3D& renderer);
+    void RenderParticles3D(CTaRenderer3D& renderer) { RenderParticles2D(renderer); }
+    void RenderHeatHaze2D(CTaRenderer3D& renderer);
+    void RenderHeatHaze3D(CTaRenderer3D& renderer) { RenderHeatHaze2D(renderer); }
+    void DebugRenderColliders2D();
+    void DebugRenderColliders3D() { DebugRenderColliders2D(); }
 
     // The editor's pick pass over every shown layer, in list order, with the
     // marker radius of its transform manipulator: culling off, blending off,
@@ -101,6 +119,9 @@ public:
 private:
     CTaLayerManager() = default;
     void CreateFrameBufferTexture();
+    // Calls pass(layer) for every shown layer, in list order.
+    template <class Pass>
+    void ForEachShownLayer(Pass pass);
 
     CTaArray<CTaLayer*> m_aLayers;
     bool m_bPaused = false;
