@@ -26,10 +26,13 @@
 #include <string>
 #include <vector>
 
-namespace ta_physics_test
+// A namespace of its own: in a unity build this file shares a translation
+// unit with the other physics tests and their helpers.
+namespace ta_navmesh_file_test
 {
 namespace
 {
+using namespace ta_physics_test;
 using namespace ta_test_support;
 using ta_test_support::LogCatcher;
 
@@ -730,4 +733,4 @@ TEST_F(NavMeshFileResourceTest, StartUpRegistersTheKindWithTheLevelsFolder)
 }
 
 } // namespace
-} // namespace ta_physics_test
+} // namespace ta_navmesh_file_test
