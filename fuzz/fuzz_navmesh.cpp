@@ -136,7 +136,14 @@ void Exercise(bool resource)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_path = "/tmp/fuzz_navmesh_" + std::to_string(getpid()) + ".bin";
+    // Each input goes through a real file handle; a memory file system keeps
+    // the rewrites from waiting on the disk.
+    const char* scratch = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    g_path = std::string(scratch) + "/fuzz_navmesh_" + std::to_string(getpid()) + ".bin";
+    std::atexit([] {
+        std::remove(g_path.c_str());
+        std::remove((g_path + ".out").c_str());
+    });
     CTaNavigationMeshManager::GetInstance()->Initialize();
     CTaPathfinderManager::GetInstance()->Initialize();
     GridMesh(Single(), "block", 3, 2, 0.0f, 0.0f);
@@ -148,7 +155,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         for (bool resource : {false, true})
             for (bool swapped : {false, true})
                 WriteSeed(folder, resource, swapped);
-        std::remove(g_path.c_str());
         std::exit(0);
     }
     return 0;
