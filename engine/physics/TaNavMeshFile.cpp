@@ -111,7 +111,8 @@ bool CTaNavigationMesh::SaveGraph(CTaFileHandle* handle) const
     CTaSerialSizer sizer;
     bool ok = graph->Serialize(sizer, triangles);
     const unsigned long size = sizer.GetLength();
-    if (size > UINT32_MAX)
+    // The file layer moves at most INT32_MAX bytes per call.
+    if (size > static_cast<unsigned long>(INT32_MAX))
         return false;
     std::vector<unsigned char> buffer(size);
     CTaSerialSaver saver(buffer.data(), size);
