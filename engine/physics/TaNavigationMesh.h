@@ -91,6 +91,22 @@ public:
     // Writes this mesh's level subtree as a child of parent.
     void WriteLevelNode(CTaScriptTreeNode* parent) const;
 
+    // The graph block of the navigation-mesh file (physics/TaNavMeshFile.h):
+    // a u32 byte count n, then the graph's form in n bytes. A mesh without a
+    // graph writes the form of an empty one. True when the form and every
+    // byte were written.
+    bool SaveGraph(CTaFileHandle* handle) const;
+    // One graph block read into a new graph over this mesh's triangles that
+    // takes the place of the old one. False, the old graph kept, when the
+    // block does not fit (a count larger than the bytes left, a short read,
+    // or a graph form that fails).
+    bool LoadGraph(CTaFileHandle* handle);
+    // The reading half of LoadGraph: the new graph (the caller owns it), or
+    // null when the block does not fit. Nothing of the mesh changes.
+    CTaGraph* ReadGraph(CTaFileHandle* handle) const;
+    // Takes ownership of the graph (may be null), deleting the old one.
+    void SetGraph(CTaGraph* graph);
+
 private:
     void DeleteGraph();
 

@@ -13,6 +13,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "physics/TaNavMeshFile.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
 #include "scene/TaLevelManager.h"
@@ -571,15 +572,16 @@ bool CTaLevel::LoadResourceFromFileHandle(CTaFileHandle* handle)
     return true;
 }
 
+// The level's navigation-mesh file (same name) is read when it is registered
+// and not loaded yet; a level without one keeps the graphs it has.
 bool CTaLevel::LoadNavMesh(const CTaIdentifier& identifier)
 {
-    CTaVoidResourceManager* manager =
-        CTaResourceManagerManager::GetInstance()->FindManager(TAID::GetSingleton()->resource_type_nav_mesh_file);
-    if (!manager)
+    if (!CTaNavMeshFileManager::IsInstanced())
         return true;
+    CTaNavMeshFileManager* manager = CTaNavMeshFileManager::GetInstance();
     const CTaResource* held = manager->FindExistVoidObject(identifier);
-    if (!held || held->GetStatus() != e_status_loaded)
-        manager->FindVoidObject(identifier);
+    if (held && held->GetStatus() != e_status_loaded)
+        manager->LoadNavMesh(identifier);
     return true;
 }
 
