@@ -20,6 +20,7 @@
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
 #include "physics/TaGraph.h"
+#include "physics/TaNavMeshFile.h"
 #include "physics/TaNavigationMesh.h"
 #include "physics/TaPathfinder.h"
 #include "scene/TaGlobalSettings.h"
@@ -127,6 +128,8 @@ protected:
         TaNavMeshCompileStartUp();
         m_previousGeneric = Settings()->GetGenericResourcePath();
         Settings()->SetGenericResourcePath(TTaString<char>((ta_test_support::EngineSpelling(m_root.string()) + "\\").c_str()));
+        // A project has its "Levels" folder; a level's save makes only its own.
+        fs::create_directories(m_root / "Levels");
     }
     void TearDown() override
     {
@@ -161,7 +164,7 @@ protected:
         return mesh;
     }
 
-    // Two meshes (an L-shaped yard with a well, a square annex), two free
+    // Two meshes (an L-shaped yard with a well, a square annex), three free
     // segments and two shapes that belong to no mesh; the far rock and the
     // low fence set the collision grid's bounds.
     static void MakeMixedObjects()
@@ -175,6 +178,9 @@ protected:
                                            0.5f);
         Segments()->CreateCollisionSegment(Global(), CTaIdentifier("bench"), CTaVector2(25, 5), CTaVector2(32, 5),
                                            0.25f);
+        // Short enough for a cell of the 32 x 32 segment grid (2.5 x 1.65625).
+        Segments()->CreateCollisionSegment(Global(), CTaIdentifier("peg"), CTaVector2(33, 14), CTaVector2(33.5f, 14),
+                                           0.1f);
         Mesh(yard, {well});
         Mesh(annex, {});
     }
@@ -252,6 +258,38 @@ protected:
             forms.push_back(GraphForm(mesh));
         return forms;
     }
+    // The node ids of each graph's grid overflow list (the nodes too large
+    // for a cell), which the serialized form leaves out.
+    static std::vector<std::vector<int>> Overflows()
+    {
+        std::vector<std::vector<int>> lists;
+        for (CTaNavigationMesh* mesh : LoadedMeshes())
+        {
+            std::vector<int> ids;
+            if (mesh->GetGraph() != nullptr)
+            {
+                const CTaArray<CTaGraphNode*>& overflow = mesh->GetGraph()->GetBroadGraph().GetOverflow();
+                for (int32_t i = 0; i < overflow.GetCount(); ++i)
+                    ids.push_back(overflow[i]->GetId());
+            }
+            lists.push_back(ids);
+        }
+        return lists;
+    }
+    // Includes on a lattice over the meshes' area, as one string per mesh.
+    static std::vector<std::string> Inclusions()
+    {
+        std::vector<std::string> maps;
+        for (CTaNavigationMesh* mesh : LoadedMeshes())
+        {
+            std::string map;
+            for (float y = -1.25f; y < 32.0f; y += 1.5f)
+                for (float x = -1.25f; x < 62.0f; x += 1.5f)
+                    map += mesh->Includes(CTaVector2(x, y)) ? '#' : '.';
+            maps.push_back(map);
+        }
+        return maps;
+    }
 
     // The paths of the searches on mesh `mesh` of "global".
     static std::vector<std::vector<SPoint>> Paths(int mesh, const std::vector<SSearch>& searches)
@@ -273,14 +311,16 @@ protected:
         return paths;
     }
 
-    // Reads the graph blocks of a navigation file into the loaded meshes.
+    // Reads a navigation file as the engine's resource: the graph blocks go
+    // into the loaded meshes.
     static bool LoadGraphs(const std::string& path)
     {
         CTaFileHandle* handle = nullptr;
         if (CTaFileSystemUnCached::Open(handle, TTaString<char>(path.c_str()), e_file_system_open_mode_read_binary,
                                         false) != 0)
             return false;
-        const bool loaded = CTaPathfinderManager::GetInstance()->Load(Global(), handle);
+        CTaNavMeshFile file(CTaIdentifier("reference"));
+        const bool loaded = file.LoadResourceFromFileHandle(handle);
         CTaFileSystemUnCached::Close(handle);
         return loaded;
     }
@@ -333,6 +373,10 @@ TEST_F(TaNavMeshCompileTest, CompilesGraphBlocksInPoolOrderThenTheCollisionBlock
     EXPECT_EQ(meshes[1]->GetIdentifier(), CTaIdentifier("annex"));
     CTaPathfinderManager::GetInstance()->Build();
     const std::vector<Bytes> built = GraphForms();
+    const std::vector<std::vector<int>> builtOverflows = Overflows();
+    const std::vector<std::string> builtInclusions = Inclusions();
+    ASSERT_FALSE(builtOverflows[0].empty()); // the case the file cannot hold as it is
+    EXPECT_NE(builtInclusions[0].find('#'), std::string::npos);
     for (size_t i = 0; i < meshes.size(); ++i)
     {
         ASSERT_NE(meshes[i]->GetGraph(), nullptr);
@@ -358,16 +402,19 @@ TEST_F(TaNavMeshCompileTest, CompilesGraphBlocksInPoolOrderThenTheCollisionBlock
     EXPECT_EQ(LeFloat(blocks.segmentGrid, 12), -8.0f);
     EXPECT_EQ(LeFloat(blocks.segmentGrid, 16), 75.0f);
     EXPECT_EQ(LeFloat(blocks.segmentGrid, 20), 45.0f);
-    // 2 free segments and the rings of 6 + 4 + 4 + 3 + 4 points: each is
-    // listed in at least one cell.
+    // Of the 3 free segments and the 21 ring segments only the peg is small
+    // enough for a cell; the rest are in the overflow list, which the block
+    // does not hold.
     const size_t listed = (blocks.segmentGrid.size() - 32u - 4u * 1024u) / 4u;
-    EXPECT_GE(listed, 23u);
+    EXPECT_EQ(listed, 1u);
     // No controllers: an empty 8 x 8 grid.
     EXPECT_EQ(blocks.controllerGrid.size(), 32u + 4u * 64u);
 
     // Read back by the engine: the same graphs, and the same paths.
     ASSERT_TRUE(LoadGraphs(Path("mixed.navmesh")));
     EXPECT_TRUE(GraphForms() == built);
+    EXPECT_EQ(Overflows(), builtOverflows);
+    EXPECT_EQ(Inclusions(), builtInclusions);
     EXPECT_TRUE(Paths(0, kYardSearches) == builtPaths) << "paths differ after reading the file";
     // The paths go round the well: the first search needs more than two points.
     ASSERT_FALSE(builtPaths.empty());
@@ -426,7 +473,7 @@ TEST_F(TaNavMeshCompileTest, TooFewArgumentsPrintTheUsageLine)
         const SToolRun run = RunTool("TaNavMeshCompile", arguments);
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Out, "usage: TaNavMeshCompile [-swapdata] input_level output_navmesh\n");
-        EXPECT_TRUE(EntryNames().empty());
+        EXPECT_EQ(EntryNames(), std::vector<std::string>{"Levels"});
     }
 }
 
@@ -639,6 +686,8 @@ void MakeCloisterObjects()
     CTaCollisionShape* cloister = polygon("cloister", {{0, 0}, {24, 0}, {24, 16}, {14, 16}, {14, 20}, {10, 20},
                                                         {10, 16}, {0, 16}});
     CTaCollisionShape* fountain = polygon("fountain", {{9, 5}, {15, 5}, {15, 11}, {9, 11}});
+    cloister->SetType(CTaCollisionShape::e_type_container);
+    fountain->SetType(CTaCollisionShape::e_type_hole);
     CTaCollisionSegmentManager::GetInstance()->CreateCollisionSegment(global, CTaIdentifier("bench"),
                                                                       CTaVector2(2, 13), CTaVector2(6, 13), 0.25f);
     CTaNavigationMesh* mesh =
@@ -687,8 +736,8 @@ TEST_F(TaNavMeshCompileTest, TheSampleLevelCompilesAndLoads)
     ASSERT_EQ(paths.size(), 1u);
     const std::vector<SPoint>& path = paths[0];
     ASSERT_GT(path.size(), 2u);
-    EXPECT_TRUE(path.front() == SPoint{12, 2});
-    EXPECT_TRUE(path.back() == SPoint{12, 18});
+    EXPECT_TRUE((path.front() == SPoint{12, 2}));
+    EXPECT_TRUE((path.back() == SPoint{12, 18}));
     for (size_t i = 1; i < path.size(); ++i)
     {
         // Sampled along each leg: never strictly inside the fountain.
