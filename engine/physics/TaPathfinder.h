@@ -65,6 +65,7 @@ private:
 class CTaPathfinderManager : public CTaSingleton<CTaPathfinderManager>
 {
     friend class CTaSingleton<CTaPathfinderManager>;
+    friend class CTaPathfinderInstance;
 
 public:
     virtual ~CTaPathfinderManager();
@@ -92,9 +93,19 @@ public:
     int GetIdWorker() const { return m_workerId; }
     const CTaIdentifier& GetCurrentPoolId() const { return m_currentPool; }
     void SetCurrentPoolId(const CTaIdentifier& pool) { m_currentPool = pool; }
+    // The shared search lists (their capacity is the largest graph's node
+    // count once sized).
+    const CTaUnorderedArray<CTaGraphNode*>& GetOpenList() const { return m_aOpen; }
+    const CTaUnorderedArray<CTaGraphNode*>& GetClosedList() const { return m_aClosed; }
 
 private:
     CTaPathfinderManager();
+
+    // The worker job: one A* search for the instance given as user data.
+    static void SearchJob(void* instance);
+    void Search(CTaPathfinderInstance& instance);
+    // Exactly n slots in each shared list, both empty.
+    void ResizeLists(int n);
 
     CTaIdentifier m_currentPool;
     int32_t m_workerId = -1;

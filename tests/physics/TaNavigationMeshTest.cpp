@@ -5,9 +5,7 @@
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "math/geometry/TaGeometryTestOutline.h"
-#include "physics/TaCollisionTestSupport.h"
-#include "physics/TaGraph.h"
-#include "physics/TaNavigationMesh.h"
+#include "physics/TaNavigationTestSupport.h"
 #include "support/TaLogCatcher.h"
 
 #include <cmath>
@@ -18,21 +16,9 @@ using ta_test_support::LogCatcher;
 
 namespace
 {
-class TaNavigationMeshTest : public CollisionTest
+class TaNavigationMeshTest : public NavigationTest
 {
 protected:
-    void SetUp() override
-    {
-        CollisionTest::SetUp();
-        Meshes()->Initialize();
-    }
-    void TearDown() override
-    {
-        Meshes()->Release();
-        CollisionTest::TearDown();
-    }
-    static CTaNavigationMeshManager* Meshes() { return CTaNavigationMeshManager::GetInstance(); }
-
     CTaCollisionShape* Polygon(const char* name, const std::vector<CTaVector2>& points)
     {
         CTaCollisionShape* shape = Shapes()->CreateCollisionShape(Global(), CTaIdentifier(name));
@@ -50,25 +36,6 @@ protected:
         const CTaVector2 &a = t.GetVertex(0), &b = t.GetVertex(1), &c = t.GetVertex(2);
         return std::fabs((b.x - a.x) * static_cast<double>(c.y - a.y) - (c.x - a.x) * static_cast<double>(b.y - a.y)) *
                0.5;
-    }
-    // A mesh of hand-made triangles with the given neighbour indexes, and its
-    // graph built.
-    CTaNavigationMesh* HandMesh(const char* name, const std::vector<CTaTriangleDelaunay>& triangles,
-                                const std::vector<std::array<int, 3>>& neighbours)
-    {
-        CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier(name));
-        for (const CTaTriangleDelaunay& t : triangles)
-            mesh->GetDelaunay().CreateTriangle(t.GetVertex(0), t.GetVertex(1), t.GetVertex(2));
-        for (size_t i = 0; i < neighbours.size(); ++i)
-            for (int slot = 0; slot < 3; ++slot)
-                mesh->GetDelaunay().GetTriangle(static_cast<int>(i))->SetNeighbor(
-                    slot, neighbours[i][slot] < 0 ? nullptr : mesh->GetDelaunay().GetTriangle(neighbours[i][slot]));
-        mesh->BuildGraph();
-        return mesh;
-    }
-    static CTaTriangleDelaunay Tri(float ax, float ay, float bx, float by, float cx, float cy)
-    {
-        return CTaTriangleDelaunay(V(ax, ay), V(bx, by), V(cx, cy));
     }
 };
 

@@ -1,0 +1,286 @@
+#include "physics/TaPathfinder.h"
+
+#include "core/TaId.h"
+#include "core/TaLog.h"
+#include "core/TaWorkerManager.h"
+#include "physics/TaGraph.h"
+#include "physics/TaNavigationMesh.h"
+
+namespace
+{
+// The nodes near the start and near the goal, kept for the whole process so
+// that a search allocates nothing once they have grown to their working size.
+// Searches never overlap (see the header), so one pair serves them all.
+CTaArray<CTaGraphNode*>& StartCandidates()
+{
+    static CTaArray<CTaGraphNode*> candidates;
+    return candidates;
+}
+
+CTaArray<CTaGraphNode*>& GoalCandidates()
+{
+    static CTaArray<CTaGraphNode*> candidates;
+    return candidates;
+}
+
+// The node whose triangle holds the point (edges included); of several, the
+// last the grid lists (the overflow list comes last). Null when none does.
+CTaGraphNode* FindNodeAt(const CTaGraph& graph, const CTaVector2& point, CTaArray<CTaGraphNode*>& candidates)
+{
+    candidates.SetCount(0);
+    graph.GetBroadGraph().GetObjectArray(point, point, candidates);
+    CTaGraphNode* found = nullptr;
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+    {
+        if (candidates[i]->GetTriangle().IsInTriangle(point))
+            found = candidates[i];
+    }
+    return found;
+}
+
+// The slot of node among from's neighbours; -1 when from does not list it.
+int NeighborSlot(const CTaGraphNode& from, const CTaGraphNode* node)
+{
+    for (int i = 0; i < from.GetNeighborsCount(); ++i)
+    {
+        if (from.GetNeighbor(i) == node)
+            return i;
+    }
+    return -1;
+}
+
+void SetStraightPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const CTaVector2& goal)
+{
+    path.SetCount(0);
+    path.Add(start);
+    path.Add(goal);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CTaPathfinderInstance
+
+CTaPathfinderInstance::CTaPathfinderInstance() : m_start(0.0f, 0.0f), m_goal(0.0f, 0.0f)
+{
+}
+
+CTaPathfinderInstance::~CTaPathfinderInstance()
+{
+    m_aOpenUnused.Deallocate();
+    m_aClosedUnused.Deallocate();
+}
+
+void CTaPathfinderInstance::ComputePath(CTaVector2 start, CTaVector2 goal, float radius, int pool, int mesh)
+{
+    // Controllers start with mesh -1, and a pool or mesh index may outlive a
+    // level's meshes: anything the manager does not hold, or a mesh whose
+    // graph is not built or loaded yet, walks straight to the goal.
+    const CTaNavigationMeshManager* meshes = CTaNavigationMeshManager::GetInstance();
+    CTaGraph* graph = nullptr;
+    if (pool >= 0 && pool < meshes->GetPoolCount() && mesh >= 0 && mesh < meshes->GetObjectCount(pool))
+        graph = static_cast<CTaNavigationMesh*>(meshes->GetObjectA(pool, mesh))->GetGraph();
+    if (!graph)
+    {
+        m_done = 0;
+        SetStraightPath(m_path, start, goal);
+        m_done = 1;
+        return;
+    }
+
+    m_start = start;
+    m_goal = goal;
+    m_radius = radius;
+    m_pGraph = graph;
+    m_path.SetCount(0);
+    m_done = 0;
+    CTaPathfinderManager* manager = CTaPathfinderManager::GetInstance();
+    CTaWorkerManager::GetInstance()->AddJobToWorker(manager->GetIdWorker(), &CTaPathfinderManager::SearchJob, this,
+                                                    TA_WORKER_UNIT_UNTAGGED);
+}
+
+bool CTaPathfinderInstance::CheckPath(CTaArray<CTaVector2>& out) const
+{
+    if (m_done != 1)
+        return false;
+    out = m_path;
+    return true;
+}
+
+void CTaPathfinderInstance::Release()
+{
+    m_path.Deallocate();
+}
+
+// ---------------------------------------------------------------------------
+// CTaPathfinderManager
+
+CTaPathfinderManager::CTaPathfinderManager() : m_rvo(CTaRVO::RVO_TYPE_LOW)
+{
+}
+
+CTaPathfinderManager::~CTaPathfinderManager()
+{
+    m_aOpen.Deallocate();
+    m_aClosed.Deallocate();
+}
+
+void CTaPathfinderManager::Initialize()
+{
+    // The last worker is kept for searches; with no workers this is -1, which
+    // makes the worker manager run every search at once on the caller.
+    m_workerId = static_cast<int32_t>(CTaWorkerManager::GetInstance()->GetWorkerCount()) - 1;
+    m_currentPool = TAID::GetSingleton()->global;
+}
+
+void CTaPathfinderManager::Create()
+{
+    ResizeLists(CTaNavigationMeshManager::GetInstance()->ComputeTotalNodeCount());
+}
+
+void CTaPathfinderManager::Build()
+{
+    CTaNavigationMeshManager* meshes = CTaNavigationMeshManager::GetInstance();
+    const int32_t pool = meshes->FindPoolIndex(m_currentPool);
+    if (pool >= 0)
+    {
+        for (int32_t i = 0; i < meshes->GetObjectCount(pool); ++i)
+            static_cast<CTaNavigationMesh*>(meshes->GetObjectA(pool, i))->BuildGraph();
+    }
+    Create();
+}
+
+void CTaPathfinderManager::Release()
+{
+    m_aOpen.Deallocate();
+    m_aClosed.Deallocate();
+}
+
+void CTaPathfinderManager::ResizeLists(int n)
+{
+    // A failed allocation leaves a list without storage; the search then
+    // tries again for its own graph and walks straight when that fails too.
+    if (!m_aOpen.Allocate(n) || !m_aClosed.Allocate(n))
+        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "Path finder: no memory for search lists of %d nodes", n);
+}
+
+void CTaPathfinderManager::SearchJob(void* instance)
+{
+    GetInstance()->Search(*static_cast<CTaPathfinderInstance*>(instance));
+}
+
+// A* from the node holding the start to the node holding the goal. Costs are
+// distances between node centres; the estimate is the distance from a node's
+// centre to the goal. The open list is scanned for the smallest F (the
+// earliest entry wins a tie); the goal is accepted as soon as it is reached
+// or improved as a neighbour. Every node enters the open list at most once
+// and leaves it for the closed list, so both hold at most the graph's node
+// count.
+void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
+{
+    const CTaGraph& graph = *instance.m_pGraph;
+    const CTaVector2 start = instance.m_start;
+    const CTaVector2 goal = instance.m_goal;
+    const float radius = instance.m_radius;
+    CTaArray<CTaVector2>& path = instance.m_path;
+
+    CTaGraphNode* startNode = FindNodeAt(graph, start, StartCandidates());
+    CTaGraphNode* goalNode = FindNodeAt(graph, goal, GoalCandidates());
+    if (!startNode || !goalNode)
+    {
+        SetStraightPath(path, start, goal);
+        instance.m_done = 1;
+        return;
+    }
+    if (startNode == goalNode)
+    {
+        path.SetCount(0);
+        path.Add(goal);
+        instance.m_done = 1;
+        return;
+    }
+
+    // The lists are sized for the largest graph at the last Build, Load or
+    // Create; a graph built since (the editor triangulating) may be larger.
+    const int32_t nodeCount = graph.GetCountNode();
+    if ((m_aOpen.GetCapacity() < nodeCount && !m_aOpen.Allocate(nodeCount)) ||
+        (m_aClosed.GetCapacity() < nodeCount && !m_aClosed.Allocate(nodeCount)))
+    {
+        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "Path finder: no memory for search lists of %d nodes", nodeCount);
+        SetStraightPath(path, start, goal);
+        instance.m_done = 1;
+        return;
+    }
+
+    m_aOpen.Empty();
+    m_aClosed.Empty();
+    const float startEstimate = start.Distance(goal);
+    startNode->SetCameFrom(-1);
+    startNode->SetG(0.0f);
+    startNode->SetH(startEstimate);
+    startNode->SetF(startEstimate);
+    goalNode->SetCameFrom(-1);
+    m_aOpen.Add(startNode);
+
+    while (m_aOpen.GetCount() > 0)
+    {
+        int32_t best = 0;
+        for (int32_t i = 1; i < m_aOpen.GetCount(); ++i)
+        {
+            if (m_aOpen[i]->GetF() < m_aOpen[best]->GetF())
+                best = i;
+        }
+        CTaGraphNode* current = m_aOpen[best];
+        m_aOpen.Remove(best);
+        m_aClosed.Add(current);
+
+        for (int k = 0; k < current->GetNeighborsCount(); ++k)
+        {
+            CTaGraphNode* next = current->GetNeighbor(k);
+            // A corridor no wider than the agent is refused (-1: no limit).
+            if (next->GetMaxSize() != -1.0f && radius >= next->GetMaxSize())
+                continue;
+            if (m_aClosed.Find(next) >= 0)
+                continue;
+            // The way back goes through next's own list; a link listed on
+            // one side only cannot be walked back, so it is not taken.
+            const int back = NeighborSlot(*next, current);
+            if (back < 0)
+                continue;
+            const float g = current->GetCenter().Distance(next->GetCenter()) + current->GetG();
+            if (m_aOpen.Find(next) < 0)
+                m_aOpen.Add(next);
+            else if (!(g < next->GetG()))
+                continue;
+            next->SetCameFrom(back);
+            next->SetG(g);
+            const float h = next->GetCenter().Distance(goal);
+            next->SetH(h);
+            next->SetF(h + g);
+
+            if (next == goalNode)
+            {
+                // Goal, then the portal each node was entered through, walking
+                // back to the start; reversed into [start, portals, goal].
+                path.SetCount(0);
+                path.Add(goal);
+                for (const CTaGraphNode* node = goalNode; node->getCameFrom() != -1;
+                     node = node->GetNeighbor(node->getCameFrom()))
+                    path.Add(node->GetPortal(node->getCameFrom()));
+                path.Add(start);
+                const int32_t count = path.GetCount();
+                for (int32_t i = 0; i < count / 2; ++i)
+                {
+                    const CTaVector2 swap = path[i];
+                    path[i] = path[count - 1 - i];
+                    path[count - 1 - i] = swap;
+                }
+                instance.m_done = 1;
+                return;
+            }
+        }
+    }
+
+    // Nothing wide enough joins the two nodes.
+    SetStraightPath(path, start, goal);
+    instance.m_done = 1;
+}
