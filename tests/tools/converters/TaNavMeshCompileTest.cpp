@@ -13,6 +13,7 @@
 #include "core/TaId.h"
 #include "files/TaFileHandle.h"
 #include "files/TaFileSystemUnCached.h"
+#include "files/TaResourceManagerManager.h"
 #include "files/TaSerialSaver.h"
 #include "files/TaSerialSizer.h"
 #include "physics/TaCollisionData.h"
@@ -571,6 +572,11 @@ TEST_F(TaNavMeshCompileTest, FailuresWriteNothingAndKeepAnEarlierOutput)
     const SToolRun same = RunTool("TaNavMeshCompile", {good, good});
     EXPECT_EQ(same.ExitCode, 1);
     EXPECT_EQ(ReadText("Levels/mixed/mixed.level"), body);
+    // A read-only earlier output is refused, not replaced.
+    fs::permissions(m_root / "out/a.navmesh", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(RunTool("TaNavMeshCompile", {good, Path("out/a.navmesh")}).ExitCode, 1);
+    EXPECT_EQ(ReadText("out/a.navmesh"), "earlier output");
+    fs::permissions(m_root / "out/a.navmesh", fs::perms::owner_write, fs::perm_options::add);
 }
 
 // A save that fails after the output was opened: nothing is committed.
@@ -725,7 +731,16 @@ TEST_F(TaNavMeshCompileTest, TheSampleLevelCompilesAndLoads)
     const int triangles = mesh->GetDelaunay().GetTriangleCount();
     ASSERT_GT(triangles, 4);
     EXPECT_EQ(mesh->GetGraph(), nullptr);
-    ASSERT_TRUE(LoadGraphs(Path("plain/Cloister.navmesh")));
+    // The engine's road: the file manager registers the folder's navigation
+    // files, and the level asks for its own by name.
+    CTaNavMeshFileManager* files = CTaNavMeshFileManager::GetInstance();
+    files->Initialize(TTaString<char>(ta_test_support::EngineSpelling(Path("plain")).c_str()), TTaString<char>());
+    EXPECT_TRUE(m_level->LoadNavMesh(CTaIdentifier("cloister")));
+    const bool registered = files->FindExistVoidObject(CTaIdentifier("cloister")) != nullptr;
+    files->Release();
+    CTaResourceManagerManager::GetInstance()->RemoveManager(files);
+    CTaNavMeshFileManager::DeleteInstance();
+    ASSERT_TRUE(registered);
     ASSERT_NE(mesh->GetGraph(), nullptr);
     EXPECT_EQ(mesh->GetGraph()->GetCountNode(), triangles);
     EXPECT_TRUE(mesh->Includes(CTaVector2(1, 1)));
