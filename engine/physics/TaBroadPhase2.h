@@ -73,9 +73,6 @@ public:
     // Files the object: its cell when small and inside, else the overflow
     // list (appended; no duplicate check).
     void AddObject(const CTaVector2& centre, float size, const T& object) { ListFor(centre, size).Add(object); }
-    // Appends the object to the overflow list as it is: for a reader that
-    // restores the list, which the binary form leaves out.
-    void AddToOverflow(const T& object) { m_aOverflow.Add(object); }
 
     // One occurrence out of the list that centre and size select (the last
     // element moves into its place); an object not found changes nothing.

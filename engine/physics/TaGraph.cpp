@@ -4,7 +4,6 @@
 #include "files/TaSerializer.h"
 
 #include <algorithm>
-#include <vector>
 
 // --- CTaGraphNode -------------------------------------------------------------------
 
@@ -249,37 +248,5 @@ bool CTaGraph::Serialize(ITaSerializer& serializer, CTaArray<CTaTriangleDelaunay
         if (!m_aNodes[i]->Serialize(serializer, m_aNodes))
             return false;
     }
-    if (!m_broad.Serialize(serializer, m_aNodes))
-        return false;
-    if (loader)
-        RestoreOverflow();
-    return true;
-}
-
-// The grid files every node once, in node order: in its cell when it is small
-// and inside, else in the overflow list. The block stores only the cells, so
-// the overflow list is exactly the nodes no cell lists, in node order.
-// Without it a graph read back would not find its larger triangles (the
-// containing-node look-ups of Includes and of the path search).
-void CTaGraph::RestoreOverflow()
-{
-    std::vector<bool> listed(static_cast<size_t>(m_aNodes.GetCount()), false);
-    for (int cx = 0; cx < 16; ++cx)
-    {
-        for (int cy = 0; cy < 16; ++cy)
-        {
-            const CTaArray<CTaGraphNode*>& cell = m_broad.GetCell(cx, cy);
-            for (int32_t i = 0; i < cell.GetCount(); ++i)
-            {
-                const int32_t id = cell[i]->GetId();
-                if (id >= 0 && id < m_aNodes.GetCount() && m_aNodes[id] == cell[i])
-                    listed[static_cast<size_t>(id)] = true;
-            }
-        }
-    }
-    for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
-    {
-        if (!listed[static_cast<size_t>(i)])
-            m_broad.AddToOverflow(m_aNodes[i]);
-    }
+    return m_broad.Serialize(serializer, m_aNodes);
 }

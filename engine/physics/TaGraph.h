@@ -9,8 +9,7 @@
 // through ITaSerializer (a block of the navigation-mesh file), every value a
 // 4-byte word:
 //   graph:  node count, then each node record, then the grid block
-//           (physics/TaBroadPhase2.h; the overflow list is not stored: a
-//           reader rebuilds it from the nodes no cell lists);
+//           (physics/TaBroadPhase2.h; the overflow list is not stored);
 //   node:   neighbour count, per neighbour (index in the node array, portal
 //           x, portal y), centre x, centre y, maximum size, came-from, id,
 //           H, G, F.
@@ -139,9 +138,6 @@ public:
 
 private:
     void DeleteNodes();
-    // After reading: every node that no cell lists goes to the grid's
-    // overflow list, in node order, as InitializeBroadNode filed it.
-    void RestoreOverflow();
 
     CTaArray<CTaGraphNode*> m_aNodes; // owned
     CBroadGraph m_broad;
