@@ -16,7 +16,9 @@
 #include "physics/TaPathfinder.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -51,6 +53,33 @@ bool HasShapeWalls(const CTaIdentifier& pool)
             return true;
     }
     return false;
+}
+
+// The block carries the grid's cells but not its overflow list, which holds
+// the nodes too large for a cell (most triangles of a coarse mesh). Left
+// empty, the loaded graph would never find those nodes: point queries and
+// searches would miss them. Every node that no cell lists goes back to the
+// overflow list, in node order -- as the build filed it.
+void RefileUnlistedNodes(CTaGraph& graph)
+{
+    CTaGraph::CBroadGraph& grid = graph.GetBroadGraph();
+    std::unordered_set<const CTaGraphNode*> listed;
+    for (int x = 0; x < CTaGraph::CBroadGraph::GetGridSize(); ++x)
+    {
+        for (int y = 0; y < CTaGraph::CBroadGraph::GetGridSize(); ++y)
+        {
+            const CTaArray<CTaGraphNode*>& cell = grid.GetCell(x, y);
+            for (int32_t i = 0; i < cell.GetCount(); ++i)
+                listed.insert(cell[i]);
+        }
+    }
+    // A size that is never small enough for a cell files into the overflow.
+    const float never = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < graph.GetCountNode(); ++i)
+    {
+        if (listed.find(graph.GetNode(i)) == listed.end())
+            grid.AddObject(graph.GetNode(i)->GetCenter(), never, graph.GetNode(i));
+    }
 }
 
 void TaStartupInitializeNavMeshFiles(const STaResourceKindPaths& paths)
@@ -116,6 +145,7 @@ CTaGraph* CTaNavigationMesh::ReadGraph(CTaFileHandle* handle) const
     CTaSerialLoader loader(buffer.data(), size);
     if (!graph->Serialize(loader, m_delaunay.GetTriangleArray()) || loader.hasOverflowed())
         return nullptr;
+    RefileUnlistedNodes(*graph);
     return graph.release();
 }
 
