@@ -49,6 +49,15 @@ int NeighborSlot(const CTaGraphNode& from, const CTaGraphNode* node)
     return -1;
 }
 
+// A node's mark is used only when its id names its own slot in the graph;
+// a graph read from a damaged file may hold other ids, and those nodes are
+// looked up in the lists themselves.
+int MarkIndex(const CTaGraph& graph, const CTaGraphNode* node)
+{
+    const int id = node->GetId();
+    return id >= 0 && id < graph.GetCountNode() && graph.GetNode(id) == node ? id : -1;
+}
+
 void SetStraightPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const CTaVector2& goal)
 {
     path.SetCount(0);
@@ -120,8 +129,7 @@ CTaPathfinderManager::CTaPathfinderManager() : m_rvo(CTaRVO::RVO_TYPE_LOW)
 
 CTaPathfinderManager::~CTaPathfinderManager()
 {
-    m_aOpen.Deallocate();
-    m_aClosed.Deallocate();
+    Release();
 }
 
 void CTaPathfinderManager::Initialize()
@@ -153,14 +161,55 @@ void CTaPathfinderManager::Release()
 {
     m_aOpen.Deallocate();
     m_aClosed.Deallocate();
+    m_aMarks.Deallocate();
+    m_stamp = 0;
 }
 
 void CTaPathfinderManager::ResizeLists(int n)
 {
     // A failed allocation leaves a list without storage; the search then
     // tries again for its own graph and walks straight when that fails too.
-    if (!m_aOpen.Allocate(n) || !m_aClosed.Allocate(n))
+    m_aMarks.Deallocate();
+    m_stamp = 0;
+    if (!m_aOpen.Allocate(n) || !m_aClosed.Allocate(n) || !PrepareMarks(n))
         TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "Path finder: no memory for search lists of %d nodes", n);
+}
+
+bool CTaPathfinderManager::PrepareMarks(int n)
+{
+    if (m_aMarks.GetCount() < n)
+    {
+        if (!m_aMarks.SetCount(n))
+            return false;
+        m_stamp = UINT32_MAX; // zeroes every mark below
+    }
+    if (m_stamp >= UINT32_MAX - 3)
+    {
+        for (uint32_t& mark : m_aMarks)
+            mark = 0;
+        m_stamp = 0;
+    }
+    m_stamp += 2;
+    return true;
+}
+
+bool CTaPathfinderManager::IsOpen(const CTaGraph& graph, const CTaGraphNode* node) const
+{
+    const int index = MarkIndex(graph, node);
+    return index >= 0 ? m_aMarks[index] == m_stamp : m_aOpen.Find(const_cast<CTaGraphNode*>(node)) >= 0;
+}
+
+bool CTaPathfinderManager::IsClosed(const CTaGraph& graph, const CTaGraphNode* node) const
+{
+    const int index = MarkIndex(graph, node);
+    return index >= 0 ? m_aMarks[index] == m_stamp + 1 : m_aClosed.Find(const_cast<CTaGraphNode*>(node)) >= 0;
+}
+
+void CTaPathfinderManager::Mark(const CTaGraph& graph, const CTaGraphNode* node, uint32_t mark)
+{
+    const int index = MarkIndex(graph, node);
+    if (index >= 0)
+        m_aMarks[index] = mark;
 }
 
 void CTaPathfinderManager::SearchJob(void* instance)
@@ -174,7 +223,8 @@ void CTaPathfinderManager::SearchJob(void* instance)
 // earliest entry wins a tie); the goal is accepted as soon as it is reached
 // or improved as a neighbour. Every node enters the open list at most once
 // and leaves it for the closed list, so both hold at most the graph's node
-// count.
+// count. Membership is read from the per-node marks, not by scanning the
+// lists; only the smallest-F choice walks the open list.
 void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
 {
     const CTaGraph& graph = *instance.m_pGraph;
@@ -203,7 +253,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     // Create; a graph built since (the editor triangulating) may be larger.
     const int32_t nodeCount = graph.GetCountNode();
     if ((m_aOpen.GetCapacity() < nodeCount && !m_aOpen.Allocate(nodeCount)) ||
-        (m_aClosed.GetCapacity() < nodeCount && !m_aClosed.Allocate(nodeCount)))
+        (m_aClosed.GetCapacity() < nodeCount && !m_aClosed.Allocate(nodeCount)) || !PrepareMarks(nodeCount))
     {
         TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "Path finder: no memory for search lists of %d nodes", nodeCount);
         SetStraightPath(path, start, goal);
@@ -220,6 +270,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     startNode->SetF(startEstimate);
     goalNode->SetCameFrom(-1);
     m_aOpen.Add(startNode);
+    Mark(graph, startNode, m_stamp);
 
     while (m_aOpen.GetCount() > 0)
     {
@@ -232,6 +283,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
         CTaGraphNode* current = m_aOpen[best];
         m_aOpen.Remove(best);
         m_aClosed.Add(current);
+        Mark(graph, current, m_stamp + 1);
 
         for (int k = 0; k < current->GetNeighborsCount(); ++k)
         {
@@ -239,7 +291,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
             // A corridor no wider than the agent is refused (-1: no limit).
             if (next->GetMaxSize() != -1.0f && radius >= next->GetMaxSize())
                 continue;
-            if (m_aClosed.Find(next) >= 0)
+            if (IsClosed(graph, next))
                 continue;
             // The way back goes through next's own list; a link listed on
             // one side only cannot be walked back, so it is not taken.
@@ -247,8 +299,11 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
             if (back < 0)
                 continue;
             const float g = current->GetCenter().Distance(next->GetCenter()) + current->GetG();
-            if (m_aOpen.Find(next) < 0)
+            if (!IsOpen(graph, next))
+            {
                 m_aOpen.Add(next);
+                Mark(graph, next, m_stamp);
+            }
             else if (!(g < next->GetG()))
                 continue;
             next->SetCameFrom(back);

@@ -104,13 +104,26 @@ private:
     // The worker job: one A* search for the instance given as user data.
     static void SearchJob(void* instance);
     void Search(CTaPathfinderInstance& instance);
-    // Exactly n slots in each shared list, both empty.
+    // Exactly n slots in each shared list, both empty, and n marks.
     void ResizeLists(int n);
+    // Room for n marks and a fresh stamp for one search; false when the
+    // marks cannot be had.
+    bool PrepareMarks(int n);
+    // Open and closed membership of a node of the graph being searched.
+    bool IsOpen(const CTaGraph& graph, const CTaGraphNode* node) const;
+    bool IsClosed(const CTaGraph& graph, const CTaGraphNode* node) const;
+    void Mark(const CTaGraph& graph, const CTaGraphNode* node, uint32_t mark);
 
     CTaIdentifier m_currentPool;
     int32_t m_workerId = -1;
     CTaUnorderedArray<CTaGraphNode*> m_aOpen;
     CTaUnorderedArray<CTaGraphNode*> m_aClosed;
+    // Open and closed membership by node index, so that neither list is
+    // scanned to learn it: a node is open in the current search when its
+    // mark is the stamp, closed when it is the stamp + 1. The stamp grows by
+    // 2 per search; the marks are zeroed when it would wrap.
+    CTaArray<uint32_t> m_aMarks;
+    uint32_t m_stamp = 0;
     CTaSteeringBehavior m_steering;
     CTaRVO m_rvo;
 };

@@ -1,11 +1,18 @@
 // The path finder: its cases on a strip of triangles and on a four-triangle
 // pinwheel (the open list's tie rule), the straight path for meshes it does
-// not hold, and the sizing of the shared search lists.
+// not hold, the sizing of the shared search lists, and 10,000 searches on a
+// walled grid checked beside Detour (Debian librecast-dev).
 #include "core/TaWorkerManager.h"
+#include "files/TaSerialLoader.h"
+#include "files/TaSerialSaver.h"
+#include "files/TaSerialSizer.h"
+#include "physics/TaNavigationGridSupport.h"
 #include "physics/TaNavigationTestSupport.h"
 #include "physics/TaPathfinder.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 using namespace ta_physics_test;
@@ -239,5 +246,226 @@ TEST_F(TaPathfinderTest, BuildAndCreateSizeTheListsToTheLargestGraph)
     Finder()->Release();
     EXPECT_EQ(Finder()->GetOpenList().GetCapacity(), 0);
     EXPECT_EQ(Finder()->GetClosedList().GetCapacity(), 0);
+}
+
+// A damaged graph may list a link on one side only. The way back to the
+// start runs through each node's own neighbours, so such a link is not
+// taken: the path never jumps between triangles that do not both know it.
+TEST_F(TaPathfinderTest, ALinkListedOnOneSideIsNotTaken)
+{
+    // The strip of three squares with triangles 1 and 2 not linked, then
+    // 1 given 2 as a neighbour while 2 does not list 1.
+    std::vector<CTaTriangleDelaunay> triangles;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = 4.0f * static_cast<float>(i);
+        triangles.push_back(Tri(x, 0, x + 4, 0, x, 4));
+        triangles.push_back(Tri(x + 4, 0, x + 4, 4, x, 4));
+    }
+    CTaNavigationMesh* mesh =
+        HandMesh("split", triangles, {{1, -1, -1}, {0, -1, -1}, {3, -1, -1}, {2, 4, -1}, {5, 3, -1}, {4, -1, -1}});
+    CTaGraph* graph = mesh->GetGraph();
+    ASSERT_TRUE(graph->GetNode(1)->AddNeighbor(graph->GetNode(2)));
+    ASSERT_EQ(graph->GetNode(2)->GetNeighborsCount(), 1);
+    ASSERT_EQ(graph->GetNode(2)->GetNeighbor(0), graph->GetNode(3));
+    Finder()->Create();
+    CTaPathfinderInstance finder;
+    finder.ComputePath(V(1, 1), V(11, 3), 0.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(1, 1), V(11, 3)})) << Text(PathOf(finder));
+    finder.ComputePath(V(11, 3), V(1, 1), 0.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(11, 3), V(1, 1)})) << Text(PathOf(finder));
+    // Each half still finds its own way.
+    finder.ComputePath(V(5, 1), V(11, 3), 0.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(5, 1), V(6, 2), V(8, 2), V(10, 2), V(11, 3)}))
+        << Text(PathOf(finder));
+}
+
+// A graph read from a damaged file may carry node ids that do not name the
+// nodes' own slots; the search must not mix such nodes up.
+TEST_F(TaPathfinderTest, NodeIdsThatDoNotNameTheirSlotsGiveTheSamePath)
+{
+    // Small triangles, so that the read graph finds them in its grid cells
+    // (the overflow list is not stored).
+    const SNavigationGrid grid(40, 40, 8, 6);
+    CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier("grid"));
+    grid.Fill(*mesh);
+    Finder()->Create();
+    CTaPathfinderInstance before;
+    before.ComputePath(V(3, 1), V(150, 157), 0.0f, GlobalPool(), 0);
+    const std::vector<CTaVector2> across = PathOf(before);
+    ASSERT_GT(across.size(), 40u);
+    const CTaArray<CTaTriangleDelaunay*>& triangles = mesh->GetDelaunay().GetTriangleArray();
+    CTaSerialSizer sizer;
+    ASSERT_TRUE(mesh->GetGraph()->Serialize(sizer, triangles));
+    std::vector<unsigned char> bytes(sizer.GetLength());
+    CTaSerialSaver saver(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    ASSERT_TRUE(mesh->GetGraph()->Serialize(saver, triangles));
+
+    // Each node record: neighbour count, 3 words per neighbour, centre x,
+    // centre y, maximum size, came-from, then the id.
+    struct SCase
+    {
+        const char* what;
+        int32_t (*id)(int32_t node, int32_t count);
+    };
+    const SCase cases[] = {
+        {"every id 0", [](int32_t, int32_t) { return 0; }},
+        {"ids reversed", [](int32_t node, int32_t count) { return count - 1 - node; }},
+        {"ids out of range", [](int32_t node, int32_t count) { return node % 2 ? -1 - node : count + node; }},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<unsigned char> damaged = bytes;
+        auto word = [&](size_t index) -> int32_t {
+            int32_t value;
+            std::memcpy(&value, damaged.data() + 4 * index, 4);
+            return value;
+        };
+        const int32_t count = word(0);
+        size_t at = 1;
+        for (int32_t node = 0; node < count; ++node)
+        {
+            at += 1 + 3 * static_cast<size_t>(word(at)) + 4;
+            const int32_t id = c.id(node, count);
+            std::memcpy(damaged.data() + 4 * at, &id, 4);
+            at += 4;
+        }
+        mesh->InitializeGraph();
+        CTaSerialLoader loader(damaged.data(), static_cast<unsigned long>(damaged.size()));
+        ASSERT_TRUE(mesh->GetGraph()->Serialize(loader, triangles)) << c.what;
+        ASSERT_EQ(mesh->GetGraph()->GetNode(1)->GetId(), c.id(1, count)) << c.what;
+        CTaPathfinderInstance finder;
+        for (int pass = 0; pass < 2; ++pass) // the second over the first's marks
+        {
+            finder.ComputePath(V(3, 1), V(150, 157), 0.0f, GlobalPool(), 0);
+            EXPECT_EQ(PathOf(finder), across) << c.what << ": " << Text(PathOf(finder));
+        }
+    }
+}
+
+// Detour's own path round a U of five squares (the middle bottom one is a
+// wall) bends at the two inner corners, which shows the polygons are wound
+// the way Detour expects.
+TEST_F(TaPathfinderTest, DetourMeshOfTheGridIsWoundAsDetourExpects)
+{
+    const SNavigationGrid grid(3, 2, 2, 2);
+    ASSERT_EQ(grid.TriangleCount(), 10);
+    CDetourGrid detour(grid);
+    ASSERT_TRUE(detour.IsOk());
+    float start[3], goal[3], straight[8 * 3];
+    CDetourGrid::Position(V(1, 1), start);
+    CDetourGrid::Position(V(11, 3), goal);
+    dtPolyRef corridor[10];
+    int count = 0;
+    // Triangle 0 is the lower-left of square (0, 0); triangle 3 the
+    // upper-right of square (2, 0).
+    ASSERT_TRUE(dtStatusSucceed(detour.Query().findPath(detour.Ref(0), detour.Ref(3), start, goal, &detour.Filter(),
+                                                        corridor, &count, 10)));
+    ASSERT_EQ(corridor[count - 1], detour.Ref(3));
+    int points = 0;
+    ASSERT_TRUE(dtStatusSucceed(
+        detour.Query().findStraightPath(start, goal, corridor, count, straight, nullptr, nullptr, &points, 8)));
+    ASSERT_EQ(points, 4);
+    EXPECT_EQ(V(straight[3], straight[5]), V(4, 4));
+    EXPECT_EQ(V(straight[6], straight[8]), V(8, 4));
+}
+
+TEST_F(TaPathfinderTest, TenThousandSearchesAgreeWithDetour)
+{
+    // 18 x 14 squares, every sixth column a wall with a gap every five rows.
+    const SNavigationGrid grid(18, 14, 6, 5);
+    CTaNavigationMesh* mesh = Meshes()->CreateNavigationMesh(Global(), CTaIdentifier("grid"));
+    grid.Fill(*mesh);
+    ASSERT_EQ(grid.TriangleCount(), 438);
+    ASSERT_EQ(mesh->GetGraph()->GetCountNode(), grid.TriangleCount());
+    Finder()->Create();
+    CDetourGrid detour(grid);
+    ASSERT_TRUE(detour.IsOk());
+
+    std::mt19937 random(52);
+    std::uniform_int_distribution<int> pick(0, grid.TriangleCount() - 1);
+    std::vector<dtPolyRef> corridor(static_cast<size_t>(grid.TriangleCount()));
+    std::vector<float> straight;
+    CTaPathfinderInstance finder;
+    int detourMissed = 0, oursMissed = 0, leftTriangle = 0, corridorRefused = 0;
+    std::string first;
+    for (int search = 0; search < 10000; ++search)
+    {
+        const int from = pick(random), to = pick(random);
+        const CTaVector2 start = grid.RandomPointIn(from, random), goal = grid.RandomPointIn(to, random);
+        const std::string what = "search " + std::to_string(search) + " from " + Text({start}) + "to " + Text({goal});
+        float startPos[3], goalPos[3];
+        CDetourGrid::Position(start, startPos);
+        CDetourGrid::Position(goal, goalPos);
+
+        int count = 0;
+        const dtStatus found = detour.Query().findPath(detour.Ref(from), detour.Ref(to), startPos, goalPos,
+                                                       &detour.Filter(), corridor.data(), &count,
+                                                       static_cast<int>(corridor.size()));
+        if (dtStatusFailed(found) || (found & DT_PARTIAL_RESULT) || count == 0 || corridor[count - 1] != detour.Ref(to))
+        {
+            first = first.empty() ? "Detour missed the goal in " + what : first;
+            ++detourMissed;
+        }
+
+        finder.ComputePath(start, goal, 0.0f, GlobalPool(), 0);
+        const std::vector<CTaVector2> path = PathOf(finder);
+        // Walk our path through the grid's own adjacency: each portal must
+        // be the midpoint of an edge of the triangle the walk is in, and
+        // each two consecutive points must lie in that triangle.
+        std::vector<int> triangles = {from};
+        bool inside = !path.empty() && path.back() == goal;
+        if (from == to)
+            inside = inside && path.size() == 1;
+        else if (path.size() < 3 || path.front() != start)
+        {
+            first = first.empty() ? "no path in " + what + ": " + Text(path) : first;
+            ++oursMissed;
+            continue;
+        }
+        for (size_t k = 0; inside && k + 1 < path.size(); ++k)
+        {
+            const int t = triangles.back();
+            const CTaTriangleDelaunay triangle = grid.Triangle(t);
+            inside = triangle.IsInTriangle(path[k]) && triangle.IsInTriangle(path[k + 1]);
+            if (k + 2 < path.size())
+            {
+                int next = -1;
+                for (int e = 0; e < 3; ++e)
+                    if (grid.neighbours[3 * t + e] >= 0 && grid.EdgeMidpoint(t, e) == path[k + 1])
+                        next = grid.neighbours[3 * t + e];
+                inside = inside && next >= 0;
+                triangles.push_back(next);
+            }
+        }
+        if (!inside || triangles.back() != to)
+        {
+            first = first.empty() ? "path leaves its triangles in " + what + ": " + Text(path) : first;
+            ++leftTriangle;
+            continue;
+        }
+
+        // Our triangle sequence as Detour's corridor: the funnel must walk
+        // it to the goal without cutting it short.
+        std::vector<dtPolyRef> ours;
+        for (int t : triangles)
+            ours.push_back(detour.Ref(t));
+        straight.assign(3 * (ours.size() + 2), 0.0f);
+        int straightCount = 0;
+        const dtStatus funnel = detour.Query().findStraightPath(startPos, goalPos, ours.data(),
+                                                                static_cast<int>(ours.size()), straight.data(),
+                                                                nullptr, nullptr, &straightCount,
+                                                                static_cast<int>(ours.size()) + 2);
+        if (dtStatusFailed(funnel) || (funnel & DT_PARTIAL_RESULT) || straightCount < 2 ||
+            straight[3 * (straightCount - 1)] != goal.x || straight[3 * (straightCount - 1) + 2] != goal.y)
+        {
+            first = first.empty() ? "Detour refused our corridor in " + what + ": " + Text(path) : first;
+            ++corridorRefused;
+        }
+    }
+    EXPECT_EQ(detourMissed, 0) << first;
+    EXPECT_EQ(oursMissed, 0) << first;
+    EXPECT_EQ(leftTriangle, 0) << first;
+    EXPECT_EQ(corridorRefused, 0) << first;
 }
 } // namespace
