@@ -385,6 +385,8 @@ TEST_F(TaNavMeshCompileTest, CompilesGraphBlocksInPoolOrderThenTheCollisionBlock
         EXPECT_GT(meshes[i]->GetGraph()->GetCountNode(), 1);
     }
     const std::vector<std::vector<SPoint>> builtPaths = Paths(0, kYardSearches);
+    const std::vector<SSearch> annexSearches = {{{51, 1}, {59, 9}, 0.0f}, {{59, 1}, {51, 9}, 0.5f}};
+    const std::vector<std::vector<SPoint>> builtAnnexPaths = Paths(1, annexSearches);
 
     // The layout: the yard's block, the annex's, then the collision block.
     const SNavigationFile blocks = Split(file, 2);
@@ -417,6 +419,7 @@ TEST_F(TaNavMeshCompileTest, CompilesGraphBlocksInPoolOrderThenTheCollisionBlock
     EXPECT_EQ(Overflows(), builtOverflows);
     EXPECT_EQ(Inclusions(), builtInclusions);
     EXPECT_TRUE(Paths(0, kYardSearches) == builtPaths) << "paths differ after reading the file";
+    EXPECT_TRUE(Paths(1, annexSearches) == builtAnnexPaths) << "annex paths differ after reading the file";
     // The paths go round the well: the first search needs more than two points.
     ASSERT_FALSE(builtPaths.empty());
     EXPECT_GT(builtPaths[0].size(), 2u);
