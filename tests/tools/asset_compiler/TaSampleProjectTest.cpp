@@ -11,9 +11,12 @@
 // at once, every one at nice 19. A second run converts nothing and rewrites no
 // big file; touching one source reconverts that source alone.
 //
-// The navigation-mesh compiler is not part of every build: without it, the
-// two levels' navigation conversions fail to start (and are reported) and
-// the run exits with 1 for them alone.
+// As in the sample pipeline, the copy is first brought up to the current
+// formats by the project updater: the navigation-mesh compiler reads only
+// levels of the current save version. Every level then gets its navigation
+// file in BF-navmesh.bf. The navigation-mesh compiler is not part of every
+// build: without it, the levels' navigation conversions fail to start (and
+// are reported) and the run exits with 1 for them alone.
 #include "TaAssetCompilerToolsFolder.h"
 
 #include "TaAssetCompilation/TaAssetFolders.h"
@@ -338,6 +341,10 @@ protected:
         TempFolderTest::SetUp();
         fs::copy(fs::path(TA_EXAMPLES_DIR) / "SampleGame", m_root / "SampleGame", fs::copy_options::recursive);
         m_previousFolder = fs::current_path();
+        // The old levels of the sample are upgraded first, as the pipeline's
+        // update stage does before it compiles.
+        const SToolRun update = RunTool("TaProjectUpdater", {(m_root / "SampleGame/SampleGame.project").string()});
+        ASSERT_EQ(update.ExitCode, 0) << update.Out << update.Err;
     }
     void TearDown() override
     {
@@ -365,7 +372,7 @@ protected:
         for (const std::string& line : LinesStartingWith(run.Out, "Command: "))
             EXPECT_NE(line.find("TaNavMeshCompile\" "), std::string::npos) << line;
         if (!navigation)
-            EXPECT_EQ(LinesStartingWith(run.Out, "Command: ").size(), 3u) << run.Out; // one per level
+            EXPECT_EQ(LinesStartingWith(run.Out, "Command: ").size(), 4u) << run.Out; // one per level
     }
 
     fs::path m_previousFolder;
@@ -415,7 +422,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     // The rows the sample fills, with their entries' names.
     const std::map<std::string, std::multiset<std::string>> filled = {
         {"BF-game-xml.bf", {"player", "texture_resources", "user_resources"}},
-        {"BF-level.bf", {"Courtyard", "Garden", "Ruins"}},
+        {"BF-level.bf", {"Cloister", "Courtyard", "Garden", "Ruins"}},
         {"BF-gamerules.bf", {"Courtyard"}},
         {"BF-fx.bf", {"basic.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
@@ -437,6 +444,17 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         for (const std::string& name : expected)
             lower.insert(Lower(name));
         EXPECT_EQ(got, lower) << bigFile;
+    }
+    // One navigation file per level, once the navigation-mesh compiler is built.
+    if (fs::exists(ToolPath("TaNavMeshCompile")))
+    {
+        std::multiset<std::string> navigation;
+        for (const SBigFileEntry& entry : bigFiles["BF-navmesh.bf"])
+        {
+            navigation.insert(names.count(entry.Key) ? names.at(entry.Key) : "?");
+            EXPECT_FALSE(entry.Data.empty()) << entry.Name;
+        }
+        EXPECT_EQ(navigation, (std::multiset<std::string>{"cloister", "courtyard", "garden", "ruins"}));
     }
     bool opened = false;
     EXPECT_EQ(ReadBigFile(Path(std::string(COMPILED) + "/BF-credits.bf"), opened).size(), 1u);
