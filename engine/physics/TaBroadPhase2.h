@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 template <class T, int N>
 class CTaBroadPhase2
@@ -166,6 +167,15 @@ public:
             ok = serializer.Serialize(*value) && ok;
         if (!ok)
             return false;
+        // Where each object stands in lookup (its first slot), found once
+        // rather than by a search per cell entry.
+        std::unordered_map<T, int32_t> indexOf;
+        if (!loader)
+        {
+            indexOf.reserve(static_cast<size_t>(lookup.GetCount()));
+            for (int32_t i = 0; i < lookup.GetCount(); ++i)
+                indexOf.emplace(lookup[i], i);
+        }
         for (CTaArray<T>& cell : m_aCells)
         {
             int32_t count = cell.GetCount();
@@ -175,7 +185,8 @@ public:
             {
                 for (int32_t i = 0; i < count; ++i)
                 {
-                    int32_t index = lookup.Find(cell[i]);
+                    const auto found = indexOf.find(cell[i]);
+                    int32_t index = found == indexOf.end() ? -1 : found->second;
                     if (!serializer.Serialize(index))
                         return false;
                 }

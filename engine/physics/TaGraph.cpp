@@ -80,7 +80,15 @@ bool CTaGraphNode::Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphN
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
-        int32_t index = loader ? -1 : nodes.Find(m_apNeighbors[i]);
+        int32_t index = -1;
+        if (!loader)
+        {
+            // A node's id names its slot in a graph the engine built or read;
+            // search the array only when it does not (a graph put together by
+            // hand), so that writing a large graph stays linear.
+            const int32_t id = m_apNeighbors[i]->GetId();
+            index = id >= 0 && id < nodes.GetCount() && nodes[id] == m_apNeighbors[i] ? id : nodes.Find(m_apNeighbors[i]);
+        }
         if (!serializer.Serialize(index))
             return false;
         if (loader)
