@@ -207,6 +207,22 @@ void CTaControllerGroup::ComputeRVOToTarget(CTaCollisionCharacterController* con
                                                             m_aCharacters);
 }
 
+void CTaControllerGroup::SteerMember(CTaCollisionCharacterController* controller,
+                                     CTaCollisionCharacterController* ignored,
+                                     CTaArray<CTaCollisionCharacterController*>& outOfSight, CTaVector2& out)
+{
+    const CTaVector2& position = controller->GetPosition();
+    if (IsInSight(position, controller->GetRadius(), m_leaderPosition))
+    {
+        controller->SetLastPositionSight(m_leaderPosition);
+        ComputeRVOToTarget(controller, ignored, m_leaderPosition, out);
+        return;
+    }
+    ComputeRVOToTarget(controller, ignored, controller->GetLastPositionSight(), out);
+    if (position.Distance(m_referencePoint) >= kOutOfSightDistance)
+        outOfSight.Add(controller);
+}
+
 bool CTaControllerGroup::GetVelocity(CTaCollisionCharacterController* controller,
                                      CTaCollisionCharacterController* ignored, CTaVector2& out)
 {
@@ -219,16 +235,9 @@ bool CTaControllerGroup::GetVelocity(CTaCollisionCharacterController* controller
         controller->SetLastPositionSight(m_leaderPosition);
         ComputeRVOToTarget(controller, ignored, m_leaderPosition, out);
     }
-    else if (IsInSight(position, controller->GetRadius(), m_leaderPosition))
-    {
-        controller->SetLastPositionSight(m_leaderPosition);
-        ComputeRVOToTarget(controller, ignored, m_leaderPosition, out);
-    }
     else
     {
-        ComputeRVOToTarget(controller, ignored, controller->GetLastPositionSight(), out);
-        if (position.Distance(m_referencePoint) >= kOutOfSightDistance)
-            m_aLeavers.Add(controller);
+        SteerMember(controller, ignored, m_aLeavers, out);
     }
     return true;
 }
@@ -340,16 +349,9 @@ bool CTaControllerSubGroup::GetVelocity(CTaCollisionCharacterController* control
         controller->SetLastPositionSight(m_leaderPosition);
         ComputeRVOToTarget(controller, ignored, m_leaderPosition, out);
     }
-    else if (IsInSight(position, controller->GetRadius(), m_leaderPosition))
-    {
-        controller->SetLastPositionSight(m_leaderPosition);
-        ComputeRVOToTarget(controller, ignored, m_leaderPosition, out);
-    }
     else
     {
-        ComputeRVOToTarget(controller, ignored, controller->GetLastPositionSight(), out);
-        if (position.Distance(m_referencePoint) >= kOutOfSightDistance)
-            m_aReturners.Add(controller);
+        SteerMember(controller, ignored, m_aReturners, out);
     }
     return true;
 }

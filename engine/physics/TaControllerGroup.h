@@ -127,6 +127,11 @@ protected:
     // The first sub-group that is empty (it then searches) or whose centre
     // is nearer than twice its radius takes the leaver; else a new one.
     void UpdateSubGroup(CTaCollisionCharacterController* controller);
+    // A member that stays: towards the leader while it sees it (remembered
+    // as its last sighting), else towards its last sighting, and into
+    // `outOfSight` once it is that far from the reference point.
+    void SteerMember(CTaCollisionCharacterController* controller, CTaCollisionCharacterController* ignored,
+                     CTaArray<CTaCollisionCharacterController*>& outOfSight, CTaVector2& out);
     // A circle of that radius travels from-to without touching an active
     // segment of the current collision data (no data: nothing blocks).
     static bool IsInSight(const CTaVector2& from, float radius, const CTaVector2& to);

@@ -253,9 +253,7 @@ TEST_F(CollisionDataFileTest, WordSwapReversesEveryWord)
     const Bytes b = ReadFileBytes(swapped);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_EQ(a.size() % 4, 0u);
-    for (size_t i = 0; i < a.size(); i += 4)
-        for (size_t k = 0; k < 4; ++k)
-            ASSERT_EQ(b[i + k], a[i + 3 - k]) << "word at " << i;
+    ASSERT_TRUE(b == SwapWords(a));
     const unsigned char version[4] = {0, 0, 0, 1};
     EXPECT_EQ(std::memcmp(b.data() + 4, version, 4), 0);
     const size_t controllerVersion = 4 + 4136 + 4;

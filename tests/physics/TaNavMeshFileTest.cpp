@@ -363,9 +363,7 @@ TEST_F(NavMeshFileTest, SwappedFileReversesEveryWordAndKeepsTheLengths)
     const Bytes b = ReadFileBytes(swapped);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_EQ(a.size() % 4, 0u);
-    for (size_t i = 0; i < a.size(); i += 4)
-        for (size_t k = 0; k < 4; ++k)
-            ASSERT_EQ(b[i + k], a[i + 3 - k]) << "word at " << i;
+    ASSERT_TRUE(b == SwapWords(a));
     // The first byte count, big-endian.
     EXPECT_EQ((uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]), WordAt(a, 0));
 }

@@ -73,6 +73,19 @@ inline Bytes ReadFileBytes(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every whole 32-bit word byte-reversed: what a file written with the word
+// swap on holds in place of the plain one.
+inline Bytes SwapWords(const Bytes& bytes)
+{
+    Bytes out(bytes);
+    for (size_t i = 0; i + 3 < out.size(); i += 4)
+    {
+        std::swap(out[i], out[i + 3]);
+        std::swap(out[i + 1], out[i + 2]);
+    }
+    return out;
+}
+
 inline std::string ReadFileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

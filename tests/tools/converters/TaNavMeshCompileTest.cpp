@@ -61,18 +61,6 @@ float LeFloat(const Bytes& bytes, size_t at)
     return value;
 }
 
-// Every 32-bit word byte-reversed (the length is a multiple of 4).
-Bytes Swapped(const Bytes& bytes)
-{
-    Bytes out(bytes);
-    for (size_t i = 0; i + 3 < out.size(); i += 4)
-    {
-        std::swap(out[i], out[i + 3]);
-        std::swap(out[i + 1], out[i + 2]);
-    }
-    return out;
-}
-
 struct SPoint
 {
     float x;
@@ -457,7 +445,7 @@ TEST_F(TaNavMeshCompileTest, SwapDataReversesEveryWordWhereverItStands)
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         const Bytes got = ReadBytes(c.output);
         EXPECT_EQ(got.size(), plain.size());
-        EXPECT_TRUE(got == (c.swapped ? Swapped(plain) : plain));
+        EXPECT_TRUE(got == (c.swapped ? ta_test_support::SwapWords(plain) : plain));
     }
     // The grid version word of the segment grid reads 00 00 00 01.
     const Bytes swapped = ReadBytes("first.navmesh");
@@ -724,7 +712,7 @@ TEST_F(TaNavMeshCompileTest, TheSampleLevelCompilesAndLoads)
     }
     fs::create_directories(m_root / "plain");
     ASSERT_EQ(RunTool("TaNavMeshCompile", {sample, Path("plain/Cloister.navmesh")}).ExitCode, 0);
-    EXPECT_TRUE(ReadBytes("Cloister.navmesh") == Swapped(ReadBytes("plain/Cloister.navmesh")));
+    EXPECT_TRUE(ReadBytes("Cloister.navmesh") == ta_test_support::SwapWords(ReadBytes("plain/Cloister.navmesh")));
 
     LoadLevel(sample);
     const std::vector<CTaNavigationMesh*> meshes = LoadedMeshes();
