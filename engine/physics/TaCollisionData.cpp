@@ -2,9 +2,8 @@
 
 #include "core/TaId.h"
 #include "files/TaFile.h"
+#include "files/TaSerialBlock.h"
 #include "files/TaSerialLoader.h"
-#include "files/TaSerialSaver.h"
-#include "files/TaSerialSizer.h"
 #include "math/geometry/TaSegment2.h"
 #include "math/geometry/TaTriangleDelaunay.h"
 #include "physics/TaCollisionCharacterController.h"
@@ -35,39 +34,20 @@ CTaArray<T*> PoolObjects(const CTaPooledObjectManager* manager, const CTaIdentif
     return out;
 }
 
-// One grid: its form measured, written into a buffer of that size, then the
-// byte count and the buffer through the file.
+// One grid as a size-prefixed block of the file.
 template <class Grid, class T>
 bool SaveGrid(CTaFile& file, Grid& grid, const CTaArray<T*>& lookup)
 {
-    CTaSerialSizer sizer;
-    bool ok = grid.Serialize(sizer, lookup);
-    const unsigned long size = sizer.GetLength();
-    std::vector<unsigned char> buffer(size);
-    CTaSerialSaver saver(buffer.data(), size);
-    ok = grid.Serialize(saver, lookup) && !saver.hasOverflowed() && ok;
-    if (file.WriteU32(static_cast<uint32_t>(size)) != e_file_system_error_none)
-        return false;
-    if (size > 0 && file.Write(buffer.data(), static_cast<int>(size)) != static_cast<int>(size))
-        return false;
-    return ok;
+    return TaWriteSerialBlock(file, [&](ITaSerializer& serializer) { return grid.Serialize(serializer, lookup); });
 }
 
 template <class Grid, class T>
 bool LoadGrid(CTaFile& file, Grid& grid, const CTaArray<T*>& lookup)
 {
-    uint32_t size = 0;
-    if (file.ReadU32(size) != e_file_system_error_none)
+    std::vector<unsigned char> buffer;
+    if (!TaReadSerialBlock(file, buffer))
         return false;
-    // A count beyond what the file still holds is refused before allocating.
-    const int position = file.GetPos();
-    const int total = file.GetSize();
-    if (position < 0 || total < position || size > static_cast<uint32_t>(total - position))
-        return false;
-    std::vector<unsigned char> buffer(size);
-    if (size > 0 && file.Read(buffer.data(), static_cast<int>(size)) != static_cast<int>(size))
-        return false;
-    CTaSerialLoader loader(buffer.data(), size);
+    CTaSerialLoader loader(buffer.data(), buffer.size());
     grid.Serialize(loader, lookup);
     return true;
 }

@@ -6,9 +6,8 @@
 #include "files/TaFilePath.h"
 #include "files/TaResourceManagerManager.h"
 #include "files/TaResourceStartup.h"
+#include "files/TaSerialBlock.h"
 #include "files/TaSerialLoader.h"
-#include "files/TaSerialSaver.h"
-#include "files/TaSerialSizer.h"
 #include "physics/TaCollisionManager.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaGraph.h"
@@ -99,8 +98,6 @@ void TaStartupReleaseNavMeshFiles()
 
 // --- graph blocks -------------------------------------------------------------------
 
-// The form is measured, written into a buffer of exactly that size, then the
-// byte count and the buffer go to the file.
 bool CTaNavigationMesh::SaveGraph(CTaFileHandle* handle) const
 {
     if (!handle)
@@ -108,21 +105,8 @@ bool CTaNavigationMesh::SaveGraph(CTaFileHandle* handle) const
     CTaGraph empty;
     CTaGraph* graph = m_pGraph ? m_pGraph : &empty;
     const CTaArray<CTaTriangleDelaunay*>& triangles = m_delaunay.GetTriangleArray();
-    CTaSerialSizer sizer;
-    bool ok = graph->Serialize(sizer, triangles);
-    const unsigned long size = sizer.GetLength();
-    // The file layer moves at most INT32_MAX bytes per call.
-    if (size > static_cast<unsigned long>(INT32_MAX))
-        return false;
-    std::vector<unsigned char> buffer(size);
-    CTaSerialSaver saver(buffer.data(), size);
-    ok = graph->Serialize(saver, triangles) && !saver.hasOverflowed() && ok;
     CTaFile file(handle);
-    if (file.WriteU32(static_cast<uint32_t>(size)) != e_file_system_error_none)
-        return false;
-    if (size > 0 && file.Write(buffer.data(), static_cast<int>(size)) != static_cast<int>(size))
-        return false;
-    return ok;
+    return TaWriteSerialBlock(file, [&](ITaSerializer& serializer) { return graph->Serialize(serializer, triangles); });
 }
 
 CTaGraph* CTaNavigationMesh::ReadGraph(CTaFileHandle* handle) const
@@ -130,20 +114,11 @@ CTaGraph* CTaNavigationMesh::ReadGraph(CTaFileHandle* handle) const
     if (!handle)
         return nullptr;
     CTaFile file(handle);
-    uint32_t size = 0;
-    if (file.ReadU32(size) != e_file_system_error_none)
-        return nullptr;
-    // A count beyond what the file still holds is refused before anything is
-    // allocated for it.
-    const int position = file.GetPos();
-    const int total = file.GetSize();
-    if (position < 0 || total < position || size > static_cast<uint32_t>(total - position))
-        return nullptr;
-    std::vector<unsigned char> buffer(size);
-    if (size > 0 && file.Read(buffer.data(), static_cast<int>(size)) != static_cast<int>(size))
+    std::vector<unsigned char> buffer;
+    if (!TaReadSerialBlock(file, buffer))
         return nullptr;
     std::unique_ptr<CTaGraph> graph(new CTaGraph());
-    CTaSerialLoader loader(buffer.data(), size);
+    CTaSerialLoader loader(buffer.data(), buffer.size());
     if (!graph->Serialize(loader, m_delaunay.GetTriangleArray()) || loader.hasOverflowed())
         return nullptr;
     RefileUnlistedNodes(*graph);

@@ -152,8 +152,7 @@ void CTaRVO::GatherNeighbours(CTaCollisionCharacterController* controller,
     if (data == nullptr)
         return;
     const CTaVector2 p = controller->GetPosition();
-    const CTaVector2 reach(m_fSearchRadius, m_fSearchRadius);
-    data->GetCharacterControllerArray(p - reach, p + reach, m_aNeighbours);
+    data->GetCharacterControllerArray(p, m_fSearchRadius, m_aNeighbours);
 
     // The controller itself, then the ignored one: one occurrence each.
     for (CTaCollisionCharacterController* drop : {controller, ignored})
@@ -197,8 +196,7 @@ void CTaRVO::GatherWalls(const CTaCollisionCharacterController* controller)
     if (data == nullptr)
         return;
     const CTaVector2 p = controller->GetPosition();
-    const CTaVector2 reach(m_fSearchRadius, m_fSearchRadius);
-    data->GetCollisionSegmentArray(p - reach, p + reach, m_aWalls);
+    data->GetCollisionSegmentArray(p, m_fSearchRadius, m_aWalls);
 
     const int32_t count = std::min(m_aWalls.GetCount(), MAX_WALLS);
     for (int32_t i = 0; i < count; ++i)
