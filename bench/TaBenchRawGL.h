@@ -47,6 +47,43 @@ inline void MakeQuads(uint32_t count, uint32_t columns, float size, uint32_t wid
 
 // The same work with raw GL: its own surfaceless context, framebuffer and
 // program (without the device's prologue and epilogue).
+// A surfaceless GL 3.3 core context of its own, made current (software
+// rasteriser unless the caller chose otherwise). False when EGL refuses.
+inline bool MakeRawContext(EGLDisplay& display, EGLContext& context)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (!eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
+        return false;
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
+    return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+}
+
+inline void ReleaseRawContext(EGLDisplay display, EGLContext context)
+{
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+}
+
+// A program linked from the two sources and put in use.
+inline GLuint LinkRawProgram(const char* vs, const char* ps)
+{
+    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    glShaderSource(shaders[0], 1, &vs, nullptr);
+    glShaderSource(shaders[1], 1, &ps, nullptr);
+    const GLuint program = glCreateProgram();
+    for (GLuint shader : shaders)
+    {
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glLinkProgram(program);
+    glUseProgram(program);
+    return program;
+}
+
 struct SRawGL
 {
     EGLDisplay Display = EGL_NO_DISPLAY;
@@ -57,16 +94,9 @@ struct SRawGL
 
     bool Create(uint32_t width, uint32_t height)
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         Width = width;
         Height = height;
-        Display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (!eglInitialize(Display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
-            return false;
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-        Context = eglCreateContext(Display, nullptr, EGL_NO_CONTEXT, attributes);
-        if (Context == EGL_NO_CONTEXT || !eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context))
+        if (!MakeRawContext(Display, Context))
             return false;
         glGenTextures(1, &Texture);
         glBindTexture(GL_TEXTURE_2D, Texture);
@@ -79,17 +109,7 @@ struct SRawGL
         const char* vs = "#version 330 core\nlayout(location = 0) in vec4 p;\nlayout(location = 1) in vec4 c;\n"
                          "out vec4 v;\nvoid main() { gl_Position = p; v = c; }\n";
         const char* ps = "#version 330 core\nin vec4 v;\nout vec4 o;\nvoid main() { o = v; }\n";
-        GLuint s[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-        glShaderSource(s[0], 1, &vs, nullptr);
-        glShaderSource(s[1], 1, &ps, nullptr);
-        Program = glCreateProgram();
-        for (GLuint shader : s)
-        {
-            glCompileShader(shader);
-            glAttachShader(Program, shader);
-        }
-        glLinkProgram(Program);
-        glUseProgram(Program);
+        Program = LinkRawProgram(vs, ps);
         glGenVertexArrays(1, &Vao);
         glBindVertexArray(Vao);
         glGenBuffers(1, &Vbo);
@@ -123,8 +143,7 @@ struct SRawGL
             glDeleteProgram(Program);
             glDeleteFramebuffers(1, &Fbo);
             glDeleteTextures(1, &Texture);
-            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(Display, Context);
+            ReleaseRawContext(Display, Context);
         }
     }
 };

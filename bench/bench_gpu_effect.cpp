@@ -11,6 +11,8 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include "TaBenchRawGL.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -189,14 +191,7 @@ struct SRawGL
 
     bool Create()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        Display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (!eglInitialize(Display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
-            return false;
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-        Context = eglCreateContext(Display, nullptr, EGL_NO_CONTEXT, attributes);
-        if (Context == EGL_NO_CONTEXT || !eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context))
+        if (!ta_bench_gl::MakeRawContext(Display, Context))
             return false;
         glGenTextures(1, &Target);
         glBindTexture(GL_TEXTURE_2D, Target);
@@ -210,17 +205,7 @@ struct SRawGL
                          "void main() { gl_Position = p * g_mWorld; v = t; }\n";
         const char* ps = "#version 330 core\nin vec2 v;\nuniform vec4 g_vColour;\nuniform sampler2D s;\n"
                          "out vec4 o;\nvoid main() { o = texture(s, v) * g_vColour; }\n";
-        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-        glShaderSource(shaders[0], 1, &vs, nullptr);
-        glShaderSource(shaders[1], 1, &ps, nullptr);
-        Program = glCreateProgram();
-        for (GLuint shader : shaders)
-        {
-            glCompileShader(shader);
-            glAttachShader(Program, shader);
-        }
-        glLinkProgram(Program);
-        glUseProgram(Program);
+        Program = ta_bench_gl::LinkRawProgram(vs, ps);
         World = glGetUniformLocation(Program, "g_mWorld");
         Colour = glGetUniformLocation(Program, "g_vColour");
         glGenTextures(2, Textures);
@@ -255,8 +240,7 @@ struct SRawGL
             glDeleteProgram(Program);
             glDeleteFramebuffers(1, &Fbo);
             glDeleteTextures(1, &Target);
-            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(Display, Context);
+            ta_bench_gl::ReleaseRawContext(Display, Context);
         }
     }
 };
