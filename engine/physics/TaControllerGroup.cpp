@@ -31,13 +31,6 @@ constexpr float kReturnRadius2 = 1.96f;
 // wanted velocity.
 constexpr float kMoveDirectionShare = 0.6f;
 constexpr float kTargetShare = 0.4f;
-
-// v / |v|, or v itself when it has no length.
-CTaVector2 Unit(const CTaVector2& v)
-{
-    const float length = v.GetLength();
-    return length > 0.0f ? v / length : v;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,7 +121,7 @@ void CTaControllerGroup::CopyPathAndPlaceLeader()
     // Without a member there is nothing to see from: the leader stays.
     CTaVector2 point;
     if (GetLeaderPosition(m_center, point))
-        m_leaderPosition = m_center + Unit(point - m_center) * (kLeaderLead * m_fRadius);
+        m_leaderPosition = m_center + (point - m_center).getNormalized() * (kLeaderLead * m_fRadius);
 }
 
 void CTaControllerGroup::Update(float dt)
@@ -170,7 +163,7 @@ void CTaControllerGroup::UpdateLeader(float dt)
         return;
     CTaVector2 point;
     if (GetLeaderPosition(m_leaderPosition, point))
-        m_leaderPosition += Unit(point - m_leaderPosition) * (m_fVMax * dt * kLeaderSpeedFactor);
+        m_leaderPosition += (point - m_leaderPosition).getNormalized() * (m_fVMax * dt * kLeaderSpeedFactor);
 }
 
 bool CTaControllerGroup::IsInSight(const CTaVector2& from, float radius, const CTaVector2& to)
@@ -202,7 +195,7 @@ void CTaControllerGroup::ComputeRVOToTarget(CTaCollisionCharacterController* con
     if (speed < 0.0f)
         speed = 0.0f;
     const CTaVector2 wanted =
-        (controller->GetMoveDirection() * kMoveDirectionShare + Unit(d) * kTargetShare) * speed;
+        (controller->GetMoveDirection() * kMoveDirectionShare + d.getNormalized() * kTargetShare) * speed;
     CTaPathfinderManager::GetInstance()->GetRVO().ComputeRVO(controller, ignored, m_fVMax, wanted, out,
                                                             m_aCharacters);
 }
