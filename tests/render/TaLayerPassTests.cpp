@@ -93,30 +93,20 @@ private:
     }
 };
 
-class CRecordingStandardRenderer : public CTaStandardRenderer
+// A renderer that notes "<label> <entity>" for every entity handed to it.
+template <class Renderer>
+class CRecordingRenderer : public Renderer
 {
 public:
-    explicit CRecordingStandardRenderer(CallList* calls) : m_pCalls(calls) {}
+    CRecordingRenderer(CallList* calls, const char* label) : m_pCalls(calls), m_label(label) {}
     void AddEntity(CTaEntity3* entity) override
     {
-        m_pCalls->push_back(std::string("default ") + entity->GetIdentifier().DebugCString());
+        m_pCalls->push_back(m_label + " " + entity->GetIdentifier().DebugCString());
     }
 
 private:
     CallList* m_pCalls;
-};
-
-class CRecordingShadowRenderer : public CTaShadowRenderer
-{
-public:
-    explicit CRecordingShadowRenderer(CallList* calls) : m_pCalls(calls) {}
-    void AddEntity(CTaEntity3* entity) override
-    {
-        m_pCalls->push_back(std::string("shadow ") + entity->GetIdentifier().DebugCString());
-    }
-
-private:
-    CallList* m_pCalls;
+    std::string m_label;
 };
 
 } // namespace
@@ -268,8 +258,8 @@ TEST_F(LayerPassTest, EntityPassesWalkTheirQueues)
     a->SetCastShadow(false);
     b->SetCastShadow(true);
 
-    CRecordingStandardRenderer standard(&m_calls);
-    CRecordingShadowRenderer shadow(&m_calls);
+    CRecordingRenderer<CTaStandardRenderer> standard(&m_calls, "default");
+    CRecordingRenderer<CTaShadowRenderer> shadow(&m_calls, "shadow");
     m_calls.clear();
     layer->RenderDefault(standard);
     layer->RenderShadow(shadow);
@@ -294,8 +284,8 @@ TEST_F(LayerPassTest, AnEntityLeavingTheLayerLeavesItsQueues)
 
     layer->UpdateEntities(false, m_camera, m_shadowCamera, 0.0f);
     m_entities.erase(m_entities.begin()); // "a", destroyed
-    CRecordingStandardRenderer standard(&m_calls);
-    CRecordingShadowRenderer shadow(&m_calls);
+    CRecordingRenderer<CTaStandardRenderer> standard(&m_calls, "default");
+    CRecordingRenderer<CTaShadowRenderer> shadow(&m_calls, "shadow");
     m_calls.clear();
     layer->RenderDefault(standard);
     layer->RenderShadow(shadow);
@@ -354,8 +344,8 @@ TEST_F(LayerPassTest, EntryPointsWalkTheShownLayersInOrder)
     }
     hidden->Hide();
 
-    CRecordingStandardRenderer standard(&m_calls);
-    CRecordingShadowRenderer shadow(&m_calls);
+    CRecordingRenderer<CTaStandardRenderer> standard(&m_calls, "default");
+    CRecordingRenderer<CTaShadowRenderer> shadow(&m_calls, "shadow");
     CTaRenderer3D renderer;
     CTaLayerManager* manager = Layers();
     struct EntryPoint
