@@ -15,4 +15,23 @@ export SDL_AUDIODRIVER=dummy
 # llvmpipe draws on the calling thread: no rasteriser threads are alive when
 # LeakSanitizer stops the process at exit, so its check cannot trip over them.
 export LP_NUM_THREADS=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+if [ "$status" -ne 0 ]; then
+    # A parallel run prints a failure's output amid hundreds of other lines:
+    # repeat the tail of each failed test's output last, where it is seen.
+    log="$build/Testing/Temporary/LastTest.log"
+    failed="$build/Testing/Temporary/LastTestsFailed.log"
+    if [ -f "$log" ] && [ -f "$failed" ]; then
+        echo "=== output of the failed tests ==="
+        cut -d: -f2- "$failed" | while IFS= read -r name; do
+            echo "--- $name"
+            awk -v name="$name" '
+                $0 ~ "^[0-9]+/[0-9]+ Testing: " { inside = (substr($0, index($0, ": ") + 2) == name) }
+                inside { print }
+                inside && index($0, "\"" name "\" end time:") == 1 { inside = 0 }
+            ' "$log" | tail -n 40
+        done
+    fi
+    exit "$status"
+fi
