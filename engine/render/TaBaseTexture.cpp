@@ -192,25 +192,3 @@ CTaBaseTexture* CTaBaseTextureManager::CreateBaseTexture(unsigned width, unsigne
     m_Textures.Add(texture);
     return texture;
 }
-
-void CTaBaseTextureManager::DestroyBaseTexture(CTaBaseTexture*& texture)
-{
-    if (!texture)
-        return;
-    m_Textures.Remove(texture);
-    texture->Release();
-    delete texture;
-    texture = nullptr;
-}
-
-void CTaBaseTextureManager::OnDeviceLost()
-{
-    for (CTaBaseTexture* texture : m_Textures)
-        texture->OnDeviceLost();
-}
-
-void CTaBaseTextureManager::OnDeviceReset()
-{
-    for (CTaBaseTexture* texture : m_Textures)
-        texture->OnDeviceReset();
-}

@@ -15,6 +15,7 @@
 #include "core/TaArray.h"
 #include "core/TaSingleton.h"
 #include "platform/gpu/TaGpuDevice.h"
+#include "render/TaDeviceResourceList.h"
 
 class CTaFileHandle;
 class CTaBaseTextureManager;
@@ -22,6 +23,7 @@ class CTaBaseTextureManager;
 class CTaBaseTexture
 {
     friend class CTaBaseTextureManager;
+    friend class TTaDeviceResourceList<CTaBaseTexture>;
 
 public:
     enum EType : int32_t
@@ -93,15 +95,15 @@ public:
     CTaBaseTexture* CreateBaseTexture(CTaFileHandle* file);
     CTaBaseTexture* CreateBaseTexture(unsigned width, unsigned height, const void* pixels);
     // Unlists (order kept), releases and deletes; nulls the caller's pointer.
-    void DestroyBaseTexture(CTaBaseTexture*& texture);
+    void DestroyBaseTexture(CTaBaseTexture*& texture) { m_Textures.Destroy(texture); }
 
-    void OnDeviceLost();
-    void OnDeviceReset();
+    void OnDeviceLost() { m_Textures.OnDeviceLost(); }
+    void OnDeviceReset() { m_Textures.OnDeviceReset(); }
 
     int GetCount() const { return m_Textures.GetCount(); }
     CTaBaseTexture* GetTexture(int index) const { return m_Textures[index]; }
 
 private:
-    CTaBaseTextureManager() : m_Textures(16) {}
-    CTaArray<CTaBaseTexture*> m_Textures;
+    CTaBaseTextureManager() = default;
+    TTaDeviceResourceList<CTaBaseTexture> m_Textures;
 };

@@ -108,25 +108,3 @@ CTaDriverIndexBuffer* CTaDriverIndexBufferManager::CreateIndexBuffer(unsigned in
     m_IndexBuffers.Add(buffer);
     return buffer;
 }
-
-void CTaDriverIndexBufferManager::DestroyIndexBuffer(CTaDriverIndexBuffer*& buffer)
-{
-    if (!buffer)
-        return;
-    m_IndexBuffers.Remove(buffer);
-    buffer->Release();
-    delete buffer;
-    buffer = nullptr;
-}
-
-void CTaDriverIndexBufferManager::OnDeviceLost()
-{
-    for (CTaDriverIndexBuffer* buffer : m_IndexBuffers)
-        buffer->OnDeviceLost();
-}
-
-void CTaDriverIndexBufferManager::OnDeviceReset()
-{
-    for (CTaDriverIndexBuffer* buffer : m_IndexBuffers)
-        buffer->OnDeviceReset();
-}

@@ -9,12 +9,14 @@
 #include "core/TaSingleton.h"
 #include "platform/gpu/TaGpuDevice.h"
 #include "render/TaDriverBuffer.h"
+#include "render/TaDeviceResourceList.h"
 
 class CTaDriverIndexBufferManager;
 
 class CTaDriverIndexBuffer
 {
     friend class CTaDriverIndexBufferManager;
+    friend class TTaDeviceResourceList<CTaDriverIndexBuffer>;
 
 public:
     virtual ~CTaDriverIndexBuffer();
@@ -59,15 +61,15 @@ public:
     // when the device refused it).
     CTaDriverIndexBuffer* CreateIndexBuffer(unsigned indexSize, unsigned indexCount, unsigned usageFlags,
                                             const char* name, const void* initialData);
-    void DestroyIndexBuffer(CTaDriverIndexBuffer*& buffer);
+    void DestroyIndexBuffer(CTaDriverIndexBuffer*& buffer) { m_IndexBuffers.Destroy(buffer); }
 
-    void OnDeviceLost();
-    void OnDeviceReset();
+    void OnDeviceLost() { m_IndexBuffers.OnDeviceLost(); }
+    void OnDeviceReset() { m_IndexBuffers.OnDeviceReset(); }
 
     int GetCount() const { return m_IndexBuffers.GetCount(); }
     CTaDriverIndexBuffer* GetBuffer(int index) const { return m_IndexBuffers[index]; }
 
 private:
-    CTaDriverIndexBufferManager() : m_IndexBuffers(16) {}
-    CTaArray<CTaDriverIndexBuffer*> m_IndexBuffers;
+    CTaDriverIndexBufferManager() = default;
+    TTaDeviceResourceList<CTaDriverIndexBuffer> m_IndexBuffers;
 };

@@ -118,28 +118,6 @@ CTaDriverVertexBuffer* CTaDriverVertexBufferManager::CreateVertexBuffer(int vert
     return buffer;
 }
 
-void CTaDriverVertexBufferManager::DestroyVertexBuffer(CTaDriverVertexBuffer*& buffer)
-{
-    if (!buffer)
-        return;
-    m_VertexBuffers.Remove(buffer);
-    buffer->Release();
-    delete buffer;
-    buffer = nullptr;
-}
-
-void CTaDriverVertexBufferManager::OnDeviceLost()
-{
-    for (CTaDriverVertexBuffer* buffer : m_VertexBuffers)
-        buffer->OnDeviceLost();
-}
-
-void CTaDriverVertexBufferManager::OnDeviceReset()
-{
-    for (CTaDriverVertexBuffer* buffer : m_VertexBuffers)
-        buffer->OnDeviceReset();
-}
-
 // ---------------------------------------------------------------------------
 // CTaDynamicVertexBuffer
 

@@ -15,12 +15,14 @@
 #include "core/TaSingleton.h"
 #include "platform/gpu/TaGpuDevice.h"
 #include "render/TaDriverBuffer.h"
+#include "render/TaDeviceResourceList.h"
 
 class CTaDriverVertexBufferManager;
 
 class CTaDriverVertexBuffer
 {
     friend class CTaDriverVertexBufferManager;
+    friend class TTaDeviceResourceList<CTaDriverVertexBuffer>;
 
 public:
     virtual ~CTaDriverVertexBuffer();
@@ -80,17 +82,17 @@ public:
                                               unsigned vertexFormatFlags, const char* name, const void* initialData);
     // Unlists (keeping the others' order), releases and deletes the buffer
     // and nulls the caller's pointer; nothing for null.
-    void DestroyVertexBuffer(CTaDriverVertexBuffer*& buffer);
+    void DestroyVertexBuffer(CTaDriverVertexBuffer*& buffer) { m_VertexBuffers.Destroy(buffer); }
 
-    void OnDeviceLost();
-    void OnDeviceReset();
+    void OnDeviceLost() { m_VertexBuffers.OnDeviceLost(); }
+    void OnDeviceReset() { m_VertexBuffers.OnDeviceReset(); }
 
     int GetCount() const { return m_VertexBuffers.GetCount(); }
     CTaDriverVertexBuffer* GetBuffer(int index) const { return m_VertexBuffers[index]; }
 
 private:
-    CTaDriverVertexBufferManager() : m_VertexBuffers(16) {}
-    CTaArray<CTaDriverVertexBuffer*> m_VertexBuffers;
+    CTaDriverVertexBufferManager() = default;
+    TTaDeviceResourceList<CTaDriverVertexBuffer> m_VertexBuffers;
 };
 
 // A buffer of dynamic, write-only default-pool memory that its owner refills

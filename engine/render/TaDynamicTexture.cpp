@@ -77,25 +77,3 @@ CTaDynamicTexture* CTaDynamicTextureManager::CreateDynamicTexture(int width, int
     m_Textures.Add(texture);
     return texture;
 }
-
-void CTaDynamicTextureManager::DestroyDynamicTexture(CTaDynamicTexture*& texture)
-{
-    if (!texture)
-        return;
-    m_Textures.Remove(texture);
-    texture->Release();
-    delete texture;
-    texture = nullptr;
-}
-
-void CTaDynamicTextureManager::OnDeviceLost()
-{
-    for (CTaDynamicTexture* texture : m_Textures)
-        texture->OnDeviceLost();
-}
-
-void CTaDynamicTextureManager::OnDeviceReset()
-{
-    for (CTaDynamicTexture* texture : m_Textures)
-        texture->OnDeviceReset();
-}

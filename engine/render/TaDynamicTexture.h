@@ -10,12 +10,14 @@
 #include "core/TaSingleton.h"
 #include "platform/gpu/TaGpuDevice.h"
 #include "render/TaSurface.h"
+#include "render/TaDeviceResourceList.h"
 
 class CTaDynamicTextureManager;
 
 class CTaDynamicTexture
 {
     friend class CTaDynamicTextureManager;
+    friend class TTaDeviceResourceList<CTaDynamicTexture>;
 
 public:
     virtual ~CTaDynamicTexture();
@@ -60,13 +62,13 @@ public:
     void Release() {}
 
     CTaDynamicTexture* CreateDynamicTexture(int width, int height, ESurfacePixelFormat format);
-    void DestroyDynamicTexture(CTaDynamicTexture*& texture);
-    void OnDeviceLost();
-    void OnDeviceReset();
+    void DestroyDynamicTexture(CTaDynamicTexture*& texture) { m_Textures.Destroy(texture); }
+    void OnDeviceLost() { m_Textures.OnDeviceLost(); }
+    void OnDeviceReset() { m_Textures.OnDeviceReset(); }
 
     int GetCount() const { return m_Textures.GetCount(); }
 
 private:
-    CTaDynamicTextureManager() : m_Textures(16) {}
-    CTaArray<CTaDynamicTexture*> m_Textures;
+    CTaDynamicTextureManager() = default;
+    TTaDeviceResourceList<CTaDynamicTexture> m_Textures;
 };

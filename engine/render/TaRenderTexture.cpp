@@ -184,25 +184,3 @@ CTaRenderTexture* CTaRenderTextureManager::CreateRenderTexture()
     m_RenderTextures.Add(texture);
     return texture;
 }
-
-void CTaRenderTextureManager::DestroyRenderTexture(CTaRenderTexture*& texture)
-{
-    if (!texture)
-        return;
-    m_RenderTextures.Remove(texture);
-    texture->Release();
-    delete texture;
-    texture = nullptr;
-}
-
-void CTaRenderTextureManager::OnDeviceLost()
-{
-    for (CTaRenderTexture* texture : m_RenderTextures)
-        texture->OnDeviceLost();
-}
-
-void CTaRenderTextureManager::OnDeviceReset()
-{
-    for (CTaRenderTexture* texture : m_RenderTextures)
-        texture->OnDeviceReset();
-}

@@ -17,12 +17,14 @@
 #include "math/TaColor.h"
 #include "platform/gpu/TaGpuDevice.h"
 #include "render/TaSurface.h"
+#include "render/TaDeviceResourceList.h"
 
 class CTaRenderTextureManager;
 
 class CTaRenderTexture
 {
     friend class CTaRenderTextureManager;
+    friend class TTaDeviceResourceList<CTaRenderTexture>;
 
 public:
     enum ETarget : int32_t
@@ -118,14 +120,14 @@ public:
     // An empty render texture, listed.
     CTaRenderTexture* CreateRenderTexture();
     // Unlists (order kept), releases and deletes; nulls the caller's pointer.
-    void DestroyRenderTexture(CTaRenderTexture*& texture);
-    void OnDeviceLost();
-    void OnDeviceReset();
+    void DestroyRenderTexture(CTaRenderTexture*& texture) { m_RenderTextures.Destroy(texture); }
+    void OnDeviceLost() { m_RenderTextures.OnDeviceLost(); }
+    void OnDeviceReset() { m_RenderTextures.OnDeviceReset(); }
 
     int GetCount() const { return m_RenderTextures.GetCount(); }
     CTaRenderTexture* GetRenderTexture(int index) const { return m_RenderTextures[index]; }
 
 private:
-    CTaRenderTextureManager() : m_RenderTextures(16) {}
-    CTaArray<CTaRenderTexture*> m_RenderTextures;
+    CTaRenderTextureManager() = default;
+    TTaDeviceResourceList<CTaRenderTexture> m_RenderTextures;
 };
