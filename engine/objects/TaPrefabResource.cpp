@@ -42,16 +42,6 @@ CTaIdentifier IdentifierOf(const CTaScriptTreeNode* node, const CTaIdentifier& a
     return CTaIdentifier(text);
 }
 
-CTaScriptTreeNode* FirstChild(const CTaScriptTreeNode* node, const CTaIdentifier& name)
-{
-    for (int32_t i = 0; node && i < node->GetChildCount(); ++i)
-    {
-        if (node->GetChild(i)->GetIdentifier() == name)
-            return node->GetChild(i);
-    }
-    return nullptr;
-}
-
 // The template made for an object node, by node name; null for the kinds
 // the prefab file does not hold (dialogues, navigation meshes, animations)
 // and for kinds this engine has not built.
@@ -419,7 +409,7 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
             for (int32_t o = 0; o < child->GetChildCount(); ++o)
             {
                 CTaScriptTreeNode* node = child->GetChild(o);
-                CTaScriptTreeNode* list = FirstChild(node, id->data_set_list);
+                CTaScriptTreeNode* list = node->FindChild(id->data_set_list);
                 if (!list)
                     continue;
                 if (CTaMovable* object = FindObject(IdentifierOf(node, id->name)))
@@ -431,12 +421,12 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
     if (!read)
         return false;
 
-    if (CTaScriptTreeNode* plugins = FirstChild(root, id->plugins))
+    if (CTaScriptTreeNode* plugins = root->FindChild(id->plugins))
     {
         for (int32_t i = 0; i < plugins->GetChildCount(); ++i)
             AddPlugin(IdentifierOf(plugins->GetChild(i), id->name));
     }
-    if (CTaScriptTreeNode* dataSets = FirstChild(root, id->data_set_list))
+    if (CTaScriptTreeNode* dataSets = root->FindChild(id->data_set_list))
     {
         for (int32_t i = 0; i < dataSets->GetChildCount(); ++i)
         {

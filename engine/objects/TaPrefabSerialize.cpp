@@ -32,16 +32,6 @@ CTaIdentifier IdentifierOf(const CTaScriptTreeNode* node, const CTaIdentifier& a
     return CTaIdentifier(text);
 }
 
-CTaScriptTreeNode* FirstChild(const CTaScriptTreeNode* node, const CTaIdentifier& name)
-{
-    for (int32_t i = 0; node && i < node->GetChildCount(); ++i)
-    {
-        if (node->GetChild(i)->GetIdentifier() == name)
-            return node->GetChild(i);
-    }
-    return nullptr;
-}
-
 // The first node below node (searched depth first) whose "name" is identifier.
 CTaScriptTreeNode* FindNamed(const CTaScriptTreeNode* node, const CTaIdentifier& identifier)
 {
@@ -345,7 +335,7 @@ void CTaPrefab::AddChildResourceIdentifierInNode(CTaScriptTreeNode* node) const
 void CTaPrefab::RemoveUnOverloadedValues(CTaScriptTreeNode* node, CTaScriptTreeNode* root) const
 {
     const TAID* id = TAID::GetSingleton();
-    const CTaScriptTreeNode* objectList = FirstChild(root, id->object_list);
+    const CTaScriptTreeNode* objectList = root->FindChild(id->object_list);
     for (int32_t i = node->GetChildCount() - 1; i >= 0; --i)
     {
         CTaScriptTreeNode* childNode = node->GetChild(i);
@@ -380,8 +370,8 @@ void CTaPrefab::RemoveUnOverloadedValues(CTaScriptTreeNode* node, CTaScriptTreeN
         if (!model || childNode->GetAttributeCount() != model->GetAttributeCount() + 1)
             continue;
         RemoveEqualAttributes(childNode, model, {&id->name, &id->parent_point});
-        CTaScriptTreeNode* mine = FirstChild(childNode, id->data_set_list);
-        const CTaScriptTreeNode* theirs = FirstChild(model, id->data_set_list);
+        CTaScriptTreeNode* mine = childNode->FindChild(id->data_set_list);
+        const CTaScriptTreeNode* theirs = model->FindChild(id->data_set_list);
         if (mine && theirs)
         {
             RemoveEqualDataSets(mine, theirs, false);
@@ -392,8 +382,8 @@ void CTaPrefab::RemoveUnOverloadedValues(CTaScriptTreeNode* node, CTaScriptTreeN
 
     // The instance's own data sets: those copied from the resource's are
     // compared with them; the list itself stays.
-    CTaScriptTreeNode* mine = FirstChild(node, id->data_set_list);
-    const CTaScriptTreeNode* theirs = FirstChild(root, id->data_set_list);
+    CTaScriptTreeNode* mine = node->FindChild(id->data_set_list);
+    const CTaScriptTreeNode* theirs = root->FindChild(id->data_set_list);
     if (mine && theirs)
         RemoveEqualDataSets(mine, theirs, true);
 }

@@ -80,15 +80,6 @@ CTaScriptTreeNode* AddChild(CTaScriptTreeNode* parent, const CTaIdentifier& name
     return child;
 }
 
-CTaScriptTreeNode* FirstChild(CTaScriptTreeNode* node, const CTaIdentifier& name)
-{
-    for (int32_t i = 0; i < node->GetChildCount(); ++i)
-    {
-        if (node->GetChild(i)->GetIdentifier() == name)
-            return node->GetChild(i);
-    }
-    return nullptr;
-}
 } // namespace
 
 // --- tables ---------------------------------------------------------------------
@@ -488,7 +479,7 @@ bool CTaLevel::LoadLevel(CTaScriptTreeNode* root, uint32_t flags)
     if (CTaPrefabLinks* links = CTaLevelManager::GetPrefabLinks())
         links->ReloadAllPrefabDataSet();
 
-    if (CTaScriptTreeNode* plugins = FirstChild(root, id->plugins))
+    if (CTaScriptTreeNode* plugins = root->FindChild(id->plugins))
     {
         for (int32_t i = 0; i < plugins->GetChildCount(); ++i)
         {
@@ -497,7 +488,7 @@ bool CTaLevel::LoadLevel(CTaScriptTreeNode* root, uint32_t flags)
             AddPlugin(CTaIdentifier(plugin));
         }
     }
-    if (CTaScriptTreeNode* dataSets = FirstChild(root, id->data_set))
+    if (CTaScriptTreeNode* dataSets = root->FindChild(id->data_set))
     {
         for (int32_t i = 0; i < dataSets->GetChildCount(); ++i)
         {
@@ -523,7 +514,7 @@ bool CTaLevel::RecursiveLoadDataSet(CTaScriptTreeNode* node)
     for (int32_t i = 0; i < node->GetChildCount(); ++i)
     {
         CTaScriptTreeNode* child = node->GetChild(i);
-        if (CTaScriptTreeNode* list = FirstChild(child, id->data_set_list))
+        if (CTaScriptTreeNode* list = child->FindChild(id->data_set_list))
         {
             TTaString<char> name = child->GetAttributeValueAsString(id->prefab);
             if (!name.IsEmpty())
