@@ -109,21 +109,7 @@ void CTaDisplayDriver::Initialize(const CTaDisplayWindow& window, bool fullscree
     SetRenderState(TA_GPU_RS_LIGHTING, 0);
     SetRenderState(TA_GPU_RS_ZENABLE, TA_GPU_ZB_TRUE);
 
-    ITaGpuSurface* surface = nullptr;
-    if (m_pDevice->GetBackBuffer(0, &surface) == TA_GPU_OK)
-    {
-        m_BackBufferSurface.InitializeFrom(surface);
-        surface->Release();
-    }
-    surface = nullptr;
-    if (m_pDevice->GetDepthStencilSurface(&surface) == TA_GPU_OK && surface)
-    {
-        m_DepthStencilSurface.InitializeFrom(surface);
-        surface->Release();
-    }
-    m_pDepthStencilTarget = &m_DepthStencilSurface;
-    m_pMainRenderTexture = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
-    m_pMainRenderTexture->CreateFrom(&m_BackBufferSurface, &m_DepthStencilSurface);
+    TakeMainTargets();
 
     m_pDevice->SetTextureStageState(0, TA_GPU_TSS_COLOROP, TA_GPU_TOP_MODULATE);
     m_pDevice->SetTextureStageState(0, TA_GPU_TSS_COLORARG1, TA_GPU_TA_TEXTURE);
@@ -244,6 +230,14 @@ void CTaDisplayDriver::OnDeviceReset()
         return;
     if (m_pLine)
         m_pLine->OnResetDevice();
+    TakeMainTargets();
+    SetCullModeCW();
+}
+
+// The device's back buffer and depth-stencil surface, and the main render
+// texture made of them (a previous one destroyed).
+void CTaDisplayDriver::TakeMainTargets()
+{
     ITaGpuSurface* surface = nullptr;
     if (m_pDevice->GetBackBuffer(0, &surface) == TA_GPU_OK && surface)
     {
@@ -261,7 +255,6 @@ void CTaDisplayDriver::OnDeviceReset()
         CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(m_pMainRenderTexture);
     m_pMainRenderTexture = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
     m_pMainRenderTexture->CreateFrom(&m_BackBufferSurface, &m_DepthStencilSurface);
-    SetCullModeCW();
 }
 
 bool CTaDisplayDriver::IsDeviceAvailable()

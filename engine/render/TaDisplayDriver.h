@@ -309,6 +309,7 @@ private:
     void ReleaseAll();  // the release walk (the flag is set by the caller)
     void RestoreAll();  // the restore walk; clears the flag
     void SetRenderState(uint32_t state, uint32_t value);
+    void TakeMainTargets();
     void Stretch(ITaGpuSurface* source, const STaGpuRect* sourceRect, ITaGpuTexture* texture);
     static void Sleep(uint32_t milliseconds);
 
