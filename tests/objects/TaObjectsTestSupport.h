@@ -73,24 +73,37 @@ inline std::vector<CTaPooledObjectManager*> AllKindManagers()
             CTaPointManager::GetInstance(),      CTaCameraManager::GetInstance()};
 }
 
+// A fresh registry with the global pool on top, the default layers and every
+// kind's manager started; and their release, in the reverse order.
+inline void StartObjectManagers()
+{
+    CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
+    registry->Release();
+    registry->SetTopPoolIdentifier(TAID::GetSingleton()->global);
+    CTaLayerManager::GetInstance()->DestroyAllLayers();
+    CTaLayerManager::GetInstance()->Initialize();
+    for (CTaPooledObjectManager* manager : AllKindManagers())
+        manager->Initialize();
+}
+
+inline void StopObjectManagers()
+{
+    for (CTaPooledObjectManager* manager : AllKindManagers())
+        manager->Release();
+    CTaLayerManager::GetInstance()->DestroyAllLayers();
+    CTaPooledObjectManagerManager::GetInstance()->Release();
+}
+
 class ObjectsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Registry()->Release();
-        Registry()->SetTopPoolIdentifier(Global());
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaLayerManager::GetInstance()->Initialize();
-        for (CTaPooledObjectManager* manager : AllKindManagers())
-            manager->Initialize();
+        StartObjectManagers();
     }
     void TearDown() override
     {
-        for (CTaPooledObjectManager* manager : AllKindManagers())
-            manager->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        Registry()->Release();
+        StopObjectManagers();
     }
 
     static CTaPooledObjectManagerManager* Registry() { return CTaPooledObjectManagerManager::GetInstance(); }

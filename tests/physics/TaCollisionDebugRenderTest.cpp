@@ -13,19 +13,15 @@
 
 namespace
 {
-using ta_objects_test::AllKindManagers;
+using ta_objects_test::StartObjectManagers;
+using ta_objects_test::StopObjectManagers;
 
 class TaCollisionDebugRenderTest : public ta_render_test::PrimitiveFixture
 {
 protected:
     void SetUp() override
     {
-        Registry()->Release();
-        Registry()->SetTopPoolIdentifier(Global());
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaLayerManager::GetInstance()->Initialize();
-        for (CTaPooledObjectManager* manager : AllKindManagers())
-            manager->Initialize();
+        StartObjectManagers();
         Segments()->Initialize();
         Shapes()->Initialize();
         CTaNavigationMeshManager::GetInstance()->Initialize();
@@ -40,10 +36,7 @@ protected:
         CTaNavigationMeshManager::GetInstance()->Release();
         Shapes()->Release();
         Segments()->Release();
-        for (CTaPooledObjectManager* manager : AllKindManagers())
-            manager->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        Registry()->Release();
+        StopObjectManagers();
         PrimitiveFixture::TearDown();
     }
 
