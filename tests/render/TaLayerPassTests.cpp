@@ -109,8 +109,6 @@ private:
     std::string m_label;
 };
 
-} // namespace
-
 // The display driver on the recording back-end, an empty registry with
 // "global" on top, and the layer manager with its two standing layers.
 class LayerPassTest : public DisplayDriverFixture
@@ -390,3 +388,5 @@ TEST_F(LayerPassTest, EntryPointsWalkTheShownLayersInOrder)
                               "SetRenderState CULLMODE 2"};
     EXPECT_EQ(bracket, Select(Log(), {"SetRenderState CULLMODE", "BeginEvent"}));
 }
+
+} // namespace
