@@ -9,7 +9,13 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTA_SANITIZE=ON -DTA_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+# The runtime's tracking of dynamically loaded modules' thread-local blocks
+# guesses a block's bounds from the 16 bytes before it whenever its address
+# lies 16 bytes into a page; for a heap block those bytes are an allocator
+# header, and the leak check then scans a wild range and crashes. Those
+# blocks are heap blocks reachable from the thread's own control block, so
+# the leak check sees them without the tracking.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy
 # llvmpipe draws on the calling thread: no rasteriser threads are alive when
