@@ -171,18 +171,20 @@ void CTaPrefab::BuildChildren()
 {
     if (!m_pResource)
         return;
-    if (IsResourceBusy(m_pResource))
-    {
-        // The prefab contains itself (directly or through other prefabs):
-        // copying it would never end.
-        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 0,
-              "Prefab '%s' contains itself: the nested instance '%s' gets no children",
-              m_pResource->GetIdentifier().DebugString().GetText(), GetIdentifier().DebugString().GetText());
+    if (NestsItself())
         return;
-    }
     PushBusyResource(m_pResource);
     CreateObjects(m_pResource->GetPrefabResourceObjects(), this);
     PopBusyResource(m_pResource);
+}
+
+bool CTaPrefab::NestsItself() const
+{
+    if (!IsResourceBusy(m_pResource))
+        return false;
+    TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 0, "Prefab '%s' contains itself: the nested instance '%s' gets no children",
+          m_pResource->GetIdentifier().DebugString().GetText(), GetIdentifier().DebugString().GetText());
+    return true;
 }
 
 // --- identity ------------------------------------------------------------------------------

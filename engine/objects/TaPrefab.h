@@ -153,6 +153,10 @@ private:
     void CreateObjects(const CTaArray<CTaMovable*>& objects, CTaMovable* parent, CTaScriptTreeNode* node);
     // The children of the resource, unless it nests itself (logged).
     void BuildChildren();
+    // True, and logged, when this instance's resource is busy: it contains
+    // itself (directly or through other prefabs), and copying it would
+    // never end.
+    bool NestsItself() const;
     // A copy of one resource object under a unique name, or null.
     CTaMovable* CopyTemplate(CTaMovable* object, CTaMovable* parent);
 

@@ -2,7 +2,6 @@
 // overloaded values (the values that differ from the prefab resource's own
 // compiled file) and built again from its resource plus those values.
 #include "core/TaId.h"
-#include "core/TaLog.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -176,13 +175,7 @@ CTaPrefab::CTaPrefab(const CTaIdentifier& pool, const CTaIdentifier& name, CTaSc
         m_pResource = fallback;
     if (!m_pResource)
         return;
-    if (IsResourceBusy(m_pResource))
-    {
-        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 0,
-              "Prefab '%s' contains itself: the nested instance '%s' gets no children",
-              m_pResource->GetIdentifier().DebugString().GetText(), GetIdentifier().DebugString().GetText());
-    }
-    else
+    if (!NestsItself())
     {
         PushBusyResource(m_pResource);
         CreateObjects(m_pResource->GetPrefabResourceObjects(), this, node);

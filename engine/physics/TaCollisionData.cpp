@@ -18,6 +18,22 @@ namespace
 {
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+// A grid's objects in the box around a circle, and in the box around a
+// circle swept from a to b.
+template <class TGrid, class T>
+void GetObjectsNearCircle(const TGrid& grid, const CTaVector2& centre, float radius, CTaArray<T*>& out)
+{
+    grid.GetObjectArray(centre - CTaVector2(radius, radius), centre + CTaVector2(radius, radius), out);
+}
+
+template <class TGrid, class T>
+void GetObjectsNearSweep(const TGrid& grid, const CTaVector2& a, const CTaVector2& b, float radius,
+                         CTaArray<T*>& out)
+{
+    grid.GetObjectArray(CTaVector2(std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius),
+                        CTaVector2(std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius), out);
+}
+
 // The objects of a pool in pool order, as the grid's lookup array (empty
 // when the pool does not exist).
 template <class T>
@@ -210,14 +226,13 @@ void CTaCollisionData::GetCollisionSegmentArray(const CTaVector2& a, const CTaVe
 void CTaCollisionData::GetCollisionSegmentArray(const CTaVector2& centre, float radius,
                                                 CTaArray<CTaCollisionSegment*>& out) const
 {
-    m_segmentGrid.GetObjectArray(centre - CTaVector2(radius, radius), centre + CTaVector2(radius, radius), out);
+    GetObjectsNearCircle(m_segmentGrid, centre, radius, out);
 }
 
 void CTaCollisionData::GetCollisionSegmentArray(const CTaVector2& a, const CTaVector2& b, float radius,
                                                 CTaArray<CTaCollisionSegment*>& out) const
 {
-    m_segmentGrid.GetObjectArray(CTaVector2(std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius),
-                                 CTaVector2(std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius), out);
+    GetObjectsNearSweep(m_segmentGrid, a, b, radius, out);
 }
 
 void CTaCollisionData::GetCharacterControllerArray(const CTaVector2& a, const CTaVector2& b,
@@ -229,14 +244,13 @@ void CTaCollisionData::GetCharacterControllerArray(const CTaVector2& a, const CT
 void CTaCollisionData::GetCharacterControllerArray(const CTaVector2& centre, float radius,
                                                    CTaArray<CTaCollisionCharacterController*>& out) const
 {
-    m_controllerGrid.GetObjectArray(centre - CTaVector2(radius, radius), centre + CTaVector2(radius, radius), out);
+    GetObjectsNearCircle(m_controllerGrid, centre, radius, out);
 }
 
 void CTaCollisionData::GetCharacterControllerArray(const CTaVector2& a, const CTaVector2& b, float radius,
                                                    CTaArray<CTaCollisionCharacterController*>& out) const
 {
-    m_controllerGrid.GetObjectArray(CTaVector2(std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius),
-                                    CTaVector2(std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius), out);
+    GetObjectsNearSweep(m_controllerGrid, a, b, radius, out);
 }
 
 void CTaCollisionData::GetCharacterControllerArray(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c,

@@ -13,22 +13,8 @@ using namespace ta_render_test;
 namespace
 {
 
-std::vector<std::string> EffectAndDraws(const std::string& log)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < log.size())
-    {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
-        if (line.rfind("Effect", 0) == 0 || line.rfind("Draw", 0) == 0)
-            out.push_back(line);
-        start = end + 1;
-    }
-    return out;
-}
+// The effect and draw lines of the device log, in order.
+std::vector<std::string> EffectAndDraws(const std::string& log) { return Select(log, {"Effect", "Draw"}); }
 
 }  // namespace
 

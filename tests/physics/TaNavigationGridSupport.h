@@ -121,15 +121,20 @@ struct SNavigationGrid
     }
 };
 
-// The same triangles as a Detour mesh with a query object.
-class CDetourGrid
+// The grid's triangles as Detour's build input: 3-vertex polygons with their
+// adjacency, integer vertices, cell size 1, bounding-volume tree on.
+struct SDetourInput
 {
-public:
-    explicit CDetourGrid(const SNavigationGrid& grid)
+    std::vector<unsigned short> polys;
+    std::vector<unsigned short> flags;
+    std::vector<unsigned char> areas;
+    dtNavMeshCreateParams params;
+
+    explicit SDetourInput(const SNavigationGrid& grid)
     {
         const int polyCount = grid.TriangleCount();
         const int nvp = 3;
-        std::vector<unsigned short> polys(static_cast<size_t>(polyCount) * 2 * nvp);
+        polys.resize(static_cast<size_t>(polyCount) * 2 * nvp);
         for (int t = 0; t < polyCount; ++t)
             for (int e = 0; e < 3; ++e)
             {
@@ -139,9 +144,8 @@ public:
                 const int n = grid.neighbours[3 * t + (5 - e) % 3];
                 polys[t * 2 * nvp + nvp + e] = n < 0 ? 0xffff : static_cast<unsigned short>(n);
             }
-        std::vector<unsigned short> flags(static_cast<size_t>(polyCount), 1);
-        std::vector<unsigned char> areas(static_cast<size_t>(polyCount), 0);
-        dtNavMeshCreateParams params;
+        flags.assign(static_cast<size_t>(polyCount), 1);
+        areas.assign(static_cast<size_t>(polyCount), 0);
         std::memset(&params, 0, sizeof(params));
         params.verts = grid.vertices.data();
         params.vertCount = static_cast<int>(grid.vertices.size() / 3);
@@ -159,9 +163,22 @@ public:
         params.cs = 1.0f;
         params.ch = 1.0f;
         params.buildBvTree = true;
+    }
+    // params points into the vectors.
+    SDetourInput(const SDetourInput&) = delete;
+    SDetourInput& operator=(const SDetourInput&) = delete;
+};
+
+// The same triangles as a Detour mesh with a query object.
+class CDetourGrid
+{
+public:
+    explicit CDetourGrid(const SNavigationGrid& grid)
+    {
+        SDetourInput input(grid);
         unsigned char* data = nullptr;
         int size = 0;
-        m_bOk = dtCreateNavMeshData(&params, &data, &size);
+        m_bOk = dtCreateNavMeshData(&input.params, &data, &size);
         m_pMesh = dtAllocNavMesh();
         m_pQuery = dtAllocNavMeshQuery();
         if (m_bOk && dtStatusFailed(m_pMesh->init(data, size, DT_TILE_FREE_DATA)))
