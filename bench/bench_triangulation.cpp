@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "math/geometry/TaDelaunay.h"
+#include "physics/TaDelaunay.h"
 #include "core/TaId.h"
 #include "physics/TaCollisionShape.h"
 #include "scene/TaMovable.h"

@@ -3,7 +3,7 @@
 # tests build on. Safe to run again: it only installs what is missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qtbase5-dev libtinyxml-dev lzma-dev xz-utils

@@ -3,6 +3,11 @@
 # project in examples/. Usage: scripts/run-sample.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# ccache: paths below the checkout are hashed relative to it and the build
+# folder is left out of the hash, so that another checkout of the same commit
+# (a fresh clone elsewhere) reuses the objects this one compiled.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 build=${1:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTA_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"

@@ -4,6 +4,11 @@
 # building, but not run. Usage: scripts/test.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# ccache: paths below the checkout are hashed relative to it and the build
+# folder is left out of the hash, so that another checkout of the same commit
+# (a fresh clone elsewhere) reuses the objects this one compiled.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 build=${1:-$root/build-asan}
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \

@@ -17,6 +17,7 @@ public:
     explicit CTaPlugin(const CTaIdentifier& identifier, CTaComponentFactory* factory = nullptr)
         : m_identifier(identifier), m_pComponentFactory(factory)
     {
+        TaInstallDataSetComponentHost();
     }
     CTaPlugin(const CTaPlugin&) = delete;
     CTaPlugin& operator=(const CTaPlugin&) = delete;

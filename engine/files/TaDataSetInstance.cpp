@@ -1,7 +1,5 @@
 #include "files/TaDataSetInstance.h"
 
-#include "app/TaPlugin.h"
-#include "app/TaPluginManager.h"
 #include "core/TaId.h"
 #include "core/TaManaged.h"
 #include "files/TaDataSetResource.h"
@@ -11,11 +9,11 @@
 #include "files/TaResourceManagerManager.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
-#include "scene/TaComponent.h"
-#include "scene/TaComponentManager.h"
 
 namespace
 {
+
+const ITaDataSetComponentHost* s_componentHost = nullptr;
 
 // The "type" words of saved entries, by entry type (null: not saved with a type).
 const char* const kTaDataSetSavedTypeWords[] = {
@@ -246,7 +244,17 @@ void TaDataSetLoadEntry(const CTaScriptTreeNode* node, CTaData& entry)
     }
 }
 
+CTaPlugin* FindPlugin(const CTaIdentifier& plugin)
+{
+    return s_componentHost ? s_componentHost->FindPlugin(plugin) : nullptr;
+}
+
 } // namespace
+
+void TaSetDataSetComponentHost(const ITaDataSetComponentHost* host)
+{
+    s_componentHost = host;
+}
 
 CTaDataSetInstance::CTaDataSetInstance() = default;
 
@@ -287,51 +295,56 @@ void CTaDataSetInstance::Generate(const CTaDataSetResource* definition)
 {
     if (!definition)
         return;
-    m_pPlugin = CTaPluginManager::GetInstance()->FindPlugin(definition->GetAssociatedPluginIdentifier());
+    m_pPlugin = FindPlugin(definition->GetAssociatedPluginIdentifier());
     m_aEntries = definition->GetEntries();
 }
 
 void CTaDataSetInstance::GenerateComponent(const CTaIdentifier& objectIdentifier)
 {
-    if (!m_pPlugin || m_pComponent)
+    if (!m_pPlugin || m_pComponent || !s_componentHost)
         return;
     const CTaDataSetResource* definition = CTaDataSetResourceManager::GetInstance()->FindDataSetResource(m_identifier);
     if (!definition || definition->GetAssociatedComponentIdentifier() == TAID::GetSingleton()->empty_identifier)
         return;
-    CTaComponent* component = m_pPlugin->CreateComponent(definition->GetAssociatedComponentIdentifier());
+    CTaComponent* component =
+        s_componentHost->CreateComponent(m_pPlugin, definition->GetAssociatedComponentIdentifier());
     if (!component)
         return;
     SetAssociatedComponent(component);
-    component->SetIdObjectIdentifier(objectIdentifier);
-    component->SetIdDataSetInstanceIdentifier(CTaIdentifier(m_sInstanceName));
-    component->Initialize();
-    CTaComponentManager::GetInstance()->RegisterComponent(component);
+    s_componentHost->InitializeComponent(component, objectIdentifier, CTaIdentifier(m_sInstanceName));
+    s_componentHost->RegisterComponent(component);
 }
 
 void CTaDataSetInstance::SetAssociatedComponent(CTaComponent* component)
 {
     m_pComponent = component;
-    if (component)
-        component->SetOwnerInstance(this);
+    // Plugins and components hand the host down when they are made.
+    if (component && s_componentHost)
+        s_componentHost->SetOwnerInstance(component, this);
 }
 
 void CTaDataSetInstance::Release()
 {
     if (!m_pComponent)
         return;
-    CTaComponentManager::GetInstance()->UnregisterComponent(m_pComponent);
-    delete m_pComponent;
+    if (s_componentHost)
+    {
+        s_componentHost->UnregisterComponent(m_pComponent);
+        s_componentHost->DeleteComponent(m_pComponent);
+    }
     m_pComponent = nullptr;
 }
 
 void CTaDataSetInstance::RegisterAssociatedComponent()
 {
-    CTaComponentManager::GetInstance()->RegisterComponent(m_pComponent);
+    if (s_componentHost)
+        s_componentHost->RegisterComponent(m_pComponent);
 }
 
 void CTaDataSetInstance::UnregisterAssociatedComponent()
 {
-    CTaComponentManager::GetInstance()->UnregisterComponent(m_pComponent);
+    if (s_componentHost)
+        s_componentHost->UnregisterComponent(m_pComponent);
 }
 
 void CTaDataSetInstance::Duplicate(const CTaDataSetInstance* other)
@@ -378,7 +391,7 @@ bool CTaDataSetInstance::SerializeFrom(const CTaScriptTreeNode* node)
         return true;
     if (m_aEntries.GetCount() == 0)
     {
-        m_pPlugin = CTaPluginManager::GetInstance()->FindPlugin(definition->GetAssociatedPluginIdentifier());
+        m_pPlugin = FindPlugin(definition->GetAssociatedPluginIdentifier());
         m_aEntries = definition->GetEntries();
     }
 

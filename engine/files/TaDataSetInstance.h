@@ -16,10 +16,40 @@
 #include "files/TaDataSetData.h"
 
 class CTaComponent;
+class CTaDataSetInstance;
 class CTaDataSetResource;
 class CTaObject;
 class CTaPlugin;
 class CTaScriptTreeNode;
+
+// What a data-set instance needs of the plugins and components, which the
+// layers above the files layer own: the plugin of an identifier and the
+// component's life. The scene layer hands its host down
+// (TaSetDataSetComponentHost) when its first component or plugin registry is
+// made; until then no plugin is found (and so no component is made).
+class ITaDataSetComponentHost
+{
+public:
+    // The registered plugin of that identifier, or null.
+    virtual CTaPlugin* FindPlugin(const CTaIdentifier& plugin) const = 0;
+    // A new component of that kind from the plugin (the caller owns it), or null.
+    virtual CTaComponent* CreateComponent(CTaPlugin* plugin, const CTaIdentifier& kind) const = 0;
+    virtual void SetOwnerInstance(CTaComponent* component, CTaDataSetInstance* instance) const = 0;
+    // Gives the component its object's identifier and its instance name's
+    // identifier, then initialises it.
+    virtual void InitializeComponent(CTaComponent* component, const CTaIdentifier& object,
+                                     const CTaIdentifier& instanceName) const = 0;
+    // The component manager's list (null changes nothing).
+    virtual void RegisterComponent(CTaComponent* component) const = 0;
+    virtual void UnregisterComponent(CTaComponent* component) const = 0;
+    virtual void DeleteComponent(CTaComponent* component) const = 0;
+
+protected:
+    ~ITaDataSetComponentHost() = default;
+};
+
+// Installs the host (not owned; it lives as long as the process).
+void TaSetDataSetComponentHost(const ITaDataSetComponentHost* host);
 
 class CTaDataSetInstance
 {

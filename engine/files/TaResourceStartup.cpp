@@ -3,8 +3,8 @@
 #include "core/TaIdentifierManager.h"
 #include "files/TaDataSetResourceManager.h"
 #include "files/TaResourceManagerManager.h"
+#include "files/TaResourceSettings.h"
 #include "files/TaStringTableManager.h"
-#include "scene/TaGlobalSettings.h"
 
 namespace
 {
@@ -131,8 +131,8 @@ void TaSetResourceKindHooks(ETaResourceKind kind, TaResourceKindInitializeFuncti
 
 void TaInitializeResourceManagers()
 {
-    const CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
-    const TTaString<char>& resourcePath = settings->GetResourcePath();
+    const ITaResourceSettings& settings = TaGetResourceSettings();
+    const TTaString<char>& resourcePath = settings.GetResourcePath();
     CTaIdentifierManager::GetInstance()->LoadHashFile(resourcePath + "HashMap.dat", false);
     CTaResourceManagerManager::GetInstance()->Initialize();
 
@@ -142,7 +142,7 @@ void TaInitializeResourceManagers()
     {
         if (!hooks[kind].initialize)
             continue;
-        TaGetResourceKindPaths(static_cast<ETaResourceKind>(kind), resourcePath, settings->GetExpansionResourcePath(),
+        TaGetResourceKindPaths(static_cast<ETaResourceKind>(kind), resourcePath, settings.GetExpansionResourcePath(),
                                paths);
         hooks[kind].initialize(paths);
     }

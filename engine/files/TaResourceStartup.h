@@ -77,7 +77,7 @@ void TaGetResourceKindPaths(ETaResourceKind kind, const TTaString<char>& resourc
 void TaSetResourceKindHooks(ETaResourceKind kind, TaResourceKindInitializeFunction initialize,
                             TaResourceKindReleaseFunction release);
 
-// Reads HashMap.dat from the global resource path (CTaGlobalSettings), pushes
+// Reads HashMap.dat from the resource path (TaGetResourceSettings), pushes
 // the first resource pool and initialises every kind that has an initialiser,
 // in the order above.
 void TaInitializeResourceManagers();

@@ -6,10 +6,10 @@
 #include "files/TaFilePath.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaResourceManagerManager.h"
+#include "files/TaResourceSettings.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
-#include "scene/TaGlobalSettings.h"
 
 #include <vector>
 
@@ -40,7 +40,7 @@ bool CTaStringTableManager::Initialize(const TTaString<char>& folder)
 
     TTaString<char> path = folder;
     CTaFilePath::ConvertToNativePath(path);
-    const char* language = GetLanguageName(CTaGlobalSettings::GetInstance()->GetCurrentLanguage());
+    const char* language = GetLanguageName(TaGetResourceSettings().GetCurrentLanguage());
     // The folder ends with a separator: none is inserted.
     path += language;
     path += ".string_table";

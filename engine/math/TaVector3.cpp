@@ -1,6 +1,6 @@
 #include "math/TaVector3.h"
 
-#include "core/TaRandomValue.h"
+#include "math/TaRandomValue.h"
 
 CTaVector3 CTaVector3::randomNormalVector(CTaRandomValue& random)
 {

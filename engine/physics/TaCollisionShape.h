@@ -7,7 +7,7 @@
 // joins point n - 1 and point 0. Level reading orders them by their point
 // index (SetPoint appends, then sorts).
 //
-// The triangulation (math/geometry/TaDelaunay.h) reads outlines through
+// The triangulation (physics/TaDelaunay.h) reads outlines through
 // GetPointCount and GetPoint: GetPoint(i) is point i for 0 <= i < n, point 0
 // again for i == n (the closing edge's far end) and null otherwise (so null
 // for every index of an empty shape). The positions read are the points'

@@ -26,7 +26,7 @@
 #include "files/TaPooledObjectManager.h"
 #include "math/TaMatrix44.h"
 #include "math/TaVector2.h"
-#include "math/geometry/TaDelaunay.h"
+#include "physics/TaDelaunay.h"
 
 class CTaCollisionShape;
 class CTaFileHandle;

@@ -2,6 +2,7 @@
 
 #include "files/TaDataSetInstance.h"
 #include "physics/TaFSM.h"
+#include "scene/TaComponentFactory.h"
 #include "scene/TaComponentManager.h"
 
 CTaComponentMessageListener::~CTaComponentMessageListener()
@@ -12,12 +13,16 @@ CTaComponentMessageListener::~CTaComponentMessageListener()
         CTaComponentManager::GetInstance()->RemoveListener(this);
 }
 
-CTaComponent::CTaComponent() = default;
+CTaComponent::CTaComponent()
+{
+    TaInstallDataSetComponentHost();
+}
 
 CTaComponent::CTaComponent(const CTaComponent& other)
     : CTaComponentMessageListener(other), m_pReserved(other.m_pReserved), m_idObject(other.m_idObject),
       m_idDataSetInstance(other.m_idDataSetInstance), m_aFSMs(other.m_aFSMs)
 {
+    TaInstallDataSetComponentHost();
 }
 
 CTaComponent& CTaComponent::operator=(const CTaComponent& other)

@@ -1,6 +1,54 @@
 #include "scene/TaComponentManager.h"
 
+#include "app/TaPlugin.h"
+#include "app/TaPluginManager.h"
+#include "files/TaDataSetInstance.h"
 #include "scene/TaComponent.h"
+
+namespace
+{
+
+class CTaSceneDataSetComponentHost final : public ITaDataSetComponentHost
+{
+public:
+    CTaPlugin* FindPlugin(const CTaIdentifier& plugin) const override
+    {
+        return CTaPluginManager::GetInstance()->FindPlugin(plugin);
+    }
+    CTaComponent* CreateComponent(CTaPlugin* plugin, const CTaIdentifier& kind) const override
+    {
+        return plugin->CreateComponent(kind);
+    }
+    void SetOwnerInstance(CTaComponent* component, CTaDataSetInstance* instance) const override
+    {
+        component->SetOwnerInstance(instance);
+    }
+    void InitializeComponent(CTaComponent* component, const CTaIdentifier& object,
+                             const CTaIdentifier& instanceName) const override
+    {
+        component->SetIdObjectIdentifier(object);
+        component->SetIdDataSetInstanceIdentifier(instanceName);
+        component->Initialize();
+    }
+    void RegisterComponent(CTaComponent* component) const override
+    {
+        CTaComponentManager::GetInstance()->RegisterComponent(component);
+    }
+    void UnregisterComponent(CTaComponent* component) const override
+    {
+        CTaComponentManager::GetInstance()->UnregisterComponent(component);
+    }
+    void DeleteComponent(CTaComponent* component) const override { delete component; }
+};
+
+const CTaSceneDataSetComponentHost s_dataSetComponentHost;
+
+} // namespace
+
+void TaInstallDataSetComponentHost()
+{
+    TaSetDataSetComponentHost(&s_dataSetComponentHost);
+}
 
 bool CTaComponentManager::Initialize(const TTaString<char>&, const TTaString<char>&)
 {

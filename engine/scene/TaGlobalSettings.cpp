@@ -58,17 +58,42 @@ const CTaIdentifier& OccludedKey(int color, int channel)
     };
     return *keys[color][channel];
 }
+
+// What the resource layer reads of the process-wide settings, read when it
+// asks.
+class CTaGlobalResourceSettings final : public ITaResourceSettings
+{
+public:
+    ELanguageCode GetCurrentLanguage() const override
+    {
+        return CTaGlobalSettings::GetInstance()->GetCurrentLanguage();
+    }
+    const TTaString<char>& GetResourcePath() const override
+    {
+        return CTaGlobalSettings::GetInstance()->GetResourcePath();
+    }
+    const TTaString<char>& GetExpansionResourcePath() const override
+    {
+        return CTaGlobalSettings::GetInstance()->GetExpansionResourcePath();
+    }
+};
+
+const CTaGlobalResourceSettings s_globalResourceSettings;
 } // namespace
 
+// Every construction hands the process-wide settings down to the resource
+// layer: before any settings exist, that layer's defaults are these defaults.
 CTaGlobalSettings::CTaGlobalSettings()
 {
     Reset();
+    TaSetResourceSettings(&s_globalResourceSettings);
 }
 
 CTaGlobalSettings::CTaGlobalSettings(const CTaIdentifier& pool, const CTaIdentifier& identifier)
     : m_poolIdentifier(pool), m_identifier(identifier)
 {
     Reset();
+    TaSetResourceSettings(&s_globalResourceSettings);
 }
 
 void CTaGlobalSettings::Reset()

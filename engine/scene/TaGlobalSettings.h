@@ -21,6 +21,7 @@
 #include "core/TaRttiRecords.h"
 #include "core/TaSingleton.h"
 #include "core/TaString.h"
+#include "files/TaResourceSettings.h"
 #include "math/TaColor.h"
 #include "math/TaVector3.h"
 #include "render/TaDisplayOptions.h"
@@ -29,15 +30,6 @@
 
 class CTaScriptTreeNode;
 
-// The languages of the string tables.
-enum ELanguageCode : int32_t
-{
-    e_language_german = 0,
-    e_language_english = 1,
-    e_language_spanish = 2,
-    e_language_french = 3,
-    e_language_italian = 4
-};
 
 class CTaGlobalSettings : public CTaSingleton<CTaGlobalSettings>
 {

@@ -1,6 +1,6 @@
 #include "core/TaMemCounter.h"
 #include "core/TaPerformanceTimer.h"
-#include "core/TaRandomValue.h"
+#include "math/TaRandomValue.h"
 #include "core/TaRefCount.h"
 #include "core/TaThread.h"
 #include "core/TaTimer.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/TaRandomValue.h"
+#include "math/TaRandomValue.h"
 #include "math/TaVector2.h"
 #include "math/TaVector2i.h"
 #include "math/TaVector3.h"

@@ -2,7 +2,7 @@
 // names, copies, reading and writing, and the manager's look-ups.
 #include "physics/TaCollisionTestSupport.h"
 
-#include "math/geometry/TaDelaunay.h"
+#include "physics/TaDelaunay.h"
 #include "scene/TaSceneTestSupport.h"
 
 using namespace ta_physics_test;

@@ -11,6 +11,7 @@
 #include "core/TaId.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
+#include "files/TaResourceSettings.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "files/TaStringTableManager.h"
 #include "scene/TaGlobalSettings.h"
@@ -286,6 +287,31 @@ TEST(TaGlobalSettings, PathsPhaseAndLanguage)
     global->SetCurrentLanguage(e_language_italian);
     EXPECT_EQ(CTaStringTableManager::GetInstance()->GetCurrentStringTable(), CTaIdentifier("italian"));
     global->SetCurrentLanguage(previous);
+}
+
+// The resource layer below reads the language and the resource paths of the
+// process-wide settings, as they are when it asks; another settings object
+// does not take their place.
+TEST(TaGlobalSettings, HandsTheResourceLayerItsLanguageAndPaths)
+{
+    CTaGlobalSettings* global = CTaGlobalSettings::GetInstance();
+    const CTaGlobalSettings previous = *global;
+
+    CTaGlobalSettings local;
+    local.SetCurrentLanguage(e_language_german);
+    local.SetResourcePath("Local");
+    global->SetCurrentLanguage(e_language_french);
+    global->SetResourcePath("Data");
+    global->SetExpansionResourcePath("Expansion");
+    const ITaResourceSettings& read = TaGetResourceSettings();
+    EXPECT_EQ(read.GetCurrentLanguage(), e_language_french);
+    EXPECT_STREQ(read.GetResourcePath().GetText(), "Data\\");
+    EXPECT_STREQ(read.GetExpansionResourcePath().GetText(), "Expansion\\");
+    global->SetResourcePath("Other");
+    EXPECT_STREQ(TaGetResourceSettings().GetResourcePath().GetText(), "Other\\");
+
+    *global = previous;
+    global->SetCurrentLanguage(previous.GetCurrentLanguage());
 }
 
 } // namespace ta_scene_test

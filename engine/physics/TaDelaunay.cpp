@@ -1,4 +1,4 @@
-#include "math/geometry/TaDelaunay.h"
+#include "physics/TaDelaunay.h"
 
 #include <algorithm>
 #if defined(__SSE2__)

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "TaGeometryTestOutline.h"
-#include "math/geometry/TaDelaunay.h"
+#include "math/geometry/TaGeometryTestOutline.h"
+#include "physics/TaDelaunay.h"
 #include "core/TaChecksum.h"
 
 using ta_geometry_test::CTestOutline;
