@@ -78,26 +78,32 @@ float CTaFullScreenEffect::GaussianDistribution(float x, float y, float rho)
     return g * std::exp(-(x * x + y * y) / (2.0f * rho * rho));
 }
 
-void CTaFullScreenEffect::GetSampleOffsets_DownScale4x4(int width, int height, CTaVector4 offsets[SAMPLE_COUNT])
+namespace
+{
+// The n × n down-scale set: row i, column j at ((j − c) / W, (i − c) / H),
+// c = (n − 1) / 2; the tail of the 16 entries is zero.
+void DownScaleOffsets(int n, int width, int height, CTaVector4 offsets[CTaFullScreenEffect::SAMPLE_COUNT])
 {
     const float tu = 1.0f / float(width);
     const float tv = 1.0f / float(height);
+    const float centre = float(n - 1) * 0.5f;
     int index = 0;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            offsets[index++] = CTaVector4((float(j) - 1.5f) * tu, (float(i) - 1.5f) * tv, 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            offsets[index++] = CTaVector4((float(j) - centre) * tu, (float(i) - centre) * tv, 0.0f, 0.0f);
+    for (; index < CTaFullScreenEffect::SAMPLE_COUNT; ++index)
+        offsets[index] = CTaVector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+}  // namespace
+
+void CTaFullScreenEffect::GetSampleOffsets_DownScale4x4(int width, int height, CTaVector4 offsets[SAMPLE_COUNT])
+{
+    DownScaleOffsets(4, width, height, offsets);
 }
 
 void CTaFullScreenEffect::GetSampleOffsets_DownScale2x2(int width, int height, CTaVector4 offsets[SAMPLE_COUNT])
 {
-    const float tu = 1.0f / float(width);
-    const float tv = 1.0f / float(height);
-    int index = 0;
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            offsets[index++] = CTaVector4((float(j) - 0.5f) * tu, (float(i) - 0.5f) * tv, 0.0f, 0.0f);
-    for (; index < SAMPLE_COUNT; ++index)
-        offsets[index] = CTaVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    DownScaleOffsets(2, width, height, offsets);
 }
 
 void CTaFullScreenEffect::GetSampleOffsets_GaussBlur5x5(int width, int height, CTaVector4 offsets[SAMPLE_COUNT],

@@ -143,18 +143,25 @@ void CTaFullScreenEffectGlow::ApplyBrightPassFiltering(float threshold)
 
 void CTaFullScreenEffectGlow::ApplyGaussianBlur(float multiplier)
 {
-    m_pQuarterA->Begin();
+    GaussBlur5x5(m_pQuarterA, m_pQuarterB, multiplier, true, false);
+}
+
+void CTaFullScreenEffectGlow::GaussBlur5x5(CTaRenderTexture* target, CTaRenderTexture* source, float multiplier,
+                                           bool normalise, bool clear)
+{
+    target->Begin();
+    if (clear)
+        CTaDisplayDriver::GetInstance()->ClearColor();
     m_pShader->SetTechnique(m_hGaussBlur5x5);
     CTaVector4 offsets[SAMPLE_COUNT];
     CTaVector4 weights[SAMPLE_COUNT];
-    GetSampleOffsets_GaussBlur5x5(m_pQuarterA->GetWidth(kColour),
-                                  m_pQuarterA->GetHeight(kColour), offsets, weights,
-                                  multiplier, true);
+    GetSampleOffsets_GaussBlur5x5(target->GetWidth(kColour), target->GetHeight(kColour), offsets, weights, multiplier,
+                                  normalise);
     m_pShader->SetVectorArray(m_hSamplingOffsets, offsets, SAMPLE_COUNT);
     m_pShader->SetVectorArray(m_hSamplingWeights, weights, SAMPLE_COUNT);
-    m_pShader->SetTextureRef(m_hTexPoint0Map, TextureOf(m_pQuarterB));
+    m_pShader->SetTextureRef(m_hTexPoint0Map, TextureOf(source));
     DrawFullScreenQuad(m_pShader);
-    m_pQuarterA->End();
+    target->End();
 }
 
 void CTaFullScreenEffectGlow::Downscale2x2(CTaRenderTexture* target, CTaRenderTexture* source)
@@ -172,22 +179,9 @@ void CTaFullScreenEffectGlow::Downscale2x2(CTaRenderTexture* target, CTaRenderTe
 
 void CTaFullScreenEffectGlow::GenerateGlowTexture()
 {
-    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
     {
         CNamedEvent event("GaussBlur");
-        m_pEighthD->Begin();
-        driver->ClearColor();
-        m_pShader->SetTechnique(m_hGaussBlur5x5);
-        CTaVector4 offsets[SAMPLE_COUNT];
-        CTaVector4 weights[SAMPLE_COUNT];
-        GetSampleOffsets_GaussBlur5x5(m_pEighthD->GetWidth(kColour),
-                                      m_pEighthD->GetHeight(kColour), offsets, weights,
-                                      1.0f, false);
-        m_pShader->SetVectorArray(m_hSamplingOffsets, offsets, SAMPLE_COUNT);
-        m_pShader->SetVectorArray(m_hSamplingWeights, weights, SAMPLE_COUNT);
-        m_pShader->SetTextureRef(m_hTexPoint0Map, TextureOf(m_pEighthC));
-        DrawFullScreenQuad(m_pShader);
-        m_pEighthD->End();
+        GaussBlur5x5(m_pEighthD, m_pEighthC, 1.0f, false, true);
     }
     {
         CNamedEvent event("HBlur");

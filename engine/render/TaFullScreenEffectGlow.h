@@ -51,6 +51,9 @@ private:
     void ApplyBrightPassFiltering(float threshold);
     void ApplyGaussianBlur(float multiplier);
     void Downscale2x2(CTaRenderTexture* target, CTaRenderTexture* source);
+    // The 5 × 5 kernel over `source` into `target` (cleared first when asked),
+    // the sample set for the target's size.
+    void GaussBlur5x5(CTaRenderTexture* target, CTaRenderTexture* source, float multiplier, bool normalise, bool clear);
     void GenerateGlowTexture();
     // The glow blur across (`horizontal`) or down from `source` into `target`.
     void GlowBlur(CTaRenderTexture* target, CTaRenderTexture* source, bool horizontal);

@@ -16,7 +16,7 @@
 
 using namespace ta_render_test;
 
-namespace
+namespace ta_fullscreen_effect_gl_test
 {
 
 constexpr CTaRenderTexture::ETarget kEffectTarget0 = CTaRenderTexture::e_target_color0;
@@ -45,7 +45,6 @@ protected:
 
 int ChannelOf(uint32_t pixel, int channel) { return int((pixel >> (8 * channel)) & 0xFF); }
 
-}  // namespace
 
 TEST_F(FullScreenEffectGLTest, DrawerCoversExactlyTheScaledTexture)
 {
@@ -331,3 +330,5 @@ TEST_F(FullScreenEffectGLTest, BoltsBehindTheSceneLeaveNoPixel)
     EXPECT_GT(composedRight, 40);
     lightning.Release();
 }
+
+}  // namespace ta_fullscreen_effect_gl_test

@@ -112,41 +112,14 @@ protected:
         Driver()->DrawScreenQuad(quad ? quad : &CTaFullScreenEffect::GetStandardScreenQuad(), 1, shader);
     }
 
-    // The bytes of a render texture's colour target (any pixel size), rows top first.
+    // The bytes (any pixel size) or ARGB values of a render texture's colour target.
     static std::vector<uint8_t> ReadBytes(CTaRenderTexture* texture)
     {
-        std::vector<uint8_t> bytes;
-        ITaGpuSurface* target = texture->GetD3DSurface(CTaRenderTexture::e_target_color0);
-        STaGpuSurfaceDesc desc = {};
-        if (!target || target->GetDesc(&desc) != TA_GPU_OK)
-            return bytes;
-        ITaGpuSurface* plain = nullptr;
-        if (Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, TA_GPU_POOL_SYSTEMMEM,
-                                                  &plain) != TA_GPU_OK)
-            return bytes;
-        Driver()->GetRenderTargetData(target, plain);
-        STaGpuLockedRect locked = {};
-        if (plain->LockRect(&locked, nullptr, TA_GPU_LOCK_READONLY) == TA_GPU_OK)
-        {
-            const size_t row = TaGpuRowPitch(desc.Format, desc.Width);
-            for (uint32_t y = 0; y < desc.Height; ++y)
-            {
-                const uint8_t* from = static_cast<const uint8_t*>(locked.Bits) + size_t(y) * size_t(locked.Pitch);
-                bytes.insert(bytes.end(), from, from + row);
-            }
-            plain->UnlockRect();
-        }
-        plain->Release();
-        return bytes;
+        return DisplayDriverFixture::ReadBytes(texture->GetD3DSurface(CTaRenderTexture::e_target_color0));
     }
-
     static std::vector<uint32_t> ReadARGB(CTaRenderTexture* texture)
     {
-        const std::vector<uint8_t> bytes = ReadBytes(texture);
-        std::vector<uint32_t> pixels(bytes.size() / 4);
-        if (!pixels.empty())
-            memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
-        return pixels;
+        return ReadPixels(texture->GetD3DSurface(CTaRenderTexture::e_target_color0));
     }
 
     std::filesystem::path m_folder;

@@ -21,7 +21,7 @@
 
 using namespace ta_render_test;
 
-namespace
+namespace ta_fullscreen_effect_test
 {
 
 class FullScreenEffectTest : public EffectFixture
@@ -46,7 +46,6 @@ std::string RT(int width, int height, int pixelSize)
     return text;
 }
 
-}  // namespace
 
 TEST(FullScreenQuadTest, PositionsDependOnlyOnTheSizeAndShiftByAQuarterPixel)
 {
@@ -468,3 +467,5 @@ TEST_F(FullScreenEffectTest, EffectsWithoutTheirFilesDrawNothing)
     hdr.Release();
     lightning.Release();
 }
+
+}  // namespace ta_fullscreen_effect_test
