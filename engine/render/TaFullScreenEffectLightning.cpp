@@ -18,14 +18,14 @@ const TaVertexElement kLightningLayout[] = {
 };
 
 // The process-wide generator of the bolts and of GetRandomNumber (0 to 32767).
-CTaRandomValue& Random()
+CTaRandomValue& LightningRandom()
 {
     static CTaRandomValue random(0);
     return random;
 }
 
 // The next number scaled to 0..1.
-float NextUnit() { return float(Random().GetNextInt()) / 32767.0f; }
+float NextLightningUnit() { return float(LightningRandom().GetNextInt()) / 32767.0f; }
 }  // namespace
 
 CTaFullScreenEffectLightning::CTaFullScreenEffectLightning()
@@ -92,7 +92,7 @@ void CTaFullScreenEffectLightning::FreePoints()
 
 float CTaFullScreenEffectLightning::GetRandomNumber(float min, float max)
 {
-    return min + float(Random().GetNextInt()) * CTaRandomValue::INV_MAX * (max - min);
+    return min + float(LightningRandom().GetNextInt()) * CTaRandomValue::INV_MAX * (max - min);
 }
 
 void CTaFullScreenEffectLightning::Initialize(int width, int height)
@@ -102,7 +102,7 @@ void CTaFullScreenEffectLightning::Initialize(int width, int height)
     m_pQuarterB = CreateTarget(width / 4, height / 4, e_surface_pixel_format_argb8);
     m_pShader = CTaShaderManager::GetInstance()->FindShader(CTaIdentifier("lightning.fx"));
     m_VertexBuffer.Create(VERTEX_COUNT, VERTEX_SIZE, "FullScreenEffectLighting");
-    Random().Reseed(0);
+    LightningRandom().Reseed(0);
 }
 
 void CTaFullScreenEffectLightning::Release()
@@ -151,7 +151,7 @@ void CTaFullScreenEffectLightning::Subdivide(int bolt, int first, int last)
         const CTaVector3 p0 = points[first];
         const CTaVector3 d = points[last] - p0;
         const float length = d.GetLength();
-        const CTaVector3 middle = p0 + d * ((NextUnit() + 1.0f) * 0.33f);
+        const CTaVector3 middle = p0 + d * ((NextLightningUnit() + 1.0f) * 0.33f);
         const CTaVector3 u = length != 0.0f ? d / length : d;
         // The coordinate axis along the smallest component of the direction.
         CTaVector3 axis(0.0f, 0.0f, 1.0f);
@@ -167,12 +167,12 @@ void CTaFullScreenEffectLightning::Subdivide(int bolt, int first, int last)
         if (p2.GetLength() > 0.0f)
             p2 = p2 / p2.GetLength();
         const float amplitude = 0.15f * length;
-        const float s1 = NextUnit() * 2.0f * amplitude - amplitude;
-        const float s2 = NextUnit() * 2.0f * amplitude - amplitude;
+        const float s1 = NextLightningUnit() * 2.0f * amplitude - amplitude;
+        const float s2 = NextLightningUnit() * 2.0f * amplitude - amplitude;
         CTaVector3 q = middle + p1 * s1 + p2 * s2;
         // A point below the floor is mirrored above it by a random fraction.
         if (m_fFloor > q.z)
-            q.z = m_fFloor + NextUnit() * (m_fFloor - q.z);
+            q.z = m_fFloor + NextLightningUnit() * (m_fFloor - q.z);
         const int mid = int(float(first + last) * 0.5f);
         points[mid] = q;
         Subdivide(bolt, first, mid);
