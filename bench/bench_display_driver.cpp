@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "TaBenchDriver.h"
 #include "TaBenchRawGL.h"
 #include "platform/gpu/TaGpuEffect.h"
 #include "render/TaDisplayDriver.h"
@@ -61,19 +62,9 @@ struct SDriver
 
     bool Create(uint32_t width, uint32_t height)
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
-        TTaString<char> reason;
-        ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
-        if (!system)
+        if (!ta_bench_driver::Start(width, height))
             return false;
-        CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-        window->SetWidth(width);
-        window->SetHeight(height);
-        window->Initialize("bench");
-        CTaVideoDriver::GetInstance()->Initialize(system);
         CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-        driver->Initialize(*window, false, false);
         ITaGpuEffect* effect = nullptr;
         if (TaGpuCreateEffect(driver->GetDevice(), kEffect, uint32_t(strlen(kEffect)), "bench.fx", &effect,
                               nullptr) != TA_GPU_OK)
@@ -96,11 +87,7 @@ struct SDriver
         if (Plain)
             Plain->Release();
         delete Shader;
-        CTaDisplayDriver::DeleteInstance();
-        CTaRenderTextureManager::DeleteInstance();
-        CTaDriverVertexBufferManager::DeleteInstance();
-        CTaVideoDriver::DeleteInstance();
-        CTaDisplayWindow::DeleteInstance();
+        ta_bench_driver::Stop();
     }
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TaBenchDriver.h"
 #include "TaBenchRawGL.h"
 #include "core/TaIdentifier.h"
 #include "files/TaBigFile.h"
@@ -95,21 +96,7 @@ const std::string& BigFile()
 
 bool StartDriver()
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (CTaDisplayDriver::GetInstance()->GetDevice())
-        return true;
-    TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
-    TTaString<char> reason;
-    ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
-    if (!system)
-        return false;
-    CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-    window->SetWidth(64);
-    window->SetHeight(64);
-    window->Initialize("bench");
-    CTaVideoDriver::GetInstance()->Initialize(system);
-    CTaDisplayDriver::GetInstance()->Initialize(*window, false, false);
-    return CTaDisplayDriver::GetInstance()->GetDevice() != nullptr;
+    return CTaDisplayDriver::GetInstance()->GetDevice() || ta_bench_driver::Start(64, 64);
 }
 
 void BM_FindTexture100KtxEntries(benchmark::State& state)

@@ -28,6 +28,7 @@ packages=(
   ffmpeg
   libbullet-dev
   libbox2d-dev
+  python3-numpy
 )
 missing=()
 for p in "${packages[@]}"; do

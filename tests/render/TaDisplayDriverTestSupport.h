@@ -110,29 +110,41 @@ protected:
         return lines;
     }
 
-    // Reads a render-target surface back as 32-bit ARGB values, row by row.
-    static std::vector<uint32_t> ReadPixels(ITaGpuSurface* target)
+    // Reads a render-target surface back as its bytes (any pixel size), rows
+    // top first without gaps.
+    static std::vector<uint8_t> ReadBytes(ITaGpuSurface* target)
     {
-        std::vector<uint32_t> pixels;
+        std::vector<uint8_t> bytes;
         STaGpuSurfaceDesc desc = {};
         if (!target || target->GetDesc(&desc) != TA_GPU_OK)
-            return pixels;
+            return bytes;
         ITaGpuSurface* plain = nullptr;
         if (Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, TA_GPU_POOL_SYSTEMMEM,
                                                   &plain) != TA_GPU_OK)
-            return pixels;
+            return bytes;
         Driver()->GetRenderTargetData(target, plain);
         STaGpuLockedRect locked = {};
         if (plain->LockRect(&locked, nullptr, TA_GPU_LOCK_READONLY) == TA_GPU_OK)
         {
-            pixels.resize(size_t(desc.Width) * desc.Height);
+            const size_t row = TaGpuRowPitch(desc.Format, desc.Width);
             for (uint32_t y = 0; y < desc.Height; ++y)
-                memcpy(pixels.data() + size_t(y) * desc.Width,
-                       static_cast<const uint8_t*>(locked.Bits) + size_t(y) * size_t(locked.Pitch),
-                       size_t(desc.Width) * 4);
+            {
+                const uint8_t* from = static_cast<const uint8_t*>(locked.Bits) + size_t(y) * size_t(locked.Pitch);
+                bytes.insert(bytes.end(), from, from + row);
+            }
             plain->UnlockRect();
         }
         plain->Release();
+        return bytes;
+    }
+
+    // Reads a render-target surface back as 32-bit ARGB values, row by row.
+    static std::vector<uint32_t> ReadPixels(ITaGpuSurface* target)
+    {
+        const std::vector<uint8_t> bytes = ReadBytes(target);
+        std::vector<uint32_t> pixels(bytes.size() / 4);
+        if (!pixels.empty())
+            memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
         return pixels;
     }
 };

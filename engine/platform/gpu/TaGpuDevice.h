@@ -605,6 +605,18 @@ public:
 };
 
 // The adapters, modes and device creation (the role of the Direct3D object).
+// Device kinds and resource kinds of CheckDeviceFormat (Direct3D 9's values).
+enum ETaGpuDeviceType : uint32_t
+{
+    TA_GPU_DEVTYPE_HAL = 1,
+    TA_GPU_DEVTYPE_REF = 2,
+};
+enum ETaGpuResourceType : uint32_t
+{
+    TA_GPU_RTYPE_SURFACE = 1,
+    TA_GPU_RTYPE_TEXTURE = 3,
+};
+
 class ITaGpuSystem
 {
 public:
@@ -615,6 +627,13 @@ public:
     virtual TaGpuResult EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, STaGpuDisplayMode* mode) = 0;
     virtual TaGpuResult GetAdapterDisplayMode(uint32_t adapter, STaGpuDisplayMode* mode) = 0;
     virtual TaGpuResult GetDeviceCaps(uint32_t adapter, STaGpuCaps* caps) = 0;
+    // Whether the adapter can make a resource of `resourceType` in
+    // `checkFormat` with `usage` (render target, depth-stencil or none) while
+    // the display runs in `adapterFormat`: TA_GPU_OK when it can,
+    // TA_GPU_ERR_NOTAVAILABLE when it cannot, TA_GPU_ERR_INVALIDCALL for an
+    // adapter that does not exist.
+    virtual TaGpuResult CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                          uint32_t usage, uint32_t resourceType, uint32_t checkFormat) = 0;
     // The device takes its window from parameters->DeviceWindow; `focus` is
     // kept for the caller's symmetry with the Direct3D call and not used.
     virtual TaGpuResult CreateDevice(uint32_t adapter, const STaGpuWindow& focus, uint32_t behaviourFlags,

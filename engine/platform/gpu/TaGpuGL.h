@@ -27,6 +27,12 @@ public:
     TaGpuResult EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, STaGpuDisplayMode* mode) override;
     TaGpuResult GetAdapterDisplayMode(uint32_t adapter, STaGpuDisplayMode* mode) override;
     TaGpuResult GetDeviceCaps(uint32_t adapter, STaGpuCaps* caps) override;
+    // Answered from the formats the device makes: render targets in
+    // A8R8G8B8, X8R8G8B8, the float formats (R16F included), depth-stencil
+    // in D24S8, plain textures in every format it samples. The display
+    // format does not matter.
+    TaGpuResult CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                                  uint32_t resourceType, uint32_t checkFormat) override;
     // Fails (TA_GPU_ERR_NOTAVAILABLE, with a log line) when no OpenGL 3.3
     // core context with clip control can be had for the window.
     TaGpuResult CreateDevice(uint32_t adapter, const STaGpuWindow& focus, uint32_t behaviourFlags,

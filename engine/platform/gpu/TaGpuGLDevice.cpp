@@ -1273,6 +1273,8 @@ public:
 }  // namespace ta_gpu
 
 using ta_gpu::CGLDevice;
+using ta_gpu::GLFormat;
+using ta_gpu::SGLFormat;
 
 CTaGpuGLSystem::CTaGpuGLSystem() = default;
 
@@ -1364,6 +1366,20 @@ TaGpuResult CTaGpuGLSystem::GetDeviceCaps(uint32_t adapter, STaGpuCaps* caps)
         return TA_GPU_ERR_INVALIDCALL;
     *caps = {8192, 8192, 4, TA_GPU_MAX_STREAMS, 256, 0xFFFFFF, 0xFFFFFF, 0xFFFE0300, 0xFFFF0300};
     return TA_GPU_OK;
+}
+
+TaGpuResult CTaGpuGLSystem::CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                              uint32_t usage, uint32_t resourceType, uint32_t checkFormat)
+{
+    if (adapter >= GetAdapterCount())
+        return TA_GPU_ERR_INVALIDCALL;
+    const SGLFormat format = GLFormat(checkFormat);
+    bool made = format.Internal != 0;
+    if (usage & TA_GPU_USAGE_DEPTHSTENCIL)
+        made = made && TaGpuFormatIsDepth(checkFormat);
+    else if (usage & TA_GPU_USAGE_RENDERTARGET)
+        made = made && !format.Compressed && !TaGpuFormatIsDepth(checkFormat);
+    return made ? TA_GPU_OK : TA_GPU_ERR_NOTAVAILABLE;
 }
 
 TaGpuResult CTaGpuGLSystem::CreateDevice(uint32_t adapter, const STaGpuWindow& focus, uint32_t behaviourFlags,

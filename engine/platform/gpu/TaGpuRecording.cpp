@@ -1,5 +1,6 @@
 #include "platform/gpu/TaGpuRecording.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gpu/TaGpuDeviceBase.h"
@@ -100,6 +101,24 @@ TaGpuResult CTaGpuRecordingSystem::GetDeviceCaps(uint32_t adapter, STaGpuCaps* c
         return TA_GPU_ERR_INVALIDCALL;
     CTaGpuRecordingDevice probe;
     return probe.GetDeviceCaps(caps);
+}
+
+void CTaGpuRecordingSystem::SetDeviceFormatRefused(uint32_t format, bool refused)
+{
+    std::erase(m_RefusedFormats, format);
+    if (refused)
+        m_RefusedFormats.push_back(format);
+}
+
+TaGpuResult CTaGpuRecordingSystem::CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                                     uint32_t usage, uint32_t resourceType, uint32_t checkFormat)
+{
+    if (adapter >= m_Adapters.size())
+        return TA_GPU_ERR_INVALIDCALL;
+    if (TaGpuFormatBytes(checkFormat) == 0 ||
+        std::find(m_RefusedFormats.begin(), m_RefusedFormats.end(), checkFormat) != m_RefusedFormats.end())
+        return TA_GPU_ERR_NOTAVAILABLE;
+    return TA_GPU_OK;
 }
 
 TaGpuResult CTaGpuRecordingSystem::CreateDevice(uint32_t adapter, const STaGpuWindow& focus, uint32_t behaviourFlags,

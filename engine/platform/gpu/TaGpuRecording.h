@@ -29,6 +29,10 @@ public:
     void AddMode(uint32_t adapter, const STaGpuDisplayMode& mode);
     // A device that CreateDevice refuses, for tests of the failure path.
     void SetCreateDeviceFails(bool fails) { m_CreateFails = fails; }
+    // A format that CheckDeviceFormat refuses from now on (or accepts again),
+    // for tests of the callers' fall-backs. Every format the device knows is
+    // accepted until refused.
+    void SetDeviceFormatRefused(uint32_t format, bool refused);
 
     uint32_t GetAdapterCount() override;
     TaGpuResult GetAdapterIdentifier(uint32_t adapter, uint32_t flags, STaGpuAdapterIdentifier* identifier) override;
@@ -36,6 +40,8 @@ public:
     TaGpuResult EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, STaGpuDisplayMode* mode) override;
     TaGpuResult GetAdapterDisplayMode(uint32_t adapter, STaGpuDisplayMode* mode) override;
     TaGpuResult GetDeviceCaps(uint32_t adapter, STaGpuCaps* caps) override;
+    TaGpuResult CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                                  uint32_t resourceType, uint32_t checkFormat) override;
     // The device records from its creation on.
     TaGpuResult CreateDevice(uint32_t adapter, const STaGpuWindow& focus, uint32_t behaviourFlags,
                              STaGpuPresentParameters* parameters, ITaGpuDevice** device) override;
@@ -49,6 +55,7 @@ private:
     };
     std::vector<SAdapter> m_Adapters;
     bool m_CreateFails = false;
+    std::vector<uint32_t> m_RefusedFormats;
 };
 
 // The log of a device made by CTaGpuRecordingSystem (empty for any other

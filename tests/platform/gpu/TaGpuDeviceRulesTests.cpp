@@ -266,6 +266,59 @@ TEST_P(DeviceRules, BadArgumentsAreRefused)
     buffer->Release();
 }
 
+// What CheckDeviceFormat accepts as a render-target texture the device
+// makes, and what it refuses the device refuses too (the GL back-end); the
+// recording system accepts every format it knows until a test refuses one.
+TEST_P(DeviceRules, CheckDeviceFormatAnswersWhatTheDeviceMakes)
+{
+    const uint32_t formats[] = {TA_GPU_FMT_A8R8G8B8, TA_GPU_FMT_X8R8G8B8, TA_GPU_FMT_R16F, TA_GPU_FMT_R32F,
+                                TA_GPU_FMT_A16B16G16R16F, TA_GPU_FMT_A32B32G32R32F, TA_GPU_FMT_DXT1,
+                                TA_GPU_FMT_DXT5, TA_GPU_FMT_D24S8};
+    STaGpuDisplayMode mode = {};
+    ASSERT_EQ(TA_GPU_OK, m_System->GetAdapterDisplayMode(0, &mode));
+    for (uint32_t format : formats)
+    {
+        SCOPED_TRACE(TaGpuFormatName(format));
+        const TaGpuResult answer = m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format,
+                                                               TA_GPU_USAGE_RENDERTARGET, TA_GPU_RTYPE_TEXTURE, format);
+        EXPECT_TRUE(answer == TA_GPU_OK || answer == TA_GPU_ERR_NOTAVAILABLE);
+        if (GetParam() == OPENGL)
+        {
+            ITaGpuTexture* texture = nullptr;
+            const TaGpuResult made =
+                m_Device->CreateTexture(8, 8, 1, TA_GPU_USAGE_RENDERTARGET, format, TA_GPU_POOL_DEFAULT, &texture);
+            EXPECT_EQ(answer == TA_GPU_OK, made == TA_GPU_OK);
+            if (texture)
+                texture->Release();
+        }
+    }
+    EXPECT_EQ(TA_GPU_OK, m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format, TA_GPU_USAGE_RENDERTARGET,
+                                                     TA_GPU_RTYPE_TEXTURE, TA_GPU_FMT_R16F));
+    EXPECT_EQ(TA_GPU_OK, m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format, TA_GPU_USAGE_DEPTHSTENCIL,
+                                                     TA_GPU_RTYPE_SURFACE, TA_GPU_FMT_D24S8));
+    EXPECT_EQ(TA_GPU_ERR_NOTAVAILABLE, m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format, 0,
+                                                                   TA_GPU_RTYPE_TEXTURE, 12345));
+    EXPECT_EQ(TA_GPU_ERR_INVALIDCALL, m_System->CheckDeviceFormat(7, TA_GPU_DEVTYPE_HAL, mode.Format, 0,
+                                                                  TA_GPU_RTYPE_TEXTURE, TA_GPU_FMT_A8R8G8B8));
+    if (GetParam() == OPENGL)
+    {
+        EXPECT_EQ(TA_GPU_ERR_NOTAVAILABLE,
+                  m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format, TA_GPU_USAGE_RENDERTARGET,
+                                              TA_GPU_RTYPE_TEXTURE, TA_GPU_FMT_DXT1));
+        return;
+    }
+    auto* recording = static_cast<CTaGpuRecordingSystem*>(m_System.get());
+    recording->SetDeviceFormatRefused(TA_GPU_FMT_R16F, true);
+    EXPECT_EQ(TA_GPU_ERR_NOTAVAILABLE, m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format,
+                                                                   TA_GPU_USAGE_RENDERTARGET, TA_GPU_RTYPE_TEXTURE,
+                                                                   TA_GPU_FMT_R16F));
+    EXPECT_EQ(TA_GPU_OK, m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format, TA_GPU_USAGE_RENDERTARGET,
+                                                     TA_GPU_RTYPE_TEXTURE, TA_GPU_FMT_R32F));
+    recording->SetDeviceFormatRefused(TA_GPU_FMT_R16F, false);
+    EXPECT_EQ(TA_GPU_OK, m_System->CheckDeviceFormat(0, TA_GPU_DEVTYPE_HAL, mode.Format, TA_GPU_USAGE_RENDERTARGET,
+                                                     TA_GPU_RTYPE_TEXTURE, TA_GPU_FMT_R16F));
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceRules, ::testing::Values(RECORDING, OPENGL),
                          [](const ::testing::TestParamInfo<EGpuBackEnd>& info) {
                              return info.param == RECORDING ? std::string("Recording") : std::string("OpenGL");

@@ -424,7 +424,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-game-xml.bf", {"player", "texture_resources", "user_resources"}},
         {"BF-level.bf", {"Cloister", "Courtyard", "Garden", "Ruins"}},
         {"BF-gamerules.bf", {"Courtyard"}},
-        {"BF-fx.bf", {"basic.fx"}},
+        {"BF-fx.bf", {"basic.fx", "blur.fx", "glow.fx", "hdr.fx", "lightning.fx", "singletexture.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
         {"BF-wav.bf", {"click"}},
         {"BF-sprite-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
