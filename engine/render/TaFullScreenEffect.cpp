@@ -1,0 +1,3 @@
+#include "render/TaFullScreenEffect.h"
+
+CTaRenderTexture* CTaFullScreenEffect::g_pSceneTexture = nullptr;
