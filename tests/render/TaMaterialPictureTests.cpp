@@ -62,6 +62,8 @@ protected:
     void SetUp() override
     {
         StartWith(TA_RENDER_BACKEND_OPENGL_HEADLESS, {}, true, SIZE, SIZE);
+        if (HasFatalFailure())
+            return;
         // Identity view and projection: positions are clip coordinates.
         m_Camera.SetViewMatrix(CTaMatrix44(1));
         m_Camera.SetProjectionMatrix(CTaMatrix44(1));

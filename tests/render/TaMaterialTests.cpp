@@ -497,6 +497,8 @@ protected:
     void SetUp() override
     {
         Materials::SetUp();
+        if (HasFatalFailure())
+            return;
         // Made before the display window: its viewport is set here.
         m_Camera.SetViewport(64.0f, 48.0f);
         m_Camera.SetZNear(1.0f);
