@@ -4,6 +4,8 @@
 // the target, so the GPU's work is inside the time.
 #include <benchmark/benchmark.h>
 
+#include "TaBenchDriver.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -61,19 +63,9 @@ struct SDriver
 
     bool Create(uint32_t width, uint32_t height)
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
-        TTaString<char> reason;
-        ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
-        if (!system)
+        if (!ta_bench_driver::StartHeadless(width, height, "bench"))
             return false;
-        CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-        window->SetWidth(width);
-        window->SetHeight(height);
-        window->Initialize("bench");
-        CTaVideoDriver::GetInstance()->Initialize(system);
         CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-        driver->Initialize(*window, false, false);
         ITaGpuEffect* effect = nullptr;
         if (TaGpuCreateEffect(driver->GetDevice(), kEffect, uint32_t(strlen(kEffect)), "bench.fx", &effect,
                               nullptr) != TA_GPU_OK)

@@ -7,6 +7,7 @@
 // work is inside the time.
 #include <benchmark/benchmark.h>
 
+#include "TaBenchDriver.h"
 #include "TaBenchRawGL.h"
 
 #include <unistd.h>
@@ -117,19 +118,7 @@ struct SEngine
 
     bool Create()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
-        TTaString<char> reason;
-        ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
-        if (!system)
-            return false;
-        CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-        window->SetWidth(kSize);
-        window->SetHeight(kSize);
-        window->Initialize("materials benchmark");
-        CTaVideoDriver::GetInstance()->Initialize(system);
-        CTaDisplayDriver::GetInstance()->Initialize(*window, false, false);
-        if (!CTaDisplayDriver::GetInstance()->GetDevice())
+        if (!ta_bench_driver::StartHeadless(kSize, kSize, "materials benchmark"))
             return false;
 
         Folder = fs::temp_directory_path() / ("bench_materials_" + std::to_string(getpid()));

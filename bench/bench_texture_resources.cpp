@@ -5,6 +5,8 @@
 // textures) and ends with glFinish, so the uploads are inside the time.
 #include <benchmark/benchmark.h>
 
+#include "TaBenchDriver.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,21 +97,9 @@ const std::string& BigFile()
 
 bool StartDriver()
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (CTaDisplayDriver::GetInstance()->GetDevice())
         return true;
-    TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
-    TTaString<char> reason;
-    ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
-    if (!system)
-        return false;
-    CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-    window->SetWidth(64);
-    window->SetHeight(64);
-    window->Initialize("bench");
-    CTaVideoDriver::GetInstance()->Initialize(system);
-    CTaDisplayDriver::GetInstance()->Initialize(*window, false, false);
-    return CTaDisplayDriver::GetInstance()->GetDevice() != nullptr;
+    return ta_bench_driver::StartHeadless(64, 64, "bench");
 }
 
 void BM_FindTexture100KtxEntries(benchmark::State& state)

@@ -99,8 +99,12 @@ public:
     // false when the file cannot be loaded.
     bool LoadFromFile(const TTaString<char>& path);
 
-    // Looks up the plain, skinned and silhouette techniques of that name and
-    // the 32 variants of each (see TaMaterial.cpp for the fall-backs).
+    // Looks up the techniques <name>, <name>Skinning, <name>Silhouette,
+    // <name>SkinningSilhouette and the variants <name><i> and
+    // <name>Skinning<i>. Missing ones fall back: silhouette and skinned to
+    // the plain technique; variant i to the silhouette one when bit 4 of i is
+    // set, else the plain one; skinned variant i to the skinned silhouette
+    // one when bit 4 is set and it exists, else the skinned one.
     void SetCurrentTechnique(const char* name);
     const TTaString<char>& GetCurrentTechnique() const { return m_sCurrentTechnique; }
     // The automatic parameters' handles in the effect (all null without one).
