@@ -47,18 +47,8 @@ namespace fs = std::filesystem;
 constexpr int kMaterials = 10000;
 constexpr uint32_t kSize = 256;
 
-// The 56-byte static sub-mesh vertex.
-struct SVertex
-{
-    float Position[3];
-    float TexCoord[2];
-    float Tangent[3];
-    float Binormal[3];
-    float Normal[3];
-};
-
 // A quad of 4 × 4 pixels at the top left; each material's world matrix moves it.
-const SVertex kQuad[4] = {
+const STaStaticSubMeshVertex kQuad[4] = {
     {{-1.0f, 1.0f, 0.5f}, {0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     {{-1.0f + 8.0f / kSize, 1.0f, 0.5f}, {1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     {{-1.0f, 1.0f - 8.0f / kSize, 0.5f}, {0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
@@ -211,7 +201,7 @@ void BM_Material_BeginIndexAndDraw10000(benchmark::State& state)
             {
                 material->BeginPass(pass);
                 driver->SetVertexDeclaration(&TaVertexDeclarations::StaticSubMesh);
-                driver->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, kQuad, sizeof(SVertex));
+                driver->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, kQuad, sizeof(STaStaticSubMeshVertex));
                 material->EndPass();
             }
             material->End();
@@ -396,9 +386,10 @@ void BM_RawGL_SameUniformsAndDraw10000(benchmark::State& state)
             glUniform1f(g.Floats[3], 1.0f);
             glUniform1i(g.Silhouette, 0);
             glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STREAM_DRAW);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SVertex), nullptr);
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SVertex), reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(SVertex), reinterpret_cast<const void*>(44));
+            const GLsizei stride = sizeof(STaStaticSubMeshVertex);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+            glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(44));
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, g.Pixels.data());

@@ -8,6 +8,21 @@
 #include "files/TaScriptTreeSerializerSML.h"
 #include "render/TaLightPrePassRenderer.h"
 
+namespace
+{
+
+// A material of that kind read from the node and appended; it stays in the
+// library whatever its load answers.
+template <class M>
+void AppendLoaded(CTaArray<CTaMaterial*>& materials, CTaScriptTreeNode* node)
+{
+    CTaMaterial* material = new M;
+    material->LoadFromStream(node);
+    materials.Add(material);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // CTaMaterialLibrary
 
@@ -34,22 +49,13 @@ bool CTaMaterialLibrary::LoadResourceFromFileHandle(CTaFileHandle* handle)
         m_aMaterialsNormalDepth = CTaArray<CTaMaterial*>(count);
         m_aMaterialsLightPrePassFinal = CTaArray<CTaMaterial*>(count);
     }
-    // Every material stays in the library whatever its load answers.
     for (int i = 0; i < count; ++i)
     {
         CTaScriptTreeNode* node = root->GetChild(i);
-        CTaMaterial* material = new CTaMaterial;
-        material->LoadFromStream(node);
-        m_aMaterials.Add(material);
-        CTaMaterial* shadow = new CTaMaterialShadow;
-        shadow->LoadFromStream(node);
-        m_aMaterialsShadow.Add(shadow);
-        CTaMaterial* normalDepth = new CTaMaterialNormalDepth;
-        normalDepth->LoadFromStream(node);
-        m_aMaterialsNormalDepth.Add(normalDepth);
-        CTaMaterial* final = new CTaMaterialLightPrePassFinal;
-        final->LoadFromStream(node);
-        m_aMaterialsLightPrePassFinal.Add(final);
+        AppendLoaded<CTaMaterial>(m_aMaterials, node);
+        AppendLoaded<CTaMaterialShadow>(m_aMaterialsShadow, node);
+        AppendLoaded<CTaMaterialNormalDepth>(m_aMaterialsNormalDepth, node);
+        AppendLoaded<CTaMaterialLightPrePassFinal>(m_aMaterialsLightPrePassFinal, node);
     }
     return true;
 }

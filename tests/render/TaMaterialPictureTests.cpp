@@ -41,17 +41,6 @@ std::string ImportedParameters(const std::string& diffuse, const std::string& ex
            extra;
 }
 
-// The 56-byte static sub-mesh vertex.
-struct SVertex
-{
-    float Position[3];
-    float TexCoord[2];
-    float Tangent[3];
-    float Binormal[3];
-    float Normal[3];
-};
-static_assert(sizeof(SVertex) == 56, "the static sub-mesh vertex");
-
 }  // namespace
 
 class MaterialPictures : public MaterialFixture
@@ -88,7 +77,7 @@ protected:
         Driver()->SetCullModeNone();
         Driver()->DisableZ();
         const float h = 1.0f / SIZE;
-        SVertex quad[4] = {};
+        STaStaticSubMeshVertex quad[4] = {};
         const float corners[4][4] = {{-1 - h, 1 + h, 0, 0}, {1 - h, 1 + h, 1, 0}, {-1 - h, -1 + h, 0, 1},
                                      {1 - h, -1 + h, 1, 1}};
         for (int v = 0; v < 4; ++v)
@@ -103,7 +92,7 @@ protected:
         {
             material.BeginPass(pass);
             Driver()->SetVertexDeclaration(&TaVertexDeclarations::StaticSubMesh);
-            Driver()->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+            Driver()->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, quad, sizeof(STaStaticSubMeshVertex));
             material.EndPass();
         }
         material.End();
