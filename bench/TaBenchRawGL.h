@@ -84,6 +84,19 @@ inline GLuint LinkRawProgram(const char* vs, const char* ps)
     return program;
 }
 
+// A colour texture of width × height bound as the framebuffer's target,
+// with the viewport over it.
+inline void MakeRawTarget(uint32_t width, uint32_t height, GLuint& framebuffer, GLuint& texture)
+{
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+}
+
 struct SRawGL
 {
     EGLDisplay Display = EGL_NO_DISPLAY;
@@ -98,14 +111,7 @@ struct SRawGL
         Height = height;
         if (!MakeRawContext(Display, Context))
             return false;
-        glGenTextures(1, &Texture);
-        glBindTexture(GL_TEXTURE_2D, Texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glGenFramebuffers(1, &Fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Texture, 0);
-        glViewport(0, 0, GLsizei(width), GLsizei(height));
+        MakeRawTarget(width, height, Fbo, Texture);
         const char* vs = "#version 330 core\nlayout(location = 0) in vec4 p;\nlayout(location = 1) in vec4 c;\n"
                          "out vec4 v;\nvoid main() { gl_Position = p; v = c; }\n";
         const char* ps = "#version 330 core\nin vec4 v;\nout vec4 o;\nvoid main() { o = v; }\n";

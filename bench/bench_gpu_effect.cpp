@@ -193,13 +193,7 @@ struct SRawGL
     {
         if (!ta_bench_gl::MakeRawContext(Display, Context))
             return false;
-        glGenTextures(1, &Target);
-        glBindTexture(GL_TEXTURE_2D, Target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &Fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target, 0);
-        glViewport(0, 0, kSize, kSize);
+        ta_bench_gl::MakeRawTarget(kSize, kSize, Fbo, Target);
         const char* vs = "#version 330 core\nlayout(location = 0) in vec4 p;\nlayout(location = 1) in vec2 t;\n"
                          "uniform mat4 g_mWorld;\nout vec2 v;\n"
                          "void main() { gl_Position = p * g_mWorld; v = t; }\n";

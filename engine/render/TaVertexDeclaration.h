@@ -102,3 +102,15 @@ extern CTaVertexDeclaration Sprite;          // 16 bytes
 extern CTaVertexDeclaration Drawer;          // 16 bytes
 extern CTaVertexDeclaration DebugPrimitive;  // 16 bytes
 }  // namespace TaVertexDeclarations
+
+// The vertex the StaticSubMesh declaration reads: position, texture
+// coordinate, tangent, binormal and normal, floats in that order.
+struct STaStaticSubMeshVertex
+{
+    float Position[3];
+    float TexCoord[2];
+    float Tangent[3];
+    float Binormal[3];
+    float Normal[3];
+};
+static_assert(sizeof(STaStaticSubMeshVertex) == 56, "the static sub-mesh vertex");

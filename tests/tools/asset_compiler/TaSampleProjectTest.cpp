@@ -424,7 +424,10 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-game-xml.bf", {"player", "texture_resources", "user_resources"}},
         {"BF-level.bf", {"Cloister", "Courtyard", "Garden", "Ruins"}},
         {"BF-gamerules.bf", {"Courtyard"}},
-        {"BF-fx.bf", {"basic.fx", "blur.fx", "glow.fx", "hdr.fx", "lightning.fx", "singletexture.fx"}},
+        {"BF-fx.bf", {"basic.fx", "blur.fx", "glow.fx", "hdr.fx", "lightning.fx", "singletexture.fx",
+                      "entity_standard.fx", "entity_standard_shadow.fx", "entity_standard_nd.fx",
+                      "entity_standard_direct.fx", "entity_extended.fx", "entity_extended_shadow.fx",
+                      "entity_extended_nd.fx", "entity_extended_direct.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
         {"BF-wav.bf", {"click"}},
         {"BF-sprite-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
@@ -432,7 +435,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-sprite-on-4-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
         {"BF-sprite-info.bf", {"hero", "logo"}},
         {"BF-string-table.bf", {"english"}},
-        {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga"}},
+        {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga", "_nomap_nrm.tga",
+                                "_nomap_black.tga", "_nomap_white.tga", "_nomap_grey.tga", "_default.tga"}},
         {"BF-dataset.bf", {"enemy"}},
     };
     for (const auto& [bigFile, expected] : filled)
@@ -482,7 +486,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
             ++textures;
         }
     }
-    EXPECT_EQ(textures, 12);
+    EXPECT_EQ(textures, 17);
     for (const SBigFileEntry& entry : bigFiles["BF-textures-tga.bf"])
     {
         if (entry.Name.find("wall_color") != std::string::npos)
