@@ -340,6 +340,7 @@ TEST_F(InputDriverScripted, PadsAreFoundByNativeId)
     Pad(5)->SetNative(101);  // the first pad with that id answers
     EXPECT_EQ(TA_INPUT_DEVICE_PAD_1, m_driver->GetEnumFromPad(Pad(5)));
 
+    // The user is never read: any reference stands in for one.
     CTaArray<CTaInputDevice*> devices;
     m_driver->GetUserDevices(*reinterpret_cast<const CTaUser*>(&devices), devices);
     ASSERT_EQ(TA_INPUT_DEVICE_COUNT, devices.GetCount());
