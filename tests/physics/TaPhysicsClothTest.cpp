@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "interaction/TaInputDriver.h"
 #include "physics/TaPhysicsCloth.h"
 #include "physics/TaPhysicsTestSupport.h"
 #include "platform/input/TaInputBackendScripted.h"
-#include "platform/input/TaInputDriver.h"
 #include "render/TaDisplayDriverTestSupport.h"
 
 namespace

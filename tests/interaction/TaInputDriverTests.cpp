@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "interaction/TaInputDriver.h"
 #include "platform/input/TaInputBackendScripted.h"
-#include "platform/input/TaInputDriver.h"
 
 namespace input_driver_tests
 {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "math/TaVector2.h"
-#include "platform/input/TaInputDevice.h"
+#include "interaction/TaInputDevice.h"
 
 class CTaInputDeviceMouse : public CTaInputDevice
 {

@@ -7,7 +7,7 @@
 // Costs: two arrays of 23 floats. Main thread only.
 #pragma once
 
-#include "platform/input/TaInputDevice.h"
+#include "interaction/TaInputDevice.h"
 
 class CTaInputDevicePaddle : public CTaInputDevice
 {

@@ -1,4 +1,4 @@
-#include "platform/input/TaInputDevicePaddle.h"
+#include "interaction/TaInputDevicePaddle.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/input/TaInputDeviceMouse.h"
+#include "interaction/TaInputDeviceMouse.h"
 
 #include "platform/input/TaInputBackend.h"
 

@@ -11,7 +11,7 @@
 // Costs: two 94-byte key tables and two arrays of 96 floats. Main thread only.
 #pragma once
 
-#include "platform/input/TaInputDevice.h"
+#include "interaction/TaInputDevice.h"
 
 class CTaInputDeviceKeyboard : public CTaInputDevice
 {

@@ -1,4 +1,4 @@
-#include "platform/input/TaInputDriver.h"
+#include "interaction/TaInputDriver.h"
 
 #include "platform/input/TaInputBackend.h"
 #include "platform/input/TaInputBackendSdl.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/input/TaInputDriver.h"
+#include "interaction/TaInputDriver.h"
 #include "platform/os/TaOsProcess.h"
 #include "platform/window/TaWindow.h"
 

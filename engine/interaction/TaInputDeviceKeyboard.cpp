@@ -1,4 +1,4 @@
-#include "platform/input/TaInputDeviceKeyboard.h"
+#include "interaction/TaInputDeviceKeyboard.h"
 
 #include <cstring>
 

@@ -18,10 +18,10 @@
 #include <cstdint>
 
 #include "core/TaArray.h"
-#include "platform/input/TaInputDevice.h"
-#include "platform/input/TaInputDeviceKeyboard.h"
-#include "platform/input/TaInputDeviceMouse.h"
-#include "platform/input/TaInputDevicePaddle.h"
+#include "interaction/TaInputDevice.h"
+#include "interaction/TaInputDeviceKeyboard.h"
+#include "interaction/TaInputDeviceMouse.h"
+#include "interaction/TaInputDevicePaddle.h"
 
 class CTaInputBackend;
 class CTaUser;

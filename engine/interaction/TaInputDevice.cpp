@@ -1,8 +1,8 @@
-#include "platform/input/TaInputDevice.h"
+#include "interaction/TaInputDevice.h"
 
 #include <utility>
 
-#include "platform/input/TaInputDriver.h"
+#include "interaction/TaInputDriver.h"
 
 CTaInputDevice::CTaInputDevice(uint32_t stateCount) : m_stateCount(stateCount)
 {

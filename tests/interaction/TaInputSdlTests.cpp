@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "interaction/TaInputDriver.h"
 #include "platform/input/TaInputBackendSdl.h"
-#include "platform/input/TaInputDriver.h"
 #include "platform/window/TaWindow.h"
 
 namespace input_sdl_tests
