@@ -10,11 +10,6 @@ namespace
 const uint8_t PCM_SUB_FORMAT[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                     0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 void SwapU16(uint8_t* p) { std::swap(p[0], p[1]); }
 
 void SwapU32(uint8_t* p)
@@ -72,7 +67,7 @@ bool TaParseWaveFile(const void* image, uint32_t imageSize, uint32_t fileSize, S
     const uint8_t* bytes = static_cast<const uint8_t*>(image);
     if (!bytes || imageSize < 12 || imageSize > fileSize)
         return false;
-    if (std::memcmp(bytes, "RIFF", 4) != 0 || uint64_t(ReadU32(bytes + 4)) + 8 != fileSize ||
+    if (std::memcmp(bytes, "RIFF", 4) != 0 || uint64_t(TaWaveReadU32(bytes + 4)) + 8 != fileSize ||
         std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return false;
 
@@ -86,7 +81,7 @@ bool TaParseWaveFile(const void* image, uint32_t imageSize, uint32_t fileSize, S
         if (offset + 8 > imageSize)
             return false;  // a header beyond the bytes held
         const uint8_t* header = bytes + offset;
-        const uint32_t size = ReadU32(header + 4);
+        const uint32_t size = TaWaveReadU32(header + 4);
         const uint64_t body = offset + 8;
         const uint64_t end = body + size;
         if (end > fileSize)
@@ -95,7 +90,7 @@ bool TaParseWaveFile(const void* image, uint32_t imageSize, uint32_t fileSize, S
         {
             if (end > imageSize || size < 2)
                 return false;
-            const uint16_t tag = uint16_t(bytes[body] | (bytes[body + 1] << 8));
+            const uint16_t tag = TaWaveReadU16(bytes + body);
             const uint32_t minimum = MinimumFormatSize(tag);
             if (minimum == 0 || size < minimum)
                 return false;

@@ -11,6 +11,14 @@
 #include <cstdint>
 
 constexpr uint32_t TA_WAVE_FORMAT_SIZE = 52;
+
+// Little-endian fields, read byte by byte.
+inline uint16_t TaWaveReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t TaWaveReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
 constexpr uint16_t TA_WAVE_FORMAT_PCM = 0x0001;
 constexpr uint16_t TA_WAVE_FORMAT_IEEE_FLOAT = 0x0003;
 constexpr uint16_t TA_WAVE_FORMAT_XMA2 = 0x0166;
@@ -36,12 +44,8 @@ struct STaWaveFormat
     // The plain PCM header (tag 1, extension size 0) of 16-bit data.
     static STaWaveFormat Pcm16(uint16_t channels, uint32_t sampleRate);
 
-    uint16_t U16(uint32_t at) const { return uint16_t(Bytes[at] | (Bytes[at + 1] << 8)); }
-    uint32_t U32(uint32_t at) const
-    {
-        return uint32_t(Bytes[at]) | (uint32_t(Bytes[at + 1]) << 8) | (uint32_t(Bytes[at + 2]) << 16) |
-               (uint32_t(Bytes[at + 3]) << 24);
-    }
+    uint16_t U16(uint32_t at) const { return TaWaveReadU16(Bytes + at); }
+    uint32_t U32(uint32_t at) const { return TaWaveReadU32(Bytes + at); }
 };
 static_assert(sizeof(STaWaveFormat) == TA_WAVE_FORMAT_SIZE, "the format block is 52 bytes");
 

@@ -349,7 +349,9 @@ TEST_F(SoundDriver, StreamReadsThatWaitOrFail)
     voice->Release();
 
     // A read that fails at its start; a file that does not open.
-    script = SReaderScript{script.File};
+    SReaderScript fresh;
+    fresh.File = script.File;
+    script = fresh;
     script.Starts = {TA_SOUND_STREAM_READ_ERROR};
     voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
     ASSERT_NE(nullptr, voice);

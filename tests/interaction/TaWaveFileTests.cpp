@@ -193,7 +193,9 @@ TEST(WaveFile, FilesOfSoxAndFfmpeg)
                 EXPECT_TRUE(p.Format.HasPcmSubFormat()) << c.Name;
             }
             if (c.Offset)
+            {
                 EXPECT_EQ(c.Offset, p.DataOffset) << c.Name;
+            }
             EXPECT_EQ(std::string("data"), std::string(file.begin() + p.DataOffset - 8, file.begin() + p.DataOffset - 4))
                 << c.Name;
             EXPECT_EQ(Get32(file, p.DataOffset - 4), p.DataSize) << c.Name;
@@ -224,7 +226,9 @@ TEST(WaveFile, DamagedCopiesAreRefused)
                 copy[4 + i] = uint8_t(size >> (8 * i));
             // Cut inside a header or a body before the data's end: refused.
             if (cut < whole.DataOffset + whole.DataSize)
+            {
                 EXPECT_FALSE(Parse(copy).Ok) << "patched " << cut;
+            }
         }
     }
     for (uint32_t fmtSize = 0; fmtSize < 40; ++fmtSize)
