@@ -17,6 +17,7 @@
 #include "interaction/TaSoundStreamFile.h"
 #include "interaction/TaSoundTestSupport.h"
 #include "platform/audio/TaAudioDeviceCapture.h"
+#include "support/TaLogCatcher.h"
 
 namespace
 {
@@ -561,6 +562,29 @@ TEST(SoundDriverSdl, ASoundReachesSdlsDiskDriver)
         ASSERT_EQ(s[n] / 32768.0f, frames[start + 2 * n + 1]) << n;
     }
     fs::remove_all(folder);
+}
+
+// An SDL output that cannot be had: no engine, and one warning with SDL's
+// reason however often the driver tries.
+TEST(SoundDriverSdl, AnOutputThatFailsIsLoggedOnce)
+{
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    ta_test_support::LogCatcher log;
+    CTaSoundDriver* driver = CTaSoundDriver::GetInstance();
+    EXPECT_FALSE(driver->Initialize(4, 1));
+    EXPECT_FALSE(driver->Initialize(4, 1));
+    EXPECT_FALSE(driver->HasEngine());
+    EXPECT_EQ(1.0f, driver->GetMasterVolume());
+    driver->Release();
+    if (restore.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    const std::vector<std::string> lines = log.Matching("Audio:");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("no_such_driver")) << lines[0];
 }
 
 }  // namespace
