@@ -239,6 +239,55 @@ void CTaAudioVoice::SkipPlayedBuffers()
     m_position = 0.0;  // a buffer queued later starts at its first frame
 }
 
+namespace
+{
+
+// Adds one source frame through the gains (output d, source s at d x sources + s).
+inline void AddFrame(float* frame, const float* gains, const float* a, uint32_t sources, uint32_t outputChannels)
+{
+    for (uint32_t d = 0; d < outputChannels; ++d)
+    {
+        const float* row = gains + d * sources;
+        float sum = 0.0f;
+        for (uint32_t s = 0; s < sources; ++s)
+            sum += row[s] * a[s];
+        frame[d] += sum;
+    }
+}
+
+// Mixes frames of one buffer while both frames around the read position lie
+// inside it, for one sample width: the bulk of the work. Returns the frames done.
+template <uint32_t Bits>
+uint32_t MixInside(const uint8_t* data, uint32_t bufferFrames, uint32_t blockAlign, uint32_t sources,
+                   const float* gains, float* out, uint32_t frames, uint32_t outputChannels, double& position,
+                   double step)
+{
+    constexpr uint32_t bytes = Bits / 8;
+    float a[TA_AUDIO_MAX_CHANNELS];
+    uint32_t f = 0;
+    for (; f < frames; ++f)
+    {
+        const uint64_t index = uint64_t(position);
+        if (index + 1 >= bufferFrames)
+            break;
+        const float t = float(position - double(index));
+        const uint8_t* p = data + index * blockAlign;
+        for (uint32_t s = 0; s < sources; ++s)
+            a[s] = DecodeSample(p + s * bytes, Bits);
+        if (t != 0.0f)
+        {
+            p += blockAlign;
+            for (uint32_t s = 0; s < sources; ++s)
+                a[s] += (DecodeSample(p + s * bytes, Bits) - a[s]) * t;
+        }
+        AddFrame(out + size_t(f) * outputChannels, gains, a, sources, outputChannels);
+        position += step;
+    }
+    return f;
+}
+
+}  // namespace
+
 void CTaAudioVoice::Mix(float* out, uint32_t frames, uint32_t outputChannels, double step)
 {
     const uint32_t sources = m_format.Channels;
@@ -247,11 +296,37 @@ void CTaAudioVoice::Mix(float* out, uint32_t frames, uint32_t outputChannels, do
         gains[i] = m_matrix[i] * m_volume;
     float a[TA_AUDIO_MAX_CHANNELS];
     float b[TA_AUDIO_MAX_CHANNELS];
-    for (uint32_t f = 0; f < frames; ++f)
+    for (uint32_t f = 0; f < frames;)
     {
         SkipPlayedBuffers();
         if (m_count == 0)
             return;
+        const SQueued& first = m_queue[m_head];
+        auto inside = &MixInside<16>;
+        switch (m_format.BitsPerSample)
+        {
+        case 8:
+            inside = &MixInside<8>;
+            break;
+        case 24:
+            inside = &MixInside<24>;
+            break;
+        case 32:
+            inside = &MixInside<32>;
+            break;
+        default:
+            break;
+        }
+        f += inside(first.Buffer.Data, first.Frames, m_format.BlockAlign, sources, gains,
+                    out + size_t(f) * outputChannels, frames - f, outputChannels, m_position, step);
+        if (f == frames)
+            break;
+        SkipPlayedBuffers();
+        if (m_count == 0)
+            return;
+
+        // The last frame of a buffer: the next one may be in the next buffer,
+        // at the start of this one again, or nowhere.
         const uint64_t index = uint64_t(m_position);
         const float t = float(m_position - double(index));
         DecodeFrame(m_queue[m_head], index, a);
@@ -262,16 +337,9 @@ void CTaAudioVoice::Mix(float* out, uint32_t frames, uint32_t outputChannels, do
             for (uint32_t s = 0; s < sources; ++s)
                 a[s] += (b[s] - a[s]) * t;
         }
-        float* frame = out + size_t(f) * outputChannels;
-        for (uint32_t d = 0; d < outputChannels; ++d)
-        {
-            const float* row = gains + d * sources;
-            float sum = 0.0f;
-            for (uint32_t s = 0; s < sources; ++s)
-                sum += row[s] * a[s];
-            frame[d] += sum;
-        }
+        AddFrame(out + size_t(f) * outputChannels, gains, a, sources, outputChannels);
         m_position += step;
+        ++f;
     }
     SkipPlayedBuffers();  // the end is heard right after the last frame is read
 }

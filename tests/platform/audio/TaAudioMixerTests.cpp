@@ -133,6 +133,51 @@ TEST_F(AudioMixer, QueueOrderLoopsAndEnds)
     EXPECT_EQ(1, ends.Ends);
 }
 
+// Interpolation reads on across buffer boundaries as if the queue were one
+// buffer (0 past its end), at ratios that land between frames.
+TEST_F(AudioMixer, InterpolationAcrossBuffers)
+{
+    Open(2);
+    const int16_t a[] = {100, 200, 300};
+    const int16_t b[] = {400};
+    const int16_t c[] = {500, -600, 700, -800};
+    const std::vector<int16_t> all = {100, 200, 300, 400, 500, -600, 700, -800};
+    for (float ratio : {0.75f, 0.5f, 1.25f, 2.0f})
+    {
+        SEndCounter ends;
+        CTaAudioVoice* voice = m_mixer.CreateVoice({1, 48000, 16, 2}, &ends);
+        ASSERT_NE(nullptr, voice);
+        for (const auto& part : {std::make_pair(a, sizeof(a)), std::make_pair(b, sizeof(b)), std::make_pair(c, sizeof(c))})
+        {
+            STaAudioBuffer buffer;
+            buffer.Data = reinterpret_cast<const uint8_t*>(part.first);
+            buffer.Bytes = uint32_t(part.second);
+            buffer.EndOfStream = part.first == c;
+            ASSERT_TRUE(voice->SubmitBuffer(buffer));
+        }
+        voice->SetFrequencyRatio(ratio);
+        voice->Start();
+        const uint32_t frames = uint32_t(all.size() / ratio) + 2;
+        const std::vector<float> out = m_capture->Pull(frames);
+        for (uint32_t n = 0; n < frames; ++n)
+        {
+            const double position = double(n) * ratio;
+            const size_t i = size_t(position);
+            float expected = 0.0f;
+            if (i < all.size())
+            {
+                const float t = float(position - double(i));
+                const float x = all[i] / 32768.0f;
+                const float y = i + 1 < all.size() ? all[i + 1] / 32768.0f : 0.0f;
+                expected = t != 0.0f ? x + (y - x) * t : x;
+            }
+            EXPECT_EQ(expected, out[2 * n]) << "ratio " << ratio << " frame " << n;
+        }
+        EXPECT_EQ(1, ends.Ends) << ratio;
+        m_mixer.DestroyVoice(voice);
+    }
+}
+
 TEST_F(AudioMixer, MasterVolumeAndClipping)
 {
     Open(2);
