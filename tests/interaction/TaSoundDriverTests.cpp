@@ -25,6 +25,31 @@ namespace
 using namespace sound_test_support;
 namespace fs = std::filesystem;
 
+// Sets an environment variable for a scope, then puts back what was there.
+class CScopedEnvironment
+{
+public:
+    CScopedEnvironment(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* previous = std::getenv(name);
+        m_had = previous != nullptr;
+        m_previous = previous ? previous : "";
+        setenv(name, value.c_str(), 1);
+    }
+    ~CScopedEnvironment()
+    {
+        if (m_had)
+            setenv(m_name, m_previous.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_previous;
+};
+
 // A device that never opens: the driver then has no engine.
 class CDeviceThatFails : public CTaAudioDeviceNull
 {
@@ -519,12 +544,6 @@ TEST(SoundDriverSdl, ASoundReachesSdlsDiskDriver)
     const fs::path folder = ta_test_support::UniqueTestFolder("sound");
     fs::create_directories(folder);
     const fs::path file = folder / "out.raw";
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string restore = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
-
     std::vector<int16_t> s(4800);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = int16_t(std::lround(12000.0 * std::sin(double(i) * 2.0 * M_PI * 440.0 / 48000.0)));
@@ -533,21 +552,25 @@ TEST(SoundDriverSdl, ASoundReachesSdlsDiskDriver)
     CTaBaseSound* sound =
         CTaBaseSoundManager::GetInstance()->CreateBaseSound(data.data(), unsigned(data.size()), 1, 48000);
     ASSERT_NE(nullptr, sound);
-    CTaSoundDriver* driver = CTaSoundDriver::GetInstance();
-    ASSERT_TRUE(driver->Initialize(4, 1));
-    EXPECT_EQ(2, driver->GetMaxOutputChannels());
-    CTaSoundVoiceBuffered* voice = driver->ReserveFreeBufferedSoundVoice(sound, false);
-    ASSERT_NE(nullptr, voice);
-    voice->Play(false, nullptr);
-    for (int wait = 0; wait < 5000 && !voice->IsEnd(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(voice->IsEnd());
-    driver->Release();
+    {
+        CScopedEnvironment driverName("SDL_AUDIODRIVER", "disk");
+        CScopedEnvironment fileName("SDL_DISKAUDIOFILE", file.string());
+        CScopedEnvironment delay("SDL_DISKAUDIODELAY", "1");
+        CTaSoundDriver* driver = CTaSoundDriver::GetInstance();
+        EXPECT_TRUE(driver->Initialize(4, 1));
+        EXPECT_EQ(2, driver->GetMaxOutputChannels());
+        CTaSoundVoiceBuffered* voice = driver->ReserveFreeBufferedSoundVoice(sound, false);
+        EXPECT_NE(nullptr, voice);
+        if (voice)
+        {
+            voice->Play(false, nullptr);
+            for (int wait = 0; wait < 5000 && !voice->IsEnd(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(voice->IsEnd());
+        }
+        driver->Release();
+    }
     CTaBaseSoundManager::GetInstance()->DestroyBaseSound(sound);
-    if (restore.empty())
-        unsetenv("SDL_AUDIODRIVER");
-    else
-        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
 
     const Bytes raw = ta_test_support::ReadFileBytes(file);
     std::vector<float> frames(raw.size() / sizeof(float));
@@ -568,9 +591,7 @@ TEST(SoundDriverSdl, ASoundReachesSdlsDiskDriver)
 // reason however often the driver tries.
 TEST(SoundDriverSdl, AnOutputThatFailsIsLoggedOnce)
 {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string restore = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    CScopedEnvironment driverName("SDL_AUDIODRIVER", "no_such_driver");
     ta_test_support::LogCatcher log;
     CTaSoundDriver* driver = CTaSoundDriver::GetInstance();
     EXPECT_FALSE(driver->Initialize(4, 1));
@@ -578,10 +599,6 @@ TEST(SoundDriverSdl, AnOutputThatFailsIsLoggedOnce)
     EXPECT_FALSE(driver->HasEngine());
     EXPECT_EQ(1.0f, driver->GetMasterVolume());
     driver->Release();
-    if (restore.empty())
-        unsetenv("SDL_AUDIODRIVER");
-    else
-        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
     const std::vector<std::string> lines = log.Matching("Audio:");
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("no_such_driver")) << lines[0];
