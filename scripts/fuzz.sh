@@ -14,12 +14,12 @@ build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh -j "$(nproc)"
+cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh fuzz_wave -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh; do
+for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh fuzz_wave; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
@@ -59,6 +59,16 @@ for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx f
     # Navigation-mesh files as the engine writes them (plain and word-swapped)
     # for the target's own meshes, written by the target's start-up.
     fuzz_navmesh) (cd "$build" && TA_NAVMESH_SEED_DIR="$corpus" ./fuzz_navmesh) ;;
+    fuzz_wave)
+      # WAV files as sox and ffmpeg write them: plain PCM with a LIST chunk,
+      # extensible 24-bit and 5.1 with a fact chunk, odd 8-bit data and its pad.
+      sox -n -r 8000 -b 16 -c 1 "$corpus/mono16.wav" synth 0.01 sine 440
+      sox -n -r 8000 -b 24 -c 2 "$corpus/stereo24.wav" synth 0.01 sine 440
+      sox -n -r 8000 -b 16 -c 6 "$corpus/surround.wav" synth 0.005 sine 440
+      sox -n -r 8000 -b 8 -c 1 "$corpus/odd8.wav" synth 1001s sine 440
+      ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.01 -ac 1 -c:a pcm_s16le \
+        "$corpus/ffmpeg16.wav"
+      ;;
     fuzz_gpu_texture_file)
       # DDS files of each block format and uncompressed, a KTX 1.1 of one BC1
       # block, and TGA files (raw, run-length, grey).

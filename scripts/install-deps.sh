@@ -25,7 +25,7 @@ packages=(
   glslang-tools
   libxml2-utils
   libcgal-dev libgmp-dev libmpfr-dev
-  ffmpeg
+  ffmpeg sox
   libbullet-dev
   libbox2d-dev
   python3-numpy

@@ -5,7 +5,7 @@
 
 #include "physics/TaPhysicsGlobalSettings.h"
 #include "physics/TaPhysicsSpringSystem.h"
-#include "platform/input/TaInputDriver.h"
+#include "interaction/TaInputDriver.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaVertexDeclaration.h"
 

@@ -2,9 +2,12 @@
 // triangle list), its update at rest and under gravity, Release and a second
 // Initialize, the vertex buffer, and the recorded drawing.
 #include <cmath>
+#include <vector>
 
+#include "interaction/TaInputDriver.h"
 #include "physics/TaPhysicsCloth.h"
 #include "physics/TaPhysicsTestSupport.h"
+#include "platform/input/TaInputBackendScripted.h"
 #include "render/TaDisplayDriverTestSupport.h"
 
 namespace
@@ -222,5 +225,42 @@ TEST_F(TaClothRenderTest, OneIndexedTriangleListFromUserMemory)
     cloth.RenderShadow();
     cloth.RenderLPPFinal();
     EXPECT_EQ("", Log());
+}
+
+// The debug sphere follows keys held on the keyboard, placed as on a French
+// keyboard: the key in the place of an English Q is "a" (+x), A is "q" (-x),
+// W is "z" (+y); each update moves the sphere one unit per held key.
+TEST_F(TaClothTest, TheDebugSphereFollowsHeldKeys)
+{
+    CTaInputBackendScripted keys;
+    CTaInputDriver* driver = CTaInputDriver::GetInstance();
+    driver->SetBackend(&keys);
+    driver->Initialize(nullptr);
+    CTaPhysicsCloth cloth;
+    cloth.Initialize(15);
+    const struct
+    {
+        std::vector<uint32_t> ScanCodes;
+        CTaVector3 Centre;
+    } frames[] = {
+        {{0x10}, CTaVector3(1, 0, 0)},        // Q: "a"
+        {{0x10, 0x11}, CTaVector3(2, 1, 0)},  // and W: "z"
+        {{}, CTaVector3(2, 1, 0)},
+        {{0x1E, 0x1F}, CTaVector3(1, 0, 0)},  // A: "q", S: "s"
+        {{0x1E}, CTaVector3(0, 0, 0)},
+    };
+    for (const auto& frame : frames)
+    {
+        keys.ReleaseAll();
+        for (uint32_t code : frame.ScanCodes)
+            keys.SetKey(code, true);
+        driver->Update(0.016f);
+        cloth.Update(0.016f);
+        EXPECT_EQ(frame.Centre, CTaPhysicsCloth::GetDebugSphereCentre());
+    }
+    keys.ReleaseAll();
+    driver->Update(0.016f);
+    driver->Release();
+    driver->SetBackend(nullptr);
 }
 }  // namespace
