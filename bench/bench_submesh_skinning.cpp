@@ -10,6 +10,7 @@
 #include "TaBenchProcess.h"
 
 #include "math/TaMatrix44.h"
+#include "math/TaQuaternion.h"
 #include "objects/TaSubMesh.h"
 #include "objects/TaSubMeshInstance.h"
 
@@ -58,22 +59,11 @@ SSkinScene* Scene()
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         for (int32_t b = 0; b < scene->SubMesh->GetBoneCount(); ++b)
         {
-            float q[4] = {unit(random), unit(random), unit(random), unit(random)};
-            const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-            const float x = q[0] / length, y = q[1] / length, z = q[2] / length, w = q[3] / length;
-            CTaMatrix44 m(1);
-            m.m[0] = 1 - 2 * (y * y + z * z);
-            m.m[1] = 2 * (x * y + z * w);
-            m.m[2] = 2 * (x * z - y * w);
-            m.m[4] = 2 * (x * y - z * w);
-            m.m[5] = 1 - 2 * (x * x + z * z);
-            m.m[6] = 2 * (y * z + x * w);
-            m.m[8] = 2 * (x * z + y * w);
-            m.m[9] = 2 * (y * z - x * w);
-            m.m[10] = 1 - 2 * (x * x + y * y);
-            m.m[12] = 10.0f * unit(random);
-            m.m[13] = 10.0f * unit(random);
-            m.m[14] = 10.0f * unit(random);
+            CTaQuaternion q(unit(random), unit(random), unit(random), unit(random));
+            q.normalize();
+            const CTaVector3 move(10.0f * unit(random), 10.0f * unit(random), 10.0f * unit(random));
+            CTaMatrix44 m;
+            m.SetTR(move, q);
             scene->Matrices.push_back(m);
         }
         return scene;

@@ -24,18 +24,13 @@
 #include <string>
 #include <vector>
 
-using namespace ta_submesh_test;
 
-namespace
+namespace ta_submesh_test
 {
 
 CTaMatrix44 Translation(float x, float y, float z)
 {
-    CTaMatrix44 m(1);
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
+    return CTaMatrix44::makeTranslation(CTaVector3(x, y, z));
 }
 
 class SubMeshInstances : public ta_render_test::DisplayDriverFixture
@@ -109,7 +104,6 @@ void FillThree(CTaLoaderSubMesh& file)
     file.m_vertices[1].Frame[6] = 0.6f; // a frame of its own: normal (0.6, 0, 1)
 }
 
-} // namespace
 
 TEST_F(SubMeshInstances, CPUSkinningSumsTheInfluencesAndUsesTheIdentityPastTheMatrices)
 {
@@ -491,3 +485,5 @@ TEST_F(SubMeshInstances, OnTheGPUASkinnedSubMeshCoversThePixelsOfItsCPUTwin)
     for (ITaGpuEffect* effect : effects)
         effect->Release();
 }
+
+} // namespace ta_submesh_test

@@ -29,9 +29,8 @@
 #include <string>
 #include <vector>
 
-using namespace ta_submesh_test;
 
-namespace
+namespace ta_submesh_test
 {
 
 // The recording device, a temporary folder, and the sub-mesh and mesh
@@ -112,7 +111,6 @@ float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
     return value;
 }
 
-} // namespace
 
 TEST_F(SubMeshFiles, BytesPerVertexByFlagsAndWhatTheEngineKeeps)
 {
@@ -415,3 +413,5 @@ TEST_F(SubMeshFiles, BigFileEntriesAreFoundThroughTheRegistry)
     EXPECT_EQ(CTaResourceManagerManager::GetInstance()->FindManager(TAID::GetSingleton()->resource_type_sub_mesh),
               nullptr);
 }
+
+} // namespace ta_submesh_test

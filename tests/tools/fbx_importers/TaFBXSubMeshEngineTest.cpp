@@ -11,6 +11,7 @@
 #include "files/TaFileHandle.h"
 #include "files/TaFileSystemUnCached.h"
 #include "math/TaMatrix44.h"
+#include "math/TaQuaternion.h"
 #include "objects/TaLoaderSubMesh.h"
 #include "objects/TaMeshManager.h"
 #include "objects/TaSubMeshInstance.h"
@@ -34,7 +35,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace ta_fbx_submesh_engine_test
 {
 
 const char* const kScenes[] = {"box", "huesitos", "animation_with_skeleton"};
@@ -106,7 +107,6 @@ protected:
     static inline bool s_imported = true;
 };
 
-} // namespace
 
 // The files as the importer's own byte writer wrote them before it wrote
 // through CTaLoaderSubMesh::Save (size and CRC-64 of each, taken from the
@@ -207,24 +207,11 @@ TEST_F(FBXSubMeshesInTheEngine, CPUSkinningOfHuesitosIsTheWeightedSumOfTheFileRe
     std::vector<CTaMatrix44> matrices;
     for (int32_t b = 0; b < boneCount; ++b)
     {
-        float q[4] = {unit(random), unit(random), unit(random), unit(random)};
-        const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-        for (float& c : q)
-            c /= length;
-        const float x = q[0], y = q[1], z = q[2], w = q[3];
-        CTaMatrix44 m(1);
-        m.m[0] = 1 - 2 * (y * y + z * z);
-        m.m[1] = 2 * (x * y + z * w);
-        m.m[2] = 2 * (x * z - y * w);
-        m.m[4] = 2 * (x * y - z * w);
-        m.m[5] = 1 - 2 * (x * x + z * z);
-        m.m[6] = 2 * (y * z + x * w);
-        m.m[8] = 2 * (x * z + y * w);
-        m.m[9] = 2 * (y * z - x * w);
-        m.m[10] = 1 - 2 * (x * x + y * y);
-        m.m[12] = 10.0f * unit(random);
-        m.m[13] = 10.0f * unit(random);
-        m.m[14] = 10.0f * unit(random);
+        CTaQuaternion q(unit(random), unit(random), unit(random), unit(random));
+        q.normalize();
+        const CTaVector3 move(10.0f * unit(random), 10.0f * unit(random), 10.0f * unit(random));
+        CTaMatrix44 m;
+        m.SetTR(move, q);
         matrices.push_back(m);
     }
 
@@ -295,3 +282,5 @@ TEST_F(FBXSubMeshesInTheEngine, CPUSkinningOfHuesitosIsTheWeightedSumOfTheFileRe
     EXPECT_LE(worstPosition, 1e-4) << "at vertex " << worst;
     EXPECT_LE(worstDirection, 4e-3);
 }
+
+} // namespace ta_fbx_submesh_engine_test
