@@ -92,9 +92,9 @@ void BM_OurSkinning(benchmark::State& state)
 
 glm::vec3 Unpacked(const CTaHENDN3& packed)
 {
-    CTaVector3 v;
-    v.LoadHENDN3(&packed);
-    return glm::vec3(v.x, v.y, v.z);
+    glm::vec3 v;
+    TaUnpackHENDN3(packed.word, v.x, v.y, v.z);
+    return v;
 }
 
 glm::vec3 NormalisedOrZero(const glm::vec3& v)

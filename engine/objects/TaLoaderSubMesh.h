@@ -19,6 +19,11 @@
 // Colours are kept as floats in 0..1 and stored as component x 255
 // truncated; loading gives byte x 0.003921569 back.
 //
+// Every reader of the format reads through this class (the engine's
+// CTaSubMesh, the asset compiler, the FBX importer's writer), so that all of
+// them refuse the same files: counts the bytes cannot hold, triangle indices
+// outside the vertices, negative bones.
+//
 // Cost: one record per vertex (with its own influence and extra arrays) and
 // the whole file in memory while it is loaded or saved.
 #pragma once

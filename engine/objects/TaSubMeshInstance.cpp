@@ -17,11 +17,11 @@ const float TA_IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // Adds w × (d turned by the rotation part of m) to sum.
 inline void TaAddDirection(float* sum, const CTaHENDN3& packed, const float* m, float w)
 {
-    CTaVector3 d;
-    d.LoadHENDN3(&packed);
-    sum[0] += w * (d.x * m[0] + d.y * m[4] + d.z * m[8]);
-    sum[1] += w * (d.x * m[1] + d.y * m[5] + d.z * m[9]);
-    sum[2] += w * (d.x * m[2] + d.y * m[6] + d.z * m[10]);
+    float x, y, z;
+    TaUnpackHENDN3(packed.word, x, y, z);
+    sum[0] += w * (x * m[0] + y * m[4] + z * m[8]);
+    sum[1] += w * (x * m[1] + y * m[5] + z * m[9]);
+    sum[2] += w * (x * m[2] + y * m[6] + z * m[10]);
 }
 
 // v scaled to length 1; a zero vector stays zero.
