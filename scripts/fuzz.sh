@@ -14,12 +14,12 @@ build=${2:-$root/build-fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh fuzz_wave -j "$(nproc)"
+cmake --build "$build" --target fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh fuzz_wave fuzz_submesh -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh fuzz_wave; do
+for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx fuzz_anm fuzz_gpu_texture_file fuzz_navmesh fuzz_wave fuzz_submesh; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   case $target in
@@ -69,6 +69,8 @@ for target in fuzz_sml fuzz_xml fuzz_texture_image fuzz_psd fuzz_ies fuzz_glfx f
       ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.01 -ac 1 -c:a pcm_s16le \
         "$corpus/ffmpeg16.wav"
       ;;
+    # Sub-mesh files written by CTaLoaderSubMesh, from the target's start-up.
+    fuzz_submesh) (cd "$build" && TA_SUBMESH_SEED_DIR="$corpus" ./fuzz_submesh) ;;
     fuzz_gpu_texture_file)
       # DDS files of each block format and uncompressed, a KTX 1.1 of one BC1
       # block, and TGA files (raw, run-length, grey).

@@ -12,11 +12,6 @@ float TaHENDN3ClampUnit(float v)
     return 1.0f;  // above 1, or NaN
 }
 
-// Sign-extends the field of the given width that sits in the top bits of word.
-int32_t TaHENDN3TopField(uint32_t wordShiftedToTop, int width)
-{
-    return static_cast<int32_t>(wordShiftedToTop) >> (32 - width);
-}
 }  // namespace
 
 void CTaVector3::StoreHENDN3(CTaHENDN3* out) const
@@ -31,8 +26,5 @@ void CTaVector3::StoreHENDN3(CTaHENDN3* out) const
 
 void CTaVector3::LoadHENDN3(const CTaHENDN3* in)
 {
-    const uint32_t word = in->word;
-    x = static_cast<float>(TaHENDN3TopField(word << 21, 11)) * (1.0f / 1023.0f);
-    y = static_cast<float>(TaHENDN3TopField(word << 10, 11)) * (1.0f / 1023.0f);
-    z = static_cast<float>(TaHENDN3TopField(word, 10)) * (1.0f / 511.0f);
+    TaUnpackHENDN3(in->word, x, y, z);
 }

@@ -45,6 +45,21 @@ inline uint16_t TaFloatToHalf(float value)
     return static_cast<uint16_t>(sign | result);
 }
 
+// For values a reader takes as plain numbers (bone matrices in a half-float
+// texture): the exponent field 31 would read as infinity or NaN, so finite
+// magnitudes above 65504 and infinities become +-65504 and NaN becomes 0
+// before the conversion above.
+inline uint16_t TaFloatToHalfFinite(float value)
+{
+    if (value != value)
+        return 0;
+    if (value > 65504.0f)
+        value = 65504.0f;
+    else if (value < -65504.0f)
+        value = -65504.0f;
+    return TaFloatToHalf(value);
+}
+
 inline float TaHalfToFloat(uint16_t half)
 {
     const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;

@@ -1,5 +1,7 @@
 #include "objects/TaLoaderSubMesh.h"
 
+#include "core/TaLog.h"
+
 #include "files/TaFileHandle.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaSerialLoader.h"
@@ -173,31 +175,88 @@ bool CTaLoaderSubMesh::BytesHoldCounts(const uint8_t* data, size_t size)
 bool CTaLoaderSubMesh::Load(CTaFileHandle* handle)
 {
     Clear();
+    m_sLoadError.clear();
     if (!handle || handle->GetOpenMode() != e_file_system_open_mode_read_binary)
+    {
+        m_sLoadError = "not open for binary reading";
         return false;
+    }
+    const std::string name = handle->GetName().GetText();
     const int size = CTaFileSystemUnCached::GetSize(handle);
     std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
     const int read = size > 0 ? CTaFileSystemUnCached::Read(handle, bytes.data(), size) : 0;
     const bool closed = CTaFileSystemUnCached::Close(handle) == e_file_system_error_none;
-    if (size < 0 || read != size || !closed || !BytesHoldCounts(bytes.data(), bytes.size()))
-        return false;
-    CTaSerialLoader loader(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (size < 0 || read != size || !closed)
+        return Refuse(name.c_str(), "the file could not be read whole");
+    return LoadFromMemory(bytes.data(), bytes.size(), name.c_str());
+}
+
+bool CTaLoaderSubMesh::LoadFromMemory(const uint8_t* data, size_t size, const char* name)
+{
+    Clear();
+    m_sLoadError.clear();
+    if (!BytesHoldCounts(data, size))
+        return Refuse(name, "its counts need more bytes than it holds, or one is negative");
+    // The loader only reads through its pointer.
+    CTaSerialLoader loader(const_cast<uint8_t*>(data), static_cast<unsigned long>(size));
     if (!Serialize(loader) || loader.hasOverflowed())
+        return Refuse(name, "its records end early");
+    std::string why;
+    if (!CheckRecords(why))
+        return Refuse(name, why);
+    return true;
+}
+
+bool CTaLoaderSubMesh::CheckRecords(std::string& why) const
+{
+    const size_t vertexCount = m_vertices.size();
+    for (size_t i = 0; i < m_triangles.size(); ++i)
     {
-        Clear();
-        return false;
+        const int32_t index = m_triangles[i];
+        if (index < 0 || static_cast<size_t>(index) >= vertexCount)
+        {
+            why = "triangle index " + std::to_string(index) + " of triangle " + std::to_string(i / 3) +
+                  " is outside its " + std::to_string(vertexCount) + " vertices";
+            return false;
+        }
+    }
+    for (size_t v = 0; v < vertexCount; ++v)
+    {
+        for (const STaLoaderSubMeshInfluence& influence : m_vertices[v].Influences)
+        {
+            if (influence.Bone < 0)
+            {
+                why = "vertex " + std::to_string(v) + " names bone " + std::to_string(influence.Bone);
+                return false;
+            }
+        }
     }
     return true;
+}
+
+bool CTaLoaderSubMesh::Refuse(const char* name, const std::string& why)
+{
+    Clear();
+    m_sLoadError = why;
+    TaLog(TA_LOG_ERROR, TA_LOG_TYPE_MESH, 0, "Unable to load the sub-mesh '%s': %s", name ? name : "",
+          why.c_str());
+    return false;
+}
+
+bool CTaLoaderSubMesh::SaveToMemory(std::vector<uint8_t>& out)
+{
+    out.assign(static_cast<size_t>(Size()), 0);
+    CTaSerialSaver saver(out.data(), static_cast<unsigned long>(out.size()));
+    return Serialize(saver) && !saver.hasOverflowed();
 }
 
 bool CTaLoaderSubMesh::Save(CTaFileHandle* handle)
 {
     if (!handle || handle->GetOpenMode() != e_file_system_open_mode_write_binary)
         return false;
-    const int32_t size = Size();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    CTaSerialSaver saver(bytes.data(), static_cast<unsigned long>(bytes.size()));
-    bool written = Serialize(saver) && !saver.hasOverflowed();
+    std::vector<uint8_t> bytes;
+    bool written = SaveToMemory(bytes);
+    const int size = static_cast<int>(bytes.size());
     written = written && (size == 0 || CTaFileSystemUnCached::Write(handle, bytes.data(), size) == size);
     if (!written)
     {

@@ -19,12 +19,18 @@
 // Colours are kept as floats in 0..1 and stored as component x 255
 // truncated; loading gives byte x 0.003921569 back.
 //
+// Every reader of the format reads through this class (the engine's
+// CTaSubMesh, the asset compiler, the FBX importer's writer), so that all of
+// them refuse the same files: counts the bytes cannot hold, triangle indices
+// outside the vertices, negative bones.
+//
 // Cost: one record per vertex (with its own influence and extra arrays) and
 // the whole file in memory while it is loaded or saved.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CTaFileHandle;
@@ -81,13 +87,27 @@ public:
     // Reads a whole sub-mesh file from a handle open for binary reading and
     // closes it (the handle is deleted, as CTaFileSystemUnCached::Close does).
     // False, with the loader cleared, for another open mode, a short read, a
-    // failed close, or a file whose counts need more bytes than it holds.
+    // failed close, or bytes that LoadFromMemory refuses; a file refused for
+    // its contents is logged with the handle's name.
     bool Load(CTaFileHandle* handle);
+    // Reads a sub-mesh from bytes in memory (a big-file entry read whole).
+    // False, with the loader cleared and one error line naming `name`, for
+    // counts the bytes cannot hold (checked before anything is allocated) and
+    // for records that CheckRecords refuses.
+    bool LoadFromMemory(const uint8_t* data, size_t size, const char* name);
+    // Why the last load failed, in words ("" after a good load).
+    const std::string& GetLoadError() const { return m_sLoadError; }
+    // The check every reader of the format makes, the engine's and the tools'
+    // alike: each triangle index lies within 0..vertices - 1 and no bone
+    // index is negative. False with the first fault in words.
+    bool CheckRecords(std::string& why) const;
     // Writes the file to a handle open for binary writing and closes it
     // (committing the write). False for another open mode or a failed write
     // or close (the target then stays as it was).
     bool Save(CTaFileHandle* handle);
-    // The bytes Save writes.
+    // The bytes Save writes, replacing what `out` held; true.
+    bool SaveToMemory(std::vector<uint8_t>& out);
+    // The number of bytes Save writes.
     int32_t Size();
 
     // The most influences of one vertex; 0 without vertices.
@@ -120,4 +140,10 @@ protected:
     // by the serializer given. Arrays that do not match their counts are
     // made to (zero-filled), so loading fills a cleared loader. True.
     bool Serialize(ITaSerializer& serializer);
+
+private:
+    // Clears and logs the refusal of the sub-mesh `name`; false.
+    bool Refuse(const char* name, const std::string& why);
+
+    std::string m_sLoadError;
 };

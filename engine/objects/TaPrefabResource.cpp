@@ -35,7 +35,7 @@
 
 namespace
 {
-CTaIdentifier IdentifierOf(const CTaScriptTreeNode* node, const CTaIdentifier& attribute)
+CTaIdentifier AttributeIdentifierOf(const CTaScriptTreeNode* node, const CTaIdentifier& attribute)
 {
     TTaString<char> text = node->GetAttributeValueAsString(attribute);
     text.ToLower();
@@ -68,7 +68,7 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
         return factory ? factory(pool, name) : nullptr;
     }
     if (kind == id->prefab)
-        return new CTaPrefab(pool, name, IdentifierOf(node, id->prefab_resource_identifier));
+        return new CTaPrefab(pool, name, AttributeIdentifierOf(node, id->prefab_resource_identifier));
     return nullptr;
 }
 
@@ -394,7 +394,7 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
             for (int32_t o = 0; o < child->GetChildCount(); ++o)
             {
                 CTaScriptTreeNode* node = child->GetChild(o);
-                CTaMovable* object = NewTemplate(node, id->global, IdentifierOf(node, id->name));
+                CTaMovable* object = NewTemplate(node, id->global, AttributeIdentifierOf(node, id->name));
                 if (!object)
                     continue;
                 if (const CTaScriptTreeAttribute* layer = node->FindAttribute(id->layer))
@@ -412,7 +412,7 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
                 CTaScriptTreeNode* list = node->FindChild(id->data_set_list);
                 if (!list)
                     continue;
-                if (CTaMovable* object = FindObject(IdentifierOf(node, id->name)))
+                if (CTaMovable* object = FindObject(AttributeIdentifierOf(node, id->name)))
                     object->SerializeDataSetFrom(list);
             }
         }
@@ -424,7 +424,7 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
     if (CTaScriptTreeNode* plugins = root->FindChild(id->plugins))
     {
         for (int32_t i = 0; i < plugins->GetChildCount(); ++i)
-            AddPlugin(IdentifierOf(plugins->GetChild(i), id->name));
+            AddPlugin(AttributeIdentifierOf(plugins->GetChild(i), id->name));
     }
     if (CTaScriptTreeNode* dataSets = root->FindChild(id->data_set_list))
     {
@@ -438,8 +438,8 @@ bool CTaPrefabResource::LoadPrefabResource(CTaScriptTreeNode* root)
                 const CTaScriptTreeNode* data = node->GetChild(e);
                 if (data->GetIdentifier() != id->data || data->GetAttributeValueAsString(id->type) != "object")
                     continue;
-                CTaData* entry = instance->FindData(IdentifierOf(data, id->name));
-                CTaMovable* object = FindObject(IdentifierOf(data, id->value));
+                CTaData* entry = instance->FindData(AttributeIdentifierOf(data, id->name));
+                CTaMovable* object = FindObject(AttributeIdentifierOf(data, id->value));
                 if (entry && object)
                 {
                     entry->SetObjectName(data->GetAttributeValueAsString(id->value));

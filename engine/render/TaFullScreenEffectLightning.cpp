@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/TaLog.h"
-#include "core/TaRandomValue.h"
+#include "math/TaRandomValue.h"
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
 

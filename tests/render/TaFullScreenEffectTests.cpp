@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/TaRandomValue.h"
+#include "math/TaRandomValue.h"
 #include "platform/gpu/TaGpuRecording.h"
 #include "render/TaDrawer.h"
 #include "render/TaFullScreenEffectBlur.h"

@@ -140,15 +140,11 @@ uint32_t PackNormal11_11_10(float x, float y, float z)
 
 bool OptimizeSubMeshFaces(CTaLoaderSubMesh& mesh)
 {
+    std::string why;
+    if (!mesh.CheckRecords(why))
+        return false;
     const size_t vertexCount = mesh.m_vertices.size();
-    std::vector<uint32_t> indices(mesh.m_triangles.size());
-    for (size_t i = 0; i < indices.size(); ++i)
-    {
-        const int32_t index = mesh.m_triangles[i];
-        if (index < 0 || static_cast<size_t>(index) >= vertexCount)
-            return false;
-        indices[i] = static_cast<uint32_t>(index);
-    }
+    std::vector<uint32_t> indices(mesh.m_triangles.begin(), mesh.m_triangles.end());
     std::vector<uint32_t> order;
     if (!TaOptimizeVertexCache(indices.data(), indices.size(), static_cast<uint32_t>(vertexCount), order))
         return false;
@@ -195,14 +191,18 @@ void ConvertSubMeshPS3(const TTaString<char>& source, const TTaString<char>& out
     CTaLoaderSubMesh mesh;
     if (!mesh.Load(handle))
     {
-        Fail("ConvertSubMeshPS3: '%s' is not a sub-mesh file (its counts do not fit its size)\n", source.GetText());
+        std::fprintf(stderr, "ConvertSubMeshPS3: '%s' is not a sound sub-mesh file (%s): not converted\n",
+                     source.GetText(), mesh.GetLoadError().c_str());
+        std::fflush(stderr);
+        CTaProcess::s_bProcessErrorOccured = true;
         return;
     }
+    // The loader has refused negative bones; the PS3 layout holds 256.
     for (const STaLoaderSubMeshVertex& vertex : mesh.m_vertices)
     {
         for (const STaLoaderSubMeshInfluence& influence : vertex.Influences)
         {
-            if (influence.Bone < 0 || influence.Bone >= TA_SUBMESH_PS3_MAX_BONES)
+            if (influence.Bone >= TA_SUBMESH_PS3_MAX_BONES)
             {
                 Fail("ConvertSubMeshPS3: '%s' names bone %d, outside the skeleton's 256 bones: not converted\n",
                      source.GetText(), influence.Bone);
@@ -212,7 +212,7 @@ void ConvertSubMeshPS3(const TTaString<char>& source, const TTaString<char>& out
     }
     if (!OptimizeSubMeshFaces(mesh))
     {
-        Fail("ConvertSubMeshPS3: '%s' has a triangle index outside its %d vertices: not converted\n",
+        Fail("ConvertSubMeshPS3: the triangles of '%s' (%d vertices) could not be reordered: not converted\n",
              source.GetText(), static_cast<int>(mesh.m_vertices.size()));
         return;
     }

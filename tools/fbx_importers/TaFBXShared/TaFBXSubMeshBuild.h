@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <vector>
 
+class CTaLoaderSubMesh;
+
 // The shape of one vertex record: seven counts.
 struct STaFBXVertexLayout
 {
@@ -138,8 +140,11 @@ public:
     // The flags the layout gives: a UV block with a UV set, a colour block with
     // a colour, a tangent frame with a normal, a skin block with influences.
     int32_t GetFileFlags() const;
-    // The whole sub-mesh file (layout in TaFBXSubMeshWriter.cpp), replacing
-    // what `out` held.
+    // The sub-mesh's records as the sub-mesh file holds them
+    // (objects/TaLoaderSubMesh.h, the one description of the format),
+    // replacing what `out` held.
+    void BuildSubMesh(CTaLoaderSubMesh& out) const;
+    // The whole sub-mesh file, replacing what `out` held.
     void BuildFile(std::vector<uint8_t>& out) const;
     // Writes the file through a temporary file renamed over `path`: a failed
     // write leaves an earlier file whole. False when it was not written (a

@@ -1,24 +1,23 @@
-// The sub-mesh files of the FBX mesh importer: one binary file per written
-// sub-mesh, and the clean-up of numbered files that an earlier run of the same
-// mesh left behind.
+// The sub-mesh files of the FBX mesh importer: one file per written
+// sub-mesh, made of the build's records and written by CTaLoaderSubMesh
+// (objects/TaLoaderSubMesh.h, the layout), and the clean-up of numbered files
+// that an earlier run of the same mesh left behind.
 //
-// File layout, every number little-endian, no padding anywhere:
-//
-//   header   6 x int32   0, 0, vertex count, flags, triangle count, 0
-//   vertex   (vertex count times, each with the parts its flags ask for)
-//     position        3 x f32                       always
-//     UV              int32 0, f32 u, f32 v, f32 0  flag 1 (v is the stored 1 - v)
-//     colour          int32 0, 3 x u8 r, g, b       flag 2 (7 bytes; component x 255 truncated)
-//     tangent frame   9 x f32 tangent, binormal, normal   flag 4 (missing tangent or binormal: zeros)
-//     skin            int32 n, n x 56-byte entries  flag 8
-//       entry: bone-space position (3 x f32), tangent, binormal, normal
-//              (3 x 3 x f32, directions only), int32 skeleton bone id, f32 weight
-//   indices  3 x uint32 per triangle
+// What the importer puts in the records: flag 1 when the layout has a UV set
+// (v is the stored 1 - v), flag 2 with a colour (the first colour's red,
+// green and blue), flag 4 with a normal (a missing tangent or binormal is
+// zeros), flag 8 with influences: per vertex the influences up to the last
+// non-zero weight, each with the vertex in the bone's bind space, the
+// directions turned by the bind matrix, the skeleton's bone id and the weight.
+// The extra block (flag 16) is never written.
 #include "TaFBXShared/TaFBXMeshImporter.h"
 
 #include "core/TaLog.h"
 #include "files/TaDirectory.h"
+#include "files/TaFileHandle.h"
+#include "files/TaFileSystemUnCached.h"
 #include "math/TaHalf.h"
+#include "objects/TaLoaderSubMesh.h"
 #include "platform/os/TaOsFile.h"
 
 #include <algorithm>
@@ -30,42 +29,9 @@
 namespace
 {
 
-// The writer's buffer starts this large so that ordinary sub-meshes never grow it.
-constexpr size_t INITIAL_BUFFER_BYTES = 1u << 20;
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
+void CopyFloats(float* to, const uint8_t* at, int count)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void PutS32(std::vector<uint8_t>& out, int32_t value)
-{
-    PutU32(out, static_cast<uint32_t>(value));
-}
-
-void PutF32(std::vector<uint8_t>& out, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    PutU32(out, bits);
-}
-
-// Three floats of a record as they are stored (the machine's order, which is
-// little-endian on every target).
-void PutRecordFloats(std::vector<uint8_t>& out, const uint8_t* at)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        float value;
-        std::memcpy(&value, at + 4 * i, 4);
-        PutF32(out, value);
-    }
-}
-
-void PutZeros(std::vector<uint8_t>& out, size_t count)
-{
-    out.insert(out.end(), count, 0);
+    std::memcpy(to, at, static_cast<size_t>(count) * 4);
 }
 
 float HalfAt(const uint8_t* at)
@@ -75,22 +41,10 @@ float HalfAt(const uint8_t* at)
     return TaHalfToFloat(half);
 }
 
-// The colour byte of one component: component x 255 truncated toward zero,
-// its low 8 bits (1.0 gives 255, 0.5 gives 127). A value no 32-bit integer
-// holds (infinity, NaN) gives 0.
-uint8_t ColorByte(float component)
+void PutVector(float* to, const CTaFBXVector4& v)
 {
-    const double scaled = static_cast<double>(component) * 255.0;
-    if (!(scaled > -2147483649.0 && scaled < 2147483648.0))
-        return 0;
-    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xffu);
-}
-
-void PutVector(std::vector<uint8_t>& out, const CTaFBXVector4& v)
-{
-    PutF32(out, static_cast<float>(v[0]));
-    PutF32(out, static_cast<float>(v[1]));
-    PutF32(out, static_cast<float>(v[2]));
+    for (int i = 0; i < 3; ++i)
+        to[i] = static_cast<float>(v[i]);
 }
 
 CTaFBXVector4 RecordVector(const uint8_t* at)
@@ -116,18 +70,15 @@ int32_t CTaFBXSubMeshBuild::GetFileFlags() const
     return flags;
 }
 
-void CTaFBXSubMeshBuild::BuildFile(std::vector<uint8_t>& out) const
+void CTaFBXSubMeshBuild::BuildSubMesh(CTaLoaderSubMesh& out) const
 {
-    out.clear();
-    out.reserve(INITIAL_BUFFER_BYTES);
+    out.Clear();
     const int32_t flags = GetFileFlags();
     const int32_t vertexCount = GetVertexCount();
-    PutS32(out, 0);
-    PutS32(out, 0);
-    PutS32(out, vertexCount);
-    PutS32(out, flags);
-    PutS32(out, static_cast<int32_t>(m_indices.size() / 3));
-    PutS32(out, 0);
+    out.m_iVertexCount = vertexCount;
+    out.m_iFlags = flags;
+    out.m_iTriangleCount = static_cast<int32_t>(m_indices.size() / 3);
+    out.m_vertices.resize(static_cast<size_t>(vertexCount));
 
     const STaFBXVertexLayout& layout = m_layout;
     const bool hasNormal = layout.Normals > 0;
@@ -136,36 +87,25 @@ void CTaFBXSubMeshBuild::BuildFile(std::vector<uint8_t>& out) const
     for (int32_t v = 0; v < vertexCount; ++v)
     {
         const uint8_t* record = GetVertex(v);
+        STaLoaderSubMeshVertex& vertex = out.m_vertices[static_cast<size_t>(v)];
         // A layout without positions has no first 12 bytes to copy.
         if (layout.Positions > 0)
-            PutRecordFloats(out, record);
-        else
-            PutZeros(out, 12);
+            CopyFloats(vertex.Position, record, 3);
         if (flags & FILE_FLAG_UV)
-        {
-            const uint8_t* uv = record + layout.GetUVOffset();
-            PutS32(out, 0);
-            out.insert(out.end(), uv, uv + 8);
-            PutF32(out, 0.0f);
-        }
+            CopyFloats(vertex.UV, record + layout.GetUVOffset(), 2);
         if (flags & FILE_FLAG_COLOR)
         {
             const uint8_t* color = record + layout.GetColorOffset();
-            PutS32(out, 0);
             for (int c = 0; c < 3; ++c)
-                out.push_back(ColorByte(HalfAt(color + 2 * c)));
+                vertex.Color[c] = HalfAt(color + 2 * c);
         }
         if (flags & FILE_FLAG_TANGENT_FRAME)
         {
             if (hasTangent)
-                PutRecordFloats(out, record + layout.GetTangentOffset());
-            else
-                PutZeros(out, 12);
+                CopyFloats(vertex.Frame, record + layout.GetTangentOffset(), 3);
             if (hasBinormal)
-                PutRecordFloats(out, record + layout.GetBinormalOffset());
-            else
-                PutZeros(out, 12);
-            PutRecordFloats(out, record + layout.GetNormalOffset());
+                CopyFloats(vertex.Frame + 3, record + layout.GetBinormalOffset(), 3);
+            CopyFloats(vertex.Frame + 6, record + layout.GetNormalOffset(), 3);
         }
         if (flags & FILE_FLAG_SKIN)
         {
@@ -174,53 +114,53 @@ void CTaFBXSubMeshBuild::BuildFile(std::vector<uint8_t>& out) const
             int32_t n = std::min(layout.Influences, CTaFBXMeshImporter::MAX_INFLUENCES);
             while (n > 0 && HalfAt(skin + 2 * (n - 1)) == 0.0f)
                 --n;
-            PutS32(out, n);
+            vertex.Influences.resize(static_cast<size_t>(n));
             const CTaFBXVector4 position =
                 layout.Positions > 0 ? RecordVector(record) : CTaFBXVector4(0.0, 0.0, 0.0, 1.0);
             for (int32_t k = 0; k < n; ++k)
             {
+                STaLoaderSubMeshInfluence& influence = vertex.Influences[static_cast<size_t>(k)];
                 const uint8_t l = skin[8 + k];
                 const bool known = l < m_bindMatrices.size() && l < m_boneIds.size();
                 const CTaFBXMatrix bind = known ? m_bindMatrices[l] : CTaFBXMatrix();
                 CTaFBXMatrix rotation = bind;
                 rotation.SetT(CTaFBXVector4(0.0, 0.0, 0.0, 1.0));
-                PutVector(out, bind.MultT(position));
+                PutVector(influence.Position, bind.MultT(position));
                 if (hasNormal && hasTangent)
-                    PutVector(out, rotation.MultT(RecordVector(record + layout.GetTangentOffset())));
-                else
-                    PutZeros(out, 12);
+                    PutVector(influence.Tangent, rotation.MultT(RecordVector(record + layout.GetTangentOffset())));
                 if (hasNormal && hasBinormal)
-                    PutVector(out, rotation.MultT(RecordVector(record + layout.GetBinormalOffset())));
-                else
-                    PutZeros(out, 12);
+                    PutVector(influence.Binormal, rotation.MultT(RecordVector(record + layout.GetBinormalOffset())));
                 if (hasNormal)
-                    PutVector(out, rotation.MultT(RecordVector(record + layout.GetNormalOffset())));
-                else
-                    PutZeros(out, 12);
-                PutS32(out, known ? m_boneIds[l] : 0);
-                PutF32(out, HalfAt(skin + 2 * k));
+                    PutVector(influence.Normal, rotation.MultT(RecordVector(record + layout.GetNormalOffset())));
+                influence.Bone = known ? m_boneIds[l] : 0;
+                influence.Weight = HalfAt(skin + 2 * k);
             }
         }
     }
-    for (uint32_t index : m_indices)
-        PutU32(out, index);
+    out.m_triangles.resize(static_cast<size_t>(out.m_iTriangleCount) * 3);
+    for (size_t i = 0; i < out.m_triangles.size(); ++i)
+        out.m_triangles[i] = static_cast<int32_t>(m_indices[i]);
+}
+
+void CTaFBXSubMeshBuild::BuildFile(std::vector<uint8_t>& out) const
+{
+    CTaLoaderSubMesh mesh;
+    BuildSubMesh(mesh);
+    mesh.SaveToMemory(out);
 }
 
 bool CTaFBXSubMeshBuild::Write(const char* path) const
 {
     if (!path || !path[0])
         return false;
-    std::vector<uint8_t> bytes;
-    BuildFile(bytes);
-    STaOsFile* file = TaOsFileOpen(path, e_os_file_write);
-    if (!file)
+    CTaLoaderSubMesh mesh;
+    BuildSubMesh(mesh);
+    CTaFileHandle* handle = nullptr;
+    if (CTaFileSystemUnCached::Open(handle, TTaString<char>(path), e_file_system_open_mode_write_binary, false) !=
+            e_file_system_error_none ||
+        !handle)
         return false;
-    if (TaOsFileWrite(file, bytes.data(), bytes.size()) != bytes.size())
-    {
-        TaOsFileDiscard(file);
-        return false;
-    }
-    return TaOsFileClose(file);
+    return mesh.Save(handle);
 }
 
 std::string CTaFBXMeshImporter::GetSubMeshPath(int32_t number) const
