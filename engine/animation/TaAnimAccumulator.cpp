@@ -169,10 +169,14 @@ void CTaAnimAccumulator::Pop(const CTaAnimProperty* property)
     if (!property)
         return;
     const int32_t index = FindStack(property);
-    if (index < 0)
-        return;
+    if (index >= 0)
+        RemoveContribution(index, nullptr, property);
+}
+
+void CTaAnimAccumulator::RemoveContribution(int32_t index, const CTaAnimNode* node, const CTaAnimProperty* property)
+{
     stack_struct& stack = m_stacks[index];
-    if (!RemoveEntry(stack, nullptr, property) || stack.GetCount() != 0)
+    if (!RemoveEntry(stack, node, property) || stack.GetCount() != 0)
         return;
     WithdrawStack(stack);
     RemoveStack(index);
@@ -184,13 +188,7 @@ void CTaAnimAccumulator::Pop(CTaAnimAccumulator* child)
         return;
     child->m_pParent = nullptr;
     for (int32_t i = m_stackCount - 1; i >= 0; --i)
-    {
-        stack_struct& stack = m_stacks[i];
-        if (!RemoveEntry(stack, child->m_pNode, nullptr) || stack.GetCount() != 0)
-            continue;
-        WithdrawStack(stack);
-        RemoveStack(i);
-    }
+        RemoveContribution(i, child->m_pNode, nullptr);
 }
 
 void CTaAnimAccumulator::PopResult(const CTaAnimProperty* property)

@@ -101,6 +101,10 @@ private:
     // Puts a bone driven by the result back on the skeleton's transform.
     void ResetBone(const CTaAnimProperty* result);
     void RemoveStack(int32_t index);
+    // Removes the first entry of the stack with that property (by address) or,
+    // for a null property, with that node; a stack left empty is withdrawn and
+    // removed.
+    void RemoveContribution(int32_t index, const CTaAnimNode* node, const CTaAnimProperty* property);
     static bool RemoveEntry(stack_struct& stack, const CTaAnimNode* node, const CTaAnimProperty* property);
 
     bool m_bStoreResults = false;
