@@ -1,0 +1,74 @@
+// TaAnimComponent.h -- the animation component as the graph sees it: the
+// object it animates (what "self" names in property paths), its skeleton, the
+// layout whose graph it copies, its graph instance, the registry of the nodes
+// that belong to it, its animations by identifier and the target of its
+// events. The full component (playing, updating, the animation plugin) grows
+// from this class.
+#pragma once
+
+#include "core/TaArray.h"
+#include "core/TaIdentifier.h"
+
+class CTaAnimNode;
+class CTaAnimSkeleton;
+class CTaObject;
+class CTaPropertyAnimation;
+
+class CTaAnimComponent
+{
+public:
+    CTaAnimComponent() = default;
+    CTaAnimComponent(const CTaAnimComponent&) = delete;
+    CTaAnimComponent& operator=(const CTaAnimComponent&) = delete;
+    virtual ~CTaAnimComponent() = default;
+
+    // The animated object.
+    CTaObject* GetOwner() const { return m_pOwner; }
+    void SetOwner(CTaObject* owner) { m_pOwner = owner; }
+
+    const CTaAnimSkeleton* GetSkeleton() const { return m_pSkeleton; }
+    void SetSkeleton(const CTaAnimSkeleton* skeleton) { m_pSkeleton = skeleton; }
+
+    // The graph of the layout the component was made from (null without one).
+    const CTaAnimNode* GetLayoutGraph() const { return m_pLayoutGraph; }
+    void SetLayoutGraph(const CTaAnimNode* graph) { m_pLayoutGraph = graph; }
+
+    // The root of the graph that plays on the object.
+    CTaAnimNode* GetGraphInstance() const { return m_pGraphInstance; }
+    void SetGraphInstance(CTaAnimNode* graph) { m_pGraphInstance = graph; }
+
+    // The nodes whose component this is.
+    void RegisterNode(CTaAnimNode* node) { m_nodes.Add(node); }
+    void UnregisterNode(CTaAnimNode* node) { m_nodes.Remove(node); }
+    const CTaArray<CTaAnimNode*>& GetNodes() const { return m_nodes; }
+
+    // The component's animation of that identifier; null when none.
+    const CTaPropertyAnimation* GetAnimation(const CTaIdentifier& identifier) const
+    {
+        for (int32_t i = 0; i < m_animationIds.GetCount(); ++i)
+        {
+            if (m_animationIds[i] == identifier)
+                return m_animations[i];
+        }
+        return nullptr;
+    }
+    void AddAnimation(const CTaIdentifier& identifier, const CTaPropertyAnimation* animation)
+    {
+        m_animationIds.Add(identifier);
+        m_animations.Add(animation);
+    }
+
+    // The object that receives the animations' events (the owner by default).
+    CTaObject* GetEventTarget() const { return m_pEventTarget ? m_pEventTarget : m_pOwner; }
+    void SetEventTarget(CTaObject* target) { m_pEventTarget = target; }
+
+private:
+    CTaObject* m_pOwner = nullptr;
+    const CTaAnimSkeleton* m_pSkeleton = nullptr;
+    const CTaAnimNode* m_pLayoutGraph = nullptr;
+    CTaAnimNode* m_pGraphInstance = nullptr;
+    CTaArray<CTaAnimNode*> m_nodes;
+    CTaArray<CTaIdentifier> m_animationIds;
+    CTaArray<const CTaPropertyAnimation*> m_animations;
+    CTaObject* m_pEventTarget = nullptr;
+};
