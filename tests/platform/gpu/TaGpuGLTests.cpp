@@ -738,8 +738,8 @@ TEST_F(GLDevice, ProgramErrorsAreReported)
 
 // GL's debug output as this test sees it: debug groups pushed and popped
 // (with their names) and errors.
-void GLAPIENTRY CollectDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
-                                    const void* user)
+static void APIENTRY CollectDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
+                                           const void* user)
 {
     auto* seen = static_cast<std::vector<std::string>*>(const_cast<void*>(user));
     if (type == GL_DEBUG_TYPE_PUSH_GROUP)
