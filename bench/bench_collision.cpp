@@ -168,7 +168,9 @@ void BM_RangeBox2dDynamicTree(benchmark::State& state)
 BENCHMARK(BM_RangeBox2dDynamicTree);
 
 // One frame (dt 1/60) of 1,000 controllers of radius 1 walking at 5 units/s
-// among the walls; reported per frame.
+// among the walls; reported per frame. The library calls this function again
+// for each run and repetition: every call places the same 1,000 (same seed)
+// and destroys them at its end, so each one times the same frame load.
 void BM_UpdateThousandControllers(benchmark::State& state)
 {
     Scene& s = TheScene();
@@ -176,8 +178,8 @@ void BM_UpdateThousandControllers(benchmark::State& state)
     std::mt19937 random(7);
     std::uniform_real_distribution<float> at(0.0f, kWorld);
     std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
-    int placed = 0;
-    while (placed < 1000)
+    std::vector<CTaCollisionCharacterController*> placed;
+    while (placed.size() < 1000)
     {
         const CTaVector2 p(at(random), at(random));
         if (!manager->CanCreateCharacterController(p, 1.0f, false))
@@ -186,10 +188,19 @@ void BM_UpdateThousandControllers(benchmark::State& state)
         CTaCollisionCharacterController* c = CTaCollisionCharacterControllerManager::GetInstance()->CreateCharacterController(
             TAID::GetSingleton()->global, CTaIdentifier(), p, 1.0f, CTaVector2(std::cos(a), std::sin(a)), 5.0f);
         c->UpdateVelocity();
-        ++placed;
+        placed.push_back(c);
     }
+    CTaCollisionCharacterControllerManager* controllers = CTaCollisionCharacterControllerManager::GetInstance();
+    // The controllers each frame moves, shown beside the time.
+    state.counters["controllers"] =
+        static_cast<double>(controllers->FindPool(TAID::GetSingleton()->global)->GetObjects().GetCount());
     for (auto _ : state)
         manager->Update(1.0f / 60.0f);
+    for (CTaCollisionCharacterController* c : placed)
+    {
+        CTaManaged* object = c;
+        controllers->DestroyObject(object);
+    }
     (void)s;
 }
 BENCHMARK(BM_UpdateThousandControllers)->Unit(benchmark::kMillisecond);

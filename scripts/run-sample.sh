@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release tree and runs the content pipeline on the sample
-# project in examples/. Usage: scripts/run-sample.sh [build-dir]
+# Builds the release tree's engine and tools (no tests, no benchmarks: the
+# sample runs neither) and runs the content pipeline on the sample projects
+# in examples/. Usage: scripts/run-sample.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # ccache: paths below the checkout are hashed relative to it and the build
@@ -9,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 build=${1:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTA_BUILD_TESTS=OFF
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTA_BUILD_TESTS=OFF -DTA_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
 bin=$build/bin
 work=$build/sample

@@ -74,7 +74,36 @@ float Project(const CTaVector2& a, const CTaVector2& b, const CTaVector2& p)
     return Clamp01(e.DotProduct(p - a) / e.GetSquaredLength());
 }
 
-// Nearly parallel segments that do not cross are nearest at an end point of
+// Twice the signed area of a-b-c, in double: the products of float
+// coordinates are exact there, so the sign is right even for segments that
+// meet at a shallow angle, where float a e - b^2 is only noise.
+double Orientation(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
+{
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+// Where two segments cross (each one's ends on opposite sides of the other's
+// line, or on it), as a pair 0 apart; false for segments that do not cross
+// and for segments on one line (the end points find their overlap).
+bool Crossing(const CTaVector2& p1, const CTaVector2& q1, const CTaVector2& p2, const CTaVector2& q2,
+              STaClosestPoints& out)
+{
+    const double o1 = Orientation(p2, q2, p1);
+    const double o2 = Orientation(p2, q2, q1);
+    const double o3 = Orientation(p1, q1, p2);
+    const double o4 = Orientation(p1, q1, q2);
+    const bool collinear = (o1 == 0.0 && o2 == 0.0) || (o3 == 0.0 && o4 == 0.0);
+    const bool straddles1 = (o1 <= 0.0 && o2 >= 0.0) || (o1 >= 0.0 && o2 <= 0.0);
+    const bool straddles2 = (o3 <= 0.0 && o4 >= 0.0) || (o3 >= 0.0 && o4 <= 0.0);
+    if (collinear || !straddles1 || !straddles2)
+        return false;
+    const float s = Clamp01(static_cast<float>(o1 / (o1 - o2)));
+    const float t = Clamp01(static_cast<float>(o3 / (o3 - o4)));
+    out = STaClosestPoints{0.0f, s, t, p1 + (q1 - p1) * s, p2 + (q2 - p2) * t};
+    return true;
+}
+
+// Two segments in the plane that do not cross are nearest at an end point of
 // one of them: the best of the four end-to-segment pairs.
 STaClosestPoints ClosestOfEnds(const CTaVector2& p1, const CTaVector2& q1, const CTaVector2& p2,
                                const CTaVector2& q2)
@@ -128,13 +157,20 @@ STaClosestPoints TaClosestPointsSegmentSegment(const CTaVector2& p1, const CTaVe
         }
         else
         {
+            // Crossing segments are 0 apart, decided exactly: at a shallow
+            // angle the formula below leaves rounding that the small angle
+            // scales up (0.999999 for a crossing at 1/1000).
+            STaClosestPoints crossing;
+            if (Crossing(p1, q1, p2, q2, crossing))
+                return crossing;
             const float b = d1.DotProduct(d2);
             const float denominator = a * e - b * b;
             // a e - b^2 = |d1|^2 |d2|^2 sin^2 of the angle between them: for
             // (nearly) parallel segments float rounding leaves only noise, even
             // a negative value, which would throw s to the wrong end. Below the
-            // products' precision the nearest pair is found among the four end
-            // points against the other segment instead.
+            // products' precision the nearest pair of these segments, which do
+            // not cross, is found among the four end points against the other
+            // segment instead.
             if (!(denominator > 1e-5f * a * e))
                 return ClosestOfEnds(p1, q1, p2, q2);
             s = Clamp01((b * f - c * e) / denominator);
@@ -388,6 +424,13 @@ void CTaCollisionData::ForgetCharacterController(CTaCollisionCharacterController
 CTaCollisionDataManager::CTaCollisionDataManager()
     : CTaPooledObjectManager(TAID::GetSingleton()->collision_data_manager)
 {
+}
+
+CTaCollisionData* CTaCollisionDataManager::CreateCollisionData(const CTaIdentifier& pool, const CTaIdentifier& name)
+{
+    auto* data = new CTaCollisionData(pool, name);
+    AddObject(pool, data);
+    return data;
 }
 
 const CTaIdentifier& CTaCollisionDataManager::GetManagedTypeIdentifier() const

@@ -134,6 +134,10 @@ public:
     const CTaIdentifier& GetManagedTypeIdentifier() const override;
     CTaManaged* CreateObject(const CTaIdentifier&, CTaScriptTreeNode*) override { return nullptr; }
 
+    // A new, empty collision data of that pool and name, added to the pool
+    // (which owns it from then on). Build fills it.
+    CTaCollisionData* CreateCollisionData(const CTaIdentifier& pool, const CTaIdentifier& name);
+
 private:
     CTaCollisionDataManager();
 };

@@ -2,12 +2,10 @@
 # Sample pipeline stage: compiles the sample project for Linux/OpenGL3 with
 # TaAssetCompiler, from the folder that holds "Generic" (the compiler reads
 # the templates of ".\Generic\Game\" there), into Cooking/Linux/OpenGL3: the
-# BF-*.bf big files and HashMap.dat. Then compiles again and checks that the
-# second run converts nothing and writes no big file.
-#
-# Levels also get navigation meshes from TaNavMeshCompile; a build without
-# that tool reports those conversions as failed starts, and the stage accepts
-# exit code 1 when they are the only failures.
+# BF-*.bf big files and HashMap.dat, the levels' navigation meshes made by
+# TaNavMeshCompile. The project is compiled as shipped (the update stage only
+# touches OldSampleGame): any failure fails the stage. Then compiles again and
+# checks that the second run converts nothing and writes no big file.
 # Usage: 40-assets.sh <bin dir> <copy of the sample project>
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -19,15 +17,9 @@ compile() {
   local code=0
   (cd "$project" && "$bin/TaAssetCompiler" SampleGame.project Linux OpenGL3) > "$log" 2>&1 || code=$?
   if [ "$code" -ne 0 ]; then
-    # Every failure report names the command that failed.
-    if [ "$code" -eq 1 ] && [ ! -e "$bin/TaNavMeshCompile" ] &&
-       ! grep '^Command: ' "$log" | grep -qv 'TaNavMeshCompile" '; then
-      echo "(TaNavMeshCompile is not built: the levels' navigation meshes were not made)"
-    else
-      cat "$log" >&2
-      echo "TaAssetCompiler failed with exit code $code" >&2
-      exit 1
-    fi
+    cat "$log" >&2
+    echo "TaAssetCompiler failed with exit code $code" >&2
+    exit 1
   fi
 }
 

@@ -4,6 +4,7 @@
 // xmllint's XPath and converted back to the binary form.
 #include "animation/TaPropertyAnimation.h"
 
+#include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "scene/TaGlobalSettings.h"
 #include "TaAnimTestImage.h"
@@ -162,6 +163,32 @@ TEST_F(AnimFileTest, EveryTruncationBeforeTheEndWordFails)
         ASSERT_TRUE(LoadFromMemory(anim, fixture.bytes, size)) << size;
         EXPECT_EQ(anim.GetPropertyTracks().GetCount(), 1);
     }
+}
+
+// Every write is checked, the end word's too: on a device that takes the
+// body whole and refuses the last four bytes, the write fails. /dev/full
+// accepts what its stream buffers and refuses at the first flush, so a body
+// of exactly one buffer is refused at the end word and nowhere before.
+TEST_F(AnimFileTest, AnEndWordThatCannotBeWrittenFailsTheWrite)
+{
+    struct stat device = {};
+    ASSERT_EQ(stat("/dev/full", &device), 0);
+    const size_t buffer = device.st_blksize > 0 ? size_t(device.st_blksize) : size_t(BUFSIZ);
+    // 28 bytes of header and counts, 12 for the target and 16 for each of its
+    // nine tracks, 8 for each float key.
+    ASSERT_EQ((buffer - 184) % 8, 0u);
+    CTaPropertyAnimation anim(CTaIdentifier("a"), CTaResource::e_status_unloaded);
+    CTaTransformTracks* arm = anim.AddTransformTracks(CTaIdentifier("arm"), e_anim_type_single_axis, e_interpolation_linear);
+    ASSERT_NE(arm, nullptr);
+    for (size_t i = 0; i < (buffer - 184) / 8; ++i)
+        arm->GetSingleAxisTrack(0)->AddKey(float(i), 1.0f);
+    ASSERT_TRUE(SaveAnimation(Path("whole.anm").c_str(), &anim));
+    ASSERT_EQ(ReadBytes("whole.anm").size(), buffer + 4) << "the body fills one buffer exactly";
+
+    CTaFile full;
+    ASSERT_EQ(full.Open("/dev/full", e_file_system_open_mode_write_binary, false), e_file_system_error_none);
+    EXPECT_FALSE(CTaPropertyAnimation::Serialize(full, &anim));
+    full.Discard();
 }
 
 TEST_F(AnimFileTest, FieldCases)

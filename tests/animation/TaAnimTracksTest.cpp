@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -137,16 +139,62 @@ TEST(AnimKeyTrack, KeyCountSetter)
     EXPECT_EQ(track.GetKeys().GetCapacity(), 40);
 }
 
+// A key count that the bytes after it cannot hold is refused before the key
+// array is sized: a few damaged bytes must not make the reader allocate
+// (here 8 MB) for keys that are not there.
+TEST(AnimKeyTrack, ACountBeyondTheBytesIsRefusedBeforeSizing)
+{
+    std::vector<uint8_t> bytes(8 + 4 + 4 + 3 * 8, 0);
+    const uint32_t interpolation = 1;
+    const uint32_t count = 1000000; // far below the array's own limit
+    std::memcpy(bytes.data() + 8, &interpolation, 4);
+    std::memcpy(bytes.data() + 12, &count, 4);
+    CTaAnimKeyTrack<float> track;
+    track.AddKey(0.0f, 1.0f);
+    CTaAnimMemFileReader reader(bytes.data(), static_cast<int32_t>(bytes.size()));
+    EXPECT_FALSE(track.Deserialize(reader));
+    EXPECT_EQ(track.GetKeyCount(), 0);
+    EXPECT_LT(track.GetKeys().GetCapacity(), 4);
+
+    // The same count with its bytes present reads.
+    const uint32_t three = 3;
+    std::memcpy(bytes.data() + 12, &three, 4);
+    CTaAnimMemFileReader whole(bytes.data(), static_cast<int32_t>(bytes.size()));
+    EXPECT_TRUE(track.Deserialize(whole));
+    EXPECT_EQ(track.GetKeyCount(), 3);
+}
+
+// Rotations blend the short way round whichever way the keys differ by more
+// than pi; closer keys blend straight.
 TEST(AnimTransformTracks, SingleAxisRotationTakesTheShortWay)
 {
+    struct SCase
+    {
+        float From, To, Halfway;
+    };
+    const SCase cases[] = {
+        {3.0f, -3.0f, 3.1415927f},  // -6 is +0.28 the short way
+        {-3.0f, 3.0f, -3.1415927f}, // +6 is -0.28 the short way
+        {0.5f, 3.5f, 2.0f},         // 3 < pi: straight
+        {1.0f, -2.0f, -0.5f},       // -3 > -pi: straight
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.From << " to " << c.To);
+        CTaTransformTracks tracks(CTaIdentifier("bone"), e_anim_type_single_axis, e_interpolation_linear, 0.0f);
+        tracks.GetSingleAxisTrack(5)->AddKey(0.0f, c.From);
+        tracks.GetSingleAxisTrack(5)->AddKey(1.0f, c.To);
+        CTaAnimTransform out;
+        tracks.Evaluate(out, 0.5f);
+        // About z by the halfway angle: (0, 0, sin(a/2), cos(a/2)).
+        EXPECT_NEAR(out.m_rotation.z, std::sin(c.Halfway / 2.0f), 1e-5f);
+        EXPECT_NEAR(out.m_rotation.w, std::cos(c.Halfway / 2.0f), 1e-5f);
+    }
     CTaTransformTracks tracks(CTaIdentifier("bone"), e_anim_type_single_axis, e_interpolation_linear, 0.0f);
     tracks.GetSingleAxisTrack(5)->AddKey(0.0f, 3.0f);
     tracks.GetSingleAxisTrack(5)->AddKey(1.0f, -3.0f);
     CTaAnimTransform out;
     tracks.Evaluate(out, 0.5f);
-    // About z by ±3.1415927: (0, 0, ±1, ~0).
-    EXPECT_NEAR(std::fabs(out.m_rotation.z), 1.0f, 1e-6f);
-    EXPECT_NEAR(out.m_rotation.w, 0.0f, 1e-6f);
     // Keyless components are the identity ones, scale included.
     EXPECT_EQ(out.m_position.x, 0.0f);
     EXPECT_EQ(out.m_scale.x, 1.0f);

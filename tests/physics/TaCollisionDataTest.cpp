@@ -156,6 +156,14 @@ TEST_F(CollisionDataTest, VisibilityAndRayCastCases)
         {"wall just beyond the radius", {{V(0, 2), V(10, 2)}}, false, V(0, 0), V(10, 0), 1.9f, true, false, V(0, 0)},
         {"swept circle ignores inactive walls", {{V(5, -5), V(5, 5)}}, true, V(0, 0), V(10, 0), 1.0f, true, false,
          V(0, 0)},
+        // A wall crossing the path at a shallow angle blocks the swept circle
+        // as it blocks the line.
+        {"shallow crossing blocks the line", {{V(0, 1), V(1000, 0)}}, false, V(0, 0), V(1000, 1), -1, false, true,
+         V(500, 0.5f)},
+        {"shallow crossing blocks the swept circle", {{V(0, 1), V(1000, 0)}}, false, V(0, 0), V(1000, 1), 0.5f, false,
+         false, V(0, 0)},
+        {"shallower crossing blocks the swept circle", {{V(0, 0.1f), V(100, 0)}}, false, V(0, 0), V(100, 0.1f),
+         0.05f, false, false, V(0, 0)},
     };
     for (const SightCase& c : cases)
     {
@@ -215,6 +223,41 @@ TEST_F(CollisionDataTest, ClosestPointsOfSegments)
         EXPECT_NEAR(r.t, c.t, 1e-5f);
         EXPECT_NEAR((r.c1 - r.c2).GetSquaredLength(), r.squaredDistance, 1e-5f);
     }
+}
+
+// Segments that cross at a shallow angle are 0 apart, wherever along them
+// they cross; a shallow pair that does not cross keeps its true distance.
+TEST_F(CollisionDataTest, ShallowCrossingsAreZeroApart)
+{
+    struct Case
+    {
+        CTaVector2 p1, q1, p2, q2;
+        float s; // where on p1-q1 they cross
+    } const cases[] = {
+        {V(0, 0), V(1000, 1), V(0, 1), V(1000, 0), 0.5f},
+        {V(0, 0), V(100, 0.1f), V(0, 0.1f), V(100, 0), 0.5f},
+        {V(0, 0), V(1000, 1), V(0, 0.6f), V(1000, 0.2f), 0.6f / 1.4f},
+        {V(-500, 3), V(500, 3.01f), V(-500, 3.01f), V(500, 3), 0.5f},
+        {V(1000, 1), V(0, 0), V(1000, 0), V(0, 1), 0.5f},      // both reversed
+        {V(0, 0), V(1000, 1), V(1000, 0), V(0, 1), 0.5f},      // one reversed
+        {V(10, 10), V(10.001f, 1010), V(11, 10), V(9, 1010), 0.5f}, // nearly vertical
+        {V(0, 0), V(1000, 1), V(250, 0.25f), V(1000, 0.5f), 0.25f}, // one touches the other with its end
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.p1.x << "," << c.p1.y << " " << c.q1.x << "," << c.q1.y << " / "
+                                          << c.p2.x << "," << c.p2.y << " " << c.q2.x << "," << c.q2.y);
+        const STaClosestPoints r = TaClosestPointsSegmentSegment(c.p1, c.q1, c.p2, c.q2);
+        EXPECT_EQ(r.squaredDistance, 0.0f);
+        EXPECT_NEAR(r.s, c.s, 1e-3f);
+        EXPECT_LT((r.c1 - r.c2).GetLength(), 1e-3f);
+        EXPECT_EQ(TaClosestPointsSegmentSegment(c.p2, c.q2, c.p1, c.q1).squaredDistance, 0.0f);
+    }
+    // Apart, at a shallow angle: nearest at the end (1000, 1), 0.5 below the
+    // other segment.
+    const STaClosestPoints apart = TaClosestPointsSegmentSegment(V(0, 0), V(1000, 1), V(0, 0.6f), V(1000, 1.5f));
+    EXPECT_NEAR(apart.squaredDistance, 0.25f, 1e-4f);
+    EXPECT_EQ(apart.s, 1.0f);
 }
 
 TEST_F(CollisionDataFileTest, SaveWritesBothGridsWithTheirCounts)
@@ -322,6 +365,42 @@ TEST_F(CollisionDataTest, DestroyedObjectsLeaveEveryListOfTheCurrentData)
     data.GetCharacterControllerArray(V(-100, -100), V(100, 100), controllers);
     EXPECT_EQ(controllers.GetCount(), 0);
     Manager()->Update(0.1f); // would read freed memory under the sanitizer
+}
+
+// The factory: the data is the pool's, under its name, empty until built,
+// and gone with the pool.
+TEST_F(CollisionDataTest, TheManagerCreatesDataInItsPool)
+{
+    CTaCollisionDataManager* manager = CTaCollisionDataManager::GetInstance();
+    manager->Initialize();
+    const CTaIdentifier level("level_01");
+    CTaCollisionData* data = manager->CreateCollisionData(level, CTaIdentifier());
+    CTaCollisionData* named = manager->CreateCollisionData(level, CTaIdentifier("second"));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(named, data);
+    EXPECT_EQ(data->GetPoolIdentifier(), level);
+    EXPECT_EQ(named->GetIdentifier(), CTaIdentifier("second"));
+    const CTaObjectPool* pool = manager->FindPool(level);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->GetObjects().GetCount(), 2);
+    EXPECT_EQ(pool->GetObjects()[0], data);
+    EXPECT_EQ(pool->GetObjects()[1], named);
+
+    // Built from the segments of its own pool only.
+    Wall(V(0, 0), V(10, 0));
+    auto* own = Segments()->CreateCollisionSegment(level, CTaIdentifier("own"), V(0, 5), V(10, 5), 0.0f);
+    own->SetActive(true);
+    data->Build();
+    CTaArray<CTaCollisionSegment*> found;
+    data->GetCollisionSegmentArray(V(-100, -100), V(100, 100), found);
+    ASSERT_GT(found.GetCount(), 0);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        EXPECT_EQ(found[i], own);
+
+    Manager()->m_pCurrentCollisionData = data;
+    manager->Release();
+    EXPECT_EQ(manager->FindPool(level), nullptr);
+    EXPECT_EQ(Manager()->m_pCurrentCollisionData, nullptr);
 }
 
 TEST_F(CollisionDataTest, DestroyedDataClearsTheManagersPointer)

@@ -16,6 +16,52 @@ namespace ta_physics_test
 namespace
 {
 
+// Box2D's GJK distance of two segments as two-vertex proxies, squared.
+float GjkSquaredDistance(const CTaVector2& p1, const CTaVector2& q1, const CTaVector2& p2, const CTaVector2& q2,
+                         int& iterations)
+{
+    const b2Vec2 a[2] = {b2Vec2(p1.x, p1.y), b2Vec2(q1.x, q1.y)};
+    const b2Vec2 b[2] = {b2Vec2(p2.x, p2.y), b2Vec2(q2.x, q2.y)};
+    b2DistanceInput input;
+    input.proxyA.Set(a, 2, 0.0f);
+    input.proxyB.Set(b, 2, 0.0f);
+    input.transformA.SetIdentity();
+    input.transformB.SetIdentity();
+    input.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    iterations = output.iterations;
+    return output.distance * output.distance;
+}
+
+// Pairs that cross at a shallow angle (a thousandth of a radian to about
+// three degrees) at a point inside both: 0 for both sides.
+TEST(CollisionPeer, ShallowCrossingsMatchGjkDistance)
+{
+    std::mt19937 random(68);
+    std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
+    std::uniform_real_distribution<float> direction(0.0f, 6.2831853f);
+    std::uniform_real_distribution<float> shallow(1e-3f, 0.05f);
+    std::uniform_real_distribution<float> reach(0.5f, 20.0f);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const CTaVector2 centre(coordinate(random), coordinate(random));
+        const float a = direction(random);
+        const float b = a + (i % 2 ? 1.0f : -1.0f) * shallow(random);
+        const CTaVector2 u(std::cos(a), std::sin(a)), v(std::cos(b), std::sin(b));
+        const CTaVector2 p1 = centre - u * reach(random), q1 = centre + u * reach(random);
+        const CTaVector2 p2 = centre - v * reach(random), q2 = centre + v * reach(random);
+        const float ours = TaClosestPointsSegmentSegment(p1, q1, p2, q2).squaredDistance;
+        int iterations = 0;
+        const float theirs = GjkSquaredDistance(p1, q1, p2, q2, iterations);
+        ASSERT_EQ(ours, 0.0f) << "pair " << i << " " << p1.x << "," << p1.y << " " << q1.x << "," << q1.y << " "
+                              << p2.x << "," << p2.y << " " << q2.x << "," << q2.y;
+        ASSERT_NEAR(ours, theirs, 1e-6f) << "pair " << i << " iters " << iterations;
+    }
+}
+
 TEST(CollisionPeer, ClosestPointsMatchGjkDistance)
 {
     std::mt19937 random(20261217);
@@ -31,23 +77,12 @@ TEST(CollisionPeer, ClosestPointsMatchGjkDistance)
             continue;
         const float ours = TaClosestPointsSegmentSegment(p1, q1, p2, q2).squaredDistance;
 
-        const b2Vec2 a[2] = {b2Vec2(p1.x, p1.y), b2Vec2(q1.x, q1.y)};
-        const b2Vec2 b[2] = {b2Vec2(p2.x, p2.y), b2Vec2(q2.x, q2.y)};
-        b2DistanceInput input;
-        input.proxyA.Set(a, 2, 0.0f);
-        input.proxyB.Set(b, 2, 0.0f);
-        input.transformA.SetIdentity();
-        input.transformB.SetIdentity();
-        input.useRadii = false;
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput output;
-        b2Distance(&output, &cache, &input);
-        const float theirs = output.distance * output.distance;
+        int iterations = 0;
+        const float theirs = GjkSquaredDistance(p1, q1, p2, q2, iterations);
         // 1e-4 relative; crossing pairs are 0 on both sides up to rounding.
         ASSERT_NEAR(ours, theirs, 1e-4f * std::max(1.0f, theirs))
             << "pair " << i << " " << p1.x << "," << p1.y << " " << q1.x << "," << q1.y << " " << p2.x << "," << p2.y
-            << " " << q2.x << "," << q2.y << " iters " << output.iterations;
+            << " " << q2.x << "," << q2.y << " iters " << iterations;
         ++compared;
     }
     EXPECT_GT(compared, 99000);

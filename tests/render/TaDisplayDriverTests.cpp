@@ -166,7 +166,6 @@ TEST_F(DisplayDriver, LossReleasesOnceInManagerOrderAndResetRestoresInTheSameOrd
 {
     ASSERT_TRUE(Start(TA_RENDER_BACKEND_RECORDING));
     MakeOneOfEach();
-    CTaRenderTexture* oldMain = &Driver()->GetMainRenderTarget();
     Device()->SimulateDeviceLoss();
     ClearLog();
     EXPECT_FALSE(Driver()->IsDeviceAvailable());
@@ -223,9 +222,9 @@ TEST_F(DisplayDriver, LossReleasesOnceInManagerOrderAndResetRestoresInTheSameOrd
               "SetRenderState CULLMODE 2\n",
               Log());
     EXPECT_EQ(std::vector<uint32_t>{100}, g_sleeps);
-    // A new main render texture on the new back buffer.
+    // The main render texture is on the new back buffer and depth surface
+    // (the old ones were released above, before the managers restored).
     CTaRenderTexture& main = Driver()->GetMainRenderTarget();
-    EXPECT_NE(oldMain, &main);
     EXPECT_STREQ("backbuffer3", main.GetD3DSurface(CTaRenderTexture::e_target_color0)->GetName());
     EXPECT_STREQ("autodepth4", main.GetD3DSurface(CTaRenderTexture::e_target_depth_stencil)->GetName());
     EXPECT_STREQ("rt2", m_Target->GetD3DSurface(CTaRenderTexture::e_target_color0)->GetName());
@@ -277,7 +276,8 @@ TEST_F(DisplayDriver, FailedResetLogsAndALaterCallRecovers)
 TEST_F(DisplayDriver, ResetTakesTheWindowsNewSizeAndIsSkippedWhileLost)
 {
     ASSERT_TRUE(Start(TA_RENDER_BACKEND_RECORDING, 1280, 720));
-    CTaRenderTexture* oldMain = &Driver()->GetMainRenderTarget();
+    const std::string oldBackBuffer =
+        Driver()->GetMainRenderTarget().GetD3DSurface(CTaRenderTexture::e_target_color0)->GetName();
     // The editor resized its view.
     CTaDisplayWindow::GetInstance()->SetWidth(800);
     CTaDisplayWindow::GetInstance()->SetHeight(600);
@@ -286,8 +286,13 @@ TEST_F(DisplayDriver, ResetTakesTheWindowsNewSizeAndIsSkippedWhileLost)
     EXPECT_EQ(std::vector<uint32_t>{100}, g_sleeps);
     EXPECT_EQ("Reset 800x600 UNKNOWN windowed=1", Lines(Log(), "Reset")[0]);
     EXPECT_FALSE(Driver()->IsDeviceLost());
+    // The old back buffer is released and the main render texture takes the
+    // new one, at the new size.
+    EXPECT_EQ(1u, Lines(Log(), ("Release " + oldBackBuffer).c_str()).size()) << Log();
     CTaRenderTexture& main = Driver()->GetMainRenderTarget();
-    EXPECT_NE(oldMain, &main);
+    const std::string newBackBuffer = main.GetD3DSurface(CTaRenderTexture::e_target_color0)->GetName();
+    EXPECT_NE(oldBackBuffer, newBackBuffer);
+    EXPECT_EQ(1u, Lines(Log(), ("GetBackBuffer 0 -> " + newBackBuffer).c_str()).size()) << Log();
     EXPECT_EQ(800, main.GetWidth(CTaRenderTexture::e_target_color0));
     EXPECT_EQ(600, main.GetHeight(CTaRenderTexture::e_target_color0));
     STaGpuSurfaceDesc desc = {};

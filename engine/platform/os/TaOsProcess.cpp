@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -412,6 +414,12 @@ void TaOsCloseProcess(STaOsChildProcess& child)
     child.exitCode = 0;
 }
 
+void TaOsRemoveEnvironmentVariable(const char* name)
+{
+    if (name && name[0])
+        unsetenv(name);
+}
+
 std::string TaOsErrorText(int32_t errorCode)
 {
     char buffer[256];
@@ -419,4 +427,112 @@ std::string TaOsErrorText(int32_t errorCode)
     // GNU strerror_r: returns the text, which may or may not live in buffer.
     const char* text = strerror_r(errorCode, buffer, sizeof(buffer));
     return text ? std::string(text) : std::string();
+}
+
+namespace TaOsProcessDetail
+{
+
+// A beat is one zero byte on the report pipe; reported text never holds one.
+void WriteAll(int32_t fd, const char* data, size_t size)
+{
+    while (fd >= 0 && size > 0)
+    {
+        const ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+}
+
+} // namespace TaOsProcessDetail
+
+void TaOsWatchedBeat(int32_t fd)
+{
+    const char beat = 0;
+    TaOsProcessDetail::WriteAll(fd, &beat, 1);
+}
+
+void TaOsWatchedReport(int32_t fd, const std::string& text)
+{
+    std::string clean;
+    for (const char c : text)
+        if (c != 0)
+            clean += c;
+    TaOsProcessDetail::WriteAll(fd, clean.data(), clean.size());
+    TaOsWatchedBeat(fd);
+}
+
+bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_t idleTimeoutMs,
+                    STaOsWatchedRun& run)
+{
+    using TaOsProcessDetail::Clock;
+    run = STaOsWatchedRun();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0)
+    {
+        close(fds[0]);
+        const int32_t code = work(fds[1]);
+        std::fflush(nullptr);
+        _exit(code & 0xff);
+    }
+    close(fds[1]);
+    run.started = true;
+    Clock::time_point lastWord = Clock::now();
+    for (;;)
+    {
+        int wait = -1;
+        if (idleTimeoutMs > 0)
+        {
+            const auto silent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastWord).count();
+            if (silent >= idleTimeoutMs)
+            {
+                run.timedOut = true;
+                break;
+            }
+            wait = static_cast<int>(idleTimeoutMs - silent);
+        }
+        pollfd watched{fds[0], POLLIN, 0};
+        const int ready = poll(&watched, 1, wait);
+        if (ready <= 0)
+            continue; // interrupted, or the silence is measured again above
+        char chunk[4096];
+        const ssize_t got = read(fds[0], chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // the copy has closed its end: it ended
+        lastWord = Clock::now();
+        for (ssize_t i = 0; i < got; ++i)
+            if (chunk[i] != 0)
+                run.text += chunk[i];
+    }
+    close(fds[0]);
+    if (run.timedOut)
+        kill(pid, SIGKILL);
+    int status = 0;
+    pid_t reaped = -1;
+    do
+        reaped = waitpid(pid, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    if (reaped != pid)
+        run.exitCode = -1; // the status was lost (SIGCHLD ignored): never taken for a success
+    else if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.exitCode = 128 + WTERMSIG(status);
+    return true;
 }

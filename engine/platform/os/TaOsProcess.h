@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,5 +92,36 @@ int32_t TaOsWaitAnyProcess(STaOsChildProcess* const* children, int32_t count, in
 // nor ends a child that still runs; output kept so far is left in place.
 void TaOsCloseProcess(STaOsChildProcess& child);
 
+// Removes a variable from this process's environment, and so from the
+// environment of every child started afterwards. Not for a process whose
+// other threads read the environment meanwhile.
+void TaOsRemoveEnvironmentVariable(const char* name);
+
 // The system's text for an errno value ("No such file or directory").
 std::string TaOsErrorText(int32_t errorCode);
+
+// What TaOsRunWatched saw of its copy.
+struct STaOsWatchedRun
+{
+    bool started = false;  // the copy was made
+    bool timedOut = false; // it stayed silent too long and was killed
+    int32_t exitCode = 0;  // what the work returned (0..255), 128 + signal for a killed copy
+    std::string text;      // what the work reported with TaOsWatchedReport
+};
+
+// Runs work in a copy of this process (fork without exec) and waits for it,
+// for work that may hang on a peer that never answers (a network transfer
+// inside a library without time-outs). The copy is handed a descriptor:
+// TaOsWatchedBeat says it is still making progress, TaOsWatchedReport hands a
+// text to the parent. A copy that stays silent for idleTimeoutMs (0 or
+// negative: no limit) is killed. The work's return value is the copy's exit
+// code; the copy ends with _exit, so the parent's exit handlers and buffered
+// output never run twice (standard output is flushed before the copy is
+// made). Only for a process whose other threads the work does not need: the
+// copy holds the calling thread alone. False when the copy could not be made.
+bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_t idleTimeoutMs,
+                    STaOsWatchedRun& run);
+// In the copy: one sign of progress (nothing when fd is negative).
+void TaOsWatchedBeat(int32_t fd);
+// In the copy: text for the parent's STaOsWatchedRun::text; also a sign of progress.
+void TaOsWatchedReport(int32_t fd, const std::string& text);

@@ -3,6 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 
 #include "TaGpuTestSupport.h"
 
@@ -731,15 +736,40 @@ TEST_F(GLDevice, ProgramErrorsAreReported)
     EXPECT_NE(-1, errors.Find("vertex stage", 0, true)) << errors.GetText();
 }
 
-// Named events nest and unbalanced ends are harmless.
-TEST_F(GLDevice, NamedEventsNest)
+// GL's debug output as this test sees it: debug groups pushed and popped
+// (with their names) and errors.
+static void APIENTRY CollectDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
+                                           const void* user)
 {
+    auto* seen = static_cast<std::vector<std::string>*>(const_cast<void*>(user));
+    if (type == GL_DEBUG_TYPE_PUSH_GROUP)
+        seen->push_back(std::string("push ") + message);
+    else if (type == GL_DEBUG_TYPE_POP_GROUP)
+        seen->push_back(std::string("pop ") + message);
+    else if (type == GL_DEBUG_TYPE_ERROR)
+        seen->push_back(std::string("error ") + message);
+}
+
+// Named events reach GL as nested debug groups (what GPU debuggers show);
+// an end without a begin is dropped before it reaches GL.
+TEST_F(GLDevice, NamedEventsNestAsGLDebugGroups)
+{
+    D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kBlack, 1.0f, 0); // the device's context is current
+    std::vector<std::string> seen;
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageCallback(CollectDebugMessage, &seen);
     D()->BeginEvent(0xFFFF0000, "R3D:Shadow");
     D()->BeginEvent(0xFF00FF00, "inner");
     D()->EndEvent();
     D()->EndEvent();
     D()->EndEvent();
     D()->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, kRed, 1.0f, 0);
+    glDebugMessageCallback(nullptr, nullptr);
+    glDisable(GL_DEBUG_OUTPUT);
+    EXPECT_EQ((std::vector<std::string>{"push R3D:Shadow", "push inner", "pop inner", "pop R3D:Shadow"}), seen);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(kRed, ReadTarget(D())[0]);
 }
 

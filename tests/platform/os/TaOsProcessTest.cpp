@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 static const bool s_taOsProcessChildHook = TaTestChildHook();
 
@@ -171,6 +177,57 @@ TEST(TaOsProcess, PollAndWaitForAny)
     TaOsCloseProcess(slow);
     TaOsCloseProcess(fast);
     EXPECT_EQ(TaOsWaitAnyProcess(children, 3, 0), -1);
+}
+
+// The watched copy: its result and text come back; beats keep a slow copy
+// alive; a copy silent past the time-out is killed. A removed variable is
+// gone from the environment children are started with.
+TEST(TaOsProcess, WatchedWorkReportsAndASilentCopyIsStopped)
+{
+    STaOsWatchedRun run;
+    ASSERT_TRUE(TaOsRunWatched(
+        [](int32_t fd)
+        {
+            TaOsWatchedReport(fd, std::string("half", 4) + std::string(1, '\0') + "way");
+            return 3;
+        },
+        1000, run));
+    EXPECT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.text, "halfway");
+
+    // Slower in all than the time-out, but never silent for that long.
+    ASSERT_TRUE(TaOsRunWatched(
+        [](int32_t fd)
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                usleep(100 * 1000);
+                TaOsWatchedBeat(fd);
+            }
+            return 0;
+        },
+        400, run));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(TaOsRunWatched(
+        [](int32_t fd)
+        {
+            TaOsWatchedBeat(fd);
+            sleep(30);
+            return 0;
+        },
+        300, run));
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 128 + SIGKILL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    setenv("TA_OS_PROCESS_TEST_HIDDEN", "1", 1);
+    TaOsRemoveEnvironmentVariable("TA_OS_PROCESS_TEST_HIDDEN");
+    EXPECT_EQ(getenv("TA_OS_PROCESS_TEST_HIDDEN"), nullptr);
 }
 
 } // namespace TaOsProcessTest

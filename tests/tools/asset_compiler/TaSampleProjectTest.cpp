@@ -11,10 +11,10 @@
 // at once, every one at nice 19. A second run converts nothing and rewrites no
 // big file; touching one source reconverts that source alone.
 //
-// As in the sample pipeline, the copy is first brought up to the current
-// formats by the project updater: the navigation-mesh compiler reads only
-// levels of the current save version. Every level then gets its navigation
-// file in BF-navmesh.bf. The navigation-mesh compiler is not part of every
+// The copy is compiled as shipped, with no update first: the sample is kept
+// at the current formats (the navigation-mesh compiler reads only levels of
+// the current save version). Every level gets its navigation file in
+// BF-navmesh.bf. The navigation-mesh compiler is not part of every
 // build: without it, the levels' navigation conversions fail to start (and
 // are reported) and the run exits with 1 for them alone.
 #include "TaAssetCompilerToolsFolder.h"
@@ -341,10 +341,6 @@ protected:
         TempFolderTest::SetUp();
         fs::copy(fs::path(TA_EXAMPLES_DIR) / "SampleGame", m_root / "SampleGame", fs::copy_options::recursive);
         m_previousFolder = fs::current_path();
-        // The old levels of the sample are upgraded first, as the pipeline's
-        // update stage does before it compiles.
-        const SToolRun update = RunTool("TaProjectUpdater", {(m_root / "SampleGame/SampleGame.project").string()});
-        ASSERT_EQ(update.ExitCode, 0) << update.Out << update.Err;
     }
     void TearDown() override
     {

@@ -10,7 +10,11 @@
 //                    after "<name> failed" on standard error;
 //   TA_FAKE_QUIET    set: a fake writes only "<name> warns" on standard error
 //                    and exits 0;
-//   TA_FAKE_WRITE    a file that the packager's "--build" writes "packaged" into.
+//   TA_FAKE_WRITE    a file that the packager's "--build" writes "packaged" into;
+//   TA_FAKE_ECHO     a text each fake prints on both streams (a build script
+//                    echoing a setting), appending to "<test>/environment.log"
+//                    "<name> inherited" when it was given
+//                    TA_BUILDER_SSH_PASSPHRASE, else "<name> clean".
 // Git repositories are made with Debian's git; runs are bounded in time.
 #pragma once
 
@@ -95,6 +99,17 @@ inline std::string GitText(const std::vector<std::string>& arguments)
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+// An ECDSA key pair made by ssh-keygen: path (private) and path.pub; "PEM"
+// or "RFC4716" (OpenSSH's own form) as format. ssh-keygen's exit code.
+inline int MakeKeyPair(const fs::path& path, const std::string& passphrase, const std::string& format = "PEM")
+{
+    fs::remove(path);
+    fs::remove(path.string() + ".pub");
+    return RunBounded("/usr/bin/ssh-keygen",
+                      {"-q", "-m", format, "-t", "ecdsa", "-N", passphrase, "-C", "builder", "-f", path.string()}, 30)
+        .ExitCode;
 }
 
 // A TCP port of 127.0.0.1 that was free a moment ago.
@@ -209,10 +224,12 @@ protected:
         m_fail = std::make_unique<CScopedEnvironment>("TA_FAKE_FAIL", nullptr);
         m_quiet = std::make_unique<CScopedEnvironment>("TA_FAKE_QUIET", nullptr);
         m_write = std::make_unique<CScopedEnvironment>("TA_FAKE_WRITE", nullptr);
+        m_echo = std::make_unique<CScopedEnvironment>("TA_FAKE_ECHO", nullptr);
     }
 
     void TearDown() override
     {
+        m_echo.reset();
         m_write.reset();
         m_quiet.reset();
         m_fail.reset();
@@ -231,6 +248,11 @@ protected:
             "  case \"" + name + " $*\" in *\"$TA_FAKE_FAIL\"*) echo '" + name + " failed' >&2; exit 3;; esac\n"
             "fi\n"
             "if [ -n \"$TA_FAKE_WRITE\" ] && [ \"$1\" = --build ]; then echo packaged > \"$TA_FAKE_WRITE\"; fi\n"
+            "if [ -n \"$TA_FAKE_ECHO\" ]; then\n"
+            "  echo \"$TA_FAKE_ECHO\"; echo \"$TA_FAKE_ECHO\" >&2\n"
+            "  echo '" + name + "' \"${TA_BUILDER_SSH_PASSPHRASE+inherited}${TA_BUILDER_SSH_PASSPHRASE-clean}\" >> '" +
+            (m_root / "environment.log").string() + "'\n"
+            "fi\n"
             "if [ -n \"$TA_FAKE_QUIET\" ]; then echo '" + name + " warns' >&2; exit 0; fi\n"
             "echo '" + name + " ran'\n";
         ta_test_support::WriteFileText(path, text);
@@ -308,6 +330,7 @@ protected:
     std::unique_ptr<CScopedEnvironment> m_fail;
     std::unique_ptr<CScopedEnvironment> m_quiet;
     std::unique_ptr<CScopedEnvironment> m_write;
+    std::unique_ptr<CScopedEnvironment> m_echo;
 };
 
 } // namespace ta_builder_test

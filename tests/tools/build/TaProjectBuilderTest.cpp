@@ -138,6 +138,26 @@ TEST_F(ProjectBuilderTest, AChildWritingOnlyToStandardErrorWithZeroSucceeds)
     EXPECT_EQ(run.Err.find("warns"), std::string::npos) << run.Err;
 }
 
+// A build script that echoes what it was given: the pass phrase never reaches
+// a child, and a step that prints it all the same (it may come from anywhere)
+// shows it masked on both streams.
+TEST_F(ProjectBuilderTest, NoStepInheritsOrPrintsThePassPhrase)
+{
+    const std::string passphrase = "correct horse battery staple";
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {"x86"}}});
+    CScopedEnvironment setting("TA_BUILDER_SSH_PASSPHRASE", passphrase.c_str());
+    CScopedEnvironment echo("TA_FAKE_ECHO", ("pass phrase: " + passphrase).c_str());
+    const SToolRun run = Build(m_buildFile, m_repository);
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    for (const std::string& line : Lines(run.Out + run.Err))
+        EXPECT_EQ(line.find(passphrase), std::string::npos) << line;
+    EXPECT_EQ(CountOf(run.Out, "pass phrase: ****\n"), 10) << run.Out; // five steps, two streams each
+    const std::vector<std::string> environments =
+        Lines(ta_test_support::ReadFileText(m_root / "environment.log"));
+    EXPECT_EQ(environments, (std::vector<std::string>{"TaGamePackager clean", "cmake clean", "cmake clean",
+                                                      "TaAssetCompiler clean", "TaGamePackager clean"}));
+}
+
 TEST_F(ProjectBuilderTest, TheTemporaryFolderIsClearedBeforeTheSteps)
 {
     WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {}}});

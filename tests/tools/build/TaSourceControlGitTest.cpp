@@ -7,6 +7,9 @@
 #include "TaBuilders/TaSourceControlGit.h"
 #include "TaPackagers/TaPackagerSupport.h"
 
+#include <thread>
+#include <utility>
+
 namespace ta_builder_test
 {
 namespace
@@ -92,6 +95,14 @@ protected:
 TEST_F(GitCredentialCallbackTest, EachKindIsGivenOncePerOperationThenTheCallbackFails)
 {
     Load("ssh://git.example.org/game.git");
+    // Keys the builder can hand over: first without, then with a pass phrase.
+    const auto makeKeys = [this](const std::string& passphrase)
+    {
+        ASSERT_EQ(MakeKeyPair(m_root / "queue" / "key", passphrase), 0);
+        fs::rename(m_root / "queue" / "key", m_root / "queue" / "game.pem");
+        fs::rename(m_root / "queue" / "key.pub", m_root / "queue" / "game.pb");
+    };
+    makeKeys("");
     const std::string keys = " " + (m_root / "queue" / "game.pb").string() + " " + (m_root / "queue" / "game.pem").string();
     const uint32_t methods = e_git_credential_ssh_key | e_git_credential_userpass;
     m_git.BeginOperation();
@@ -104,6 +115,7 @@ TEST_F(GitCredentialCallbackTest, EachKindIsGivenOncePerOperationThenTheCallback
     // A new operation starts afresh; the address's user replaces "git", and
     // the pass phrase comes from the environment.
     CScopedEnvironment passphrase("TA_BUILDER_SSH_PASSPHRASE", "open sesame");
+    makeKeys("open sesame");
     m_git.BeginOperation();
     EXPECT_EQ(Ask(TaGitSshKeyCredentials, "deploy", methods), "ssh-key deploy" + keys + " passphrase");
     EXPECT_EQ(Ask(TaGitSshKeyCredentials, "deploy", methods), "error -16");
@@ -116,6 +128,66 @@ TEST_F(GitCredentialCallbackTest, EachKindIsGivenOncePerOperationThenTheCallback
     EXPECT_EQ(Ask(TaGitUserPassCredentials, nullptr, methods), "error -16");
     m_git.BeginOperation();
     EXPECT_EQ(Ask(TaGitUserPassCredentials, nullptr, e_git_credential_ssh_key), "error -16");
+}
+
+// What keeps a key from being handed to the server, one reason each.
+TEST_F(GitCredentialCallbackTest, KeyFilesAreCheckedBeforeTheyAreHandedOver)
+{
+    const fs::path folder = m_root / "keys";
+    fs::create_directories(folder);
+    ASSERT_EQ(MakeKeyPair(folder / "open", ""), 0);
+    ASSERT_EQ(MakeKeyPair(folder / "locked", "open sesame"), 0);
+    ASSERT_EQ(MakeKeyPair(folder / "openssh_open", "", "RFC4716"), 0);
+    ASSERT_EQ(MakeKeyPair(folder / "openssh_locked", "open sesame", "RFC4716"), 0);
+    ta_test_support::WriteFileText(folder / "garbage", "-----BEGIN EC PRIVATE KEY-----\nnot base64 at all\n");
+    ta_test_support::WriteFileText(folder / "garbage.pub", "x");
+    struct SCase
+    {
+        const char* Key;
+        const char* Passphrase;
+        const char* Expected; // a part of the reason; "" when the key is fine
+    };
+    const SCase cases[] = {
+        {"open", "", ""},
+        {"open", "not needed", ""},
+        {"locked", "open sesame", ""},
+        {"locked", "", "needs a pass phrase and none is set in TA_BUILDER_SSH_PASSPHRASE"},
+        {"locked", "open sesamE", "does not open the private key"},
+        {"openssh_open", "", ""},
+        {"openssh_locked", "", "needs a pass phrase"},
+        {"openssh_locked", "open sesame", ""},
+        {"garbage", "", "is not a private key"},
+        {"missing", "", "next to the build file is missing"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Key) + " with \"" + c.Passphrase + "\"");
+        const fs::path key = folder / c.Key;
+        const std::string reason =
+            TaCheckSshKeyFiles((key.string() + ".pub").c_str(), key.c_str(), c.Passphrase).GetText();
+        if (c.Expected[0] == 0)
+            EXPECT_EQ(reason, "");
+        else
+            EXPECT_NE(reason.find(c.Expected), std::string::npos) << reason;
+    }
+    // The public key is needed as well.
+    fs::remove(folder / "open.pub");
+    EXPECT_NE(std::string(TaCheckSshKeyFiles((folder / "open.pub").c_str(), (folder / "open").c_str(), "").GetText())
+                  .find("the public key"),
+              std::string::npos);
+}
+
+TEST(GitTimeoutSettingTest, AWholeNumberOfSecondsAboveZeroElseSixty)
+{
+    const std::pair<const char*, int32_t> cases[] = {
+        {nullptr, 60}, {"", 60}, {"5", 5}, {"1", 1}, {"86400", 86400}, {"0", 60}, {"-3", 60},
+        {"2.5", 60},   {"5s", 60}, {" 5", 60}, {"86401", 60}, {"99999999999", 60},
+    };
+    for (const auto& c : cases)
+    {
+        CScopedEnvironment setting("TA_BUILDER_NETWORK_TIMEOUT", c.first);
+        EXPECT_EQ(CTaSourceControlGit::GetTimeoutSeconds(), c.second) << (c.first ? c.first : "unset");
+    }
 }
 
 TEST(GitCredentialCallbackWithoutSourceControlTest, AnswersMinusOne)
@@ -271,6 +343,61 @@ TEST_F(GitBuilderTest, AFailedFetchOrIndexWriteFailsTheRunAndPushesNothing)
     EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("Failed cloning repository\nCan't fetch from \"origin\": "), std::string::npos) << run.Out;
     EXPECT_TRUE(Calls().empty());
+}
+
+// A server that accepts the connection and never says a word: the builder
+// gives up after the time-out without progress and leaves no clone behind.
+TEST_F(GitBuilderTest, ASilentServerFailsWithinTheTimeOutAndLeavesNoFolder)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    // Accepts every connection and keeps it open, silent, until the test ends.
+    std::vector<int> accepted;
+    std::thread server(
+        [&]
+        {
+            for (;;)
+            {
+                const int connection = accept(listener, nullptr, nullptr);
+                if (connection < 0)
+                    return;
+                accepted.push_back(connection);
+            }
+        });
+
+    CScopedEnvironment timeout("TA_BUILDER_NETWORK_TIMEOUT", "2");
+    for (const std::string scheme : {"ssh://git@", "git://"})
+    {
+        SCOPED_TRACE(scheme);
+        WriteBuildFile(m_buildFile, m_clone, "Git", scheme + "127.0.0.1:" + std::to_string(port) + "/game.git",
+                       {{"Release", {}}});
+        const auto start = std::chrono::steady_clock::now();
+        const SToolRun run = Build(m_buildFile, m_clone, 60);
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+        EXPECT_LT(seconds, 30);
+        EXPECT_NE(run.Out.find("Failed cloning repository\nThe server sent nothing for 2 s "
+                               "(TA_BUILDER_NETWORK_TIMEOUT): the transfer was stopped\n"),
+                  std::string::npos)
+            << run.Out;
+        EXPECT_FALSE(fs::exists(m_clone));
+        EXPECT_FALSE(fs::exists(m_root / "clone.cloning"));
+        EXPECT_TRUE(Calls().empty());
+    }
+    shutdown(listener, SHUT_RDWR);
+    close(listener);
+    server.join();
+    for (const int connection : accepted)
+        close(connection);
 }
 
 TEST_F(GitBuilderTest, APushTheServerRefusesFails)

@@ -1,8 +1,9 @@
 // Git over ssh against an sshd of the test's own on 127.0.0.1: keys made by
 // ssh-keygen in PEM form lie beside the build file as .pb and .pem, the host
 // is known through $HOME/.ssh/known_hosts. Clone and push work with and
-// without a pass phrase; an unknown host key and a refused key fail, and
-// every run is bounded in time.
+// without a pass phrase; an unknown host key and a refused key fail, a key
+// the builder cannot use (no pass phrase, a wrong one, no .pem) fails with
+// its own reason, and every run is bounded in time.
 #include "TaBuilderTestSupport.h"
 
 #include <pwd.h>
@@ -70,14 +71,7 @@ protected:
     }
 
     // An ECDSA key pair in PEM form: path (private) and path.pub.
-    static int Keygen(const fs::path& path, const std::string& passphrase)
-    {
-        fs::remove(path);
-        fs::remove(path.string() + ".pub");
-        return RunBounded("/usr/bin/ssh-keygen",
-                          {"-q", "-m", "PEM", "-t", "ecdsa", "-N", passphrase, "-C", "builder", "-f", path.string()}, 30)
-            .ExitCode;
-    }
+    static int Keygen(const fs::path& path, const std::string& passphrase) { return MakeKeyPair(path, passphrase); }
 
     // A key pair beside the build file (game.pem, game.pb); authorized by
     // the server when authorize is set.
@@ -177,6 +171,41 @@ TEST_F(GitSshTest, ARefusedKeyFailsInsteadOfRetrying)
     EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("the server refused the ssh key next to the build file"), std::string::npos) << run.Out;
     EXPECT_FALSE(fs::exists(clone / "CMakeLists.txt"));
+}
+
+// The key's own faults are told apart from the server's refusal: the
+// server accepts this key, so each failure here is the builder's.
+TEST_F(GitSshTest, KeyFaultsNameTheirCauseNotTheServer)
+{
+    KnowHost(m_ssh / "host_key.pub");
+    MakeBuildKeys("the right phrase", true);
+    const fs::path clone = m_root / "clone";
+    WriteBuildFile(m_buildFile, clone, "Git", m_url, {{"Release", {}}});
+    struct SCase
+    {
+        const char* Passphrase;
+        bool RemovePem;
+        std::string Message;
+    };
+    const SCase cases[] = {
+        {nullptr, false, "needs a pass phrase and none is set in TA_BUILDER_SSH_PASSPHRASE"},
+        {"the wrong phrase", false, "the pass phrase in TA_BUILDER_SSH_PASSPHRASE does not open the private key"},
+        {"the right phrase", true, "the private key " + (m_queue / "game.pem").string() +
+                                       " next to the build file is missing"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Message);
+        CScopedEnvironment setting("TA_BUILDER_SSH_PASSPHRASE", c.Passphrase);
+        if (c.RemovePem)
+            fs::remove(m_queue / "game.pem");
+        const SToolRun run = Build(m_buildFile, clone, 60);
+        EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+        EXPECT_NE(run.Out.find(c.Message), std::string::npos) << run.Out;
+        EXPECT_EQ(run.Out.find("the server refused"), std::string::npos) << run.Out;
+        EXPECT_FALSE(fs::exists(clone));
+        EXPECT_FALSE(fs::exists(m_root / "clone.cloning"));
+    }
 }
 
 } // namespace

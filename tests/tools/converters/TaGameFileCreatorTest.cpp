@@ -426,12 +426,16 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
     EXPECT_EQ(std::string(templatesBytes.begin(), templatesBytes.end()), TEMPLATES_XML);
 }
 
-// The sample project's level, as the sample pipeline compiles it.
+// The sample's Courtyard in the layout the creator reads its objects from
+// (one list per object kind: the old sample project's copy of the level),
+// with the sample project's game rules and templates.
 TEST_F(TaGameFileCreatorToolTest, CompilesTheSampleLevel)
 {
-    const std::string generic = std::string(TA_TEST_DATA_DIR) + "/../../examples/SampleGame/Generic";
+    const std::string examples = std::string(TA_TEST_DATA_DIR) + "/../../examples";
+    const std::string generic = examples + "/SampleGame/Generic";
     const std::string level = generic + "/Levels/Courtyard/Courtyard";
-    const SToolRun run = RunTool("TaGameFileCreator", {level + ".level", level + ".gamerules", Path("Courtyard.game"),
+    const std::string objects = examples + "/OldSampleGame/Generic/Levels/Courtyard/Courtyard";
+    const SToolRun run = RunTool("TaGameFileCreator", {objects + ".level", level + ".gamerules", Path("Courtyard.game"),
                                                        generic + "/Game/gamerules.templates", level + ".templates",
                                                        "LE"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;

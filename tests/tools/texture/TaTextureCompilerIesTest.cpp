@@ -173,7 +173,8 @@ TEST_F(IesCompileTest, UnsupportedProfilesRefused)
 		SCOPED_TRACE(row.Name);
 		CTaIESProfile profile;
 		EXPECT_FALSE(ParseProfile(profile, row.Text));
-		// The program: the Part's message, exit 1, no texture and no blob.
+		// The program: its message for an unsupported profile, exit 1, no
+		// texture and no blob.
 		WriteText("bad.ies", row.Text);
 		fs::create_directories(m_root / "Final");
 		const SToolRun run = RunCompiler({"DX9", "-o", Path("bad.dds"), Path("bad.ies")});

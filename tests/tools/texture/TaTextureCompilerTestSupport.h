@@ -165,10 +165,10 @@ inline SToolRun RunCompiler(const std::vector<std::string>& arguments)
 // The usage text the compiler prints on standard output.
 inline std::string CompilerUsage()
 {
-	return "usage: TaTextureCompiler DX9|DX11|XBoxOne|360|PS3 [options] infile\n\n"
-	       "The target platform must be passed as first parameter.\n"
+	return "usage: TaTextureCompiler DX9|DX11|XBoxOne|360|PS3|Linux [options] -o output infile\n\n"
+	       "The target platform must be passed as first parameter (Linux writes KTX).\n"
 	       "If no format is specified the same format as the input file is used.\n"
-	       "-o: specify output filename or directory\n"
+	       "-o: specify output filename or directory (required)\n"
 	       "-normal: indicates that the input texture is a normal map\n"
 	       "-extract_psd_layers: extract layers of PSD file to output directory\n"
 	       "-genmipmap: generate mipmaps for the texture\n"

@@ -498,7 +498,7 @@ TEST(TexturePackerBanks, RandomSetsPackSoundly)
 	}
 }
 
-TEST(TexturePackerBanks, GrowthDoublesTheSideThePartSays)
+TEST(TexturePackerBanks, GrowthTriesOneSideThenTheOtherThenBothDoubled)
 {
 	struct SCase
 	{

@@ -145,8 +145,10 @@ bool CTaBuildJob::RunStep(CTaProcess* process, const TTaString<char>& program, c
     TTaString<char> out;
     TTaString<char> error;
     process->RunProcessRetrieveOutput(program.GetText(), arguments.GetText(), out, error);
-    ta_build_job::PrintText(out, stdout);
-    ta_build_job::PrintText(error, stdout);
+    // A child may print what it was given (a build script echoing its
+    // settings): no registered secret reaches the log through it.
+    ta_build_job::PrintText(CTaProcess::MaskSecrets(out.GetText()), stdout);
+    ta_build_job::PrintText(CTaProcess::MaskSecrets(error.GetText()), stdout);
     std::fflush(stdout);
     if (CTaProcess::CheckForErrors())
     {
@@ -227,6 +229,8 @@ int TaProjectBuilderMain(int argc, const char* const* argv)
         std::fputs("Configuration file does not exists at specified path !\n", stderr);
         return -1;
     }
+    // The pass phrase is for the ssh layer alone: no child inherits it.
+    CTaSourceControlGit::TakePassPhraseFromEnvironment();
     CTaConfigurationManager configurations;
     if (!TaPackagerLoadBuildFile(argv[1], configurations))
     {

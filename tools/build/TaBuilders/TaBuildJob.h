@@ -16,8 +16,9 @@
 //   -1  a build file that is not one             Can't read build file <path>
 //   -1  a configuration failed                   Failed building configuration <name>
 // Later configurations are not built once one fails. Steps print their start
-// and success texts and the children's output on standard output, their
-// failure texts on standard error.
+// and success texts and the children's output (every registered secret
+// masked) on standard output, their failure texts on standard error. The
+// ssh pass phrase is taken out of the environment before any child starts.
 #pragma once
 
 #include "TaBuilders/TaSourceControl.h"

@@ -19,10 +19,25 @@
 // operation instead of retrying for ever. Host keys are checked by libgit2
 // against ~/.ssh/known_hosts; there is no certificate callback.
 //
-// Two settings come from the environment, neither with a built-in value:
+// Before the key is handed over, its files are checked here: a missing
+// ".pem" or ".pb", a key locked by a pass phrase with none set, and a pass
+// phrase that does not open the key each fail with their own text, so that
+// "the server refused the ssh key next to the build file" means the server.
+//
+// Every transfer (clone, fetch, push) runs in a watched copy of the process
+// (TaOsRunWatched): libgit2 has no time-out of its own, and a server that
+// accepts the connection and never answers would hold the builder for ever.
+// A transfer silent for longer than the time-out is stopped and fails. A
+// clone is made in "<folder>.cloning" beside the repository folder and
+// renamed into place once complete: a failed or stopped clone leaves no
+// folder behind.
+//
+// Settings from the environment:
 //   TA_BUILDER_SSH_PASSPHRASE  the private key's pass phrase (none: unset);
 //   TA_BUILDER_COMMIT_EMAIL    the signature's e-mail address (unset: Push
-//                              fails naming it).
+//                              fails naming it);
+//   TA_BUILDER_NETWORK_TIMEOUT the seconds a transfer may stay without
+//                              progress (a whole number above 0; default 60).
 // No password or pass phrase is printed; addresses and libgit2's error texts
 // are printed masked (CTaProcess::MaskSecrets).
 #pragma once
@@ -30,6 +45,7 @@
 #include "TaBuilders/TaSourceControl.h"
 
 #include <cstdint>
+#include <functional>
 
 struct git_credential;
 struct git_repository;
@@ -65,6 +81,13 @@ TTaString<char> TaDescribeGitCredential(git_credential* credential);
 // Frees a credential the callbacks made (null does nothing).
 void TaFreeGitCredential(git_credential* credential);
 
+// Why the ssh key files cannot be handed to the server, or empty when they
+// can: a missing private or public key file, a private key locked by a pass
+// phrase with none given, or a pass phrase that does not open it (checked for
+// PEM keys; a key in OpenSSH's own form is only checked for needing one).
+TTaString<char> TaCheckSshKeyFiles(const TTaString<char>& publicKey, const TTaString<char>& privateKey,
+                                   const TTaString<char>& passphrase);
+
 // The callback for an address: TaGitUserPassCredentials when it has at least
 // five characters and begins with "https" exactly, else TaGitSshKeyCredentials.
 TaGitCredentialCallback TaChooseGitCredentials(const char* address);
@@ -85,6 +108,19 @@ public:
     static constexpr const char* DEFAULT_SSH_USER = "git";
     static constexpr const char* PASSPHRASE_VARIABLE = "TA_BUILDER_SSH_PASSPHRASE";
     static constexpr const char* EMAIL_VARIABLE = "TA_BUILDER_COMMIT_EMAIL";
+    static constexpr const char* TIMEOUT_VARIABLE = "TA_BUILDER_NETWORK_TIMEOUT";
+    static constexpr int32_t DEFAULT_TIMEOUT_SECONDS = 60;
+
+    // Takes the pass phrase out of the environment for the rest of the
+    // process: kept for the key callback, registered as a secret, and
+    // removed from the environment so that no child process inherits it.
+    // The builder calls it once, before anything is started.
+    static void TakePassPhraseFromEnvironment();
+    // The pass phrase taken, else the environment's; empty when there is none.
+    static TTaString<char> GetPassPhrase();
+    // The seconds a transfer may stay without progress (TIMEOUT_VARIABLE, or
+    // the default when it is unset or not a whole number above 0).
+    static int32_t GetTimeoutSeconds();
 
     CTaSourceControlGit() = default;
     // Frees a repository that a failed Clone left open.
@@ -116,6 +152,9 @@ private:
     bool Fail(const char* what);
     // Fetches "origin" into the open repository and resets hard to it.
     bool Update();
+    // Runs a transfer in a watched copy of the process (see above); the
+    // copy's error text comes back into m_sErrorText. True when it succeeded.
+    bool RunWatched(const std::function<bool()>& transfer);
     // Frees the repository and ends this object's use of libgit2.
     void Release();
 

@@ -20,10 +20,10 @@ namespace
 {
 
 const char* const TA_TEXTURE_COMPILER_USAGE[] = {
-	"usage: TaTextureCompiler DX9|DX11|XBoxOne|360|PS3 [options] infile\n\n",
-	"The target platform must be passed as first parameter.\n",
+	"usage: TaTextureCompiler DX9|DX11|XBoxOne|360|PS3|Linux [options] -o output infile\n\n",
+	"The target platform must be passed as first parameter (Linux writes KTX).\n",
 	"If no format is specified the same format as the input file is used.\n",
-	"-o: specify output filename or directory\n",
+	"-o: specify output filename or directory (required)\n",
 	"-normal: indicates that the input texture is a normal map\n",
 	"-extract_psd_layers: extract layers of PSD file to output directory\n",
 	"-genmipmap: generate mipmaps for the texture\n",
