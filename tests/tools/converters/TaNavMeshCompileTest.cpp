@@ -586,6 +586,15 @@ TEST_F(TaNavMeshCompileTest, FailuresWriteNothingAndKeepAnEarlierOutput)
             EXPECT_EQ(EntryNames("out"), before);
         }
     }
+    // The dropped mesh is named by the engine's own error.
+    const SToolRun dropped = RunTool("TaNavMeshCompile", {Path("in/neighbour.level"), Path("out/a.navmesh")});
+    EXPECT_EQ(dropped.Err.rfind("TaNavMeshCompile: cannot read the level " + Path("in/neighbour.level") + " whole: ", 0),
+              0u)
+        << dropped.Err;
+    EXPECT_NE(dropped.Err.find("names neighbour 99999 of "), std::string::npos) << dropped.Err;
+    const SToolRun lenient = RunTool("TaNavMeshCompile", {Path("in/unquoted.level"), Path("out/a.navmesh")});
+    EXPECT_EQ(lenient.Err, "TaNavMeshCompile: cannot read the level " + Path("in/unquoted.level") +
+                               " (not well-formed XML)\n");
     // The level itself as the output: refused, the level unchanged.
     const SToolRun same = RunTool("TaNavMeshCompile", {good, good});
     EXPECT_EQ(same.ExitCode, 1);
