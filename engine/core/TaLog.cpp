@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/TaSystem.h"
+#include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsSystem.h"
 
 namespace
@@ -33,9 +34,13 @@ STaLogState& TaLogState()
 
 // Opens one log file for writing, truncating it. The stream is unbuffered so
 // that each fwrite of a whole line becomes one write system call; "e" keeps
-// the descriptor out of child processes.
+// the descriptor out of child processes. A log is read while it grows, so it is
+// written in place, not renamed into place; the file writer's refusals still
+// apply (an input of the run, a read-only file, a folder).
 std::FILE* TaLogOpenFile(const char* path)
 {
+    if (!TaOsCheckOutput(path))
+        return nullptr;
     std::FILE* file = std::fopen(path, "wbe");
     if (file != nullptr)
         std::setvbuf(file, nullptr, _IONBF, 0);

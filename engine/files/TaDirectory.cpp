@@ -76,7 +76,8 @@ void TaDirectoryWalk(const TTaString<char>& directory, STaDirectoryWalk& walk)
 		const TTaString<char> path = TaDirectoryJoin(directory, entry.Name.c_str());
 		if (!entry.IsDirectory)
 		{
-			if (walk.Files != nullptr)
+			// FIFOs, devices, sockets and dangling links are no files to read.
+			if (walk.Files != nullptr && entry.IsRegular)
 				walk.Files->Add(TaFindFile(path, TaOsGetFileTime(path.GetText())));
 			continue;
 		}
@@ -228,7 +229,7 @@ bool TaRemoveDirectoryRecursively(const TTaString<char>& directory, bool clearAt
 	bool ok = true;
 	for (int32_t i = 0; i < files.GetCount(); ++i)
 	{
-		std::printf("Deleting %s\n", files[i].GetText());
+		std::printf("Deleting %s\n", TaOsToSystemPath(files[i].GetText()).c_str());
 		if (clearAttributes)
 			TaOsMakeWritable(files[i].GetText());
 		if (!TaOsDeleteFile(files[i].GetText()))
@@ -236,7 +237,7 @@ bool TaRemoveDirectoryRecursively(const TTaString<char>& directory, bool clearAt
 	}
 	for (int32_t i = directories.GetCount() - 1; i >= 0; --i)
 	{
-		std::printf("Deleting %s\n", directories[i].GetText());
+		std::printf("Deleting %s\n", TaOsToSystemPath(directories[i].GetText()).c_str());
 		if (!TaOsRemoveDirectory(directories[i].GetText()))
 			ok = false;
 	}
@@ -259,12 +260,12 @@ bool CopyRecursively(TTaString<char> source, TTaString<char> target)
 	{
 		const TTaString<char> made = base + directories[i].SubString(prefix, -1);
 		TaOsCreateDirectory(made.GetText());
-		std::printf("Creating %s\n", made.GetText());
+		std::printf("Creating %s\n", TaOsToSystemPath(made.GetText()).c_str());
 	}
 	for (int32_t i = 0; i < files.GetCount(); ++i)
 	{
 		const TTaString<char> copy = base + files[i].GetPath().SubString(prefix, -1);
-		std::printf("Copying %s\n", copy.GetText());
+		std::printf("Copying %s\n", TaOsToSystemPath(copy.GetText()).c_str());
 		if (!TaOsCopyFile(files[i].GetPath().GetText(), copy.GetText()))
 			ok = false;
 	}
@@ -293,17 +294,19 @@ void TaEnumerateDirectory(const TTaString<char>& root, CTaArray<TaFindFile>& fil
 	TaDirectoryWalk(root, walk);
 }
 
-void TaEnumerateDirectory(const TTaString<char>& directory, CTaArray<TaFindFile>& files)
+void TaEnumerateDirectory(const TTaString<char>& directory, CTaArray<TaFindFile>& files,
+                          CTaArray<TTaString<char>>* others)
 {
 	std::vector<STaOsDirectoryEntry> entries;
 	if (!TaOsListDirectory(directory.GetText(), entries))
 		return;
 	for (const STaOsDirectoryEntry& entry : entries)
 	{
-		if (entry.IsDirectory)
-			continue;
 		const TTaString<char> path = TaDirectoryJoin(directory, entry.Name.c_str());
-		files.Add(TaFindFile(path, TaOsGetFileTime(path.GetText())));
+		if (entry.IsRegular)
+			files.Add(TaFindFile(path, TaOsGetFileTime(path.GetText())));
+		else if (others != nullptr)
+			others->Add(path);
 	}
 }
 
@@ -328,15 +331,19 @@ bool TaRetrieveDirectoriesFromDirectoryRecursive(const TTaString<char>& director
 }
 
 bool TaRetrieveFilesFromDirectory(const TTaString<char>& directory, CTaArray<TTaString<char>>& out,
-                                  const CTaArray<TTaString<char>>& extensions)
+                                  const CTaArray<TTaString<char>>& extensions, CTaArray<TTaString<char>>* others)
 {
 	std::vector<STaOsDirectoryEntry> entries;
 	if (!TaOsListDirectory(directory.GetText(), entries))
 		return true;
 	for (const STaOsDirectoryEntry& entry : entries)
 	{
-		if (!entry.IsDirectory && TaDirectoryExtensionWanted(entry.Name.c_str(), extensions))
+		if (!TaDirectoryExtensionWanted(entry.Name.c_str(), extensions))
+			continue;
+		if (entry.IsRegular)
 			out.Add(TaDirectoryJoin(directory, entry.Name.c_str()));
+		else if (others != nullptr)
+			others->Add(TaDirectoryJoin(directory, entry.Name.c_str()));
 	}
 	return true;
 }

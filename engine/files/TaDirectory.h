@@ -87,8 +87,12 @@ void TaEnumerateDirectory(const TTaString<char>& root, CTaArray<TTaString<char>>
 // The same walk; every file becomes a TaFindFile in the order met.
 void TaEnumerateDirectory(const TTaString<char>& root, CTaArray<TaFindFile>& files,
                           CTaArray<TTaString<char>>& directories, const CTaArray<TTaString<char>>* skip);
-// The files of one directory, not recursive.
-void TaEnumerateDirectory(const TTaString<char>& directory, CTaArray<TaFindFile>& files);
+// The files of one directory, not recursive. Only regular files (and links to
+// them) are files: every other entry (a folder, a FIFO, a device, a dangling
+// link) goes to others when it is given, so that a caller can tell the user.
+// None is ever opened.
+void TaEnumerateDirectory(const TTaString<char>& directory, CTaArray<TaFindFile>& files,
+                          CTaArray<TTaString<char>>* others = nullptr);
 
 // The direct sub-directories, as directory + name (the directory with a
 // separator appended when it has none). True.
@@ -97,9 +101,13 @@ bool TaRetrieveDirectoriesFromDirectory(const TTaString<char>& directory, CTaArr
 // then that of the second, and so on. True.
 bool TaRetrieveDirectoriesFromDirectoryRecursive(const TTaString<char>& directory, CTaArray<TTaString<char>>& out);
 // The files of one directory whose extension (after the last dot) equals one of
-// the texts exactly (case-sensitive); an empty list keeps every file. True.
+// the texts exactly (case-sensitive); an empty list keeps every file. Only
+// regular files (and links to them) are taken; the other entries of a wanted
+// extension (a folder, a FIFO, a device, a dangling link) go to others when it is
+// given. None is ever opened. True.
 bool TaRetrieveFilesFromDirectory(const TTaString<char>& directory, CTaArray<TTaString<char>>& out,
-                                  const CTaArray<TTaString<char>>& extensions);
+                                  const CTaArray<TTaString<char>>& extensions,
+                                  CTaArray<TTaString<char>>* others = nullptr);
 // The files of the directory itself, then of each sub-directory in the order of
 // TaRetrieveDirectoriesFromDirectoryRecursive, with the same filter. True.
 bool TaRetrieveFilesFromDirectoryRecursive(const TTaString<char>& directory, CTaArray<TTaString<char>>& out,

@@ -220,15 +220,16 @@ TEST_F(DirectoryTest, RemoveRecursivelyNeverFollowsALink)
 	EXPECT_TRUE(fs::is_empty(m_root / "root"));
 	EXPECT_EQ(ReadBytes("outside/precious.txt").size(), 7u);
 	EXPECT_EQ(ReadBytes("outside/file.txt").size(), 11u);
-	// Files first in walk order, then directories children before parents.
+	// Files first in walk order, then directories children before parents; the
+	// paths are shown with the system's separator.
 	const std::string root = Path("root");
-	const std::string expected = "Deleting " + root + "\\.hidden\n" + "Deleting " + root + "\\A.png\n" +
-	                             "Deleting " + root + "\\Art\\Deep\\z.png\n" + "Deleting " + root + "\\Art\\linked\n" +
-	                             "Deleting " + root + "\\Art\\x.PNG\n" + "Deleting " + root + "\\Art\\y.png\n" +
-	                             "Deleting " + root + "\\Skip\\s.txt\n" + "Deleting " + root + "\\art2\\w.txt\n" +
-	                             "Deleting " + root + "\\b.txt\n" + "Deleting " + root + "\\file_link\n" +
-	                             "Deleting " + root + "\\art2\n" + "Deleting " + root + "\\Skip\n" + "Deleting " + root +
-	                             "\\Art\\Deep\n" + "Deleting " + root + "\\Art\n";
+	const std::string expected = "Deleting " + root + "/.hidden\n" + "Deleting " + root + "/A.png\n" +
+	                             "Deleting " + root + "/Art/Deep/z.png\n" + "Deleting " + root + "/Art/linked\n" +
+	                             "Deleting " + root + "/Art/x.PNG\n" + "Deleting " + root + "/Art/y.png\n" +
+	                             "Deleting " + root + "/Skip/s.txt\n" + "Deleting " + root + "/art2/w.txt\n" +
+	                             "Deleting " + root + "/b.txt\n" + "Deleting " + root + "/file_link\n" +
+	                             "Deleting " + root + "/art2\n" + "Deleting " + root + "/Skip\n" + "Deleting " + root +
+	                             "/Art/Deep\n" + "Deleting " + root + "/Art\n";
 	EXPECT_EQ(printed, expected);
 }
 
@@ -239,8 +240,8 @@ TEST_F(DirectoryTest, CopyRecursivelyCopiesTheTree)
 	::testing::internal::CaptureStdout();
 	EXPECT_TRUE(CopyRecursively(TaPath("root"), TaPath("copy")));
 	const std::string printed = ::testing::internal::GetCapturedStdout();
-	EXPECT_NE(printed.find("Creating " + Path("copy") + "\\Art\\Deep\n"), std::string::npos);
-	EXPECT_NE(printed.find("Copying " + Path("copy") + "\\Art\\Deep\\z.png\n"), std::string::npos);
+	EXPECT_NE(printed.find("Creating " + Path("copy") + "/Art/Deep\n"), std::string::npos);
+	EXPECT_NE(printed.find("Copying " + Path("copy") + "/Art/Deep/z.png\n"), std::string::npos);
 	EXPECT_EQ(ReadBytes("copy/Art/Deep/z.png"), (Bytes{'z'}));
 	EXPECT_EQ(ReadBytes("copy/.hidden"), (Bytes{'h'}));
 	EXPECT_EQ(EntryNames("copy"), EntryNames("root"));
@@ -263,7 +264,7 @@ TEST_F(DirectoryTest, CopyRecursivelyWithSeparatorsAtTheEnds)
 		::testing::internal::CaptureStdout();
 		EXPECT_TRUE(CopyRecursively((Path("root") + c.source).c_str(), (Path(target) + c.target).c_str()));
 		const std::string printed = ::testing::internal::GetCapturedStdout();
-		EXPECT_NE(printed.find("Copying " + Path(target) + "\\Art\\y.png\n"), std::string::npos) << printed;
+		EXPECT_NE(printed.find("Copying " + Path(target) + "/Art/y.png\n"), std::string::npos) << printed;
 		EXPECT_EQ(ReadBytes(target + "/Art/y.png"), (Bytes{'y'})) << c.source << " " << c.target;
 		EXPECT_EQ(ReadBytes(target + "/b.txt"), (Bytes{'b'})) << c.source << " " << c.target;
 		EXPECT_EQ(EntryNames(target), EntryNames("root"));

@@ -31,6 +31,7 @@ bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
 		item.Name = entry->d_name;
 		item.IsDirectory = false;
 		item.IsLink = false;
+		item.IsRegular = false;
 		item.Device = 0;
 		item.Inode = 0;
 		struct stat st;
@@ -45,6 +46,7 @@ bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
 				if (fstatat(dirFd, entry->d_name, &target, 0) == 0)
 				{
 					item.IsDirectory = S_ISDIR(target.st_mode);
+					item.IsRegular = S_ISREG(target.st_mode);
 					item.Device = static_cast<uint64_t>(target.st_dev);
 					item.Inode = static_cast<uint64_t>(target.st_ino);
 				}
@@ -52,6 +54,7 @@ bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
 			else
 			{
 				item.IsDirectory = S_ISDIR(st.st_mode);
+				item.IsRegular = S_ISREG(st.st_mode);
 			}
 		}
 		entries.push_back(std::move(item));

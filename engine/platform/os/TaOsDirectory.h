@@ -15,6 +15,8 @@ struct STaOsDirectoryEntry
 	std::string Name;          // the entry's name, without its folder
 	bool        IsDirectory;   // a directory, or a link that points to one
 	bool        IsLink;        // a symbolic link (IsDirectory tells what it points to)
+	bool        IsRegular;     // a regular file, or a link that points to one (not a
+	                           // FIFO, device, socket or dangling link: never opened)
 	// Identity of what the entry is (for a link: what it points to), so that walks
 	// that follow links can recognise a directory they are already inside.
 	uint64_t    Device;

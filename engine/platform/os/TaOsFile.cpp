@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -172,6 +175,35 @@ bool TaOsFileIsReadOnly(const std::string& path, const struct stat& st)
 	return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
+// The inputs of the current run, by device and inode.
+struct STaOsRunInputs
+{
+	std::mutex Lock;
+	std::set<std::pair<dev_t, ino_t>> Files;
+};
+
+STaOsRunInputs& TaOsRunInputs()
+{
+	static STaOsRunInputs s_inputs;
+	return s_inputs;
+}
+
+bool TaOsFileIsRunInput(const struct stat& st)
+{
+	STaOsRunInputs& inputs = TaOsRunInputs();
+	std::lock_guard<std::mutex> lock(inputs.Lock);
+	return !inputs.Files.empty() && inputs.Files.count(std::make_pair(st.st_dev, st.st_ino)) != 0;
+}
+
+// The refusal of a write over an input, told once on standard error.
+void TaOsFileRefuseInput(const char* path)
+{
+	std::fflush(stdout);
+	std::fprintf(stderr, "Error : '%s' is an input of this run: it is not overwritten\n",
+	             TaOsToSystemPath(path).c_str());
+	errno = EPERM;
+}
+
 STaOsFile* TaOsFileWrap(FILE* stream, const char* path, bool direct)
 {
 	STaOsFile* file = new STaOsFile;
@@ -211,6 +243,11 @@ STaOsFile* TaOsFileOpenForWrite(const char* path, const std::string& resolved)
 	const bool exists = stat(target.c_str(), &st) == 0;
 	if (exists && S_ISDIR(st.st_mode))
 		return nullptr;
+	if (exists && TaOsFileIsRunInput(st))
+	{
+		TaOsFileRefuseInput(path);
+		return nullptr;
+	}
 	if (exists && !S_ISREG(st.st_mode))
 		return TaOsFileOpenDirect(path, target, -1);
 	if (exists && TaOsFileIsReadOnly(target, st))
@@ -289,6 +326,11 @@ STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode)
 	const std::string resolved = TaOsResolvePath(path);
 	if (mode == e_os_file_write)
 		return TaOsFileOpenForWrite(path, resolved);
+	if (mode == e_os_file_append && TaOsIsRunInput(path))
+	{
+		TaOsFileRefuseInput(path);
+		return nullptr;
+	}
 
 	FILE* stream = std::fopen(resolved.c_str(), mode == e_os_file_read ? "rbe" : "abe");
 	if (stream == nullptr)
@@ -397,12 +439,98 @@ bool TaOsIsSameFile(const char* a, const char* b)
 	       stat(resolvedB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
+void TaOsAddRunInput(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return;
+	struct stat st;
+	if (stat(TaOsResolvePath(path).c_str(), &st) != 0)
+		return;
+	STaOsRunInputs& inputs = TaOsRunInputs();
+	std::lock_guard<std::mutex> lock(inputs.Lock);
+	inputs.Files.insert(std::make_pair(st.st_dev, st.st_ino));
+}
+
+void TaOsAddRunInputFolder(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return;
+	std::vector<std::string> pending(1, TaOsResolvePath(path));
+	std::vector<std::pair<dev_t, ino_t>> found;
+	while (!pending.empty())
+	{
+		const std::string folder = pending.back();
+		pending.pop_back();
+		DIR* dir = opendir(folder.c_str());
+		if (dir == nullptr)
+			continue;
+		while (dirent* entry = readdir(dir))
+		{
+			if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+				continue;
+			const std::string child = folder + "/" + entry->d_name;
+			struct stat st;
+			if (lstat(child.c_str(), &st) != 0)
+				continue;
+			if (S_ISDIR(st.st_mode))
+				pending.push_back(child);
+			else if (S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && stat(child.c_str(), &st) == 0 && S_ISREG(st.st_mode)))
+				found.push_back(std::make_pair(st.st_dev, st.st_ino));
+		}
+		closedir(dir);
+	}
+	STaOsRunInputs& inputs = TaOsRunInputs();
+	std::lock_guard<std::mutex> lock(inputs.Lock);
+	inputs.Files.insert(found.begin(), found.end());
+}
+
+void TaOsClearRunInputs()
+{
+	STaOsRunInputs& inputs = TaOsRunInputs();
+	std::lock_guard<std::mutex> lock(inputs.Lock);
+	inputs.Files.clear();
+}
+
+bool TaOsIsRunInput(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	struct stat st;
+	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && TaOsFileIsRunInput(st);
+}
+
+bool TaOsCheckOutput(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	const std::string resolved = TaOsResolvePath(path);
+	struct stat st;
+	if (stat(resolved.c_str(), &st) != 0)
+		return true;
+	if (TaOsFileIsRunInput(st))
+	{
+		TaOsFileRefuseInput(path);
+		return false;
+	}
+	if (S_ISDIR(st.st_mode))
+		return false;
+	return !S_ISREG(st.st_mode) || !TaOsFileIsReadOnly(resolved, st);
+}
+
 bool TaOsFileExists(const char* path)
 {
 	if (path == nullptr || path[0] == 0)
 		return false;
 	struct stat st;
 	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool TaOsIsRegularFile(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	struct stat st;
+	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool TaOsIsDirectory(const char* path)
@@ -417,14 +545,15 @@ uint64_t TaOsGetFileTime(const char* path)
 {
 	if (path == nullptr || path[0] == 0)
 		return 0;
-	int fd = open(TaOsResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
+	// Asked of the name, never of an open descriptor: opening a FIFO to read
+	// would wait for a writer.
+	const std::string resolved = TaOsResolvePath(path);
+	if (access(resolved.c_str(), R_OK) != 0)
 		return 0;
 	struct statx stx;
 	std::memset(&stx, 0, sizeof(stx));
-	int result = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MTIME | STATX_BTIME, &stx);
-	close(fd);
-	if (result != 0 || S_ISDIR(stx.stx_mode))
+	int result = statx(AT_FDCWD, resolved.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME, &stx);
+	if (result != 0 || !S_ISREG(stx.stx_mode))
 		return 0;
 	statx_timestamp latest = stx.stx_mtime;
 	if ((stx.stx_mask & STATX_BTIME) != 0 &&

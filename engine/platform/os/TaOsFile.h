@@ -18,6 +18,11 @@
 // or one of the process's open descriptors ("/dev/stdout", "/dev/fd/N") is
 // written directly: there is no file to replace. Appending writes the file in
 // place.
+//
+// A tool hands the writer the inputs of its run (TaOsAddRunInput): every write,
+// append or copy whose target is one of them, or a link or hard link to one, is
+// then refused before a byte is written, with one line on standard error naming
+// the path, so that no output of any tool can replace what the run reads.
 #pragma once
 
 #include <cstddef>
@@ -53,8 +58,8 @@ std::string TaOsToSystemPath(const char* path);
 std::string TaOsResolvePath(const char* path);
 
 // Opens a file. Null when it cannot be opened (missing file, missing folder,
-// no permission, a directory; for writing also a read-only target, a socket, or
-// a FIFO's open failing).
+// no permission, a directory; for writing also a read-only target, an input of
+// the run, a socket, or a FIFO's open failing).
 STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode);
 
 // Closes the file. For e_os_file_write the data is flushed to the disk and the
@@ -93,9 +98,46 @@ const char* TaOsFileGetPath(STaOsFile* file);
 // which this holds with one of its inputs: the write would replace the input.
 bool TaOsIsSameFile(const char* a, const char* b);
 
+// Adds a file to the inputs of the current run (it is identified by its device
+// and inode, so every name of it counts). A missing path adds nothing: there is
+// nothing to overwrite. Thread-safe.
+void TaOsAddRunInput(const char* path);
+
+// Adds every regular file below a folder (sub-folders included; links to folders
+// are not followed) to the inputs of the current run. A missing folder adds
+// nothing.
+void TaOsAddRunInputFolder(const char* path);
+
+// Forgets every input of the run (a tool's work calls it when it starts and ends,
+// so that runs in one process do not see each other's inputs).
+void TaOsClearRunInputs();
+
+// The life of one run's inputs: they are forgotten when the scope opens and when
+// it closes, so that runs in one process (tests) never see each other's.
+struct STaOsRunInputScope
+{
+	STaOsRunInputScope() { TaOsClearRunInputs(); }
+	~STaOsRunInputScope() { TaOsClearRunInputs(); }
+	STaOsRunInputScope(const STaOsRunInputScope&) = delete;
+	STaOsRunInputScope& operator=(const STaOsRunInputScope&) = delete;
+};
+
+// True when the path is, or links to, one of the inputs of the current run.
+bool TaOsIsRunInput(const char* path);
+
+// The refusals of the writer for a file that is written in place rather than
+// through TaOsFileOpen (a log that is read while it grows): false, with the same
+// line on standard error as a refused open, when the path is or links to an input
+// of the run; false without a line when it is a directory or a read-only file.
+bool TaOsCheckOutput(const char* path);
+
 // True for an existing regular file (or a link to one); false for a directory or
 // a missing path.
 bool TaOsFileExists(const char* path);
+
+// True for an existing regular file or a link to one; false for anything else
+// (a FIFO, device or socket too), which is then never opened.
+bool TaOsIsRegularFile(const char* path);
 
 // True for an existing directory (or a link to one).
 bool TaOsIsDirectory(const char* path);

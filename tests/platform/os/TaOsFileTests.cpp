@@ -357,4 +357,96 @@ TEST_F(OsFileTest, SameFileMeansTheSameTextOrTheSameFileToTheLayer)
 	EXPECT_FALSE(TaOsIsSameFile(nullptr, "x"));
 }
 
+// Writes that would replace one of the run's inputs: every name of the input
+// (itself, a link, a link to a link, a hard link, another letter case) is
+// refused for writing, appending, copying and the log check, with one line on
+// standard error, and the input keeps its bytes. Other targets are unaffected,
+// and the scope's end forgets the inputs.
+TEST_F(OsFileTest, AWriteOverAnInputOfTheRunIsRefusedByEveryName)
+{
+	WriteText("in/level.xml", "source");
+	WriteText("other.txt", "other");
+	fs::create_symlink(m_root / "in/level.xml", m_root / "link.xml");
+	fs::create_symlink(m_root / "link.xml", m_root / "chain.xml");
+	fs::create_hard_link(m_root / "in/level.xml", m_root / "hard.xml");
+	const std::vector<std::string> names = {Path("in/level.xml"), Path("link.xml"), Path("chain.xml"),
+	                                        Path("hard.xml"), Path("IN/Level.XML")};
+	{
+		const STaOsRunInputScope scope;
+		TaOsAddRunInput(Path("in\\level.xml").c_str());
+		TaOsAddRunInput(Path("missing.xml").c_str());  // nothing to protect
+		for (const std::string& name : names)
+		{
+			SCOPED_TRACE(name);
+			EXPECT_TRUE(TaOsIsRunInput(name.c_str()));
+			::testing::internal::CaptureStderr();
+			EXPECT_EQ(TaOsFileOpen(name.c_str(), e_os_file_write), nullptr);
+			EXPECT_EQ(TaOsFileOpen(name.c_str(), e_os_file_append), nullptr);
+			EXPECT_FALSE(TaOsCopyFile(Path("other.txt").c_str(), name.c_str()));
+			EXPECT_FALSE(TaOsCheckOutput(name.c_str()));
+			const std::string err = ::testing::internal::GetCapturedStderr();
+			const std::string line = "Error : '" + name + "' is an input of this run: it is not overwritten\n";
+			EXPECT_EQ(err, line + line + line + line);
+		}
+		EXPECT_EQ(ReadText("in/level.xml"), "source");
+		EXPECT_TRUE(fs::is_symlink(m_root / "link.xml"));
+		// Reading an input is what it is for; other files are written as ever.
+		STaOsFile* read = TaOsFileOpen(Path("link.xml").c_str(), e_os_file_read);
+		ASSERT_NE(read, nullptr);
+		TaOsFileDiscard(read);
+		EXPECT_TRUE(TaOsCopyFile(Path("in/level.xml").c_str(), Path("copy.xml").c_str()));
+		EXPECT_TRUE(TaOsCheckOutput(Path("new.log").c_str()));
+		EXPECT_FALSE(TaOsIsRunInput(Path("missing.xml").c_str()));
+	}
+	EXPECT_FALSE(TaOsIsRunInput(Path("in/level.xml").c_str()));
+	EXPECT_TRUE(TaOsCopyFile(Path("other.txt").c_str(), Path("link.xml").c_str()));
+	EXPECT_EQ(ReadText("in/level.xml"), "other");
+}
+
+// A folder's files (below sub-folders too, links to files counted, links to
+// folders not followed) become inputs in one call.
+TEST_F(OsFileTest, AFolderAddsEveryFileBelowIt)
+{
+	WriteText("src/a.xml", "a");
+	WriteText("src/deep/b.xml", "b");
+	WriteText("elsewhere/c.xml", "c");
+	WriteText("elsewhere/d.xml", "d");
+	fs::create_symlink(m_root / "elsewhere/c.xml", m_root / "src/c_link.xml");
+	fs::create_directory_symlink(m_root / "elsewhere", m_root / "src/folder_link");
+	const STaOsRunInputScope scope;
+	TaOsAddRunInputFolder(Path("src").c_str());
+	TaOsAddRunInputFolder(Path("nowhere").c_str());
+	EXPECT_TRUE(TaOsIsRunInput(Path("src/a.xml").c_str()));
+	EXPECT_TRUE(TaOsIsRunInput(Path("src/deep/b.xml").c_str()));
+	EXPECT_TRUE(TaOsIsRunInput(Path("elsewhere/c.xml").c_str()));
+	EXPECT_FALSE(TaOsIsRunInput(Path("elsewhere/d.xml").c_str()));
+}
+
+// The checks made of a scanned entry never open it: a FIFO without a writer
+// would stop them. A FIFO, a device and a dangling link are no regular files,
+// and a folder listing says which entries are.
+TEST_F(OsFileTest, ScannedEntriesThatAreNoRegularFilesAreNeverOpened)
+{
+	WriteText("q/good.build", "x");
+	ASSERT_EQ(mkfifo((m_root / "q/fifo.build").c_str(), 0644), 0);
+	fs::create_directories(m_root / "q/folder.build");
+	fs::create_symlink(m_root / "missing", m_root / "q/dangling.build");
+	fs::create_symlink(m_root / "q/good.build", m_root / "q/link.build");
+	EXPECT_EQ(TaOsGetFileTime(Path("q/fifo.build").c_str()), 0u);
+	EXPECT_NE(TaOsGetFileTime(Path("q/good.build").c_str()), 0u);
+	EXPECT_TRUE(TaOsIsRegularFile(Path("q/good.build").c_str()));
+	EXPECT_TRUE(TaOsIsRegularFile(Path("q/link.build").c_str()));
+	for (const char* other : {"q/fifo.build", "q/folder.build", "q/dangling.build", "/dev/null", "q/none"})
+		EXPECT_FALSE(TaOsIsRegularFile(Path(other).c_str())) << other;
+	EXPECT_FALSE(TaOsIsRegularFile("/dev/null"));
+
+	std::vector<STaOsDirectoryEntry> entries;
+	ASSERT_TRUE(TaOsListDirectory(Path("q").c_str(), entries));
+	std::vector<std::string> regular;
+	for (const STaOsDirectoryEntry& entry : entries)
+		if (entry.IsRegular)
+			regular.push_back(entry.Name);
+	EXPECT_EQ(regular, (std::vector<std::string>{"good.build", "link.build"}));
+}
+
 } // namespace ta_os_file_tests

@@ -116,6 +116,10 @@ TEST_F(TaAssetCompilerCommandLineTest, RefusalsPrintTheirMessageAndCreateNothing
         {{project, "Mac", "DX9"}, "", "Platform 'Mac' with API 'DX9' is not supported.\n"},
         {{project, "windows", "opengl3"}, "", "Platform 'Windows' with API 'OpenGL3' is not supported.\n"},
         {{project, "PS4", "GCM", "-levels_only"}, "", "Platform 'PS4' with API 'GCM' is not supported.\n"},
+        // Only the three options are known; any other fourth word is refused.
+        {{project, "android", "OpenGLES2", "-foo", "-levels_only"}, usage, "Unknown option '-foo'.\n"},
+        {{project, "ps3", "gcm", "levels_only"}, usage, "Unknown option 'levels_only'.\n"},
+        {{project, "Windows", "DX9", ""}, usage, "Unknown option ''.\n"},
     };
     for (const SCase& c : cases)
     {
@@ -149,10 +153,10 @@ TEST_F(TaAssetCompilerCommandLineTest, NamesInAnyCaseGiveFoldersSpelledAsTheTabl
         {{"WINDOWS", "Dx11", "-LEVELS_ONLY"}, e_asset_target_dx11, "Windows/DX11", 2},
         {{"lInUx", "OPENGL3", "-No_Sprite_Downscale"}, e_asset_target_linux, "Linux/OpenGL3", 1},
         {{"IOS", "opengles2", "-prefabs_ONLY"}, e_asset_target_ios, "iOS/OpenGLES2", 3},
-        {{"android", "OpenGLES2", "-foo", "-levels_only"}, e_asset_target_android, "Android/OpenGLES2", 0},
+        {{"android", "OpenGLES2"}, e_asset_target_android, "Android/OpenGLES2", 0},
         {{"xbox360", "dx9", "-levels_only", "-prefabs_only"}, e_asset_target_xbox360, "Xbox360/DX9", 2},
         {{"xboxone", "dx11"}, e_asset_target_xbox_one, "XboxOne/DX11", 0},
-        {{"ps3", "gcm", "levels_only"}, e_asset_target_ps3, "PS3/GCM", 0},
+        {{"ps3", "gcm"}, e_asset_target_ps3, "PS3/GCM", 0},
         {{"Ps4", "gnm"}, e_asset_target_ps4, "PS4/GNM", 0},
         {{"psvita", "gxm"}, e_asset_target_ps_vita, "PSVita/GXM", 0},
         {{"3ds", "gx"}, e_asset_target_3ds, "3DS/GX", 0},

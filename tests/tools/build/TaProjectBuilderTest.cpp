@@ -170,10 +170,16 @@ TEST_F(ProjectBuilderTest, TheTemporaryFolderIsClearedBeforeTheSteps)
 }
 
 // A temporary folder that is the project's folder, one above it or the root
-// would delete the sources: the job fails and nothing is deleted.
+// would delete the sources, and one outside the project's folder (a "..", an
+// absolute path) files beside the repository: the job fails and nothing is
+// deleted.
 TEST_F(ProjectBuilderTest, ATemporaryFolderHoldingTheProjectIsRefused)
 {
-    for (const std::string temporary : {"", ".", "..", "../", "./../Game/..", "/"})
+    const fs::path victim = m_root / "victim";
+    ta_test_support::WriteFileText(victim / "sentinel.txt", "keep");
+    const std::string victimFolder = victim.string();
+    for (const std::string temporary : {"", ".", "..", "../", "./../Game/..", "/", "..\\..\\victim", "../../victim",
+                                        "Cooking/../../../victim", victimFolder.c_str(), "\\victim"})
     {
         SCOPED_TRACE("generalTmp \"" + temporary + "\"");
         WriteProject(m_repository, temporary);
@@ -185,6 +191,7 @@ TEST_F(ProjectBuilderTest, ATemporaryFolderHoldingTheProjectIsRefused)
         EXPECT_TRUE(fs::exists(m_repository / "CMakeLists.txt"));
         EXPECT_TRUE(fs::exists(m_repository / "Game" / "game.project"));
         EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(ta_test_support::ReadFileText(victim / "sentinel.txt"), "keep");
     }
     EXPECT_TRUE(TaBuilderTemporaryFolder((m_repository / "Game" / "game.project").c_str()).IsEmpty());
 }
@@ -199,12 +206,20 @@ TEST_F(ProjectBuilderTest, CommandLineAndBuildFileErrors)
     const fs::path missing = m_root / "missing.build";
     const fs::path broken = m_root / "broken.build";
     ta_test_support::WriteFileText(broken, "this is not XML <<<");
+    // An empty file and well-formed XML of another root hold no configuration:
+    // refused as a broken one is, never built as an empty list.
+    const fs::path empty = m_root / "empty.build";
+    const fs::path other = m_root / "other.build";
+    ta_test_support::WriteFileText(empty, "");
+    ta_test_support::WriteFileText(other, "<project><buildconfigs><build name=\"Release\"/></buildconfigs></project>");
     const SCase cases[] = {
         {{}, "TaProjectBuilder buildFileDirectory repositoryPath\n"},
         {{missing.string()}, "TaProjectBuilder buildFileDirectory repositoryPath\n"},
         {{missing.string(), "repo", "extra"}, "TaProjectBuilder buildFileDirectory repositoryPath\n"},
         {{missing.string(), m_repository.string()}, "Configuration file does not exists at specified path !\n"},
         {{broken.string(), m_repository.string()}, "Can't read build file "},
+        {{empty.string(), m_repository.string()}, "Can't read build file "},
+        {{other.string(), m_repository.string()}, "Can't read build file "},
     };
     for (const SCase& c : cases)
     {

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -520,6 +521,26 @@ TEST_F(TaNavMeshCompileTest, FailuresWriteNothingAndKeepAnEarlierOutput)
     WriteText("in/root.level", wrongRoot);
     WriteText("in/broken.level", body.substr(0, body.size() / 2));
     WriteText("in/empty.level", "");
+    // A navigation mesh whose neighbour index is out of range: the level
+    // reader drops the mesh, which must not pass for a level without it.
+    // (Key names are written in the identifier table's letter case.)
+    std::string neighbour = body;
+    std::string lower = body;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    const size_t adjacent = lower.find("p1adjacent=\"");
+    ASSERT_NE(adjacent, std::string::npos);
+    const size_t value = adjacent + std::strlen("p1adjacent=\"");
+    neighbour.replace(value, neighbour.find('"', value) - value, "99999");
+    WriteText("in/neighbour.level", neighbour);
+    // Texts TinyXML reads leniently: something else than the file says.
+    const size_t end = body.rfind("</level>") + std::strlen("</level>");
+    WriteText("in/second_root.level", body.substr(0, end) + "<level/>" + body.substr(end));
+    std::string unquoted = body;
+    unquoted.replace(version, std::strlen("engine_save_ver=\"1.3.2\""), "engine_save_ver=1.3.2");
+    WriteText("in/unquoted.level", unquoted);
+    std::string entity = body;
+    entity.insert(entity.find('>', entity.find("<level")) + 1, "&bogus;");
+    WriteText("in/entity.level", entity);
 
     struct SCase
     {
@@ -536,6 +557,10 @@ TEST_F(TaNavMeshCompileTest, FailuresWriteNothingAndKeepAnEarlierOutput)
         {"cut in half", Path("in/broken.level"), "out/a.navmesh"},
         {"empty file", Path("in/empty.level"), "out/a.navmesh"},
         {"a folder as input", Path("in"), "out/a.navmesh"},
+        {"neighbour index out of range", Path("in/neighbour.level"), "out/a.navmesh"},
+        {"a second root element", Path("in/second_root.level"), "out/a.navmesh"},
+        {"an unquoted attribute value", Path("in/unquoted.level"), "out/a.navmesh"},
+        {"an undefined entity", Path("in/entity.level"), "out/a.navmesh"},
         {"output folder missing", good, "out/missing/a.navmesh"},
         {"output is a folder", good, "out/folder"},
     };
@@ -554,11 +579,22 @@ TEST_F(TaNavMeshCompileTest, FailuresWriteNothingAndKeepAnEarlierOutput)
             const SToolRun run = RunTool("TaNavMeshCompile", arguments);
             EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
             EXPECT_EQ(run.Out, "");
-            EXPECT_FALSE(run.Err.empty());
+            // One line that says what went wrong.
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+            EXPECT_EQ(run.Err.rfind("TaNavMeshCompile: ", 0), 0u) << run.Err;
             EXPECT_EQ(ReadText("out/a.navmesh"), "earlier output");
             EXPECT_EQ(EntryNames("out"), before);
         }
     }
+    // The dropped mesh is named by the engine's own error.
+    const SToolRun dropped = RunTool("TaNavMeshCompile", {Path("in/neighbour.level"), Path("out/a.navmesh")});
+    EXPECT_EQ(dropped.Err.rfind("TaNavMeshCompile: cannot read the level " + Path("in/neighbour.level") + " whole: ", 0),
+              0u)
+        << dropped.Err;
+    EXPECT_NE(dropped.Err.find("names neighbour 99999 of "), std::string::npos) << dropped.Err;
+    const SToolRun lenient = RunTool("TaNavMeshCompile", {Path("in/unquoted.level"), Path("out/a.navmesh")});
+    EXPECT_EQ(lenient.Err, "TaNavMeshCompile: cannot read the level " + Path("in/unquoted.level") +
+                               " (not well-formed XML)\n");
     // The level itself as the output: refused, the level unchanged.
     const SToolRun same = RunTool("TaNavMeshCompile", {good, good});
     EXPECT_EQ(same.ExitCode, 1);

@@ -694,6 +694,31 @@ TEST_F(TaFBXAnimConvertTest, OutputNamesOfAGeneratedWalk)
     EXPECT_EQ(ReadBytes("out/walk.skelanim").size(), 8u + 2 * 2 * 44);
 }
 
+// The program's outputs linked to the scene it reads: the animation file of
+// the scene (text or binary) is refused by the writer and the scene kept.
+TEST_F(TaFBXAnimConvertTest, AnOutputLinkedToTheSceneIsRefused)
+{
+    WriteText("walk.fbx", AnimatedChain(1));
+    const Bytes scene = ReadBytes("walk.fbx");
+    for (const char* output : {"anim/walk.xml", "anim/walk.anm"})
+    {
+        SCOPED_TRACE(output);
+        std::filesystem::remove_all(m_root / "anim");
+        std::filesystem::create_directories(m_root / "anim");
+        std::filesystem::create_symlink(m_root / "walk.fbx", m_root / output);
+        std::vector<std::string> arguments = {"convert", Path("walk.fbx"), Path("anim")};
+        if (std::string(output).find(".anm") != std::string::npos)
+            arguments.push_back("-bin");
+        const ta_test_support::SToolRun run = ta_test_support::RunTool("TaFBXImporter", arguments);
+        EXPECT_NE(run.ExitCode, 0) << run.Out << run.Err;
+        EXPECT_NE(run.Err.find("Error : '" + Path(output) + "' is an input of this run: it is not overwritten\n"),
+                  std::string::npos)
+            << run.Out << run.Err;
+        EXPECT_EQ(ReadBytes("walk.fbx"), scene);
+        EXPECT_TRUE(std::filesystem::is_symlink(m_root / output));
+    }
+}
+
 TEST_F(TaFBXAnimConvertTest, AxisCorrectionBelongsToItsFile)
 {
     // One run: a Z-up file forced to Y up, then a file already Y up. In flat

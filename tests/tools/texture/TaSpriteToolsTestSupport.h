@@ -53,6 +53,19 @@ inline Bytes TgaHeader(const STgaSpec& spec)
 	return header;
 }
 
+// Makes a TGA file written from a header (and maybe a few bytes) as long as its
+// colour map and raw pixels need, with zero bytes: the packer checks the size against the
+// file's length. The file is extended sparse, so a large picture costs no disk.
+inline void GivePixelRoom(const std::filesystem::path& file, const STgaSpec& spec)
+{
+	const uintmax_t map = spec.ColourMapType != 0 ? spec.ColourMapLength * 3u : 0u;
+	const uintmax_t needed = 18u + spec.IdLength + map +
+	                         static_cast<uintmax_t>(static_cast<uint16_t>(spec.Width)) *
+	                             static_cast<uint16_t>(spec.Height) * ((spec.Depth + 7) / 8);
+	if (std::filesystem::file_size(file) < needed)
+		std::filesystem::resize_file(file, needed);
+}
+
 // Header and pixels; byte k of pixel (row, column) is pixel(row, column, k).
 inline Bytes MakeTga(const STgaSpec& spec, const std::function<uint8_t(int, int, int)>& pixel)
 {

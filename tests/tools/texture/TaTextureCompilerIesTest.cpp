@@ -232,7 +232,7 @@ TEST_F(IesCompileTest, UnwritableBlobReportedAndRefusedProfiles)
 	WriteText("lamp.ies", Profile({0, 0.1f}, {0}, {10, 5}));
 	const SToolRun run = RunCompiler({"DX9", "-o", Path("lamp.dds"), Path("lamp.ies")});
 	EXPECT_EQ(run.ExitCode, 1);
-	EXPECT_EQ(run.Err, "The file '" + Path("Final\\lamp.ies") + "' can't be opened for writing.\n");
+	EXPECT_EQ(run.Err, "The file '" + Path("Final/lamp.ies") + "' can't be opened for writing.\n");
 	EXPECT_TRUE(Exists("lamp.dds")); // the texture is still written
 
 	WriteText("include.ies", Profile({0, 0.1f}, {0}, {10, 5}, "TILT=INCLUDE"));

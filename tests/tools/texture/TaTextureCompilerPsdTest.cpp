@@ -5,6 +5,8 @@
 #include "TaTextureCompiler/TaPSDFile.h"
 #include "TaTextureCompiler/TaTextureCompiler.h"
 
+#include <tinyxml.h>
+
 namespace ta_texture_test
 {
 namespace
@@ -302,6 +304,56 @@ TEST_F(PsdTest, NamesBackgroundAndUnicode)
 	ASSERT_EQ(named.GetLayerCount(), 2);
 	EXPECT_EQ(named.GetLayer(0).Name, "\xC4");
 	EXPECT_EQ(named.GetLayer(1).Name, "BackGround");
+}
+
+// Layer names are the artist's text: quotes, markup characters and letters
+// beyond ASCII must come back from the list as they went in, through the
+// program as well (the list is written by the real tool and read with TinyXML).
+TEST_F(PsdTest, LayerNamesWithMarkupCharactersParseBack)
+{
+	SPsdLayer quoted = ColourLayer("a\"b<c&", 0, 0, 2, 2, false);
+	SPsdLayer shadows = ColourLayer("Shadows & Highlights", 1, 1, 3, 3, false);
+	SPsdLayer accented = ColourLayer("x", 2, 0, 4, 2, false);
+	accented.UnicodeName = {0x00C4, 0x0026, 0x003E};
+	WriteBytes("art/names.psd", BuildLayeredPsd(4, 4, {quoted, shadows, accented}));
+	const CTaPSDFile document = Parsed(ReadBytes("art/names.psd"));
+	ASSERT_EQ(document.GetLayerCount(), 3);
+	const std::vector<std::string> names = {"a\"b<c&", "Shadows & Highlights", "\xC4&>"};
+
+	const SToolRun run = RunCompiler({"DX9", "-extract_psd_layers", "-o", Path("out"), Path("art/names.psd")});
+	ASSERT_EQ(run.ExitCode, 0) << run.Err;
+	const std::string list = ReadText("out/names.xml");
+	EXPECT_EQ(list, TaPSDLayerListText(document, {"out\\names00.dds", "out\\names01.dds", "out\\names02.dds"}));
+	TiXmlDocument xml;
+	xml.Parse(list.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+	ASSERT_FALSE(xml.Error()) << xml.ErrorDesc() << "\n" << list;
+	std::vector<std::string> parsed;
+	for (const TiXmlElement* layer = xml.RootElement()->FirstChildElement("layer"); layer != nullptr;
+	     layer = layer->NextSiblingElement("layer"))
+		parsed.push_back(layer->Attribute("name"));
+	EXPECT_EQ(parsed, names);
+}
+
+// The list named like the input, or a layer file linked to it, would replace
+// the document: refused by the writer, the document kept.
+TEST_F(PsdTest, LayerOutputsThatAreTheDocumentAreRefused)
+{
+	WriteBytes("art/hud.psd", BuildLayeredPsd(4, 4, {ColourLayer("one", 0, 0, 2, 2, false)}));
+	const Bytes document = ReadBytes("art/hud.psd");
+	fs::create_directories(m_root / "out");
+	for (const char* name : {"hud.xml", "hud00.dds"})
+	{
+		SCOPED_TRACE(name);
+		fs::remove(m_root / "out" / "hud.xml");
+		fs::remove(m_root / "out" / "hud00.dds");
+		fs::create_symlink(m_root / "art/hud.psd", m_root / "out" / name);
+		const SToolRun run = RunCompiler({"DX9", "-extract_psd_layers", "-o", Path("out"), Path("art/hud.psd")});
+		EXPECT_NE(run.ExitCode, 0);
+		EXPECT_NE(run.Err.find("Error : '" + Path("out") + "/" + name + "' is an input of this run: it is not overwritten\n"),
+		          std::string::npos)
+		    << run.Err;
+		EXPECT_EQ(ReadBytes("art/hud.psd"), document);
+	}
 }
 
 TEST_F(PsdTest, OpacityAndMask)

@@ -254,7 +254,7 @@ TEST_F(TextureDownscaler, EveryFailureGivesItsCodeAndMessage)
 		int32_t ExitCode;
 		std::string Err;
 	};
-	const std::string input = Path("in") + "\\x.tga";
+	const std::string input = Path("in") + "/x.tga";
 	const std::string load = "Failed to load the file '" + input + "'\n";
 	STgaSpec sixteen = good;
 	sixteen.Depth = 16;
@@ -289,12 +289,12 @@ TEST_F(TextureDownscaler, EveryFailureGivesItsCodeAndMessage)
 	         std::copy(magic, magic + 12, bytes.begin());
 	         WriteBytes("in/x.tga", bytes); }, {}, 4, load},
 	    {"missing output folder", [this, good] { WriteBytes("in/x.tga", MakeTga(good, NoisePixel)); },
-	     {Path("in"), "x.tga", Path("nowhere"), "2"}, 6, "Can't open output file '" + Path("nowhere") + "\\x.tga'\n"},
+	     {Path("in"), "x.tga", Path("nowhere"), "2"}, 6, "Can't open output file '" + Path("nowhere") + "/x.tga'\n"},
 	    {"read-only output", [this, good] {
 	         WriteBytes("in/x.tga", MakeTga(good, NoisePixel));
 	         WriteText("out/x.tga", "old");
 	         fs::permissions(m_root / "out/x.tga", fs::perms::owner_read); }, {}, 6,
-	     "Can't open output file '" + Path("out") + "\\x.tga'\n"},
+	     "Can't open output file '" + Path("out") + "/x.tga'\n"},
 	    {"output is the input", [this, good] { WriteBytes("in/x.tga", MakeTga(good, NoisePixel)); },
 	     {Path("in"), "x.tga", Path("in") + "/", "2"}, 6, "Can't open output file '" + Path("in") + "/x.tga'\n"},
 	};

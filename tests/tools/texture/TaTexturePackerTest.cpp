@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace ta_texture_packer_test
 {
 
@@ -19,8 +21,8 @@ using namespace ta_sprite_tools_test;
 class TexturePacker : public ToolsTest
 {
 protected:
-	// A TGA of the given size in the input folder. Only the header matters to
-	// the packer; a few pixels keep the files looking like images.
+	// A TGA of the given size in the input folder. The packer reads the header
+	// and checks that the file holds the pixels: a few grey pixels, then zeros.
 	void Image(const std::string& name, int width, int height, STgaSpec spec = STgaSpec())
 	{
 		spec.Width = width;
@@ -28,6 +30,7 @@ protected:
 		Bytes bytes = TgaHeader(spec);
 		bytes.resize(bytes.size() + 16, 0x7F);
 		WriteBytes("in/" + name, bytes);
+		GivePixelRoom(m_root / "in" / name, spec);
 	}
 
 	SToolRun Pack(const std::string& prefix, const std::string& platform = "PC")
@@ -38,8 +41,9 @@ protected:
 
 	SSpriteInfo Info(const std::string& name) { return ParseSpriteInfo(ReadBytes("out/" + name)); }
 
-	std::string In() const { return Path("in") + "\\"; }
-	std::string Out() const { return Path("out") + "\\"; }
+	// Folders as the tool shows them: with the system's separator.
+	std::string In() const { return Path("in") + "/"; }
+	std::string Out() const { return Path("out") + "/"; }
 };
 
 TEST_F(TexturePacker, TwoSquareSpritesShareOneBankOfTwiceTheWidth)
@@ -278,9 +282,16 @@ TEST_F(TexturePacker, EveryFailureGivesItsCodeAndMessage)
 	     [this] { return "Failed to find any files matching " + In() + "f.*.tga\n"; }},
 	    {"missing input folder", [] {}, {}, 2,
 	     [this] { return "Failed to find any files matching " + In() + "f.*.tga\n"; }},
-	    {"dangling link", [this] { Image("f.a.tga", 4, 4); fs::create_directories(m_root / "in");
-	                                fs::create_symlink(m_root / "nowhere.tga", m_root / "in/f.b.tga"); }, {}, 3,
-	     [this] { return "Failed to open the file '" + In() + "f.b.tga'\n"; }},
+	    // (A dangling link is no picture: it is skipped with a line, see
+	    // AFolderWithAFifoAFolderAndADanglingLinkPacksTheGoodPictures.)
+	    {"a picture whose file does not hold its pixels", [this] {
+	         STgaSpec spec;
+	         spec.Width = 4;
+	         spec.Height = 4;
+	         Bytes bytes = TgaHeader(spec);
+	         bytes.resize(bytes.size() + 63, 0);
+	         WriteBytes("in/f.a.tga", bytes); }, {}, 4,
+	     [this] { return "Failed to load the file '" + In() + "f.a.tga'\n"; }},
 	    {"shorter than the header", [this] { WriteBytes("in/f.a.tga", Bytes(17, 0)); }, {}, 4,
 	     [this] { return "Failed to load the file '" + In() + "f.a.tga'\n"; }},
 	    {"empty file, single mode", [this] { WriteBytes("in/f.tga", Bytes()); }, {Path("in"), "f", "PC", Path("out")}, 4,
@@ -292,7 +303,7 @@ TEST_F(TexturePacker, EveryFailureGivesItsCodeAndMessage)
 	         WriteBytes("in/f.a.tga", bytes); }, {}, 4,
 	     [this] { return "Failed to load the file '" + In() + "f.a.tga'\n"; }},
 	    {"missing output folder", [this] { Image("f.a.tga", 4, 4); }, {Path("in"), "f.", "PC", Path("nowhere")}, 7,
-	     [this] { return "Can't open info output file '" + Path("nowhere") + "\\f.sprite'\n"; }},
+	     [this] { return "Can't open info output file '" + Path("nowhere") + "/f.sprite'\n"; }},
 	    {"read-only output", [this] {
 	         Image("f.a.tga", 4, 4);
 	         WriteText("out/f.sprite", "old");
@@ -358,9 +369,34 @@ TEST_F(TexturePacker, ASecondRunOnUnchangedInputsLeavesTheOutputsAlone)
 	EXPECT_EQ(Pack("hud.").ExitCode, 0);
 }
 
+// A FIFO that matches the prefix would hang the packer at its first read; a
+// folder and a dangling link of a matching name are no pictures either. Each
+// is told on standard error and never opened; the good pictures are packed.
+// The run is bounded by timeout(1): a hang fails the test.
+TEST_F(TexturePacker, AFolderWithAFifoAFolderAndADanglingLinkPacksTheGoodPictures)
+{
+	Image("ui.a.tga", 8, 8);
+	Image("ui.b.tga", 4, 4);
+	fs::create_directories(m_root / "in" / "ui.dir.tga");
+	ASSERT_EQ(mkfifo((m_root / "in" / "ui.fifo.tga").c_str(), 0644), 0);
+	fs::create_symlink(m_root / "missing.tga", m_root / "in" / "ui.gone.tga");
+	// A platform picture that is a FIFO is not read either.
+	fs::create_directories(m_root / "in" / "PC");
+	ASSERT_EQ(mkfifo((m_root / "in" / "PC" / "ui.a.tga").c_str(), 0644), 0);
+	fs::create_directories(m_root / "out");
+
+	const SToolRun run = RunProgram("/usr/bin/timeout", {"60", ToolPath("TaTexturePacker"), Path("in"), "ui.", "PC", Path("out")});
+	ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+	EXPECT_EQ(run.Err, "Skipping '" + In() + "ui.dir.tga': not a regular file\n"
+	                   "Skipping '" + In() + "ui.fifo.tga': not a regular file\n"
+	                   "Skipping '" + In() + "ui.gone.tga': not a regular file\n");
+	EXPECT_NE(run.Out.find("a: 8 x 8\nb: 4 x 4\n"), std::string::npos) << run.Out;
+	EXPECT_EQ(Info("ui.sprite").Records.size(), 2u);
+}
+
 TEST_F(TexturePacker, TheFileHoldsTheRecordsOfThePackedBanks)
 {
-	// Header-only images of seeded random sizes: the file must equal the records
+	// Images (header and room for the pixels) of seeded random sizes: the file must equal the records
 	// built here from a direct packing of the same sizes, field by field.
 	std::mt19937 random(2024);
 	std::uniform_int_distribution<int> side(1, 1024);
@@ -374,6 +410,7 @@ TEST_F(TexturePacker, TheFileHoldsTheRecordsOfThePackedBanks)
 		spec.Width = sizes.back().first;
 		spec.Height = sizes.back().second;
 		WriteBytes(std::string("in/") + name, TgaHeader(spec));
+		GivePixelRoom(m_root / "in" / name, spec);
 	}
 	const SToolRun run = Pack("r.");
 	ASSERT_EQ(run.ExitCode, 0) << run.Err;

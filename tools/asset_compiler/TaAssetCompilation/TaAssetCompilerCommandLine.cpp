@@ -9,6 +9,7 @@
 #include "files/TaDirectory.h"
 #include "files/TaFilePath.h"
 #include "files/TaFileSystemUnCached.h"
+#include "platform/os/TaOsFile.h"
 #include "project/TaProject.h"
 
 #include <cstdio>
@@ -110,6 +111,24 @@ int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFuncti
 
     STaAssetCompileRequest request;
     request.Target = target;
+    if (argc >= 5)
+    {
+        // Only the fourth argument is read; one flag at most. Any other word is
+        // refused with the usage before a folder is made.
+        if (taStrcmpNoCase(argv[4], "-no_sprite_downscale") == 0)
+            request.NoSpriteDownscale = true;
+        else if (taStrcmpNoCase(argv[4], "-levels_only") == 0)
+            request.LevelsOnly = true;
+        else if (taStrcmpNoCase(argv[4], "-prefabs_only") == 0)
+            request.PrefabsOnly = true;
+        else
+        {
+            PrintError("Unknown option '%s'.\n", argv[4]);
+            std::fputs(TA_ASSET_COMPILER_USAGE, stdout);
+            std::fflush(stdout);
+            return 1;
+        }
+    }
     TTaString<char> temporaryFolder;
     LoadProjectPaths(projectFile, request.GenericFolder, temporaryFolder);
     if (!TaCreateDirectory(temporaryFolder))
@@ -126,17 +145,11 @@ int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFuncti
 
     CTaAssetConverterTable::GetInstance().Initialize(TaGetProgramFolder(argv[0]), request.GenericFolder);
 
-    if (argc >= 5)
-    {
-        // Only the fourth argument is read; one flag at most.
-        if (taStrcmpNoCase(argv[4], "-no_sprite_downscale") == 0)
-            request.NoSpriteDownscale = true;
-        else if (taStrcmpNoCase(argv[4], "-levels_only") == 0)
-            request.LevelsOnly = true;
-        else if (taStrcmpNoCase(argv[4], "-prefabs_only") == 0)
-            request.PrefabsOnly = true;
-    }
-
+    // The project file and the sources are what every output of the run (the
+    // hash file, big files, copies, logs) must leave alone.
+    const STaOsRunInputScope inputs;
+    TaOsAddRunInput(projectFile.GetText());
+    TaOsAddRunInputFolder(request.GenericFolder.GetText());
     TaLogInit("TaAssetCompiler");
     const bool failed = compile != nullptr ? compile(request) : true;
     TaLogRelease();

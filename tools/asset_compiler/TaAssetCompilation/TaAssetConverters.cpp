@@ -56,7 +56,7 @@ bool ReadWhole(const Text& path, std::vector<uint8_t>& bytes, bool reportOpen)
     if (file.Open(path, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
     {
         if (reportOpen)
-            std::fprintf(stderr, "Failed to open the file '%s'\n", path.GetText());
+            std::fprintf(stderr, "Failed to open the file '%s'\n", TaOsToSystemPath(path.GetText()).c_str());
         return false;
     }
     const int size = file.GetSize();
@@ -64,7 +64,7 @@ bool ReadWhole(const Text& path, std::vector<uint8_t>& bytes, bool reportOpen)
     const bool ok = size >= 0 && (size == 0 || file.Read(bytes.data(), size) == size);
     file.Close();
     if (!ok && reportOpen)
-        std::fprintf(stderr, "Failed to load the file '%s'\n", path.GetText());
+        std::fprintf(stderr, "Failed to load the file '%s'\n", TaOsToSystemPath(path.GetText()).c_str());
     return ok;
 }
 
@@ -155,11 +155,11 @@ void ConvertTextureMobile(const Text& source, const Text& output)
     }
     if (!TaFlipTgaToTopDown(bytes.data(), bytes.size(), flipped))
     {
-        std::fprintf(stderr, "Failed to load the file '%s'\n", source.GetText());
+        std::fprintf(stderr, "Failed to load the file '%s'\n", TaOsToSystemPath(source.GetText()).c_str());
         return;
     }
     if (!TaWriteAssetBytes(output, flipped))
-        std::fprintf(stderr, "Can't open info output file '%s'\n", output.GetText());
+        std::fprintf(stderr, "Can't open info output file '%s'\n", TaOsToSystemPath(output.GetText()).c_str());
 }
 
 void ConvertFontMetricsBigEndian(const Text& source, const Text& output)
@@ -169,7 +169,7 @@ void ConvertFontMetricsBigEndian(const Text& source, const Text& output)
     if (!ReadWhole(source, bytes, false) || !TaSwapFontMetrics(bytes.data(), bytes.size(), swapped, source.GetText()))
         return;
     if (!TaWriteAssetBytes(output, swapped))
-        std::fprintf(stderr, "Couldn't open output file '%s'\n", output.GetText());
+        std::fprintf(stderr, "Couldn't open output file '%s'\n", TaOsToSystemPath(output.GetText()).c_str());
 }
 
 void ConvertSpriteInfoBigEndian(const Text& source, const Text& output)
@@ -177,14 +177,14 @@ void ConvertSpriteInfoBigEndian(const Text& source, const Text& output)
     std::vector<uint8_t> bytes;
     if (!ReadWhole(source, bytes, false))
     {
-        std::fprintf(stderr, "Couldn't open input file '%s'\n", source.GetText());
+        std::fprintf(stderr, "Couldn't open input file '%s'\n", TaOsToSystemPath(source.GetText()).c_str());
         return;
     }
     std::vector<uint8_t> swapped;
     if (!TaSwapSpriteInfo(bytes.data(), bytes.size(), swapped, source.GetText()))
         return;
     if (!TaWriteAssetBytes(output, swapped))
-        std::fprintf(stderr, "Couldn't open output file '%s'\n", output.GetText());
+        std::fprintf(stderr, "Couldn't open output file '%s'\n", TaOsToSystemPath(output.GetText()).c_str());
 }
 
 // The legacy skeleton animation (bone count B, key count K, then B x K keys
@@ -198,7 +198,7 @@ void ConvertSkeletonAnimation(const Text& source, const Text& output, bool ps3)
         return;
     if (bytes.size() < 8)
     {
-        std::fprintf(stderr, "Skeleton animation '%s' is too short\n", source.GetText());
+        std::fprintf(stderr, "Skeleton animation '%s' is too short\n", TaOsToSystemPath(source.GetText()).c_str());
         return;
     }
     const uint32_t bones = ReadLe32(bytes.data());
@@ -207,7 +207,7 @@ void ConvertSkeletonAnimation(const Text& source, const Text& output, bool ps3)
     if (keyBytes > bytes.size() - 8 || keyBytes > 0x7FFFFFFFu)
     {
         std::fprintf(stderr, "Skeleton animation '%s' is damaged: %u bones x %u keys do not fit its size\n",
-                     source.GetText(), bones, keys);
+                     TaOsToSystemPath(source.GetText()).c_str(), bones, keys);
         return;
     }
     uint32_t root[3] = {0, bones, keys};
@@ -218,7 +218,7 @@ void ConvertSkeletonAnimation(const Text& source, const Text& output, bool ps3)
         root[0] = areas.AddBlock(bytes.data() + 8, keyCount, 16, CTaMemoryArea::e_flag_swap_32, false);
         const void* const relocations[] = {&root[0], nullptr};
         if (!WriteAssetFile(output, areas, root, sizeof(root), 4, relocations))
-            std::fprintf(stderr, "Couldn't write output file '%s'\n", output.GetText());
+            std::fprintf(stderr, "Couldn't write output file '%s'\n", TaOsToSystemPath(output.GetText()).c_str());
     }
     else
     {
@@ -226,7 +226,7 @@ void ConvertSkeletonAnimation(const Text& source, const Text& output, bool ps3)
         root[0] = areas.AddBlockMain(bytes.data() + 8, keyCount, 16, CTaMemoryArea::e_flag_swap_32);
         const void* const relocations[] = {&root[0], nullptr};
         if (!WriteAssetFile(output, areas, root, sizeof(root), 4, relocations))
-            std::fprintf(stderr, "Couldn't write output file '%s'\n", output.GetText());
+            std::fprintf(stderr, "Couldn't write output file '%s'\n", TaOsToSystemPath(output.GetText()).c_str());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/TaIdentifierManager.h"
 #include "files/TaDirectory.h"
 #include "files/TaProcess.h"
+#include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsSystem.h"
 
 #include <cstdio>
@@ -74,7 +75,7 @@ bool CompileAssets(const STaAssetCompileRequest& request)
     if (!hashWritten)
     {
         std::fputs("Failed to write the identifier hash file '", stderr);
-        std::fputs((request.CompiledFolder + "\\HashMap.dat").GetText(), stderr);
+        std::fputs(TaOsToSystemPath((request.CompiledFolder + "\\HashMap.dat").GetText()).c_str(), stderr);
         std::fputs("'.\n", stderr);
     }
     return CTaProcess::CheckForErrors() || !foldersWritten || !hashWritten;

@@ -103,6 +103,8 @@ FILE* Statistics()
     const std::string folder = path.substr(0, path.find('/'));
     if (!TaOsIsDirectory(folder.c_str()))
         return nullptr;
+    if (!TaOsCheckOutput(path.c_str()))
+        return nullptr;
     s_pStatistics = std::fopen(path.c_str(), "w");
     if (s_pStatistics)
     {

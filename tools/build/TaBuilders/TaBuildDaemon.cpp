@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace ta_build_daemon
@@ -29,13 +31,26 @@ void PrintText(const TTaString<char>& text, FILE* stream)
 }
 
 // The oldest request of the queue (the later of creation and last-write
-// time; the first listed wins a tie); empty when there is none.
-TTaString<char> OldestRequest(const TTaString<char>& queueFolder)
+// time; the first listed wins a tie); empty when there is none. Only regular
+// files are requests: any other entry named like one (a folder, a FIFO, a
+// dangling link) is never opened, and told once (reported keeps the names
+// already told).
+TTaString<char> OldestRequest(const TTaString<char>& queueFolder, std::set<std::string>& reported)
 {
     CTaArray<TTaString<char>> files;
+    CTaArray<TTaString<char>> others;
     CTaArray<TTaString<char>> extensions;
     extensions.Add("build");
-    TaRetrieveFilesFromDirectory(queueFolder, files, extensions);
+    TaRetrieveFilesFromDirectory(queueFolder, files, extensions, &others);
+    for (const TTaString<char>& other : others)
+    {
+        const std::string shown = TaPackagerSystemPath(other).GetText();
+        if (reported.insert(shown).second)
+        {
+            std::fprintf(stderr, "Skipping '%s': not a regular file\n", shown.c_str());
+            std::fflush(stderr);
+        }
+    }
     if (files.IsEmpty())
         return TTaString<char>();
     int32_t oldest = 0;
@@ -103,23 +118,34 @@ void HandleRequest(const TTaString<char>& request, const TTaString<char>& scratc
 
 } // namespace ta_build_daemon
 
-void TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
+bool TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
                       const TTaString<char>& builderFolder, int32_t turns, uint32_t pollMilliseconds)
 {
     using namespace ta_build_daemon;
+    // The scratch folder is emptied after every build: it may not hold the
+    // queue, nor lie inside it.
+    if (TaPackagerFoldersOverlap(scratchFolder, queueFolder))
+    {
+        std::fprintf(stderr, "The temporary build folder '%s' must lie outside the build file folder '%s'\n",
+                     TaPackagerSystemPath(scratchFolder).GetText(), TaPackagerSystemPath(queueFolder).GetText());
+        std::fflush(stderr);
+        return false;
+    }
     // The rewritten project paths must not depend on the folder the builder
     // resolves them from: a relative scratch folder is made absolute here.
     std::error_code error;
     const std::filesystem::path absolute =
         std::filesystem::absolute(TaPackagerSystemPath(scratchFolder).GetText(), error);
     const TTaString<char> scratch = error ? scratchFolder : TTaString<char>(absolute.string().c_str());
+    std::set<std::string> reported;
     for (int32_t turn = 0; turns < 0 || turn < turns; ++turn)
     {
-        const TTaString<char> request = OldestRequest(queueFolder);
+        const TTaString<char> request = OldestRequest(queueFolder, reported);
         if (!request.IsEmpty())
             HandleRequest(request, scratch, builderFolder);
         TaOsSleepMilliseconds(pollMilliseconds);
     }
+    return true;
 }
 
 int TaBuildDaemonMain(int argc, const char* const* argv)
@@ -130,6 +156,5 @@ int TaBuildDaemonMain(int argc, const char* const* argv)
         std::fflush(stdout);
         return 0;
     }
-    TaRunBuildDaemon(argv[1], argv[2], TaGetProgramFolder(argv[0]));
-    return 0;
+    return TaRunBuildDaemon(argv[1], argv[2], TaGetProgramFolder(argv[0])) ? 0 : 1;
 }

@@ -17,8 +17,10 @@
 // The queue loop: turns < 0 runs for ever, else that many turns (for tests);
 // each turn handles at most one request and then sleeps pollMilliseconds.
 // The builder is builderFolder + "TaProjectBuilder". A relative scratch
-// folder is taken against the current folder and handed on absolute.
-void TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
+// folder is taken against the current folder and handed on absolute. A
+// scratch folder that is the queue folder, holds it or lies inside it is refused
+// (a line on standard error, false) before anything is touched.
+bool TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
                       const TTaString<char>& builderFolder, int32_t turns = -1, uint32_t pollMilliseconds = 5000);
 
 // The tool: arguments as main receives them; returns the exit code.

@@ -82,6 +82,14 @@ TTaString<char> TaBuilderTemporaryFolder(const TTaString<char>& projectFile)
         std::fprintf(stderr, "The project %s names no temporary folder: nothing is cleared\n", projectFile.GetText());
         return TTaString<char>();
     }
+    // The setting names a folder inside the project's: an absolute path or a
+    // ".." would reach beside the repository.
+    if (!TaPackagerStaysInside(setting))
+    {
+        std::fprintf(stderr, "Refusing to clear the temporary folder %s: it is not inside the project folder\n",
+                     TaPackagerSystemPath(setting).GetText());
+        return TTaString<char>();
+    }
     TTaString<char> projectFolder = project.GetProjectDirectory();
     if (projectFolder.IsEmpty())
         projectFolder = ".";

@@ -5,6 +5,7 @@
 #include "TaPackagers/TaPackagerSupport.h"
 #include "TaPackagers/TaPackagerWindows.h"
 
+#include "platform/os/TaOsFile.h"
 #include "project/TaConfigurationBuild.h"
 #include "project/TaConfigurationHelper.h"
 #include "project/TaConfigurationManager.h"
@@ -71,6 +72,7 @@ CTaPackager* TaCreatePackager(int32_t platform)
 int TaGamePackagerMain(int argc, const char* const* argv)
 {
     using namespace ta_game_packager;
+    const STaOsRunInputScope inputs;
     if (argc < 4)
     {
         std::fputs(USAGE, stderr);

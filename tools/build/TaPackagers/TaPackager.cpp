@@ -11,6 +11,7 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 #include "project/TaConfigurationBuild.h"
 #include "project/TaConfigurationHelper.h"
 #include "project/TaConfigurationManager.h"
@@ -161,6 +162,14 @@ bool CTaPackager::Initialize(int argc, const char* const* argv)
         std::fprintf(stderr, "Unknown build configuration \"%s\"\n", argv[3]);
         return false;
     }
+    // The configuration's name is a folder below the compiled folder: it has to
+    // be one plain name, checked before any folder is made or emptied.
+    if (!TaPackagerIsPlainName(build->GetName()))
+    {
+        std::fprintf(stderr, "Error : The build configuration name \"%s\" is not a plain folder name !\n",
+                     build->GetName().GetText());
+        return false;
+    }
     TTaString<char> projectFile = configurations.GetProject()->GetProjectFile();
     CTaFilePath::ConvertToAbsolute(projectFile, m_buildFilePath.getFilePath());
     m_projectFilePath = CTaFilePath(projectFile, true);
@@ -251,6 +260,13 @@ bool CTaPackager::Initialize(int argc, const char* const* argv)
         m_majorVersion = record.GetValueInt(object);
     else
         std::fprintf(stderr, "project_settings major not found in file %s\n", shownProject.GetText());
+
+    // What the run reads: no file it writes may replace one of them.
+    TaOsAddRunInput(m_buildFilePath.GetAsString().GetText());
+    TaOsAddRunInput(projectFile.GetText());
+    TaOsAddRunInput(m_sIconPath.GetText());
+    TaOsAddRunInput(m_sSplashScreenPath.GetText());
+    TaOsAddRunInput(m_targetPath.GetAsString().GetText());
 
     // The temporary folder already ends with a separator.
     project.GetRealTemporaryPath(m_sCompiledFolder);

@@ -1,5 +1,6 @@
 #include "TaPackagers/TaPackagerSupport.h"
 
+#include "core/TaStringPrimitives.h"
 #include "files/TaDirectory.h"
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
@@ -47,6 +48,49 @@ TTaString<char> TaPackagerSystemPath(const TTaString<char>& path)
     if (trailing && !result.empty() && result.back() != '/')
         result += '/';
     return TTaString<char>(result.c_str());
+}
+
+bool TaPackagerIsPlainName(const TTaString<char>& name)
+{
+    const std::string text = name.GetText();
+    return !text.empty() && text != "." && text != ".." && text.find_first_of("/\\") == std::string::npos;
+}
+
+bool TaPackagerStaysInside(const TTaString<char>& path)
+{
+    const std::string text = path.Replace("\\", "/").GetText();
+    if (text.empty() || text[0] == '/' || (text.size() >= 2 && text[1] == ':'))
+        return false;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool TaPackagerFoldersOverlap(const TTaString<char>& a, const TTaString<char>& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path first = fs::weakly_canonical(fs::absolute(TaPackagerSystemPath(a).GetText(), error), error);
+    const fs::path second = fs::weakly_canonical(fs::absolute(TaPackagerSystemPath(b).GetText(), error), error);
+    // Component by component, so that "/q" and "/queue" do not overlap.
+    auto i = first.begin();
+    auto j = second.begin();
+    for (; i != first.end() && j != second.end(); ++i, ++j)
+    {
+        if (i->empty() || j->empty())
+            break;  // a trailing separator ends the comparison
+        if (*i != *j)
+            return false;
+    }
+    return true;
 }
 
 ETaPackagerWrite TaPackagerWriteTextFile(const TTaString<char>& path, const TTaString<char>& text, bool crlf)
@@ -113,6 +157,11 @@ bool TaPackagerCreateFolder(const TTaString<char>& folder)
 bool TaPackagerLoadBuildFile(const TTaString<char>& path, CTaConfigurationManager& configurations)
 {
     if (!TaPackagerFileExists(path))
+        return false;
+    // The configuration manager takes an empty file, or XML of another root, for
+    // a new build file without configurations: neither is one.
+    TiXmlDocument document;
+    if (!TaPackagerLoadXml(path, document) || taStrcmpNoCase(document.RootElement()->Value(), "Configurations") != 0)
         return false;
     configurations.Initialize(path.GetText());
     return configurations.IsLoaded();

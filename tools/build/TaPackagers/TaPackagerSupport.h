@@ -20,6 +20,20 @@ class TiXmlDocument;
 // ("./output/"). A trailing separator stays; ".." is kept as written.
 TTaString<char> TaPackagerSystemPath(const TTaString<char>& path);
 
+// True for a name that stands for one entry of a folder (a configuration or
+// target name used as a folder name): not empty, not "." or "..", without '/'
+// or '\\'.
+bool TaPackagerIsPlainName(const TTaString<char>& name);
+
+// True for a path read from a file that stays inside the folder it is taken
+// against: relative (no leading separator, no drive letter) and without a ".."
+// component, whichever separator it uses.
+bool TaPackagerStaysInside(const TTaString<char>& path);
+
+// True when the two folders are one, or one lies inside the other, once made
+// absolute against the current folder with links, "." and ".." resolved.
+bool TaPackagerFoldersOverlap(const TTaString<char>& a, const TTaString<char>& b);
+
 // What writing a text file gave.
 enum ETaPackagerWrite
 {

@@ -104,6 +104,15 @@ int32_t CTaGameEventCompiler::Run(int32_t argc, const char* const* argv)
         std::fputs("Bad platform name\n", stdout);
         return e_exit_bad_platform;
     }
+    if (!TaOsIsDirectory(argv[0]))
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Error : Unable to read input directory : %s !\n", TaOsToSystemPath(argv[0]).c_str());
+        return e_exit_step_failed;
+    }
+    // No output may replace a file of the input folder.
+    const STaOsRunInputScope inputs;
+    TaOsAddRunInputFolder(argv[0]);
     CTaGameEventCompiler compiler;
     const bool compiled = compiler.Compile(argv[0], argv[1], platform);
     std::fflush(stdout);

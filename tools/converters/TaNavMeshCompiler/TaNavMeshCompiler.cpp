@@ -1,8 +1,11 @@
 #include "TaNavMeshCompiler/TaNavMeshCompiler.h"
 
+#include "TaUpdaters/TaXmlWellFormed.h"
+
 #include "core/TaId.h"
 #include "core/TaIdentifier.h"
 #include "core/TaIdentifierManager.h"
+#include "core/TaLog.h"
 #include "core/TaString.h"
 #include "files/TaFileHandle.h"
 #include "files/TaFilePath.h"
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -66,12 +70,74 @@ private:
     CTaCollisionData m_data; // pool "global"
 };
 
+// Watches the engine's log while the level is read: a part the level reader
+// drops (a navigation mesh whose neighbour index is out of range, a missing
+// container) is logged as an error and nothing else, and a navigation file
+// without it would pass for the level's. The first error line is kept.
+class CLevelReadErrors
+{
+public:
+    CLevelReadErrors() : m_outputs(TaLogGetOutputs())
+    {
+        TaLogSetDebugOutputHook(&CLevelReadErrors::Catch, this);
+        TaLogSetOutputs(m_outputs | TA_LOG_OUTPUT_DEBUGGER);
+    }
+    ~CLevelReadErrors()
+    {
+        TaLogSetOutputs(m_outputs);
+        TaLogSetDebugOutputHook(nullptr, nullptr);
+    }
+    CLevelReadErrors(const CLevelReadErrors&) = delete;
+    CLevelReadErrors& operator=(const CLevelReadErrors&) = delete;
+
+    // The first error's text (without time and tag), empty when none was logged.
+    const std::string& GetFirst() const { return m_first; }
+
+private:
+    static void Catch(const char* line, int length, void* user)
+    {
+        CLevelReadErrors* self = static_cast<CLevelReadErrors*>(user);
+        const std::string text(line, static_cast<size_t>(length > 0 ? length : 0));
+        const size_t tag = text.find("[  ERROR] ");
+        if (tag == std::string::npos || !self->m_first.empty())
+            return;
+        self->m_first = text.substr(tag + 10);
+        while (!self->m_first.empty() && (self->m_first.back() == '\n' || self->m_first.back() == '\r'))
+            self->m_first.pop_back();
+        if (self->m_first.empty())
+            self->m_first = "error";
+    }
+
+    uint32_t m_outputs;
+    std::string m_first;
+};
+
 int Fail(const char* format, const char* path)
 {
     // Paths are printed as data, never as the format.
     std::fprintf(stderr, format, path);
     std::fputc('\n', stderr);
     return e_nav_mesh_compile_failed;
+}
+
+// True when the file reads and holds one well-formed XML document; a file that
+// cannot be read passes, for the level reader to report.
+bool IsWellFormedLevel(const char* input)
+{
+    STaOsFile* file = TaOsFileOpen(input, e_os_file_read);
+    if (file == nullptr)
+        return true;
+    std::string text;
+    char buffer[65536];
+    while (true)
+    {
+        const size_t got = TaOsFileRead(file, buffer, sizeof(buffer));
+        text.append(buffer, got);
+        if (got < sizeof(buffer))
+            break;
+    }
+    TaOsFileDiscard(file);
+    return text.empty() || TaIsWellFormedXmlDocument(text.data(), text.size());
 }
 
 // Writes both parts through the open output; true when both were written
@@ -143,6 +209,15 @@ int TaNavMeshCompileLevel(const char* input, const char* output, bool swapData)
     // The output would replace the level it is made from.
     if (TaOsIsSameFile(input, output))
         return Fail("TaNavMeshCompile: the output names the input level: %s", output);
+    const STaOsRunInputScope inputs;
+    TaOsAddRunInput(input);
+
+    // The level is read through TinyXML, which takes some malformed texts
+    // leniently (a second root, an unquoted value, an unknown entity) and then
+    // reads something else than the file says: only a well-formed document is
+    // compiled.
+    if (!IsWellFormedLevel(input))
+        return Fail("TaNavMeshCompile: cannot read the level %s (not well-formed XML)", input);
 
     // The level is named after the input's file name.
     CTaLevel level(CTaIdentifier(CTaFilePath(input, false).getFileName()));
@@ -150,12 +225,24 @@ int TaNavMeshCompileLevel(const char* input, const char* output, bool swapData)
     if (CTaFileSystemUnCached::Open(source, TTaString<char>(input), e_file_system_open_mode_read_binary, false) != 0 ||
         source == nullptr)
         return Fail("TaNavMeshCompile: cannot open the level %s", input);
-    const bool loaded = level.LoadLevel(source, kNavigationLoadFlags);
+    bool loaded = false;
+    std::string readError;
+    {
+        CLevelReadErrors errors;
+        loaded = level.LoadLevel(source, kNavigationLoadFlags);
+        readError = errors.GetFirst();
+    }
     CTaFileSystemUnCached::Close(source);
     if (!loaded)
     {
         level.ReleaseManager();
         return Fail("TaNavMeshCompile: cannot read the level %s (not a level of the current version)", input);
+    }
+    if (!readError.empty())
+    {
+        level.ReleaseManager();
+        std::fprintf(stderr, "TaNavMeshCompile: cannot read the level %s whole: %s\n", input, readError.c_str());
+        return e_nav_mesh_compile_failed;
     }
 
     const CTaIdentifier& global = TAID::GetSingleton()->global;

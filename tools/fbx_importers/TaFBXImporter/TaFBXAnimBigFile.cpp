@@ -44,6 +44,10 @@ TaCmdLine::ETaParseResult TaFBXAnimCommandBigFile(CTaResult* result)
     static const char* const s_patterns[] = {"*.anm"};
     if (TaPathFindFiles(srcPath, s_patterns, 1, files, options.recursive) == 0)
         return TaFBXAnimBigFileAnswer(true);
+    // The big file may replace none of the files it packs.
+    const STaOsRunInputScope inputs;
+    for (const TTaString<char>& file : files)
+        TaOsAddRunInput(file.GetText());
 
     const TTaString<char> output = TaPathBuild(dstPath, "BF-anm.bf", "", TA_PATH_FORWARD_SLASHES);
     std::fputs("\nGenerating \"", stdout);

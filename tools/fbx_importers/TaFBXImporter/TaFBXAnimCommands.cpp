@@ -188,6 +188,14 @@ TaCmdLine::ETaParseResult TaFBXAnimCommandConvert(CTaResult* result)
     STaAnimExportOptions options;
     options.Read(*result);
 
+    // A source that is neither a file nor a folder converts nothing: a failure,
+    // told before a destination folder is made.
+    if (singleFile.IsEmpty() && !TaOsIsDirectory(srcPath))
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Source not found: \"%s\"\n", TaOsToSystemPath(srcPath).c_str());
+        return TaFBXAnimCommandAnswer(false);
+    }
     if (!TaFBXAnimPrepareDestination(dstPath))
         return TaFBXAnimCommandAnswer(false);
 
@@ -209,6 +217,10 @@ bool TaFBXAnimConvertFiles(const char* dstPath, const CTaArray<TTaString<char>>&
 {
     CTaResourceManagerManager::GetInstance()->Initialize();
     TaFBXAnimBeginRunOutputs();
+    // No output of the run may replace one of its sources.
+    const STaOsRunInputScope inputs;
+    for (const TTaString<char>& file : files)
+        TaOsAddRunInput(file.GetText());
 
     CTaFBXManager* manager = nullptr;
     bool allDone = true;

@@ -366,6 +366,9 @@ bool TaFBXConvertScene(CTaFBXScene* scene, const TaCmdLine::CTaResult& result, c
     TaFBXConvertAxis(scene, IsFlagSet(result, "y"), IsFlagSet(result, "z"));
     const bool fixTangentFrames = IsFlagSet(result, "fixtbn", true);
     const bool optimize = IsFlagSet(result, "optimize", true);
+    // No output of the run (meshes, descriptors, materials) may replace the scene.
+    const STaOsRunInputScope inputs;
+    TaOsAddRunInput(sourcePath.c_str());
 
     CTaFBXNode* root = scene->GetRootNode();
     if (root)

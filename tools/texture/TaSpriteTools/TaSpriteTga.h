@@ -24,12 +24,20 @@
 
 #include "files/TaTgaImage.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The sprite tools take width and height as signed 16-bit values: a size of
 // 32768 or more reads as negative, which the downscaler refuses.
 inline int32_t TaTgaSignedWidth(const STaTgaHeader& header) { return static_cast<int16_t>(header.Width); }
 inline int32_t TaTgaSignedHeight(const STaTgaHeader& header) { return static_cast<int16_t>(header.Height); }
+
+// True when the header describes a TGA picture that the file's size bytes can
+// hold: a known image type (colour-mapped, true colour or grey, raw or run-length),
+// a known pixel depth and colour-map type, and pixel data that fits (raw data
+// whole; run-length packets at least enough for the pixel count). Width and height
+// are read unsigned; either may be 0.
+bool TaTgaFitsFile(const STaTgaHeader& header, size_t size);
 
 // A plain true-colour image as the sheet packer takes it: no colour map (type 0,
 // length 0), image type 2, 24 or 32 bits per pixel, and none of the descriptor

@@ -2,6 +2,7 @@
 
 #include "TaSpriteTools/TaSpriteTga.h"
 #include "TaSpriteTools/TaSpriteToolFiles.h"
+#include "platform/os/TaOsFile.h"
 
 #include <climits>
 #include <cstdio>
@@ -148,18 +149,20 @@ ETaDownscaleImage TaDownscaleTga(const uint8_t* data, int64_t size, int32_t fact
 
 ETaTextureDownscalerResult TaTextureDownscalerRun(const STaTextureDownscalerOptions& options)
 {
+	const STaOsRunInputScope inputs;
+	TaOsAddRunInput(options.InputPath.GetText());
 	STaSpriteToolBytes input;
 	const ETaSpriteToolRead read = TaSpriteToolReadImage(options.InputPath, input);
 	if (read == e_sprite_tool_read_open_failed)
 	{
-		std::fprintf(stderr, "Failed to open the file '%s'\n", options.InputPath.GetText());
+		std::fprintf(stderr, "Failed to open the file '%s'\n", TaOsToSystemPath(options.InputPath.GetText()).c_str());
 		return e_texture_downscaler_open_failed;
 	}
 	std::vector<uint8_t> result;
 	if (read != e_sprite_tool_read_ok ||
 	    TaDownscaleTga(input.Data, input.Size, options.Factor, result) != e_downscale_image_ok)
 	{
-		std::fprintf(stderr, "Failed to load the file '%s'\n", options.InputPath.GetText());
+		std::fprintf(stderr, "Failed to load the file '%s'\n", TaOsToSystemPath(options.InputPath.GetText()).c_str());
 		return e_texture_downscaler_load_failed;
 	}
 	// Writing over the input would destroy the full-size image the next run
@@ -169,7 +172,7 @@ ETaTextureDownscalerResult TaTextureDownscalerRun(const STaTextureDownscalerOpti
 	                                       : TaSpriteToolWriteOutput(options.OutputPath, result.data(), result.size());
 	if (written != e_sprite_tool_write_written && written != e_sprite_tool_write_unchanged)
 	{
-		std::fprintf(stderr, "Can't open output file '%s'\n", options.OutputPath.GetText());
+		std::fprintf(stderr, "Can't open output file '%s'\n", TaOsToSystemPath(options.OutputPath.GetText()).c_str());
 		return e_texture_downscaler_output_failed;
 	}
 	return e_texture_downscaler_ok;

@@ -9,6 +9,7 @@
 #include "files/TaDirectory.h"
 #include "files/TaFile.h"
 #include "files/TaFilePath.h"
+#include "platform/os/TaOsFile.h"
 
 #include <cstdio>
 #include <vector>
@@ -35,28 +36,49 @@ bool TaPackerCanOpen(const TTaString<char>& path)
 	return file.Open(path, e_file_system_open_mode_read_binary, false) == e_file_system_error_none;
 }
 
+// A path as the user reads it: with the system's separator.
+std::string TaPackerShown(const TTaString<char>& path) { return TaOsToSystemPath(path.GetText()); }
+
+bool TaPackerMatches(const STaTexturePackerOptions& options, const TTaString<char>& path, TTaString<char>& folder,
+                     TTaString<char>& name, TTaString<char>& extension)
+{
+	CTaFilePath(path, false).extractPath(folder, name, extension);
+	return taStrcmpNoCase(extension.GetText(), "tga") == 0 &&
+	       taStrncmpNoCase(name.GetText(), options.Prefix.GetText(), options.Prefix.GetLength()) == 0;
+}
+
 // The TGA files of the input directory whose names start with the prefix, in
 // listing order, each read from <its folder><platform subdir>\<name> when that
-// file exists.
+// file exists. Only regular files are pictures: a matching FIFO, device, folder
+// or dangling link is told and left unopened.
 void TaPackerListImages(const STaTexturePackerOptions& options, const TTaString<char>& inputDirectory,
                         std::vector<STaPackerImage>& out)
 {
 	CTaArray<TaFindFile> files;
-	TaEnumerateDirectory(inputDirectory, files);
+	CTaArray<TTaString<char>> others;
+	TaEnumerateDirectory(inputDirectory, files, &others);
 	const int32_t prefixLength = options.Prefix.GetLength();
+	for (const TTaString<char>& other : others)
+	{
+		TTaString<char> folder;
+		TTaString<char> name;
+		TTaString<char> extension;
+		if (TaPackerMatches(options, other, folder, name, extension))
+			std::fprintf(stderr, "Skipping '%s': not a regular file\n", TaPackerShown(other).c_str());
+	}
 	for (const TaFindFile& found : files)
 	{
 		TTaString<char> folder;
 		TTaString<char> name;
 		TTaString<char> extension;
-		CTaFilePath(found.GetPath(), false).extractPath(folder, name, extension);
-		if (taStrcmpNoCase(extension.GetText(), "tga") != 0 ||
-		    taStrncmpNoCase(name.GetText(), options.Prefix.GetText(), prefixLength) != 0)
+		if (!TaPackerMatches(options, found.GetPath(), folder, name, extension))
 			continue;
 		STaPackerImage image;
 		image.Path = found.GetPath();
 		const TTaString<char> overridePath = folder + options.PlatformSubdir + "\\" + name + "." + extension;
-		if (TaPackerCanOpen(overridePath))
+		// A platform picture is read only when it is a regular file: opening a FIFO
+		// would wait for a writer.
+		if (TaOsIsRegularFile(overridePath.GetText()) && TaPackerCanOpen(overridePath))
 			image.Path = overridePath;
 		image.Name = name.SubString(prefixLength, -1);
 		out.push_back(image);
@@ -71,7 +93,7 @@ ETaTexturePackerResult TaPackerWriteInfo(const TTaString<char>& path, int32_t ba
 	const ETaSpriteToolWrite written = TaSpriteToolWriteOutput(path, bytes.data(), bytes.size());
 	if (written == e_sprite_tool_write_written || written == e_sprite_tool_write_unchanged)
 		return e_texture_packer_ok;
-	std::fprintf(stderr, "Can't open info output file '%s'\n", path.GetText());
+	std::fprintf(stderr, "Can't open info output file '%s'\n", TaOsToSystemPath(path.GetText()).c_str());
 	return e_texture_packer_output_failed;
 }
 
@@ -116,15 +138,21 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 	TaPackerEndWithSeparator(outputDirectory);
 	const bool sheet = options.Prefix.EndsWith(".");
 
-	std::printf("Parsing source directory [%s]...\n", inputDirectory.GetText());
+	std::printf("Parsing source directory [%s]...\n", TaPackerShown(inputDirectory).c_str());
 	std::vector<STaPackerImage> images;
 	TaPackerListImages(options, inputDirectory, images);
 	if (images.empty())
 	{
-		std::fprintf(stderr, "Failed to find any files matching %s%s*.tga\n", inputDirectory.GetText(),
+		std::fprintf(stderr, "Failed to find any files matching %s%s*.tga\n", TaPackerShown(inputDirectory).c_str(),
 		             options.Prefix.GetText());
 		return e_texture_packer_no_match;
 	}
+	// No output (the description, the copied picture) may replace a picture
+	// of the run.
+	const STaOsRunInputScope inputs;
+	for (const STaPackerImage& image : images)
+		TaOsAddRunInput(image.Path.GetText());
+	TaOsAddRunInput((inputDirectory + options.Prefix + ".tga").GetText());
 
 	// The kept images: their sprites (packing input) and names, and one all-zero
 	// record each.
@@ -137,25 +165,33 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 		const ETaSpriteToolRead read = TaSpriteToolReadImage(image.Path, bytes);
 		if (read == e_sprite_tool_read_open_failed)
 		{
-			std::fprintf(stderr, "Failed to open the file '%s'\n", image.Path.GetText());
+			std::fprintf(stderr, "Failed to open the file '%s'\n", TaPackerShown(image.Path).c_str());
 			return e_texture_packer_open_failed;
 		}
 		STaTgaHeader header;
 		if (read != e_sprite_tool_read_ok || bytes.Size < 0 ||
 		    !TaTgaReadHeader(bytes.Data, static_cast<size_t>(bytes.Size), header))
 		{
-			std::fprintf(stderr, "Failed to load the file '%s'\n", image.Path.GetText());
+			std::fprintf(stderr, "Failed to load the file '%s'\n", TaPackerShown(image.Path).c_str());
 			return e_texture_packer_load_failed;
 		}
 		if (sheet && !TaTgaIsPlainTrueColour(header))
 		{
 			std::fprintf(stderr,
 			             "This tool can only handle unpalettized 32bpp TGA images; please check '%s'\n",
-			             image.Path.GetText());
+			             TaPackerShown(image.Path).c_str());
 			return e_texture_packer_not_true_colour;
 		}
-		const int32_t width = TaTgaSignedWidth(header);
-		const int32_t height = TaTgaSignedHeight(header);
+		// Anything but a TGA whose pixels the file holds is refused: its header
+		// would describe a picture that is not there.
+		if (!TaTgaFitsFile(header, static_cast<size_t>(bytes.Size)))
+		{
+			std::fprintf(stderr, "Failed to load the file '%s'\n", TaPackerShown(image.Path).c_str());
+			return e_texture_packer_load_failed;
+		}
+		// Sizes are unsigned 16-bit values.
+		const int32_t width = header.Width;
+		const int32_t height = header.Height;
 		std::printf("%s: %d x %d\n", image.Name.GetText(), width, height);
 		if (width > TA_TEXTURE_BANK_MAX_SIZE || height > TA_TEXTURE_BANK_MAX_SIZE)
 		{
@@ -199,7 +235,7 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 		// Every matching image was too large: there is nothing to describe, and an
 		// empty description would pass for a sprite.
 		std::fprintf(stderr, "No usable image matching %s%s*.tga: every one was left out\n",
-		             inputDirectory.GetText(), options.Prefix.GetText());
+		             TaPackerShown(inputDirectory).c_str(), options.Prefix.GetText());
 		return e_texture_packer_no_match;
 	}
 	const CTaRectangle2i whole(CTaVector2i(0, 0), sprites[0].Rectangle.GetWidth(), sprites[0].Rectangle.GetHeight());
@@ -214,7 +250,7 @@ ETaTexturePackerResult TaTexturePackerRun(const STaTexturePackerOptions& options
 	const TTaString<char> copy = outputDirectory + options.Prefix + ".0.tga";
 	if (!TaPackerCopyImage(source, copy))
 	{
-		std::fprintf(stderr, "Can't copy '%s' to '%s'", source.GetText(), copy.GetText());
+		std::fprintf(stderr, "Can't copy '%s' to '%s'", TaPackerShown(source).c_str(), TaPackerShown(copy).c_str());
 		return e_texture_packer_copy_failed;
 	}
 	return TaPackerWriteInfo(outputDirectory + options.Prefix + ".sprite", 1, records);

@@ -1,6 +1,7 @@
 #include "TaPSDFile.h"
 
 #include "files/TaFilePath.h"
+#include "files/TaScriptTreeSerializerXML.h"
 #include "files/TaTgaImage.h"
 #include "platform/os/TaOsFile.h"
 
@@ -489,7 +490,9 @@ std::string TaPSDLayerListText(const CTaPSDFile& document, const std::vector<std
 		char position[64];
 		std::snprintf(position, sizeof(position), "x=\"%d\" y=\"%d\" ", layer.Left, layer.Top);
 		text += "\t<layer ";
-		text += "name=\"" + layer.Name + "\" ";
+		text += "name=\"";
+		CTaScriptTreeSerializerXML::AppendEscapedAttribute(text, layer.Name.c_str());
+		text += "\" ";
 		text += position;
 		text += std::string("texture=\"") + name.GetText() + ".tga\" ";
 		text += "/>\n";

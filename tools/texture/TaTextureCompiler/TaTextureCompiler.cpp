@@ -428,7 +428,10 @@ int TaTextureExtractPsdLayers(const STaTextureCompilerOptions& options)
 	}
 	const std::string listPath = options.Output + "\\" + base + ".xml";
 	if (TaWritePSDLayerList(document, outputPaths, listPath.c_str()) != 0)
+	{
+		std::fprintf(stderr, "Could not write to file '%s'.\n", TaOsToSystemPath(listPath.c_str()).c_str());
 		return 1;
+	}
 	return TaTextureCompileWorkList(options, work);
 }
 
@@ -471,7 +474,9 @@ int TaTextureCompileIesProfile(const STaTextureCompilerOptions& options)
 	return exitCode;
 }
 
-int TaTextureCompilerRun(const STaTextureCompilerOptions& options)
+namespace
+{
+int TaTextureCompilerRunWork(const STaTextureCompilerOptions& options)
 {
 	const char* input = options.Input.c_str();
 	if (options.ExtractPsdLayers)
@@ -491,6 +496,16 @@ int TaTextureCompilerRun(const STaTextureCompilerOptions& options)
 	}
 	work[0].OutputPath = options.Output;
 	return TaTextureCompileWorkList(options, work);
+}
+} // namespace
+
+int TaTextureCompilerRun(const STaTextureCompilerOptions& options)
+{
+	// No file the run writes (the texture, an IES blob, PSD layers and their
+	// list) may replace the picture it reads.
+	const STaOsRunInputScope inputs;
+	TaOsAddRunInput(options.Input.c_str());
+	return TaTextureCompilerRunWork(options);
 }
 
 int TaTextureCompilerMain(int argc, const char* const* argv)

@@ -39,7 +39,7 @@ bool TaWriteOutputBytes(const std::vector<uint8_t>& bytes, const char* path)
 	STaOsFile* file = TaOsFileOpen(path, e_os_file_write);
 	if (file == nullptr)
 	{
-		std::fprintf(stderr, "The file '%s' can't be opened for writing.\n", path);
+		std::fprintf(stderr, "The file '%s' can't be opened for writing.\n", TaOsToSystemPath(path).c_str());
 		return false;
 	}
 	bool written = TaOsFileWrite(file, bytes.data(), bytes.size()) == bytes.size();
@@ -48,7 +48,7 @@ bool TaWriteOutputBytes(const std::vector<uint8_t>& bytes, const char* path)
 	else
 		TaOsFileDiscard(file);
 	if (!written)
-		std::fprintf(stderr, "Could not write to file '%s'.\n", path);
+		std::fprintf(stderr, "Could not write to file '%s'.\n", TaOsToSystemPath(path).c_str());
 	return written;
 }
 
