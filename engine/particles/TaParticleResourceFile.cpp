@@ -3,6 +3,7 @@
 #include "core/TaLog.h"
 #include "files/TaResource.h"
 #include "files/TaScriptTree.h"
+#include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "scene/TaGlobalSettings.h"
 
@@ -21,6 +22,12 @@ bool TaIsPlainParticleResourceName(const TTaString<char>& name)
             return false;
     }
     return true;
+}
+
+bool TaReadParticleResourceTree(CTaFileHandle* handle, CTaScriptTree& tree)
+{
+    CTaScriptTreeSerializerSML sml;
+    return handle && sml.LoadSmlFromFileHandle(tree, handle);
 }
 
 bool TaSaveParticleResourceTree(CTaScriptTree& tree, const CTaIdentifier& name, const char* folder,

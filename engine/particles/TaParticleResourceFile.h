@@ -11,7 +11,12 @@
 #include "core/TaIdentifier.h"
 #include "core/TaString.h"
 
+class CTaFileHandle;
 class CTaScriptTree;
+
+// Reads the binary script tree of the open handle into tree; false for a
+// null handle or a file that does not parse.
+bool TaReadParticleResourceTree(CTaFileHandle* handle, CTaScriptTree& tree);
 
 // True for a name that is one plain file name: not empty, not "." or "..",
 // no '\' or '/', no control characters (below 0x20, and 0x7F).

@@ -4,10 +4,10 @@
 #include "core/TaLog.h"
 #include "files/TaFilePath.h"
 #include "files/TaResourceManagerManager.h"
+#include "files/TaResourceStartup.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
-#include "files/TaScriptTreeSerializerSML.h"
 #include "particles/TaParticleResourceFile.h"
 #include "particles/TaParticleSystemBucketPreset.h"
 #include "render/TaShader.h"
@@ -34,10 +34,7 @@ void CTaParticleSystem::ReleaseResource()
 bool CTaParticleSystem::LoadResourceFromFileHandle(CTaFileHandle* handle)
 {
     CTaScriptTree tree;
-    CTaScriptTreeSerializerSML sml;
-    if (!handle || !sml.LoadSmlFromFileHandle(tree, handle))
-        return false;
-    return LoadFromStream(tree.GetRootNode());
+    return TaReadParticleResourceTree(handle, tree) && LoadFromStream(tree.GetRootNode());
 }
 
 void CTaParticleSystem::GetResourceMemoryUsage(int& ram, int& vram) const
@@ -219,4 +216,45 @@ CTaParticleSystem* CTaParticleSystemManager::CreateParticleSystem(const CTaIdent
 CTaParticleSystem* CTaParticleSystemManager::CreateEmptyObject(const TTaString<char>& fileName)
 {
     return new CTaParticleSystem(CTaIdentifier(CTaFilePath(fileName, false).getFileName()));
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+namespace
+{
+// The kind's folder and big file, or empty texts.
+TTaString<char> FirstOf(const CTaArray<TTaString<char>>& texts)
+{
+    return texts.GetCount() ? texts[0] : TTaString<char>();
+}
+
+void TaStartupInitializeParticleSystems(const STaResourceKindPaths& paths)
+{
+    CTaParticleSystemManager::GetInstance()->Initialize(FirstOf(paths.folders), FirstOf(paths.bigFiles));
+}
+
+void TaStartupReleaseParticleSystems()
+{
+    if (CTaParticleSystemManager::IsInstanced())
+        CTaParticleSystemManager::GetInstance()->Release();
+}
+
+void TaStartupInitializeBucketPresets(const STaResourceKindPaths& paths)
+{
+    CTaParticleSystemBucketPresetManager::GetInstance()->Initialize(FirstOf(paths.folders), FirstOf(paths.bigFiles));
+}
+
+void TaStartupReleaseBucketPresets()
+{
+    if (CTaParticleSystemBucketPresetManager::IsInstanced())
+        CTaParticleSystemBucketPresetManager::GetInstance()->Release();
+}
+} // namespace
+
+void TaInstallParticleResourceKinds()
+{
+    TaSetResourceKindHooks(e_resource_kind_particle_systems, &TaStartupInitializeParticleSystems,
+                           &TaStartupReleaseParticleSystems);
+    TaSetResourceKindHooks(e_resource_kind_bucket_presets, &TaStartupInitializeBucketPresets,
+                           &TaStartupReleaseBucketPresets);
 }

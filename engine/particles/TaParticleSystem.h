@@ -199,3 +199,7 @@ private:
     const char* m_aParameters[e_parameter_count] = {};
     const char* m_aTechniques[e_technique_count] = {};
 };
+
+// Hands the application's resource start-up (files/TaResourceStartup.h) the
+// initialisers and releasers of the particle systems and the bucket presets.
+void TaInstallParticleResourceKinds();

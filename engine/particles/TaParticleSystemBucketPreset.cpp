@@ -5,7 +5,6 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
-#include "files/TaScriptTreeSerializerSML.h"
 #include "particles/TaParticleResourceFile.h"
 #include "render/TaAnimatedTexture.h"
 #include "render/TaTexture.h"
@@ -160,10 +159,7 @@ void CTaParticleSystemBucketPreset::ReleaseResource()
 bool CTaParticleSystemBucketPreset::LoadResourceFromFileHandle(CTaFileHandle* handle)
 {
     CTaScriptTree tree;
-    CTaScriptTreeSerializerSML sml;
-    if (!handle || !sml.LoadSmlFromFileHandle(tree, handle))
-        return false;
-    return LoadFromStream(tree.GetRootNode());
+    return TaReadParticleResourceTree(handle, tree) && LoadFromStream(tree.GetRootNode());
 }
 
 void CTaParticleSystemBucketPreset::GetResourceMemoryUsage(int& ram, int& vram) const

@@ -3,6 +3,9 @@
 // their release, the memory report, name checks, and the manager with and
 // without the particle effect.
 
+#include "core/TaId.h"
+#include "files/TaResourceManagerManager.h"
+#include "files/TaResourceStartup.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
@@ -388,5 +391,75 @@ TEST_F(TaParticleSystemManagerTest, WithoutTheEffectSystemsStillLoad)
     EXPECT_EQ(Manager()->FindParticleSystem(CTaIdentifier("made")), nullptr);
     EXPECT_EQ(Manager()->GetParticleSystem(0)->GetStatus(), CTaResource::e_status_unloaded);
     EXPECT_NE(Manager()->GetParticleShader(), nullptr);
+}
+} // namespace ta_psystem_test
+
+namespace ta_psystem_test
+{
+// The sample project's torch: its XML sources compiled as the asset compiler
+// does, then loaded through the managers with its two presets.
+TEST_F(TaParticleSystemTest, SampleTorchLoadsWithItsPresets)
+{
+    const fs::path sample = fs::path(TA_EXAMPLES_DIR) / "SampleGame" / "Generic" / "Resources" / "ParticleSystems";
+    for (const char* file : {"Systems/torch.psystem", "Buckets/flame.psbp", "Buckets/smoke.psbp"})
+    {
+        fs::copy_file(sample / file, SourcePath(file));
+        Compile(file);
+    }
+    CTaParticleSystemBucketPresetManager* presets = CTaParticleSystemBucketPresetManager::GetInstance();
+    presets->Initialize(CompiledParticles(), "BF-psbp.bf");
+    CTaParticleSystemManager* systems = CTaParticleSystemManager::GetInstance();
+    systems->Initialize(CompiledParticles(), "BF-psystem.bf");
+    ASSERT_EQ(systems->GetParticleSystemCount(), 1);
+    ASSERT_EQ(presets->GetParticleSystemBucketPresetCount(), 2);
+
+    CTaParticleSystem* torch = systems->FindParticleSystem(CTaIdentifier("torch"));
+    ASSERT_NE(torch, nullptr);
+    EXPECT_EQ(torch->GetStatus(), CTaResource::e_status_loaded);
+    ASSERT_EQ(torch->GetBucketDefCount(), 2);
+    EXPECT_EQ(torch->GetBucketDef(0)->PresetName, CTaIdentifier("flame"));
+    EXPECT_EQ(torch->GetBucketDef(1)->PresetName, CTaIdentifier("smoke"));
+    EXPECT_EQ(torch->GetBucketDef(1)->Delay, 300);
+    EXPECT_EQ(torch->GetColor(), CTaRGBA<float>(1.0f, 0.9f, 0.8f, 1.0f));
+    // Reading the system loaded both presets.
+    for (const char* name : {"flame", "smoke"})
+    {
+        SCOPED_TRACE(name);
+        CTaParticleSystemBucketPreset* preset = presets->FindExist(CTaIdentifier(name));
+        ASSERT_NE(preset, nullptr);
+        EXPECT_EQ(preset->GetStatus(), CTaResource::e_status_loaded);
+        EXPECT_EQ(preset->m_iDurationMode, 2);
+        EXPECT_EQ(preset->m_iReceiverType, 0);
+    }
+    EXPECT_EQ(presets->FindExist(CTaIdentifier("flame"))->m_iLifeTime, 600);
+    EXPECT_EQ(presets->FindExist(CTaIdentifier("smoke"))->m_iBlendMode, 2);
+}
+
+// The start-up hands both kinds the particle folder.
+TEST_F(TaParticleSystemTest, StartUpInitialisesBothKinds)
+{
+    WriteText("Compiled/Resources/ParticleSystems/Systems/torch.psystem", "x");
+    WriteText("Compiled/Resources/ParticleSystems/Buckets/flame.psbp", "x");
+    TaInstallParticleResourceKinds();
+    CTaResourceManagerManager::DeleteInstance();
+    const TTaString<char> previous = CTaGlobalSettings::GetInstance()->GetResourcePath();
+    CTaGlobalSettings::GetInstance()->SetResourcePath(Folder("Compiled"));
+    {
+        ta_test_support::LogCatcher quiet;
+        TaInitializeResourceManagers();
+    }
+    const TAID* id = TAID::GetSingleton();
+    CTaResourceManagerManager* managers = CTaResourceManagerManager::GetInstance();
+    EXPECT_EQ(managers->FindManager(id->resource_type_particle_system), CTaParticleSystemManager::GetInstance());
+    EXPECT_EQ(managers->FindManager(id->resource_type_particle_system_bucket_preset),
+              CTaParticleSystemBucketPresetManager::GetInstance());
+    EXPECT_EQ(CTaParticleSystemManager::GetInstance()->GetParticleSystemCount(), 1);
+    EXPECT_EQ(CTaParticleSystemBucketPresetManager::GetInstance()->GetParticleSystemBucketPresetCount(), 1);
+    TaReleaseResourceManagers();
+    EXPECT_EQ(CTaParticleSystemManager::GetInstance()->GetParticleSystemCount(), 0);
+    EXPECT_EQ(CTaParticleSystemBucketPresetManager::GetInstance()->GetParticleSystemBucketPresetCount(), 0);
+    TaSetResourceKindHooks(e_resource_kind_particle_systems, nullptr, nullptr);
+    TaSetResourceKindHooks(e_resource_kind_bucket_presets, nullptr, nullptr);
+    CTaGlobalSettings::GetInstance()->SetResourcePath(previous);
 }
 } // namespace ta_psystem_test

@@ -434,6 +434,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-string-table.bf", {"english"}},
         {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga"}},
         {"BF-dataset.bf", {"enemy"}},
+        {"BF-psystem.bf", {"torch"}},
+        {"BF-psbp.bf", {"flame", "smoke"}},
     };
     for (const auto& [bigFile, expected] : filled)
     {
