@@ -84,9 +84,10 @@ public:
     // manager; a missing preset is no error), and true. The list is not
     // emptied first.
     bool LoadFromStream(const CTaScriptTreeNode* node);
-    // Writes the XML source to generic + "Resources\ParticleSystems\Systems\
-    // <name>.psystem"; preset names are written lowered. False when the name
-    // is not a plain file name (logged) or the file cannot be written.
+    // Writes the XML source to the generic resource path +
+    // "Resources\ParticleSystems\Systems\<name>.psystem"; preset names are
+    // written lowered. False when the name is not a plain file name (logged)
+    // or the file cannot be written.
     bool Save();
     // The tree Save writes, under root (a "particle_system" node).
     void BuildTree(CTaScriptTreeNode* root) const;
