@@ -238,18 +238,7 @@ TEST_F(TaBucketPresetTest, SavedPresetComesBackThroughTheConverter)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetStatus(), CTaResource::e_status_loaded);
 
-    // Every value, compared as the attributes Save would write.
-    CTaScriptTree expected;
-    saved.BuildTree(expected.CreateRootNode(CTaIdentifier("particle_system_bucket_preset")));
-    CTaScriptTree actual;
-    loaded->BuildTree(actual.CreateRootNode(CTaIdentifier("particle_system_bucket_preset")));
-    ASSERT_EQ(actual.GetRootNode()->GetAttributeCount(), 67);
-    for (int i = 0; i < 67; ++i)
-    {
-        SCOPED_TRACE(s_keys[i]);
-        EXPECT_EQ(Text(actual.GetRootNode()->GetAttribute(i).GetValue()),
-                  Text(expected.GetRootNode()->GetAttribute(i).GetValue()));
-    }
+    ExpectSameSavedValues(saved, *loaded, "particle_system_bucket_preset");
     EXPECT_TRUE(loaded->m_bAnimatedTexture);
 }
 

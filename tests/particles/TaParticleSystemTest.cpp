@@ -184,11 +184,7 @@ TEST_F(TaParticleSystemTest, SaveWritesTheSourceThatLoadsBackEqual)
     CTaParticleSystem* loaded = manager->FindParticleSystem(CTaIdentifier("torch"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetStatus(), CTaResource::e_status_loaded);
-    CTaScriptTree expected;
-    torch.BuildTree(expected.CreateRootNode(CTaIdentifier("particle_system")));
-    CTaScriptTree actual;
-    loaded->BuildTree(actual.CreateRootNode(CTaIdentifier("particle_system")));
-    EXPECT_TRUE(*actual.GetRootNode() == *expected.GetRootNode());
+    ExpectSameSavedValues(torch, *loaded, "particle_system");
     EXPECT_EQ(loaded->GetBucketDef(0)->PresetName, CTaIdentifier("flame_big"));
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "files/TaResourceManagerManager.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerXML.h"
 #include "particles/TaParticleSystemBucketPreset.h"
 #include "render/TaAnimatedTexture.h"
 #include "scene/TaGlobalSettings.h"
@@ -77,5 +80,23 @@ protected:
 private:
     TTaString<char> m_previousGeneric;
 };
+
+// Every value Save would write is the same in both: the trees their
+// BuildTree makes under a root of that name are equal.
+template <class TResource>
+void ExpectSameSavedValues(const TResource& expected, const TResource& actual, const char* root)
+{
+    CTaScriptTree expectedTree;
+    expected.BuildTree(expectedTree.CreateRootNode(CTaIdentifier(root)));
+    CTaScriptTree actualTree;
+    actual.BuildTree(actualTree.CreateRootNode(CTaIdentifier(root)));
+    TTaString<char> expectedText;
+    TTaString<char> actualText;
+    CTaScriptTreeSerializerXML xml;
+    xml.Dump(expectedTree, expectedText);
+    xml.Dump(actualTree, actualText);
+    EXPECT_TRUE(*actualTree.GetRootNode() == *expectedTree.GetRootNode())
+        << "expected:\n" << expectedText.GetText() << "actual:\n" << actualText.GetText();
+}
 
 } // namespace ta_particles_test
