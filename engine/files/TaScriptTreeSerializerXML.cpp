@@ -282,6 +282,29 @@ std::string TaXmlRepeatedName(const std::string& name, uint64_t value, int n)
     return TaFormatXmlCrcName(value) + "_" + std::to_string(n);
 }
 
+// An attribute identifier whose registered name is white space followed by a
+// plain name: the white space lays the attribute out (a line feed and a tab
+// put it on a line of its own) and the name is written after it. The parser
+// drops the white space, so the attribute reads back as the plain name's
+// identifier. False for every other identifier.
+bool TaSplitXmlLeadingSpace(const CTaIdentifier& identifier, std::string& space, std::string& name)
+{
+    const uint64_t value = identifier.GetCrc64();
+    const char* text = CTaIdentifierManager::GetInstance()->FindNameForCrc64(value);
+    if (!text || !TaIsXmlSpace(*text))
+        return false;
+    const char* plain = text;
+    while (TaIsXmlSpace(*plain))
+        ++plain;
+    uint64_t unused = 0;
+    if (!*plain || !TaIsPlainXmlName(plain) || TaParseXmlCrcName(plain, unused) ||
+        CreateCrc64_ToLower(text, std::strlen(text)) != value)
+        return false;
+    space.assign(text, plain);
+    name = plain;
+    return true;
+}
+
 void CTaXmlPrinter::PrintHead(const CTaScriptTreeNode* node, int depth)
 {
     TaAppendXmlIndent(m_out, depth);
@@ -294,13 +317,20 @@ void CTaXmlPrinter::PrintHead(const CTaScriptTreeNode* node, int depth)
     for (int i = 0; i < node->GetAttributeCount(); ++i)
     {
         const CTaScriptTreeAttribute& attribute = node->GetAttribute(i);
-        const std::string& name = Name(attribute.GetIdentifier());
-        m_out += ' ';
+        CTaIdentifier key = attribute.GetIdentifier();
+        std::string space;
+        std::string plain;
+        if (TaSplitXmlLeadingSpace(key, space, plain))
+            key = CTaIdentifier(plain.c_str());
+        else
+            space = " ";
+        const std::string& name = Name(key);
+        m_out += space;
         if (node->GetAttributeCount() == 1)
             m_out += name;
         else
         {
-            const uint64_t value = attribute.GetIdentifier().GetCrc64();
+            const uint64_t value = key.GetCrc64();
             int& count = occurrences[value];
             ++count;
             std::string spelling = count == 1 ? name : TaXmlRepeatedName(name, value, count);

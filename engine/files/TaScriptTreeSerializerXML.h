@@ -25,7 +25,10 @@
 // attribute name once per element, so a node's second and later attributes
 // of one identifier are written with another spelling of the name that reads
 // back to the same identifier: the letters' case changed, or the "CRC_" form
-// followed by '_' and a count. Character-data
+// followed by '_' and a count. An attribute whose identifier's
+// registered name is white space followed by a plain name (a line feed and a
+// tab, say) is written as that name placed after that white space, in place
+// of the single space before it; it reads back as the plain name. Character-data
 // nodes (default identifier, text, no attributes or children) are printed as
 // their text on a line of its own (escaped for '&' and '<'; as a CDATA section
 // when white space would otherwise be condensed or when plain text was printed

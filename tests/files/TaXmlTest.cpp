@@ -157,6 +157,31 @@ TEST(TaXmlTest, RepeatedAttributesReadBack)
     EXPECT_EQ(DumpOf(back), text);
 }
 
+TEST(TaXmlTest, LeadingWhiteSpaceLaysOutAttributes)
+{
+    // A name registered with leading white space is written after that white
+    // space and reads back as the plain name; names with inner white space
+    // or a bad name after the white space keep the "CRC_" form.
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier("node"));
+    root->AddAttribute(Attr(CTaIdentifier("\n\tfirst"), "1"));
+    root->AddAttribute(Attr(CTaIdentifier("\n\tsecond"), "2"));
+    root->AddAttribute(Attr(CTaIdentifier("\n\tfirst"), "3"));
+    const CTaIdentifier inner("\n\tmy name");
+    root->AddAttribute(Attr(inner, "4"));
+    const std::string text = DumpOf(tree);
+    EXPECT_EQ(text, "<node\n\tfirst=\"1\"\n\tsecond=\"2\"\n\tFirst=\"3\" " +
+                        CTaScriptTreeSerializerXML::GetXmlName(inner) + "=\"4\"/>\n");
+    CTaScriptTree back;
+    ASSERT_TRUE(ParseText(back, text));
+    const CTaScriptTreeNode* loaded = back.GetRootNode();
+    ASSERT_EQ(loaded->GetAttributeCount(), 4);
+    EXPECT_TRUE(loaded->GetAttribute(0).GetIdentifier() == CTaIdentifier("first"));
+    EXPECT_TRUE(loaded->GetAttribute(1).GetIdentifier() == CTaIdentifier("second"));
+    EXPECT_TRUE(loaded->GetAttribute(2).GetIdentifier() == CTaIdentifier("first"));
+    EXPECT_TRUE(loaded->GetAttribute(3).GetIdentifier() == inner);
+}
+
 TEST(TaXmlTest, DumpWithoutRoot)
 {
     CTaScriptTree tree;

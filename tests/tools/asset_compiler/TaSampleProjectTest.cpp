@@ -434,6 +434,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga", "_nomap_nrm.tga",
                                 "_nomap_black.tga", "_nomap_white.tga", "_nomap_grey.tga", "_default.tga"}},
         {"BF-dataset.bf", {"enemy"}},
+        {"BF-psystem.bf", {"torch"}},
+        {"BF-psbp.bf", {"flame", "smoke"}},
     };
     for (const auto& [bigFile, expected] : filled)
     {

@@ -1,0 +1,102 @@
+// Shared fixture of the particle tests: a test folder with the source
+// ("Generic") and compiled ("Compiled") resource trees, the generic resource
+// path pointed at it, the particle managers fresh for each test, and the
+// asset compiler's step from an XML source to the binary script tree.
+#pragma once
+
+#include "files/TaResourceManagerManager.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerXML.h"
+#include "particles/TaParticleSystemBucketPreset.h"
+#include "render/TaAnimatedTexture.h"
+#include "scene/TaGlobalSettings.h"
+#include "support/TaTestSupport.h"
+#include "TaTemplates/TaScriptTreeConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ta_particles_test
+{
+namespace fs = std::filesystem;
+
+class ParticlesTest : public ta_test_support::TempFolderTest
+{
+protected:
+    ParticlesTest() : TempFolderTest("ta_particles_") {}
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        fs::create_directories(m_root / "Generic" / "Resources" / "ParticleSystems" / "Systems");
+        fs::create_directories(m_root / "Generic" / "Resources" / "ParticleSystems" / "Buckets");
+        fs::create_directories(m_root / "Compiled" / "Resources" / "ParticleSystems" / "Systems");
+        fs::create_directories(m_root / "Compiled" / "Resources" / "ParticleSystems" / "Buckets");
+        m_previousGeneric = CTaGlobalSettings::GetInstance()->GetGenericResourcePath();
+        CTaGlobalSettings::GetInstance()->SetGenericResourcePath(Folder("Generic"));
+        CTaParticleSystemBucketPresetManager::DeleteInstance();
+    }
+    void TearDown() override
+    {
+        CTaParticleSystemBucketPresetManager::DeleteInstance();
+        CTaAnimatedTextureManager::DeleteInstance();
+        CTaGlobalSettings::GetInstance()->SetGenericResourcePath(m_previousGeneric);
+        TempFolderTest::TearDown();
+    }
+
+    // A folder of the test tree in the engine's spelling, ending with '\'.
+    TTaString<char> Folder(const std::string& relative) const
+    {
+        return TTaString<char>((ta_test_support::EngineSpelling((m_root / relative).string()) + "\\").c_str());
+    }
+    // The compiled resource folder handed to the managers' Initialize.
+    TTaString<char> CompiledParticles() const { return Folder("Compiled/Resources/ParticleSystems"); }
+
+    // "Systems/torch.psystem" and the like, in the source tree.
+    std::string SourcePath(const std::string& relative) const
+    {
+        return Path("Generic/Resources/ParticleSystems/" + relative);
+    }
+    std::string CompiledPath(const std::string& relative) const
+    {
+        return Path("Compiled/Resources/ParticleSystems/" + relative);
+    }
+
+    // The asset compiler's step for one source file: its XML converted to
+    // little-endian SML at the same place in the compiled tree.
+    void Compile(const std::string& relative) const
+    {
+        const std::string source = SourcePath(relative);
+        const std::string compiled = CompiledPath(relative);
+        const char* const arguments[] = {source.c_str(), compiled.c_str(), "LE"};
+        ::testing::internal::CaptureStdout();
+        const int32_t code = CTaScriptTreeConverter::Run(3, arguments);
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(code, CTaScriptTreeConverter::e_exit_success) << output;
+    }
+
+private:
+    TTaString<char> m_previousGeneric;
+};
+
+// Every value Save would write is the same in both: the trees their
+// BuildTree makes under a root of that name are equal.
+template <class TResource>
+void ExpectSameSavedValues(const TResource& expected, const TResource& actual, const char* root)
+{
+    CTaScriptTree expectedTree;
+    expected.BuildTree(expectedTree.CreateRootNode(CTaIdentifier(root)));
+    CTaScriptTree actualTree;
+    actual.BuildTree(actualTree.CreateRootNode(CTaIdentifier(root)));
+    TTaString<char> expectedText;
+    TTaString<char> actualText;
+    CTaScriptTreeSerializerXML xml;
+    xml.Dump(expectedTree, expectedText);
+    xml.Dump(actualTree, actualText);
+    EXPECT_TRUE(*actualTree.GetRootNode() == *expectedTree.GetRootNode())
+        << "expected:\n" << expectedText.GetText() << "actual:\n" << actualText.GetText();
+}
+
+} // namespace ta_particles_test
