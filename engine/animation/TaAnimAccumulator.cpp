@@ -400,14 +400,3 @@ float CTaAnimNormalizedTime::GetTrackTime(bool loop) const
         t = 0.0f;
     return t;
 }
-
-const STaEnum::SEntry& EWrapModeEnum::GetMaps()
-{
-    static const STaEnum::SEntry s_maps = [] {
-        STaEnum::SEntry maps;
-        maps.AddPair(e_wrap_mode_none, "none");
-        maps.AddPair(e_wrap_mode_loop, "loop");
-        return maps;
-    }();
-    return s_maps;
-}

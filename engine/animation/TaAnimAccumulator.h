@@ -18,6 +18,7 @@
 #include "animation/TaAnimPropertyTarget.h"
 #include "core/TaArray.h"
 #include "core/TaEnum.h"
+#include "render/TaBlendFunction.h" // EWrapModeEnum
 
 #include <cstdint>
 
@@ -182,15 +183,6 @@ private:
     float m_normalized = 0.0f;
     float m_trackTime = 0.0f;
 };
-
-// How a playback treats the end of its cycle: 0 "none" (once), 1 "loop".
-struct EWrapModeEnum : public TTaEnum<EWrapModeEnum>
-{
-    enum : int32_t
-    {
-        e_wrap_mode_none = 0,
-        e_wrap_mode_loop = 1,
-    };
 
     EWrapModeEnum(int32_t value = e_wrap_mode_none) : m_value(value) {}
     EWrapModeEnum(const EWrapModeEnum& other) = default;
