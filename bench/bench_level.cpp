@@ -9,6 +9,8 @@
 // part. TA_BENCH_LEVEL_KEEP=1 keeps the level files (to compare the saves of
 // two builds).
 #include <benchmark/benchmark.h>
+
+#include "TaBenchTiming.h"
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -174,19 +176,6 @@ SLevelScene& Scene()
     return scene;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One timed load of the level of that many objects; released afterwards.
 double TimedLoad(SLevelScene& scene, int objects)
 {
@@ -195,7 +184,7 @@ double TimedLoad(SLevelScene& scene, int objects)
     CTaFileSystemUnCached::Open(handle, scene.File(objects), e_file_system_open_mode_read_binary, false);
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(level->LoadLevel(handle, CTaLevel::LOAD_ALL));
-    const double seconds = Seconds(start);
+    const double seconds = TaBenchSeconds(start);
     CTaFileSystemUnCached::Close(handle);
     level->ReleaseManager();
     return seconds;
@@ -206,7 +195,7 @@ double TimedTinyXml(const std::string& path)
     const auto start = std::chrono::steady_clock::now();
     TiXmlDocument document;
     benchmark::DoNotOptimize(document.LoadFile(path.c_str()));
-    return Seconds(start);
+    return TaBenchSeconds(start);
 }
 
 void BM_LevelSave(benchmark::State& state)
@@ -264,8 +253,8 @@ void BM_LevelLoadVsTinyXml(benchmark::State& state)
         parses.push_back(parse);
         state.SetIterationTime(load + parse);
     }
-    const double load = Median(loads);
-    const double parse = Median(parses);
+    const double load = TaBenchMedian(loads);
+    const double parse = TaBenchMedian(parses);
     state.counters["objects"] = objects;
     state.counters["load_ms"] = load * 1e3;
     state.counters["tinyxml_ms"] = parse * 1e3;

@@ -12,6 +12,8 @@
 // hexadecimal floats) to the file, to compare the paths of two builds.
 #include <benchmark/benchmark.h>
 
+#include "TaBenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -126,19 +128,6 @@ SMeshCase& Case(int rows)
     return *found;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_ComputePath(benchmark::State& state)
 {
     SMeshCase& mesh = Case(static_cast<int>(state.range(0)));
@@ -179,14 +168,14 @@ void BM_ComputePathVsDetour(benchmark::State& state)
     {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(mesh.RunOurs());
-        ours.push_back(Seconds(start));
+        ours.push_back(TaBenchSeconds(start));
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(mesh.RunDetour());
-        theirs.push_back(Seconds(start));
+        theirs.push_back(TaBenchSeconds(start));
         state.SetIterationTime(ours.back() + theirs.back());
     }
-    const double a = Median(ours);
-    const double b = Median(theirs);
+    const double a = TaBenchMedian(ours);
+    const double b = TaBenchMedian(theirs);
     state.counters["triangles"] = mesh.grid.TriangleCount();
     state.counters["ours_ms"] = a * 1e3;
     state.counters["detour_ms"] = b * 1e3;
