@@ -4,6 +4,15 @@
 #include "core/TaLog.h"
 #include "files/TaPooledObjectManagerManager.h"
 
+bool CTaObjectPool::Holds(const CTaManaged* object) const
+{
+    if (!object)
+        return false;
+    if (m_index.Find(object->GetIdentifier()) == object)
+        return true;
+    return m_objects.Find(const_cast<CTaManaged*>(object)) >= 0;
+}
+
 CTaPooledObjectManager::CTaPooledObjectManager(const CTaIdentifier& identifier)
     : m_identifier(identifier)
 {
@@ -87,7 +96,7 @@ bool CTaPooledObjectManager::ObjectAlreadyExists(const CTaManaged* object) const
     if (!object)
         return false;
     const CTaObjectPool* pool = FindPool(object->GetPoolIdentifier());
-    return pool && pool->GetObjects().Find(const_cast<CTaManaged*>(object)) >= 0;
+    return pool && pool->Holds(object);
 }
 
 void CTaPooledObjectManager::AddObject(const CTaIdentifier& pool, CTaManaged* object)
@@ -95,17 +104,42 @@ void CTaPooledObjectManager::AddObject(const CTaIdentifier& pool, CTaManaged* ob
     if (!object)
         return;
     CTaObjectPool* target = GetOrCreatePool(pool);
+    CTaHashTable<CTaManaged, CTaObjectHashingPolicy>& index = target->GetIndex();
+    const CTaManaged* holder = index.Find(object->GetIdentifier());
+    // An object already in the array: its entries are no longer counted right.
+    if (holder == object || (holder && target->GetObjects().Find(object) >= 0))
+        target->m_bRepeated = true;
     target->GetObjects().Add(object);
+    Count(target, object, +1);
     // Refused when another object of the pool holds the identifier: this one
     // stays in the array (counted, destroyed with the pool), unindexed.
-    target->GetIndex().Insert(object);
+    index.Insert(object);
+}
+
+void CTaPooledObjectManager::Count(CTaObjectPool* pool, const CTaManaged* object, int32_t change)
+{
+    const uint64_t key = object->GetIdentifier().GetCrc64();
+    if (change > 0)
+    {
+        pool->m_counts[key] += change;
+        return;
+    }
+    auto found = pool->m_counts.find(key);
+    if (found == pool->m_counts.end())
+        return;
+    found->second += change;
+    if (found->second <= 0)
+        pool->m_counts.erase(found);
 }
 
 void CTaPooledObjectManager::Unindex(CTaObjectPool* pool, CTaManaged* object)
 {
     if (!pool->GetIndex().Remove(object))
         return;
-    // The first other object of the same identifier, if any, is found from now on.
+    // The first other object of the same identifier, if any, is found from
+    // now on; none can exist when the count says no other entry has it.
+    if (!pool->m_bRepeated && pool->m_counts.find(object->GetIdentifier().GetCrc64()) == pool->m_counts.end())
+        return;
     const CTaArray<CTaManaged*>& objects = pool->GetObjects();
     for (int32_t i = 0; i < objects.GetCount(); ++i)
     {
@@ -125,6 +159,7 @@ void CTaPooledObjectManager::RemoveObject(CTaManaged* object)
     CTaObjectPool* pool = FindPool(object->GetPoolIdentifier());
     if (!pool || !pool->GetObjects().Remove(object))
         return;
+    Count(pool, object, -1);
     Unindex(pool, object);
 }
 
@@ -137,7 +172,10 @@ void CTaPooledObjectManager::DestroyObject(CTaManaged*& object)
     if (!pool)
         return;
     if (pool->GetObjects().Remove(object))
+    {
+        Count(pool, object, -1);
         Unindex(pool, object);
+    }
     delete object;
     object = nullptr;
 }
@@ -147,7 +185,7 @@ bool CTaPooledObjectManager::RenameObject(CTaManaged*& object, const CTaIdentifi
     if (!object)
         return false;
     CTaObjectPool* pool = FindPool(object->GetPoolIdentifier());
-    if (!pool || pool->GetObjects().Find(object) < 0)
+    if (!pool || !pool->Holds(object))
         return false;
     // Renaming onto an identifier another object of the pool holds would
     // leave this object in the pool but findable by neither name.
@@ -159,8 +197,10 @@ bool CTaPooledObjectManager::RenameObject(CTaManaged*& object, const CTaIdentifi
               identifier.GetName() ? identifier.GetName() : "");
         return false;
     }
+    Count(pool, object, -1);
     Unindex(pool, object);
     object->SetIdentifier(identifier);
+    Count(pool, object, +1);
     pool->GetIndex().Insert(object);
     return true;
 }

@@ -12,7 +12,9 @@
 // identifier in a pool, the first added is the one found; when it leaves the
 // pool (removed, destroyed or renamed), the next one takes its place in the
 // index. A rename onto an identifier that another object of the pool holds is
-// refused, so an object never drops out of its pool's index.
+// refused, so an object never drops out of its pool's index. Each pool also
+// counts its objects per identifier, so that an object leaving the index
+// looks for a successor only when another object holds its identifier.
 //
 // The manager reaches objects only through CTaManaged's virtual operations;
 // an object's pool is the one its GetPoolIdentifier() names. Objects whose
@@ -28,6 +30,7 @@
 #include "core/TaString.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class CTaScriptTreeNode;
 
@@ -61,7 +64,19 @@ public:
     CTaHashTable<CTaManaged, CTaObjectHashingPolicy>& GetIndex() { return m_index; }
     const CTaHashTable<CTaManaged, CTaObjectHashingPolicy>& GetIndex() const { return m_index; }
 
+    // True when the object is in the array: through the index for an
+    // indexed object, by a search of the array otherwise.
+    bool Holds(const CTaManaged* object) const;
+
 private:
+    friend class CTaPooledObjectManager;
+
+    // The array entries per identifier value, kept by the manager's
+    // operations. An object added twice makes the counts unreliable for it:
+    // from then on every removal from the index searches the array.
+    std::unordered_map<uint64_t, int32_t> m_counts;
+    bool m_bRepeated = false;
+
     CTaArray<CTaManaged*> m_objects;
     CTaHashTable<CTaManaged, CTaObjectHashingPolicy> m_index;
     CTaIdentifier m_identifier;
@@ -167,6 +182,9 @@ private:
     // Takes object out of the pool's index; when another object of the pool
     // has the same identifier, that one is indexed in its place.
     static void Unindex(CTaObjectPool* pool, CTaManaged* object);
+    // The object's array entry taken out of (-1) or put into (+1) the
+    // pool's count of its identifier.
+    static void Count(CTaObjectPool* pool, const CTaManaged* object, int32_t change);
 
     CTaArray<CTaObjectPool*> m_pools;
     CTaIdentifier m_identifier;

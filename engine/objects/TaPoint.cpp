@@ -5,6 +5,75 @@
 #include "files/TaScriptTreeNode.h"
 #include "objects/TaPointManager.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+std::unordered_map<uint64_t, std::vector<CTaPoint*>>& PointsByParent()
+{
+    // Never freed: points in static storage may outlive any static here.
+    static auto* s_points = new std::unordered_map<uint64_t, std::vector<CTaPoint*>>();
+    return *s_points;
+}
+} // namespace
+
+void CTaPoint::Track(bool tracked)
+{
+    if (m_parentPointIdentifier == TAID::GetSingleton()->empty_identifier)
+        return;
+    auto& all = PointsByParent();
+    const uint64_t key = m_parentPointIdentifier.GetCrc64();
+    if (tracked)
+    {
+        all[key].push_back(this);
+        return;
+    }
+    auto found = all.find(key);
+    if (found == all.end())
+        return;
+    std::vector<CTaPoint*>& points = found->second;
+    auto at = std::find(points.rbegin(), points.rend(), this);
+    if (at != points.rend())
+    {
+        *at = points.back();
+        points.pop_back();
+    }
+    if (points.empty())
+        all.erase(found);
+}
+
+bool CTaPoint::MayHaveFreePoint(const CTaIdentifier& type, const CTaIdentifier& parent)
+{
+    if (parent == TAID::GetSingleton()->empty_identifier)
+        return true;
+    const auto& all = PointsByParent();
+    auto found = all.find(parent.GetCrc64());
+    if (found == all.end())
+        return false;
+    for (const CTaPoint* point : found->second)
+    {
+        if (!point->GetPointParent() && point->GetTypeIdentifier() == type)
+            return true;
+    }
+    return false;
+}
+
+void CTaPoint::SetParentPointIdentifier(const CTaIdentifier& identifier)
+{
+    if (identifier == m_parentPointIdentifier)
+        return;
+    Track(false);
+    m_parentPointIdentifier = identifier;
+    Track(true);
+}
+
+CTaPoint::~CTaPoint()
+{
+    Track(false);
+}
+
 CTaPoint::CTaPoint(const CTaIdentifier& pool, const CTaIdentifier& name)
     : CTaPoint(pool, name, e_axis_xyz, CTaVector3(0.0f, 0.0f, 0.0f))
 {
@@ -67,7 +136,7 @@ bool CTaPoint::SerializeFrom(CTaScriptTreeNode* node)
     node->GetAttributeValueAsInt(id->index, m_iIndex);
     TTaString<char> parent;
     if (node->GetAttributeValueAsString(id->parent_point, parent))
-        m_parentPointIdentifier = CTaIdentifier(parent);
+        SetParentPointIdentifier(CTaIdentifier(parent));
     return true;
 }
 
@@ -127,5 +196,5 @@ void CTaPoint::SetPointParent(CTaMovable* parent)
 {
     m_pPointParent = parent;
     if (parent)
-        m_parentPointIdentifier = parent->GetIdentifier();
+        SetParentPointIdentifier(parent->GetIdentifier());
 }

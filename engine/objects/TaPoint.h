@@ -28,7 +28,7 @@ public:
     CTaPoint(const CTaPoint& other);
     // The other point's identifier and parent; the index is kept.
     CTaPoint& operator=(const CTaPoint& other);
-    ~CTaPoint() override = default;
+    ~CTaPoint() override;
 
     // --- overridden slots -------------------------------------------------------
     // The movable's release, then no parent.
@@ -70,9 +70,18 @@ public:
     int GetIndex() const { return m_iIndex; }
     void SetIndex(int index) { m_iIndex = index; }
     const CTaIdentifier& GetParentPointIdentifier() const { return m_parentPointIdentifier; }
-    void SetParentPointIdentifier(const CTaIdentifier& identifier) { m_parentPointIdentifier = identifier; }
+    void SetParentPointIdentifier(const CTaIdentifier& identifier);
+
+    // True when some point of that type, named parent identifier, has no
+    // parent (any pool; points of the empty parent identifier are not
+    // followed: true). Lets an owner skip looking for the free points that
+    // wait for it, in a pool of many points.
+    static bool MayHaveFreePoint(const CTaIdentifier& type, const CTaIdentifier& parent);
 
 private:
+    // Every point by its parent identifier (the empty one left out).
+    void Track(bool tracked);
+
     CTaMovable* m_pPointParent;
     int32_t m_iIndex;
     CTaIdentifier m_parentPointIdentifier;

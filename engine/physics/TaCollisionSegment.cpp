@@ -587,7 +587,8 @@ CTaCollisionSegment* CTaCollisionSegmentManager::CreateCollisionSegment(const CT
     // this segment's name: each takes its place (the segment's own end at
     // that index goes).
     CTaArray<CTaPoint*> waiting;
-    if (const CTaObjectPool* points = CTaPointManager::GetInstance()->FindPool(pool))
+    const CTaObjectPool* points = CTaPointManager::GetInstance()->FindPool(pool);
+    if (points && CTaPoint::MayHaveFreePoint(id->collision_segment_point, segment->GetIdentifier()))
     {
         for (int32_t i = 0; i < points->GetObjects().GetCount(); ++i)
         {

@@ -527,7 +527,8 @@ CTaCollisionShape* CTaCollisionShapeManager::CreateCollisionShape(const CTaIdent
     // under this shape's name: they join it in index order.
     const TAID* id = TAID::GetSingleton();
     CTaArray<CTaPoint*> waiting;
-    if (const CTaObjectPool* points = CTaPointManager::GetInstance()->FindPool(pool))
+    const CTaObjectPool* points = CTaPointManager::GetInstance()->FindPool(pool);
+    if (points && CTaPoint::MayHaveFreePoint(id->collision_shape_point, shape->GetIdentifier()))
     {
         for (int32_t i = 0; i < points->GetObjects().GetCount(); ++i)
         {

@@ -6,6 +6,8 @@
 #include "physics/TaGraph.h"
 #include "physics/TaNavigationMesh.h"
 
+#include <algorithm>
+
 namespace
 {
 // The nodes near the start and near the goal, kept for the whole process so
@@ -163,6 +165,9 @@ void CTaPathfinderManager::Release()
     m_aClosed.Deallocate();
     m_aMarks.Deallocate();
     m_stamp = 0;
+    std::vector<SOpenKey>().swap(m_aHeap);
+    std::vector<int32_t>().swap(m_aHeapAt);
+    std::vector<int32_t>().swap(m_aSlotOf);
 }
 
 void CTaPathfinderManager::ResizeLists(int n)
@@ -193,23 +198,95 @@ bool CTaPathfinderManager::PrepareMarks(int n)
     return true;
 }
 
-bool CTaPathfinderManager::IsOpen(const CTaGraph& graph, const CTaGraphNode* node) const
-{
-    const int index = MarkIndex(graph, node);
-    return index >= 0 ? m_aMarks[index] == m_stamp : m_aOpen.Find(const_cast<CTaGraphNode*>(node)) >= 0;
-}
-
-bool CTaPathfinderManager::IsClosed(const CTaGraph& graph, const CTaGraphNode* node) const
-{
-    const int index = MarkIndex(graph, node);
-    return index >= 0 ? m_aMarks[index] == m_stamp + 1 : m_aClosed.Find(const_cast<CTaGraphNode*>(node)) >= 0;
-}
-
 void CTaPathfinderManager::Mark(const CTaGraph& graph, const CTaGraphNode* node, uint32_t mark)
 {
     const int index = MarkIndex(graph, node);
     if (index >= 0)
         m_aMarks[index] = mark;
+}
+
+void CTaPathfinderManager::HeapUp(int32_t at)
+{
+    const SOpenKey key = m_aHeap[static_cast<size_t>(at)];
+    while (at > 0)
+    {
+        const int32_t parent = (at - 1) / 4;
+        if (!Before(key, m_aHeap[static_cast<size_t>(parent)]))
+            break;
+        HeapPlace(at, m_aHeap[static_cast<size_t>(parent)]);
+        at = parent;
+    }
+    HeapPlace(at, key);
+}
+
+void CTaPathfinderManager::HeapDown(int32_t at)
+{
+    const int32_t count = static_cast<int32_t>(m_aHeap.size());
+    const SOpenKey key = m_aHeap[static_cast<size_t>(at)];
+    for (;;)
+    {
+        const int32_t first = 4 * at + 1;
+        if (first >= count)
+            break;
+        const int32_t end = std::min(first + 4, count);
+        int32_t child = first;
+        for (int32_t c = first + 1; c < end; ++c)
+        {
+            if (Before(m_aHeap[static_cast<size_t>(c)], m_aHeap[static_cast<size_t>(child)]))
+                child = c;
+        }
+        if (!Before(m_aHeap[static_cast<size_t>(child)], key))
+            break;
+        HeapPlace(at, m_aHeap[static_cast<size_t>(child)]);
+        at = child;
+    }
+    HeapPlace(at, key);
+}
+
+void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index)
+{
+    const int32_t slot = m_aOpen.GetCount();
+    m_aOpen.Add(node);
+    if (index >= 0)
+        m_aSlotOf[static_cast<size_t>(index)] = slot;
+    m_aHeap.push_back(SOpenKey{node->GetF(), slot});
+    HeapUp(static_cast<int32_t>(m_aHeap.size()) - 1);
+}
+
+CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
+{
+    const int32_t slot = m_aHeap[0].slot;
+    const SOpenKey last = m_aHeap.back();
+    m_aHeap.pop_back();
+    if (!m_aHeap.empty())
+    {
+        HeapPlace(0, last);
+        HeapDown(0);
+    }
+    CTaGraphNode* node = m_aOpen[slot];
+    // The list's removal moves its last entry into the slot: that entry's key
+    // gets the smaller slot.
+    const int32_t lastSlot = m_aOpen.GetCount() - 1;
+    m_aOpen.Remove(slot);
+    if (lastSlot != slot)
+    {
+        const int32_t at = m_aHeapAt[static_cast<size_t>(lastSlot)];
+        m_aHeap[static_cast<size_t>(at)].slot = slot;
+        m_aHeapAt[static_cast<size_t>(slot)] = at;
+        const int index = MarkIndex(graph, m_aOpen[slot]);
+        if (index >= 0)
+            m_aSlotOf[static_cast<size_t>(index)] = slot;
+        HeapUp(at);
+    }
+    return node;
+}
+
+void CTaPathfinderManager::OpenLowered(CTaGraphNode* node, int index)
+{
+    const int32_t slot = index >= 0 ? m_aSlotOf[static_cast<size_t>(index)] : m_aOpen.Find(node);
+    const int32_t at = m_aHeapAt[static_cast<size_t>(slot)];
+    m_aHeap[static_cast<size_t>(at)].f = node->GetF();
+    HeapUp(at);
 }
 
 void CTaPathfinderManager::SearchJob(void* instance)
@@ -219,12 +296,12 @@ void CTaPathfinderManager::SearchJob(void* instance)
 
 // A* from the node holding the start to the node holding the goal. Costs are
 // distances between node centres; the estimate is the distance from a node's
-// centre to the goal. The open list is scanned for the smallest F (the
-// earliest entry wins a tie); the goal is accepted as soon as it is reached
-// or improved as a neighbour. Every node enters the open list at most once
-// and leaves it for the closed list, so both hold at most the graph's node
-// count. Membership is read from the per-node marks, not by scanning the
-// lists; only the smallest-F choice walks the open list.
+// centre to the goal. The open list gives the node of smallest F (the
+// earliest entry wins a tie), through a heap over its slots; the goal is
+// accepted as soon as it is reached or improved as a neighbour. Every node
+// enters the open list at most once and leaves it for the closed list, so
+// both hold at most the graph's node count. Membership is read from the
+// per-node marks, not by scanning the lists.
 void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
 {
     const CTaGraph& graph = *instance.m_pGraph;
@@ -263,25 +340,24 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
 
     m_aOpen.Empty();
     m_aClosed.Empty();
+    m_aHeap.clear();
+    if (m_aHeapAt.size() < static_cast<size_t>(nodeCount))
+    {
+        m_aHeapAt.resize(static_cast<size_t>(nodeCount));
+        m_aSlotOf.resize(static_cast<size_t>(nodeCount));
+    }
     const float startEstimate = start.Distance(goal);
     startNode->SetCameFrom(-1);
     startNode->SetG(0.0f);
     startNode->SetH(startEstimate);
     startNode->SetF(startEstimate);
     goalNode->SetCameFrom(-1);
-    m_aOpen.Add(startNode);
+    OpenPush(startNode, MarkIndex(graph, startNode));
     Mark(graph, startNode, m_stamp);
 
     while (m_aOpen.GetCount() > 0)
     {
-        int32_t best = 0;
-        for (int32_t i = 1; i < m_aOpen.GetCount(); ++i)
-        {
-            if (m_aOpen[i]->GetF() < m_aOpen[best]->GetF())
-                best = i;
-        }
-        CTaGraphNode* current = m_aOpen[best];
-        m_aOpen.Remove(best);
+        CTaGraphNode* current = OpenPop(graph);
         m_aClosed.Add(current);
         Mark(graph, current, m_stamp + 1);
 
@@ -291,7 +367,9 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
             // A corridor no wider than the agent is refused (-1: no limit).
             if (next->GetMaxSize() != -1.0f && radius >= next->GetMaxSize())
                 continue;
-            if (IsClosed(graph, next))
+            const int index = MarkIndex(graph, next);
+            const uint32_t mark = index >= 0 ? m_aMarks[index] : 0;
+            if (index >= 0 ? mark == m_stamp + 1 : m_aClosed.Find(next) >= 0)
                 continue;
             // The way back goes through next's own list; a link listed on
             // one side only cannot be walked back, so it is not taken.
@@ -299,18 +377,22 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
             if (back < 0)
                 continue;
             const float g = current->GetCenter().Distance(next->GetCenter()) + current->GetG();
-            if (!IsOpen(graph, next))
-            {
-                m_aOpen.Add(next);
-                Mark(graph, next, m_stamp);
-            }
-            else if (!(g < next->GetG()))
+            const bool open = index >= 0 ? mark == m_stamp : m_aOpen.Find(next) >= 0;
+            if (open && !(g < next->GetG()))
                 continue;
             next->SetCameFrom(back);
             next->SetG(g);
             const float h = next->GetCenter().Distance(goal);
             next->SetH(h);
             next->SetF(h + g);
+            if (open)
+                OpenLowered(next, index);
+            else
+            {
+                OpenPush(next, index);
+                if (index >= 0)
+                    m_aMarks[index] = m_stamp;
+            }
 
             if (next == goalNode)
             {

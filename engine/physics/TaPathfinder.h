@@ -16,6 +16,8 @@
 #include "physics/TaRVO.h"
 #include "physics/TaSteeringBehavior.h"
 
+#include <vector>
+
 class CTaFileHandle;
 class CTaGraph;
 class CTaGraphNode;
@@ -109,10 +111,32 @@ private:
     // Room for n marks and a fresh stamp for one search; false when the
     // marks cannot be had.
     bool PrepareMarks(int n);
-    // Open and closed membership of a node of the graph being searched.
-    bool IsOpen(const CTaGraph& graph, const CTaGraphNode* node) const;
-    bool IsClosed(const CTaGraph& graph, const CTaGraphNode* node) const;
     void Mark(const CTaGraph& graph, const CTaGraphNode* node, uint32_t mark);
+
+    // The open list's choice without walking it: a four-way heap over the
+    // list's slots keyed on (F, slot), so that the top is the node a walk of
+    // the list would pick (smallest F, the earliest slot on a tie). It
+    // follows the list's own removal, which moves the last entry into the
+    // freed slot.
+    struct SOpenKey
+    {
+        float f;
+        int32_t slot;
+    };
+    static bool Before(const SOpenKey& a, const SOpenKey& b) { return a.f < b.f || (a.f == b.f && a.slot < b.slot); }
+    // index: the node's mark index (-1: none; found in the list itself).
+    void OpenPush(CTaGraphNode* node, int index);
+    // The node of slot at the top, taken out of the list and the heap.
+    CTaGraphNode* OpenPop(const CTaGraph& graph);
+    // The node's F has dropped.
+    void OpenLowered(CTaGraphNode* node, int index);
+    void HeapUp(int32_t at);
+    void HeapDown(int32_t at);
+    void HeapPlace(int32_t at, const SOpenKey& key)
+    {
+        m_aHeap[static_cast<size_t>(at)] = key;
+        m_aHeapAt[static_cast<size_t>(key.slot)] = at;
+    }
 
     CTaIdentifier m_currentPool;
     int32_t m_workerId = -1;
@@ -124,6 +148,9 @@ private:
     // 2 per search; the marks are zeroed when it would wrap.
     CTaArray<uint32_t> m_aMarks;
     uint32_t m_stamp = 0;
+    std::vector<SOpenKey> m_aHeap;
+    std::vector<int32_t> m_aHeapAt;   // by open-list slot: its heap position
+    std::vector<int32_t> m_aSlotOf;   // by node mark index: its open-list slot
     CTaSteeringBehavior m_steering;
     CTaRVO m_rvo;
 };

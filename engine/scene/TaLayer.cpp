@@ -92,23 +92,65 @@ const CTaIdentifier* CTaLayer::KindManagerOf(CTaLayerObject::EType kind)
     return nullptr;
 }
 
+namespace
+{
+// Takes object out of a list that holds it once: the first element is
+// tried first (a layer empties from the front), then the list from the end.
+void RemoveHeld(CTaArray<CTaLayerObject*>& list, const CTaLayerObject* object)
+{
+    if (!list.IsEmpty() && list[0] == object)
+    {
+        list.RemoveAt(0);
+        return;
+    }
+    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
+    {
+        if (list[i] == object)
+        {
+            list.RemoveAt(i);
+            return;
+        }
+    }
+}
+} // namespace
+
+void CTaLayer::TakeOut(CTaLayerObject* object, uint8_t lists)
+{
+    if (lists & IN_SHOWN)
+        RemoveHeld(m_aShown, object);
+    if (lists & IN_HIDDEN)
+        RemoveHeld(m_aHidden, object);
+    if (lists & IN_KIND)
+    {
+        const int list = KindListOf(object->GetType());
+        if (list >= 0)
+            RemoveHeld(m_aKinds[list], object);
+    }
+}
+
 void CTaLayer::AddObject(CTaLayerObject* object)
 {
-    m_aShown.Remove(object);
-    m_aHidden.Remove(object);
-    (object->IsShow() ? m_aShown : m_aHidden).Add(object);
+    uint8_t& lists = m_lists[object];
+    TakeOut(object, lists & (IN_SHOWN | IN_HIDDEN));
+    const bool shown = object->IsShow();
+    (shown ? m_aShown : m_aHidden).Add(object);
+    lists = static_cast<uint8_t>((lists & IN_KIND) | (shown ? IN_SHOWN : IN_HIDDEN));
     const int list = KindListOf(object->GetType());
-    if (list >= 0 && m_aKinds[list].Find(object) < 0)
+    if (list >= 0 && !(lists & IN_KIND))
+    {
         m_aKinds[list].Add(object);
+        lists |= IN_KIND;
+    }
 }
 
 void CTaLayer::RemoveObject(CTaLayerObject* object)
 {
-    m_aShown.Remove(object);
-    m_aHidden.Remove(object);
-    const int list = KindListOf(object->GetType());
-    if (list >= 0)
-        m_aKinds[list].Remove(object);
+    auto held = m_lists.find(object);
+    if (held != m_lists.end())
+    {
+        TakeOut(object, held->second);
+        m_lists.erase(held);
+    }
     // An entity that leaves the layer between the update and the render
     // passes must not be drawn through its queue entry: it may be destroyed
     // by then.
@@ -130,9 +172,10 @@ void CTaLayer::RemoveObject(CTaLayerObject* object)
 
 void CTaLayer::SetShow(CTaLayerObject* object, bool shown)
 {
-    m_aShown.Remove(object);
-    m_aHidden.Remove(object);
+    uint8_t& lists = m_lists[object];
+    TakeOut(object, lists & (IN_SHOWN | IN_HIDDEN));
     (shown ? m_aShown : m_aHidden).Add(object);
+    lists = static_cast<uint8_t>((lists & IN_KIND) | (shown ? IN_SHOWN : IN_HIDDEN));
 }
 
 void CTaLayer::DestroyAllObjects()

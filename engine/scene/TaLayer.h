@@ -26,6 +26,9 @@
 #include "render/TaRenderQueue.h"
 #include "scene/TaLayerObject.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 class CTaScriptTreeNode;
 class CTaCamera;
 class CTaRenderer3D;
@@ -215,9 +218,22 @@ private:
     bool m_bPaused;
     bool m_bVisibilityOff;
     CTaVector3 m_position;
+    // Which of the lists hold an object (IN_SHOWN, IN_HIDDEN, IN_KIND): an
+    // object is in each list at most once, so list maintenance searches a
+    // list only when the object is in it, from the end, where the objects
+    // added last stand.
+    enum : uint8_t
+    {
+        IN_SHOWN = 1,
+        IN_HIDDEN = 2,
+        IN_KIND = 4,
+    };
+    void TakeOut(CTaLayerObject* object, uint8_t lists);
+
     CTaArray<CTaLayerObject*> m_aHidden;
     CTaArray<CTaLayerObject*> m_aShown;
     CTaArray<CTaLayerObject*> m_aKinds[e_list_count];
+    std::unordered_map<const CTaLayerObject*, uint8_t> m_lists;
     CTaRenderQueue m_defaultQueue;
     CTaRenderQueue m_shadowQueue;
 };
