@@ -15,17 +15,10 @@ bool CTaUserManager::RemoveListener(CTaUserListener* listener)
     return true;
 }
 
-void CTaUserManager::NotifyLogin(CTaUser& user)
+void CTaUserManager::Notify(CTaUser& user, void (CTaUserListener::*event)(CTaUser&))
 {
     // A listener may register or leave while told: walk a copy.
     const CTaArray<CTaUserListener*> listeners = m_listeners;
     for (CTaUserListener* listener : listeners)
-        listener->OnLogin(user);
-}
-
-void CTaUserManager::NotifyLogout(CTaUser& user)
-{
-    const CTaArray<CTaUserListener*> listeners = m_listeners;
-    for (CTaUserListener* listener : listeners)
-        listener->OnLogout(user);
+        (listener->*event)(user);
 }

@@ -29,11 +29,12 @@ public:
     CTaUserListener* GetListener(int32_t index) const { return m_listeners[index]; }
 
     // Tells every listener, in registration order.
-    void NotifyLogin(CTaUser& user);
-    void NotifyLogout(CTaUser& user);
+    void NotifyLogin(CTaUser& user) { Notify(user, &CTaUserListener::OnLogin); }
+    void NotifyLogout(CTaUser& user) { Notify(user, &CTaUserListener::OnLogout); }
 
 private:
     CTaUserManager() = default;
+    void Notify(CTaUser& user, void (CTaUserListener::*event)(CTaUser&));
 
     CTaArray<CTaUserListener*> m_listeners;
 };

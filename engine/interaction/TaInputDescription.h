@@ -116,21 +116,27 @@ public:
     // Deletes every description.
     void Release() { m_descriptions.DeleteAll(); }
 
+    // Pressed, released, just pressed or just released.
+    template <CTaInput::EType Kind>
+    CTaInputDescription* CreateInputDescriptionThreshold(ETaInputDevice device, uint32_t control, float threshold)
+    {
+        return Keep(new TTaInputDescriptionThreshold<Kind>(device, control, threshold));
+    }
     CTaInputDescription* CreateInputDescriptionPressed(ETaInputDevice device, uint32_t control, float threshold)
     {
-        return Keep(new CTaInputDescriptionPressed(device, control, threshold));
+        return CreateInputDescriptionThreshold<CTaInput::TYPE_PRESSED>(device, control, threshold);
     }
     CTaInputDescription* CreateInputDescriptionReleased(ETaInputDevice device, uint32_t control, float threshold)
     {
-        return Keep(new CTaInputDescriptionReleased(device, control, threshold));
+        return CreateInputDescriptionThreshold<CTaInput::TYPE_RELEASED>(device, control, threshold);
     }
     CTaInputDescription* CreateInputDescriptionJustPressed(ETaInputDevice device, uint32_t control, float threshold)
     {
-        return Keep(new CTaInputDescriptionJustPressed(device, control, threshold));
+        return CreateInputDescriptionThreshold<CTaInput::TYPE_JUST_PRESSED>(device, control, threshold);
     }
     CTaInputDescription* CreateInputDescriptionJustReleased(ETaInputDevice device, uint32_t control, float threshold)
     {
-        return Keep(new CTaInputDescriptionJustReleased(device, control, threshold));
+        return CreateInputDescriptionThreshold<CTaInput::TYPE_JUST_RELEASED>(device, control, threshold);
     }
     CTaInputDescription* CreateInputDescriptionBash(ETaInputDevice device, uint32_t control, float threshold,
                                                     float tolerance)

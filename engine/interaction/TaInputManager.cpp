@@ -150,13 +150,10 @@ bool CTaInputManager::Initialize(const TTaString<char>& folder, void* instance)
         m_listening = true;
     }
     // The users filled before a Release get their devices and actions again.
-    const CTaArray<SFilledUser*> filled = m_filled;
-    m_filled.SetCount(0);
-    for (SFilledUser* entry : filled)
+    for (int32_t i = 0; i < m_filled.GetCount(); ++i)
     {
-        CTaUser* user = entry->User;
-        delete entry;
-        OnLogin(*user);
+        if (m_filled[i]->TakenBack)
+            OnLogin(*m_filled[i]->User);
     }
     return true;
 }
@@ -228,6 +225,7 @@ void CTaInputManager::TakeBack(SFilledUser& entry)
     for (CTaInputDevice* device : entry.Devices)
         entry.User->GetDevices().Remove(device);
     entry.Devices.SetCount(0);
+    entry.TakenBack = true;
 }
 
 void CTaInputManager::ForgetUser(CTaUser& user)
@@ -413,40 +411,38 @@ bool TaInputReadControlled(const CTaScriptTreeNode* node, CTaInputDevice::EType 
 }
 } // namespace
 
-CTaInputDescription* CTaInputManager::CreateInputDescriptionPressed(const CTaScriptTreeNode* node,
-                                                                    CTaInputDevice::EType kind)
+template <CTaInput::EType Kind>
+CTaInputDescription* CTaInputManager::ParseThresholdDescription(const CTaScriptTreeNode* node,
+                                                                CTaInputDevice::EType kind)
 {
     STaInputParameters p;
     return TaInputReadControlled(node, kind, p)
-               ? m_descriptions.CreateInputDescriptionPressed(TA_INPUT_DEVICE_PAD_0, p.Control, p.Threshold)
+               ? m_descriptions.CreateInputDescriptionThreshold<Kind>(TA_INPUT_DEVICE_PAD_0, p.Control, p.Threshold)
                : nullptr;
+}
+
+CTaInputDescription* CTaInputManager::CreateInputDescriptionPressed(const CTaScriptTreeNode* node,
+                                                                    CTaInputDevice::EType kind)
+{
+    return ParseThresholdDescription<CTaInput::TYPE_PRESSED>(node, kind);
 }
 
 CTaInputDescription* CTaInputManager::CreateInputDescriptionReleased(const CTaScriptTreeNode* node,
                                                                      CTaInputDevice::EType kind)
 {
-    STaInputParameters p;
-    return TaInputReadControlled(node, kind, p)
-               ? m_descriptions.CreateInputDescriptionReleased(TA_INPUT_DEVICE_PAD_0, p.Control, p.Threshold)
-               : nullptr;
+    return ParseThresholdDescription<CTaInput::TYPE_RELEASED>(node, kind);
 }
 
 CTaInputDescription* CTaInputManager::CreateInputDescriptionJustPressed(const CTaScriptTreeNode* node,
                                                                         CTaInputDevice::EType kind)
 {
-    STaInputParameters p;
-    return TaInputReadControlled(node, kind, p)
-               ? m_descriptions.CreateInputDescriptionJustPressed(TA_INPUT_DEVICE_PAD_0, p.Control, p.Threshold)
-               : nullptr;
+    return ParseThresholdDescription<CTaInput::TYPE_JUST_PRESSED>(node, kind);
 }
 
 CTaInputDescription* CTaInputManager::CreateInputDescriptionJustReleased(const CTaScriptTreeNode* node,
                                                                          CTaInputDevice::EType kind)
 {
-    STaInputParameters p;
-    return TaInputReadControlled(node, kind, p)
-               ? m_descriptions.CreateInputDescriptionJustReleased(TA_INPUT_DEVICE_PAD_0, p.Control, p.Threshold)
-               : nullptr;
+    return ParseThresholdDescription<CTaInput::TYPE_JUST_RELEASED>(node, kind);
 }
 
 CTaInputDescription* CTaInputManager::CreateInputDescriptionBash(const CTaScriptTreeNode* node,
@@ -546,6 +542,7 @@ void CTaInputManager::OnLogin(CTaUser& user)
         entry->User = &user;
         m_filled.Add(entry);
     }
+    entry->TakenBack = false;
     CTaArray<CTaInputDevice*>& devices = user.GetDevices();
     const int32_t before = devices.GetCount();
     CTaInputDriver::GetInstance()->GetUserDevices(user, devices);

@@ -162,6 +162,9 @@ private:
     CTaInputManager() = default;
 
     CTaInput* Register(CTaInput* input);
+    // The four kinds that carry a control and a threshold.
+    template <CTaInput::EType Kind>
+    CTaInputDescription* ParseThresholdDescription(const CTaScriptTreeNode* node, CTaInputDevice::EType kind);
     // Empties the scan list, deleting its conditions.
     void ClearAllInputs();
     // What a login gave a user, for Release to take back.
@@ -169,6 +172,7 @@ private:
     {
         CTaUser* User = nullptr;
         CTaArray<CTaInputDevice*> Devices;
+        bool TakenBack = false;  // by a Release: the next Initialize fills it again
     };
     SFilledUser* FindFilled(const CTaUser& user);
     // Deletes the user's actions and removes the devices it was given.

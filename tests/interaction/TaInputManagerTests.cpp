@@ -318,9 +318,12 @@ TEST_F(InputManager, ReleaseThenInitializeFillsTheSameUsersAgainOnce)
     Frame(1000.0);
     EXPECT_TRUE(jump->IsTrue());
 
-    // Initialize twice without a Release: still one registration.
+    // Initialize twice without a Release: still one registration, and the
+    // users, still filled, are not filled a second time.
     ASSERT_TRUE(m_manager->Initialize(Folder("compiled"), nullptr));
     EXPECT_EQ(1, Registrations());
+    EXPECT_EQ(9, m_user.GetDevices().GetCount());
+    EXPECT_EQ(3, Actions(m_user, TA_INPUT_DEVICE_KEYBOARD));
 }
 
 TEST_F(InputManager, ClearedAndAddedBindingsAndNumbersOutOfRange)
