@@ -85,6 +85,18 @@ void CTaTimer::Reset()
     m_lastElapsed = 0;
 }
 
+void CTaTimer::SetClock(const ITaTimerClock* clock)
+{
+    m_clock = clock ? clock : TaGetSystemTimerClock();
+    m_paused = false;
+    m_pausedOffset = 0.0f;
+    m_absolute = 0.0f;
+    m_delta = 0.0f;
+    m_smoothDelta = 0.0f;
+    m_deltaTicks = 0;
+    Reset();
+}
+
 // A second Pause or a Resume without Pause changes nothing: otherwise the
 // paused time would be counted as running time, or running time removed.
 void CTaTimer::Pause()

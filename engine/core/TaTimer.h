@@ -61,6 +61,12 @@ public:
     // since the reset).
     void Reset();
 
+    // Reads a different counter from now on (null: the system clock) and
+    // starts afresh: running, nothing paused, absolute time 0 until the next
+    // update, then counted as Reset does. For tests that drive the
+    // process-wide frame timer.
+    void SetClock(const ITaTimerClock* clock);
+
     void Pause();
     // Removes the time spent paused from absolute times and from the next delta.
     void Resume();

@@ -50,6 +50,31 @@ TEST(TaTimer, SmoothingOnInjectedClock)
     EXPECT_EQ(timer.GetSmoothDelta(), 33.333332f);
 }
 
+// The process-wide timer takes a test clock and starts afresh on it, even
+// from a paused state; null gives the system clock back.
+TEST(TaTimer, ProcessWideTimerTakesATestClock)
+{
+    CTaTimer* timer = CTaTimer::GetInstance();
+    timer->Update();
+    timer->Pause();
+    CManualClock clock;
+    timer->SetClock(&clock);
+    EXPECT_FALSE(timer->IsPaused());
+    EXPECT_EQ(0.0f, timer->GetAbsolute());
+    EXPECT_EQ(0u, timer->GetUpdateCount());
+    clock.AdvanceMilliseconds(250.0);
+    timer->Update();
+    EXPECT_FLOAT_EQ(250.0f, timer->GetAbsolute());
+    EXPECT_FLOAT_EQ(250.0f, timer->GetDelta());
+    EXPECT_FLOAT_EQ(33.333332f, timer->GetSmoothDelta());
+    clock.AdvanceMilliseconds(16.0);
+    timer->Update();
+    EXPECT_FLOAT_EQ(266.0f, timer->GetAbsolute());
+    timer->SetClock(nullptr);
+    timer->Update();
+    EXPECT_LT(timer->GetAbsolute(), 1000.0f);  // restarted on the system clock
+}
+
 TEST(TaTimer, PauseRemovesPausedTime)
 {
     CManualClock clock;
