@@ -367,9 +367,11 @@ TEST_F(SoundDriver, StreamReadsThatWaitOrFail)
     script.PollFails = true;
     driver->Tick();  // incomplete once
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_WAIT, voice->GetState());
+    EXPECT_FALSE(voice->IsEnd());
     driver->Tick();
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_IDLE, voice->GetState());
     EXPECT_EQ(1u, voice->GetSourceVoice()->GetQueuedBufferCount());
+    EXPECT_TRUE(voice->IsEnd());  // a stream that cannot go on has ended
     driver->Tick();
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_IDLE, voice->GetState());
     voice->Release();
@@ -382,6 +384,21 @@ TEST_F(SoundDriver, StreamReadsThatWaitOrFail)
     voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
     ASSERT_NE(nullptr, voice);
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_IDLE, voice->GetState());
+    EXPECT_TRUE(voice->IsEnd());
+    voice->Release();
+
+    // A file without sound data: nothing is ever submitted, so no end would be heard.
+    script = fresh;
+    script.File = Riff({{"fmt ", FormatBody(1, 2, 48000, 16)}, {"data", {}}});
+    voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
+    ASSERT_NE(nullptr, voice);
+    EXPECT_TRUE(voice->IsEnd());
+    voice->Release();
+    // A new reserve starts without the old end.
+    script.File = fresh.File;
+    voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
+    ASSERT_NE(nullptr, voice);
+    EXPECT_FALSE(voice->IsEnd());
     voice->Release();
     script.OpenFails = true;
     EXPECT_EQ(nullptr, driver->ReserveFreeStreamedSoundVoice("any.wav"));

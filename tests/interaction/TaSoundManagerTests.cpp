@@ -17,12 +17,14 @@
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaResourceManagerManager.h"
 #include "files/TaResourcePreloadManager.h"
+#include "files/TaResourceStartup.h"
 #include "interaction/TaSoundDriver.h"
 #include "interaction/TaSoundManager.h"
 #include "interaction/TaSoundShuffleArray.h"
 #include "interaction/TaSoundTestSupport.h"
 #include "math/TaRandomValue.h"
 #include "platform/audio/TaAudioDeviceCapture.h"
+#include "scene/TaGlobalSettings.h"
 #include "support/TaLogCatcher.h"
 
 namespace
@@ -431,6 +433,20 @@ TEST_F(SoundManager, AResourceWithoutDataOrAVoiceThatCannotPlayEnds)
     EXPECT_FALSE(Manager()->GetSoundInstance(h.Index).Active);
     EXPECT_EQ(stream->GetCurrentPlaybackCount(), 0);
     EXPECT_TRUE(CTaSoundDriver::GetInstance()->GetStreamedVoice(0)->IsFree());
+
+    // A loaded sound without samples: its voice ends at once.
+    ta_test_support::WriteFileBytes(m_folder / "Sounds" / "silent.wav",
+                                    Riff({{"fmt ", FormatBody(1, 1, 48000, 16)}, {"data", {}}}));
+    InitializeManager();
+    CTaSoundResource* silent = Loaded("silent");
+    ASSERT_NE(silent->GetBaseSound(), nullptr);
+    ASSERT_TRUE(Manager()->PlaySFX(silent, false, &h));
+    Manager()->Update(0.01f);
+    m_capture->Pull(16);
+    Manager()->Update(0.01f);
+    Manager()->Update(0.01f);
+    EXPECT_FALSE(Manager()->GetSoundInstance(h.Index).Active);
+    EXPECT_EQ(silent->GetCurrentPlaybackCount(), 0);
 }
 
 TEST_F(SoundManager, VelocitiesComeFromTheMoveSinceTheLastUpdate)
@@ -794,6 +810,109 @@ TEST_F(SoundManager, APositionedSoundFollowsTheListener)
     EXPECT_GT(voice->GetDopplerFactor(), 1.0f);
     Manager()->Update(0.1f);
     EXPECT_FLOAT_EQ(voice->GetDopplerFactor(), 1.0f);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(SoundManager, StartUpRegistersTheSoundsAndStreamsFolders)
+{
+    Sine("Resources/Sounds", "click.wav", 480);
+    Sine("Resources/AudioStreams", "song.wav", 480);
+    TaInstallSoundResourceKind();
+    CTaResourceManagerManager::DeleteInstance();
+    const TTaString<char> previous = CTaGlobalSettings::GetInstance()->GetResourcePath();
+    CTaGlobalSettings::GetInstance()->SetResourcePath(T(Engine(m_folder) + "\\"));
+    {
+        LogCatcher quiet;
+        TaInitializeResourceManagers();
+    }
+    EXPECT_EQ(CTaResourceManagerManager::GetInstance()->FindManager(TAID::GetSingleton()->resource_type_sound),
+              Manager());
+    EXPECT_EQ(Manager()->GetCount(), 2);
+    EXPECT_EQ(Manager()->GetStreamsFolder(), T(Engine(m_folder) + "\\Resources\\AudioStreams\\"));
+    CTaSoundResource* click = Manager()->FindSoundResource(CTaIdentifier("click"));
+    ASSERT_NE(click, nullptr);
+    ASSERT_TRUE(Manager()->PlaySFX(click, true, nullptr));
+    Manager()->Update(0.01f);
+    EXPECT_EQ(click->GetCurrentPlaybackCount(), 1);
+
+    // Shut-down stops the sounds before their resources go.
+    {
+        LogCatcher quiet;
+        TaReleaseResourceManagers();
+    }
+    EXPECT_EQ(Manager()->GetCount(), 0);
+    EXPECT_EQ(Manager()->GetActiveCount(), 0);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_TRUE(CTaSoundDriver::GetInstance()->GetBufferedVoice(i)->IsFree());
+    TaSetResourceKindHooks(e_resource_kind_sounds, nullptr, nullptr);
+    CTaGlobalSettings::GetInstance()->SetResourcePath(previous);
+}
+
+TEST_F(SoundManager, PlayRequestsAndRawSamples)
+{
+    CTaSoundResource raw(CTaIdentifier("raw"));
+    std::vector<int16_t> samples = {1, 2, 3, 4, 5};
+    struct SCase
+    {
+        const char* Name;
+        unsigned Bytes;
+        int Channels;
+        bool Loaded;
+    };
+    EXPECT_FALSE(raw.LoadFromMemory(nullptr, 10, 1, 22050));
+    EXPECT_EQ(raw.GetStatus(), CTaResource::e_status_unloaded);
+    EXPECT_EQ(raw.GetBaseSound(), nullptr);
+    for (const SCase& c : {SCase{"half a frame", 3, 1, false}, SCase{"odd frames of stereo", 10, 2, false},
+                           SCase{"nine channels", 18, 9, false}, SCase{"no channel", 10, 0, false},
+                           SCase{"mono", 10, 1, true}, SCase{"half a frame again", 3, 1, false},
+                           SCase{"stereo", 8, 2, true}})
+    {
+        const bool loaded = raw.LoadFromMemory(samples.data(), c.Bytes, c.Channels, 22050);
+        EXPECT_EQ(loaded, c.Loaded) << c.Name;
+        if (loaded)
+        {
+            EXPECT_EQ(raw.GetStatus(), CTaResource::e_status_loaded) << c.Name;
+            EXPECT_EQ(raw.GetBaseSound()->GetDataSize(), c.Bytes) << c.Name;
+        }
+    }
+    EXPECT_EQ(raw.GetBaseSound()->GetWaveFormat().GetChannels(), 2);
+    EXPECT_EQ(raw.GetType(), CTaBaseSound::TYPE_DEFAULT);
+    EXPECT_EQ(raw.GetMaxPlayback(), -1);
+    EXPECT_EQ(raw.GetPriority(), -1);
+    EXPECT_FALSE(raw.IsStream());
+
+    struct SRequest
+    {
+        STaSoundPlayInfo Info;
+        ESoundType Type;
+        bool Loop;
+        float Volume, Pitch;
+    };
+    for (const SRequest& r : {SRequest{STaSoundPlayInfo(&raw, false, 0.5f, 2.0f), e_sound_type_sfx, false, 0.5f, 2.0f},
+                              SRequest{STaSoundPlayInfo::Music(&raw, 0.25f, 0.5f), e_sound_type_music, true, 0.25f, 0.5f},
+                              SRequest{STaSoundPlayInfo::Ambient(&raw, 0.75f, 1.5f), e_sound_type_ambient, true, 0.75f,
+                                       1.5f}})
+    {
+        TaSoundInstanceHandle h;
+        ASSERT_TRUE(Manager()->Play(r.Info, &h));
+        const CTaSoundInstance& slot = Manager()->GetSoundInstance(h.Index);
+        EXPECT_EQ(slot.Type, r.Type);
+        EXPECT_EQ(slot.Loop, r.Loop);
+        EXPECT_EQ(slot.Volume, r.Volume);
+        EXPECT_EQ(slot.Pitch, r.Pitch);
+        Manager()->Update(0.01f);
+        ASSERT_NE(slot.Voice, nullptr);
+        EXPECT_FLOAT_EQ(slot.Voice->GetFrequencyRatio(), r.Pitch);
+        Manager()->SetFrequency(h, 1.25f);
+        Manager()->Update(0.01f);
+        EXPECT_FLOAT_EQ(slot.Voice->GetFrequencyRatio(), 1.25f);
+        Manager()->Stop(h);
+        EXPECT_EQ(slot.Type, e_sound_type_none);
+    }
 }
 
 }  // namespace
