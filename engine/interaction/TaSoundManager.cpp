@@ -208,9 +208,9 @@ void CTaSoundManager::Update(float dt)
             --m_activeCount;
             continue;
         }
-        // A voice that could not play (its data refused, its stream failed)
-        // has no source voice left and counts as ended.
-        if (slot.Voice && (slot.Voice->IsEnd() || slot.Voice->IsFree()))
+        // A voice that cannot play (its data refused, its stream failed)
+        // reports its end as well.
+        if (slot.Voice && slot.Voice->IsEnd())
         {
             if (!slot.Loop)
             {

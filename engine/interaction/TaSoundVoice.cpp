@@ -152,8 +152,9 @@ void CTaSoundVoiceBuffered::Play(bool loop, const STaSoundEmitter* emitter)
     buffer.LoopCount = loop ? TA_AUDIO_LOOP_INFINITE : 0;
     if (!m_sourceVoice->SubmitBuffer(buffer))
     {
-        // The voice cannot play: it counts as ended.
-        DestroySourceVoice();
+        // The voice cannot play: it counts as ended. It keeps its source
+        // voice until its holder releases it, so that the pool does not
+        // hand it out again meanwhile.
         m_callback.OnStreamEnd();
         return;
     }

@@ -404,6 +404,29 @@ TEST_F(SoundDriver, StreamReadsThatWaitOrFail)
     EXPECT_EQ(nullptr, driver->ReserveFreeStreamedSoundVoice("any.wav"));
 }
 
+// A buffered voice whose sound the queue refuses never plays: it reports its
+// end at once and stays reserved until it is released.
+TEST_F(SoundDriver, ABufferedVoiceThatCannotPlayHasEnded)
+{
+    CTaBaseSound* sound = Raw({100, 200, 300, 400}, 1, 48000);
+    ASSERT_NE(nullptr, sound);
+    CTaSoundDriver* driver = CTaSoundDriver::GetInstance();
+    CTaSoundVoiceBuffered* voice = driver->ReserveFreeBufferedSoundVoice(sound, false);
+    ASSERT_NE(nullptr, voice);
+    STaAudioBuffer filler;
+    filler.Data = sound->GetData();
+    filler.Bytes = sound->GetDataSize();
+    while (voice->GetSourceVoice()->SubmitBuffer(filler))
+    {
+    }
+    voice->Play(false, nullptr);
+    EXPECT_TRUE(voice->IsEnd());
+    EXPECT_FALSE(voice->IsFree());
+    EXPECT_NE(voice, driver->ReserveFreeBufferedSoundVoice(sound, false));
+    voice->Release();
+    EXPECT_TRUE(voice->IsFree());
+}
+
 // Listener at the origin facing (0, -1, 0), top (0, 0, 1).
 TEST_F(SoundDriver, PositionedVoices)
 {
