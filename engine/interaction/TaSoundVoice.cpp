@@ -152,7 +152,10 @@ void CTaSoundVoiceBuffered::Play(bool loop, const STaSoundEmitter* emitter)
     buffer.LoopCount = loop ? TA_AUDIO_LOOP_INFINITE : 0;
     if (!m_sourceVoice->SubmitBuffer(buffer))
     {
-        DestroySourceVoice();
+        // The voice cannot play: it counts as ended. It keeps its source
+        // voice until its holder releases it, so that the pool does not
+        // hand it out again meanwhile.
+        m_callback.OnStreamEnd();
         return;
     }
     m_sourceVoice->Start();
@@ -201,6 +204,8 @@ bool CTaSoundVoiceStreamed::Initialize(const char* path)
     m_currentBuffer = 0;
     m_pendingSize = 0;
     m_state = STATE_READ;
+    if (dataSize == 0)
+        m_callback.OnStreamEnd();  // nothing to play: no end would ever be heard
     Tick();
     return true;
 }
@@ -240,7 +245,9 @@ void CTaSoundVoiceStreamed::Tick()
             }
             else
             {
+                // A stream that cannot be read any further has ended.
                 m_state = STATE_IDLE;
+                m_callback.OnStreamEnd();
                 return;
             }
             break;
@@ -255,6 +262,7 @@ void CTaSoundVoiceStreamed::Tick()
             else
             {
                 m_state = STATE_IDLE;
+                m_callback.OnStreamEnd();
                 return;
             }
             break;
@@ -269,7 +277,13 @@ void CTaSoundVoiceStreamed::Tick()
             buffer.Data = m_buffers[m_currentBuffer];
             buffer.Bytes = m_pendingSize;
             buffer.EndOfStream = m_bytesRemaining == 0;
-            m_sourceVoice->SubmitBuffer(buffer);
+            if (!m_sourceVoice->SubmitBuffer(buffer))
+            {
+                // Refused data never plays: the stream ends here.
+                m_state = STATE_IDLE;
+                m_callback.OnStreamEnd();
+                return;
+            }
             m_currentBuffer = (m_currentBuffer + 1) % BUFFER_COUNT;
             m_state = STATE_READ;
             break;

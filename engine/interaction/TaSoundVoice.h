@@ -105,8 +105,8 @@ public:
     // A source voice for the sound's format; false when it cannot be made.
     bool Initialize(CTaBaseSound* sound);
     void Release() override;
-    // Queues the whole sound, looping for ever or once, and starts; a queue
-    // that refuses it gives the source voice back (the voice never plays).
+    // Queues the whole sound, looping for ever or once, and starts; when the
+    // queue refuses it the voice never plays and counts as ended at once.
     void Play(bool loop, const STaSoundEmitter* emitter) override;
     CTaBaseSound* GetBaseSound() const { return m_baseSound; }
 

@@ -367,9 +367,11 @@ TEST_F(SoundDriver, StreamReadsThatWaitOrFail)
     script.PollFails = true;
     driver->Tick();  // incomplete once
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_WAIT, voice->GetState());
+    EXPECT_FALSE(voice->IsEnd());
     driver->Tick();
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_IDLE, voice->GetState());
     EXPECT_EQ(1u, voice->GetSourceVoice()->GetQueuedBufferCount());
+    EXPECT_TRUE(voice->IsEnd());  // a stream that cannot go on has ended
     driver->Tick();
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_IDLE, voice->GetState());
     voice->Release();
@@ -382,9 +384,47 @@ TEST_F(SoundDriver, StreamReadsThatWaitOrFail)
     voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
     ASSERT_NE(nullptr, voice);
     EXPECT_EQ(CTaSoundVoiceStreamed::STATE_IDLE, voice->GetState());
+    EXPECT_TRUE(voice->IsEnd());
+    voice->Release();
+
+    // A file without sound data: nothing is ever submitted, so no end would be heard.
+    script = fresh;
+    script.File = Riff({{"fmt ", FormatBody(1, 2, 48000, 16)}, {"data", {}}});
+    voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
+    ASSERT_NE(nullptr, voice);
+    EXPECT_TRUE(voice->IsEnd());
+    voice->Release();
+    // A new reserve starts without the old end.
+    script.File = fresh.File;
+    voice = driver->ReserveFreeStreamedSoundVoice("any.wav");
+    ASSERT_NE(nullptr, voice);
+    EXPECT_FALSE(voice->IsEnd());
     voice->Release();
     script.OpenFails = true;
     EXPECT_EQ(nullptr, driver->ReserveFreeStreamedSoundVoice("any.wav"));
+}
+
+// A buffered voice whose sound the queue refuses never plays: it reports its
+// end at once and stays reserved until it is released.
+TEST_F(SoundDriver, ABufferedVoiceThatCannotPlayHasEnded)
+{
+    CTaBaseSound* sound = Raw({100, 200, 300, 400}, 1, 48000);
+    ASSERT_NE(nullptr, sound);
+    CTaSoundDriver* driver = CTaSoundDriver::GetInstance();
+    CTaSoundVoiceBuffered* voice = driver->ReserveFreeBufferedSoundVoice(sound, false);
+    ASSERT_NE(nullptr, voice);
+    STaAudioBuffer filler;
+    filler.Data = sound->GetData();
+    filler.Bytes = sound->GetDataSize();
+    while (voice->GetSourceVoice()->SubmitBuffer(filler))
+    {
+    }
+    voice->Play(false, nullptr);
+    EXPECT_TRUE(voice->IsEnd());
+    EXPECT_FALSE(voice->IsFree());
+    EXPECT_NE(voice, driver->ReserveFreeBufferedSoundVoice(sound, false));
+    voice->Release();
+    EXPECT_TRUE(voice->IsFree());
 }
 
 // Listener at the origin facing (0, -1, 0), top (0, 0, 1).
