@@ -184,17 +184,6 @@ private:
     float m_trackTime = 0.0f;
 };
 
-    EWrapModeEnum(int32_t value = e_wrap_mode_none) : m_value(value) {}
-    EWrapModeEnum(const EWrapModeEnum& other) = default;
-    EWrapModeEnum& operator=(const EWrapModeEnum& other) = default;
-    ~EWrapModeEnum() override = default;
-    operator int32_t() const { return m_value; }
-
-    static const STaEnum::SEntry& GetMaps();
-
-    int32_t m_value;
-};
-
 // Process-wide animation settings.
 class CTaAnimConfig
 {
