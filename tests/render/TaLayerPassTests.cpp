@@ -18,6 +18,7 @@
 #include "objects/TaEntity3.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriverTestSupport.h"
+#include "render/TaLayerKindTestSupport.h"
 #include "render/TaPrimitiveTestSupport.h"
 #include "render/TaShadowRenderer.h"
 #include "render/TaStandardRenderer.h"
@@ -29,38 +30,8 @@ using namespace ta_render_test;
 namespace
 {
 
-using CallList = std::vector<std::string>;
-
-// What a layer-object kind must supply beyond the stand-in, answered with
-// nothing; the object leaves its layer when it goes.
-template <class Kind>
-class TTestKind : public Kind
-{
-public:
-    TTestKind(const char* name, CallList* calls)
-        : Kind(TAID::GetSingleton()->global, CTaIdentifier(name)), m_name(name), m_pCalls(calls)
-    {
-    }
-    ~TTestKind() override { this->SetLayer(nullptr); }
-
-    const CTaIdentifier& GetTypeIdentifier() const override { return TAID::GetSingleton()->empty_identifier; }
-    const CTaIdentifier& GetManagerIdentifier() const override { return TAID::GetSingleton()->empty_identifier; }
-    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
-    CTaObject* Duplicate() const override { return nullptr; }
-    void RemoveObjectFromEngine(bool unlink) override { CTaMovable::RemoveObjectFromEngine(unlink); }
-    void AddObjectIntoEngine() override { CTaMovable::AddObjectIntoEngine(); }
-    void ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const override
-    {
-        center = CTaVector2(0.0f, 0.0f);
-        extentX = extentY = 0.0f;
-    }
-
-protected:
-    void Note(const std::string& call) const { m_pCalls->push_back(call + " " + m_name); }
-
-    std::string m_name;
-    CallList* m_pCalls;
-};
+using ta_render_test::CallList;
+using ta_render_test::TTestKind;
 
 class CTestEntity3 : public TTestKind<CTaEntity3>
 {
@@ -99,6 +70,7 @@ class CRecordingRenderer : public Renderer
 {
 public:
     CRecordingRenderer(CallList* calls, const char* label) : m_pCalls(calls), m_label(label) {}
+    void Render() override {}
     void AddEntity(CTaEntity3* entity) override
     {
         m_pCalls->push_back(m_label + " " + entity->GetIdentifier().DebugCString());
