@@ -22,7 +22,7 @@
 
 using namespace ta_render_test;
 
-namespace
+namespace ta_renderer2d_test
 {
 
 class CTestEntity2 : public TTestKind<CTaEntity2>
@@ -243,4 +243,4 @@ TEST_F(Renderer2DTest, DebugRendererCallsEveryManagerInOrder)
     EXPECT_EQ(14, int(CTaRendererDebug::e_step_count));
 }
 
-}  // namespace
+}  // namespace ta_renderer2d_test
