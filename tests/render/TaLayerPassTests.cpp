@@ -15,6 +15,8 @@
 #include "core/TaId.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
+#include "render/TaMaterialLibrary.h"
 #include "objects/TaEntity3.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriverTestSupport.h"
@@ -362,3 +364,57 @@ TEST_F(LayerPassTest, EntryPointsWalkTheShownLayersInOrder)
 }
 
 } // namespace
+
+// The manager's entity update: nothing without a current camera, without a
+// shadow renderer registered with the material manager, or with one that
+// has no camera; otherwise every layer in list order, paused ones included
+// with the paused flag, the manager's pause reaching all of them.
+TEST_F(LayerPassTest, ManagerUpdateEntitiesNeedsBothCameras)
+{
+    CTaLayer* second = Layers()->CreateLayer(CTaIdentifier("second"), CTaVector3(0, 0, 0), true);
+    Entity("a", Default());
+    Entity("b", second);
+    Entity("g", Gui());
+    second->Pause();
+    CTaCameraManager* cameras = CTaCameraManager::GetInstance();
+    CTaMaterialManager* materials = CTaMaterialManager::GetInstance();
+    CRecordingRenderer<CTaShadowRenderer> shadows(&m_calls, "shadow");
+
+    struct Case
+    {
+        const char* name;
+        bool current, registered, shadowCamera, managerPaused;
+        CallList updates;
+    } const cases[] = {
+        {"no current camera", false, true, true, false, {}},
+        {"no shadow renderer", true, false, true, false, {}},
+        {"shadow renderer without camera", true, true, false, false, {}},
+        {"running", true, true, true, false, {"update 0.50 running a", "update 0.50 running g", "update 0.50 paused b"}},
+        {"manager paused", true, true, true, true, {"update 0.50 paused a", "update 0.50 paused g", "update 0.50 paused b"}},
+    };
+    for (const Case& c : cases)
+    {
+        cameras->SetCurrentCamera(c.current ? m_camera : nullptr);
+        materials->SetShadowRenderer(c.registered ? &shadows : nullptr);
+        shadows.SetCamera(c.shadowCamera ? m_shadowCamera : nullptr);
+        if (c.managerPaused)
+            Layers()->Pause();
+        else
+            Layers()->Resume();
+        m_calls.clear();
+        Layers()->UpdateEntities(0.5f);
+        EXPECT_EQ(c.updates, m_calls) << c.name;
+        if (!c.updates.empty())
+        {
+            for (int i = 0; i < Layers()->GetLayerCount(); ++i)
+            {
+                EXPECT_EQ(m_camera, Layers()->GetLayer(i)->GetDefaultQueue().GetCamera());
+                EXPECT_EQ(m_shadowCamera, Layers()->GetLayer(i)->GetShadowQueue().GetCamera());
+                EXPECT_EQ(1, Layers()->GetLayer(i)->GetDefaultQueue().GetCount());
+            }
+        }
+    }
+    Layers()->Resume();
+    cameras->SetCurrentCamera(nullptr);
+    materials->SetShadowRenderer(nullptr);
+}
