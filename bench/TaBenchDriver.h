@@ -6,9 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "render/TaBaseTexture.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
+#include "render/TaDriverIndexBuffer.h"
+#include "render/TaDriverVertexBuffer.h"
+#include "render/TaDynamicTexture.h"
 #include "render/TaRenderBackEnd.h"
+#include "render/TaRenderTexture.h"
+#include "render/TaShader.h"
 #include "render/TaVideoDriver.h"
 
 namespace ta_bench_driver
@@ -30,6 +36,21 @@ inline bool StartHeadless(uint32_t width, uint32_t height, const char* title)
     CTaVideoDriver::GetInstance()->Initialize(system);
     CTaDisplayDriver::GetInstance()->Initialize(*window, false, false);
     return CTaDisplayDriver::GetInstance()->GetDevice() != nullptr;
+}
+
+// Tears the device side down as at shutdown: the shaders, the driver, the
+// device resources' managers, the video driver and the window.
+inline void StopHeadless()
+{
+    CTaShaderManager::DeleteInstance();
+    CTaDisplayDriver::DeleteInstance();
+    CTaRenderTextureManager::DeleteInstance();
+    CTaDynamicTextureManager::DeleteInstance();
+    CTaBaseTextureManager::DeleteInstance();
+    CTaDriverIndexBufferManager::DeleteInstance();
+    CTaDriverVertexBufferManager::DeleteInstance();
+    CTaVideoDriver::DeleteInstance();
+    CTaDisplayWindow::DeleteInstance();
 }
 
 }  // namespace ta_bench_driver

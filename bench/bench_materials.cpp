@@ -162,15 +162,7 @@ struct SEngine
             CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(Target);
         CTaMaterialManager::DeleteInstance();
         CTaTextureManager::DeleteInstance();
-        CTaShaderManager::DeleteInstance();
-        CTaDisplayDriver::DeleteInstance();
-        CTaRenderTextureManager::DeleteInstance();
-        CTaDynamicTextureManager::DeleteInstance();
-        CTaBaseTextureManager::DeleteInstance();
-        CTaDriverIndexBufferManager::DeleteInstance();
-        CTaDriverVertexBufferManager::DeleteInstance();
-        CTaVideoDriver::DeleteInstance();
-        CTaDisplayWindow::DeleteInstance();
+        ta_bench_driver::StopHeadless();
         if (!Folder.empty())
             fs::remove_all(Folder);
     }
