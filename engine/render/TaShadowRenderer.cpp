@@ -8,8 +8,6 @@
 #include "render/TaShader.h"
 #include "scene/TaGlobalSettings.h"
 
-CTaShadowRenderer::~CTaShadowRenderer() { Release(); }
-
 CTaShadowRenderer& CTaShadowRenderer::operator=(const CTaShadowRenderer& other)
 {
     if (this != &other)

@@ -23,7 +23,9 @@ public:
     // renderer that made the map destroys it.
     CTaShadowRenderer(const CTaShadowRenderer& other) : CTaStandardRenderer(other) {}
     CTaShadowRenderer& operator=(const CTaShadowRenderer& other);
-    ~CTaShadowRenderer() override;
+    // The map stays with the render-texture manager, which frees it at the
+    // latest when it goes; Release destroys it earlier.
+    ~CTaShadowRenderer() override = default;
 
     using CTaRenderer::Initialize;
     // Nothing unless the shadows display option is on; otherwise a shadow
