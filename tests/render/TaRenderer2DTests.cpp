@@ -243,4 +243,56 @@ TEST_F(Renderer2DTest, DebugRendererCallsEveryManagerInOrder)
     EXPECT_EQ(14, int(CTaRendererDebug::e_step_count));
 }
 
+// The primitive manager started with its effects: a hidden default layer
+// still gets the 2D debug primitives drawn, and only those.
+class Renderer2DPrimitiveTest : public PrimitiveFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartPrimitives(TA_RENDER_BACKEND_RECORDING);
+        if (HasFatalFailure())
+            return;
+        CTaPooledObjectManagerManager::GetInstance()->Release();
+        CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
+        CTaLayerManager::GetInstance()->DestroyAllLayers();
+        CTaLayerManager::GetInstance()->Initialize();
+    }
+    void TearDown() override
+    {
+        m_sprite.reset();
+        CTaLayerManager::GetInstance()->Release();
+        CTaLayerManager::GetInstance()->DestroyAllLayers();
+        CTaPooledObjectManagerManager::GetInstance()->Release();
+        PrimitiveFixture::TearDown();
+    }
+
+    CallList m_calls;
+    std::unique_ptr<CTestEntity2> m_sprite;
+};
+
+TEST_F(Renderer2DPrimitiveTest, HiddenLayerStillDrawsThe2DPrimitivesOnly)
+{
+    SetCamera(OrthoViewProjection(64.0f, 48.0f));
+    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+    m_sprite = std::make_unique<CTestEntity2>("sprite", &m_calls);
+    m_sprite->SetLayer(layer);
+    layer->Hide();
+    // One box into the 2D batches, one into the 3D ones.
+    CTaPrimitiveBox box;
+    box.Initialize(CTaVector3(), CTaVector3(1, 1, 1), CTaRGBA<float>(0, 1, 0, 1));
+    box.RenderWith(Manager()->GetLineDrawer(true), Manager()->GetTriangleDrawer(true, false));
+    box.RenderWith(Manager()->GetLineDrawer(false), Manager()->GetTriangleDrawer(false, false));
+    CTaRenderer2D renderer;
+    renderer.SetCamera(CTaCameraManager::GetInstance()->GetCurrentCamera());
+    renderer.Initialize(nullptr);
+
+    ClearLog();
+    renderer.Render();
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ((CallList{"BeginEvent 0x00000000 R2D:2D Elements", "EndEvent", "BeginEvent 0x00000000 R2D:Debug",
+                        "DrawPrimitiveUP TRIANGLELIST 12 16", "EndEvent"}),
+              Select(Log(), {"BeginEvent", "EndEvent", "Draw"}));
+}
+
 }  // namespace ta_renderer2d_test
