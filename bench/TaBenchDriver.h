@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "render/TaBaseTexture.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
+#include "render/TaDriverIndexBuffer.h"
 #include "render/TaDriverVertexBuffer.h"
+#include "render/TaDynamicTexture.h"
 #include "render/TaRenderBackEnd.h"
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
@@ -35,12 +38,47 @@ inline bool Start(uint32_t width, uint32_t height)
     return CTaDisplayDriver::GetInstance()->GetDevice() != nullptr;
 }
 
-// The managers' objects before the device, as at shutdown.
+// The read-back that ends each iteration of the GPU benchmarks: the target
+// copied into a system-memory surface of its size and its first byte read,
+// so that the GPU's work is inside the time.
+struct SReadBack
+{
+    ITaGpuSurface* Plain = nullptr;
+
+    explicit SReadBack(uint32_t width, uint32_t height)
+    {
+        CTaDisplayDriver::GetInstance()->GetDevice()->CreateOffscreenPlainSurface(
+            width, height, TA_GPU_FMT_A8R8G8B8, TA_GPU_POOL_SYSTEMMEM, &Plain);
+    }
+    ~SReadBack()
+    {
+        if (Plain)
+            Plain->Release();
+    }
+    SReadBack(const SReadBack&) = delete;
+    SReadBack& operator=(const SReadBack&) = delete;
+
+    uint8_t Read(ITaGpuSurface* target)
+    {
+        CTaDisplayDriver::GetInstance()->GetRenderTargetData(target, Plain);
+        STaGpuLockedRect locked;
+        Plain->LockRect(&locked, nullptr, TA_GPU_LOCK_READONLY);
+        const uint8_t first = static_cast<uint8_t*>(locked.Bits)[0];
+        Plain->UnlockRect();
+        return first;
+    }
+};
+
+// The managers' objects before the device, as at shutdown: the shaders, the
+// driver, the device resources' managers, the video driver and the window.
 inline void Stop()
 {
     CTaShaderManager::DeleteInstance();
     CTaDisplayDriver::DeleteInstance();
     CTaRenderTextureManager::DeleteInstance();
+    CTaDynamicTextureManager::DeleteInstance();
+    CTaBaseTextureManager::DeleteInstance();
+    CTaDriverIndexBufferManager::DeleteInstance();
     CTaDriverVertexBufferManager::DeleteInstance();
     CTaVideoDriver::DeleteInstance();
     CTaDisplayWindow::DeleteInstance();

@@ -162,15 +162,7 @@ struct SEngine
             CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(Target);
         CTaMaterialManager::DeleteInstance();
         CTaTextureManager::DeleteInstance();
-        CTaShaderManager::DeleteInstance();
-        CTaDisplayDriver::DeleteInstance();
-        CTaRenderTextureManager::DeleteInstance();
-        CTaDynamicTextureManager::DeleteInstance();
-        CTaBaseTextureManager::DeleteInstance();
-        CTaDriverIndexBufferManager::DeleteInstance();
-        CTaDriverVertexBufferManager::DeleteInstance();
-        CTaVideoDriver::DeleteInstance();
-        CTaDisplayWindow::DeleteInstance();
+        ta_bench_driver::Stop();
         if (!Folder.empty())
             fs::remove_all(Folder);
     }
@@ -185,8 +177,7 @@ void BM_Material_BeginIndexAndDraw10000(benchmark::State& state)
         return;
     }
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-    ITaGpuSurface* plain = nullptr;
-    driver->GetDevice()->CreateOffscreenPlainSurface(kSize, kSize, TA_GPU_FMT_A8R8G8B8, TA_GPU_POOL_SYSTEMMEM, &plain);
+    ta_bench_driver::SReadBack readBack(kSize, kSize);
     for (auto _ : state)
     {
         e.Target->Begin();
@@ -206,13 +197,8 @@ void BM_Material_BeginIndexAndDraw10000(benchmark::State& state)
             }
             material->End();
         }
-        driver->GetRenderTargetData(e.Target->GetD3DSurface(CTaRenderTexture::e_target_color0), plain);
-        STaGpuLockedRect locked;
-        plain->LockRect(&locked, nullptr, TA_GPU_LOCK_READONLY);
-        benchmark::DoNotOptimize(static_cast<uint8_t*>(locked.Bits)[0]);
-        plain->UnlockRect();
+        benchmark::DoNotOptimize(readBack.Read(e.Target->GetD3DSurface(CTaRenderTexture::e_target_color0)));
     }
-    plain->Release();
     state.SetItemsProcessed(int64_t(state.iterations()) * kMaterials);
 }
 

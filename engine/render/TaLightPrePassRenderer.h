@@ -28,6 +28,8 @@ public:
     }
     // The light buffer the last light pass filled; null before the first.
     ITaGpuTexture* GetLightTexture() { return m_pLightTexture; }
+    // The light pre-pass passes over the filed arrays. Not drawn yet.
+    void Render() override {}
 
 protected:
     CTaRenderTexture* m_pGBuffer = nullptr;      // the render-texture manager's

@@ -12,6 +12,7 @@
 #include "objects/TaDummySphere.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
+#include "render/TaMaterialLibrary.h"
 #include "render/TaRenderTexture.h"
 #include "render/TaShadowRenderer.h"
 #include "render/TaStandardRenderer.h"
@@ -340,4 +341,16 @@ void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
         return a->GetWorldTM().m[14] < b->GetWorldTM().m[14];
     });
     layer->Render2dPickBuffer();
+}
+
+void CTaLayerManager::UpdateEntities(float elapsed)
+{
+    CTaCamera* camera = CTaCameraManager::GetInstance()->GetCurrentCamera();
+    if (!camera)
+        return;
+    const CTaShadowRenderer* shadows = CTaMaterialManager::GetInstance()->GetShadowRenderer();
+    if (!shadows || !shadows->GetCamera())
+        return;
+    for (CTaLayer* layer : m_aLayers)
+        layer->UpdateEntities(m_bPaused || layer->IsPaused(), camera, shadows->GetCamera(), elapsed);
 }

@@ -104,6 +104,14 @@ public:
     // The objects of that pool leave their layers.
     void Clear(const CTaIdentifier& pool);
 
+    // The per-frame entity update (elapsed time in seconds): nothing without
+    // a current camera, without a shadow renderer registered with the
+    // material manager, or when that renderer has no camera. Otherwise every
+    // layer in list order, paused ones included, refills its queues with the
+    // current camera and the shadow renderer's camera; a layer is updated as
+    // paused when it or the manager is paused.
+    void UpdateEntities(float elapsed);
+
     void Pause() { m_bPaused = true; }
     void Resume() { m_bPaused = false; }
     bool IsPaused() const { return m_bPaused; }

@@ -15,9 +15,12 @@
 #include "core/TaId.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
+#include "render/TaMaterialLibrary.h"
 #include "objects/TaEntity3.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriverTestSupport.h"
+#include "render/TaLayerKindTestSupport.h"
 #include "render/TaPrimitiveTestSupport.h"
 #include "render/TaShadowRenderer.h"
 #include "render/TaStandardRenderer.h"
@@ -29,38 +32,8 @@ using namespace ta_render_test;
 namespace
 {
 
-using CallList = std::vector<std::string>;
-
-// What a layer-object kind must supply beyond the stand-in, answered with
-// nothing; the object leaves its layer when it goes.
-template <class Kind>
-class TTestKind : public Kind
-{
-public:
-    TTestKind(const char* name, CallList* calls)
-        : Kind(TAID::GetSingleton()->global, CTaIdentifier(name)), m_name(name), m_pCalls(calls)
-    {
-    }
-    ~TTestKind() override { this->SetLayer(nullptr); }
-
-    const CTaIdentifier& GetTypeIdentifier() const override { return TAID::GetSingleton()->empty_identifier; }
-    const CTaIdentifier& GetManagerIdentifier() const override { return TAID::GetSingleton()->empty_identifier; }
-    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
-    CTaObject* Duplicate() const override { return nullptr; }
-    void RemoveObjectFromEngine(bool unlink) override { CTaMovable::RemoveObjectFromEngine(unlink); }
-    void AddObjectIntoEngine() override { CTaMovable::AddObjectIntoEngine(); }
-    void ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const override
-    {
-        center = CTaVector2(0.0f, 0.0f);
-        extentX = extentY = 0.0f;
-    }
-
-protected:
-    void Note(const std::string& call) const { m_pCalls->push_back(call + " " + m_name); }
-
-    std::string m_name;
-    CallList* m_pCalls;
-};
+using ta_render_test::CallList;
+using ta_render_test::TTestKind;
 
 class CTestEntity3 : public TTestKind<CTaEntity3>
 {
@@ -99,6 +72,7 @@ class CRecordingRenderer : public Renderer
 {
 public:
     CRecordingRenderer(CallList* calls, const char* label) : m_pCalls(calls), m_label(label) {}
+    void Render() override {}
     void AddEntity(CTaEntity3* entity) override
     {
         m_pCalls->push_back(m_label + " " + entity->GetIdentifier().DebugCString());
@@ -390,3 +364,57 @@ TEST_F(LayerPassTest, EntryPointsWalkTheShownLayersInOrder)
 }
 
 } // namespace
+
+// The manager's entity update: nothing without a current camera, without a
+// shadow renderer registered with the material manager, or with one that
+// has no camera; otherwise every layer in list order, paused ones included
+// with the paused flag, the manager's pause reaching all of them.
+TEST_F(LayerPassTest, ManagerUpdateEntitiesNeedsBothCameras)
+{
+    CTaLayer* second = Layers()->CreateLayer(CTaIdentifier("second"), CTaVector3(0, 0, 0), true);
+    Entity("a", Default());
+    Entity("b", second);
+    Entity("g", Gui());
+    second->Pause();
+    CTaCameraManager* cameras = CTaCameraManager::GetInstance();
+    CTaMaterialManager* materials = CTaMaterialManager::GetInstance();
+    CRecordingRenderer<CTaShadowRenderer> shadows(&m_calls, "shadow");
+
+    struct Case
+    {
+        const char* name;
+        bool current, registered, shadowCamera, managerPaused;
+        CallList updates;
+    } const cases[] = {
+        {"no current camera", false, true, true, false, {}},
+        {"no shadow renderer", true, false, true, false, {}},
+        {"shadow renderer without camera", true, true, false, false, {}},
+        {"running", true, true, true, false, {"update 0.50 running a", "update 0.50 running g", "update 0.50 paused b"}},
+        {"manager paused", true, true, true, true, {"update 0.50 paused a", "update 0.50 paused g", "update 0.50 paused b"}},
+    };
+    for (const Case& c : cases)
+    {
+        cameras->SetCurrentCamera(c.current ? m_camera : nullptr);
+        materials->SetShadowRenderer(c.registered ? &shadows : nullptr);
+        shadows.SetCamera(c.shadowCamera ? m_shadowCamera : nullptr);
+        if (c.managerPaused)
+            Layers()->Pause();
+        else
+            Layers()->Resume();
+        m_calls.clear();
+        Layers()->UpdateEntities(0.5f);
+        EXPECT_EQ(c.updates, m_calls) << c.name;
+        if (!c.updates.empty())
+        {
+            for (int i = 0; i < Layers()->GetLayerCount(); ++i)
+            {
+                EXPECT_EQ(m_camera, Layers()->GetLayer(i)->GetDefaultQueue().GetCamera());
+                EXPECT_EQ(m_shadowCamera, Layers()->GetLayer(i)->GetShadowQueue().GetCamera());
+                EXPECT_EQ(1, Layers()->GetLayer(i)->GetDefaultQueue().GetCount());
+            }
+        }
+    }
+    Layers()->Resume();
+    cameras->SetCurrentCamera(nullptr);
+    materials->SetShadowRenderer(nullptr);
+}
