@@ -163,8 +163,8 @@ def self_test():
         ("engine/files/TaFilePath.cpp", '#include "../physics/TaCollisionShape.h"\n',
          "layer files includes ../physics/TaCollisionShape.h"),
         ("engine/math/TaVector2.h", '#include "core/TaArray.h"\n', "layer math includes core/TaArray.h"),
-        ("engine/platform/gpu/TaGpuDevice.h", '#include "platform/input/TaInputDriver.h"\n',
-         "layer gpu includes platform/input/TaInputDriver.h"),
+        ("engine/platform/gpu/TaGpuDevice.h", '#include "platform/input/TaInputBackend.h"\n',
+         "layer gpu includes platform/input/TaInputBackend.h"),
         ("engine/scene/TaLevel.cpp", '#include "TaTemplates/TaTemplate.h"\n', "engine code includes"),
     ]
     status = 0
