@@ -221,6 +221,12 @@ void CTaSoundVoiceStreamed::Release()
     m_state = STATE_IDLE;
 }
 
+void CTaSoundVoiceStreamed::EndStream()
+{
+    m_state = STATE_IDLE;
+    m_callback.OnStreamEnd();
+}
+
 void CTaSoundVoiceStreamed::Tick()
 {
     for (;;)
@@ -245,9 +251,7 @@ void CTaSoundVoiceStreamed::Tick()
             }
             else
             {
-                // A stream that cannot be read any further has ended.
-                m_state = STATE_IDLE;
-                m_callback.OnStreamEnd();
+                EndStream();
                 return;
             }
             break;
@@ -261,8 +265,7 @@ void CTaSoundVoiceStreamed::Tick()
                 return;
             else
             {
-                m_state = STATE_IDLE;
-                m_callback.OnStreamEnd();
+                EndStream();
                 return;
             }
             break;
@@ -280,8 +283,7 @@ void CTaSoundVoiceStreamed::Tick()
             if (!m_sourceVoice->SubmitBuffer(buffer))
             {
                 // Refused data never plays: the stream ends here.
-                m_state = STATE_IDLE;
-                m_callback.OnStreamEnd();
+                EndStream();
                 return;
             }
             m_currentBuffer = (m_currentBuffer + 1) % BUFFER_COUNT;

@@ -150,6 +150,9 @@ public:
 private:
     friend class CTaSoundDriver;
 
+    // A stream that cannot go on (a failed read, refused data) has ended.
+    void EndStream();
+
     uint8_t m_buffers[BUFFER_COUNT][BUFFER_SIZE];
     uint32_t m_readPosition = 0;
     uint32_t m_bytesRemaining = 0;
