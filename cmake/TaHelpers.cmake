@@ -18,11 +18,16 @@ function(ta_engine_library target folder)
   endif()
 endfunction()
 
-# ta_test(<target> <folder> [DEPS <targets...>])
+# ta_test(<target> <folder> [DEPS <targets...>] [LONG_SUITES <suites...>])
 # One GoogleTest program of every .cpp below <folder>, registered with CTest
-# test by test.
+# suite by suite (cmake/TaTestSuites.cmake). Under the sanitizers the test
+# sources are compiled without optimisation: they are mostly assertion
+# macros, which cost far more to optimise than they gain at run time; the
+# engine code they call keeps the build's level. LONG_SUITES names suites
+# that run for minutes: ctest starts them first, so that they do not finish
+# a run on few cores alone.
 function(ta_test target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LONG_SUITES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT srcs)
     return()
@@ -34,8 +39,20 @@ function(ta_test target folder)
     TA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     TA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     TA_TOOLS_DIR="${PROJECT_BINARY_DIR}/bin")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TA_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin")
+  if(TA_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(ta_target [==[${target}]==])
+set(ta_program [==[$<TARGET_FILE:${target}>]==])
+set(ta_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(ta_environment [==[TA_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin]==])
+set(ta_cmake [==[${CMAKE_COMMAND}]==])
+set(ta_long_suites [==[${ARG_LONG_SUITES}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TaTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # ta_tool(<name> <folder> [DEPS <targets...>])
