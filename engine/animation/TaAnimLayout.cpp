@@ -5,17 +5,12 @@
 #include "animation/TaAnimInternal.h"
 #include "animation/TaAnimNode.h"
 #include "animation/TaSkeletonAnimation.h"
-#include "core/TaLog.h"
 #include "files/TaFilePath.h"
-#include "files/TaFileSystemUnCached.h"
-#include "files/TaResourceManagerManager.h"
 #include "files/TaResourceStartup.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
-#include "files/TaScriptTreeSerializerXML.h"
-#include "scene/TaGlobalSettings.h"
 
 // --- layouts ---------------------------------------------------------------------------
 
@@ -107,52 +102,28 @@ bool CTaAnimLayout::LoadResourceFromFileHandle(CTaFileHandle* handle)
 
 bool CTaAnimLayout::SaveToStream(const TTaString<char>& path) const
 {
-    TTaString<char> target = path;
-    if (target.GetLength() == 0)
-    {
-        target = CTaGlobalSettings::GetInstance()->GetGenericResourcePath();
-        target += "Resources\\AnimLayouts\\";
-        target += GetNameText(GetIdentifier());
-        target += ".anmlyt";
-    }
-    TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "Saving animation layout: \"%s\"", target.GetText());
-    CTaScriptTree tree;
-    CTaScriptTreeNode* root = tree.CreateRootNode(TaAnimIds().layout);
-    CTaScriptTreeSerializerXML serializer;
-    if (!root || !SaveToStream(root) || !serializer.Save(tree, target))
-    {
-        TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "Unable to save animation layout file : \"%s\"\n", target.GetText());
-        return false;
-    }
-    return true;
+    return TaAnimSaveXmlFile(path, "Resources\\AnimLayouts\\", GetIdentifier(), ".anmlyt", TaAnimIds().layout,
+                             "Saving animation layout: \"%s\"", "Unable to save animation layout file : \"%s\"\n",
+                             [this](CTaScriptTreeNode* root) { return SaveToStream(root); });
 }
 
 bool CTaAnimLayout::LoadFromStream(const TTaString<char>& path)
 {
     // Every load starts from an empty layout, also one that cannot be read.
     Clear();
-    CTaFileHandle* handle = nullptr;
-    if (!TaAnimOk(CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false)) || !handle)
-        return false;
-    CTaScriptTree tree;
-    CTaScriptTreeSerializerXML serializer;
-    bool ok = serializer.LoadXmlFromFileHandle(tree, handle);
-    ok = ok && LoadFromStream(tree.GetRootNode());
-    const bool closed = TaAnimOk(CTaFileSystemUnCached::Close(handle));
-    return ok && closed;
+    return TaAnimLoadXmlFile(path, [this](const CTaScriptTreeNode* root) { return LoadFromStream(root); });
 }
 
 // --- managers --------------------------------------------------------------------------
 
-void CTaAnimationResManager::Initialize(const TTaString<char>& resourceFolder, const TTaString<char>& bigFilePath)
+const CTaIdentifier& TaAnimResourceTypeAnimation()
 {
-    (void)bigFilePath; // loose files only
-    if (m_bInitialized)
-        return;
-    m_bInitialized = true;
-    SetIdentifier(TaAnimIds().resource_type_animation);
-    CTaResourceManagerManager::GetInstance()->AddManager(this);
-    ScanForFileType(resourceFolder, TTaString<char>("anm"));
+    return TaAnimIds().resource_type_animation;
+}
+
+const CTaIdentifier& TaAnimResourceTypeLayout()
+{
+    return TaAnimIds().resource_type_animation_layout;
 }
 
 CTaPropertyAnimation* CTaAnimationResManager::CreateEmptyObject(const TTaString<char>& path)
@@ -160,34 +131,9 @@ CTaPropertyAnimation* CTaAnimationResManager::CreateEmptyObject(const TTaString<
     return new CTaPropertyAnimation(CTaIdentifier(CTaFilePath(path, false).getFileName()), CTaResource::e_status_unloaded);
 }
 
-CTaPropertyAnimation* CTaAnimationResManager::FindAnimation(const CTaIdentifier& identifier)
-{
-    if (identifier.IsNull())
-        return nullptr;
-    return Find(identifier);
-}
-
-void CTaAnimLayoutResManager::Initialize(const TTaString<char>& resourceFolder, const TTaString<char>& bigFilePath)
-{
-    (void)bigFilePath; // loose files only
-    if (m_bInitialized)
-        return;
-    m_bInitialized = true;
-    SetIdentifier(TaAnimIds().resource_type_animation_layout);
-    CTaResourceManagerManager::GetInstance()->AddManager(this);
-    ScanForFileType(resourceFolder, TTaString<char>("anmlyt"));
-}
-
 CTaAnimLayout* CTaAnimLayoutResManager::CreateEmptyObject(const TTaString<char>& path)
 {
     return new CTaAnimLayout(CTaIdentifier(CTaFilePath(path, false).getFileName()), CTaResource::e_status_unloaded);
-}
-
-CTaAnimLayout* CTaAnimLayoutResManager::FindLayout(const CTaIdentifier& identifier)
-{
-    if (identifier.IsNull())
-        return nullptr;
-    return Find(identifier);
 }
 
 // --- start-up --------------------------------------------------------------------------

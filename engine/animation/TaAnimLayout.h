@@ -24,10 +24,15 @@
 #include "core/TaString.h"
 #include "files/TaResource.h"
 #include "files/TaResourceManager.h"
+#include "files/TaResourceManagerManager.h"
 
 class CTaAnimNode;
 class CTaFileHandle;
 class CTaScriptTreeNode;
+
+// The type identifiers of the two managers.
+const CTaIdentifier& TaAnimResourceTypeAnimation();
+const CTaIdentifier& TaAnimResourceTypeLayout();
 
 class CTaAnimLayout : public CTaResource
 {
@@ -84,8 +89,36 @@ private:
     CTaAnimNode* m_pGraph = nullptr;
 };
 
+// What the managers of animations and layouts share: an initialisation that
+// runs once (identifier, registration with the resource-manager manager,
+// every loose file of one extension under the folder registered; big files
+// are not used) and lookups that refuse the default identifier.
+template <class T, class M>
+class TTaAnimResourceManager : public CTaResourceManager<T, M>
+{
+public:
+    bool IsInitialized() const { return m_bInitialized; }
+
+protected:
+    void InitializeOnce(const TTaString<char>& folder, const CTaIdentifier& type, const char* extension)
+    {
+        if (m_bInitialized)
+            return;
+        m_bInitialized = true;
+        this->SetIdentifier(type);
+        CTaResourceManagerManager::GetInstance()->AddManager(this);
+        this->ScanForFileType(folder, TTaString<char>(extension));
+    }
+    // Null for the default identifier; else the resource of that name,
+    // loaded on first use, or null.
+    T* FindNamed(const CTaIdentifier& identifier) { return identifier.IsNull() ? nullptr : this->Find(identifier); }
+
+private:
+    bool m_bInitialized = false;
+};
+
 // The property animations: loose ".anm" files, binary form.
-class CTaAnimationResManager : public CTaResourceManager<CTaPropertyAnimation, CTaAnimationResManager>,
+class CTaAnimationResManager : public TTaAnimResourceManager<CTaPropertyAnimation, CTaAnimationResManager>,
                                public CTaSingleton<CTaAnimationResManager>
 {
     friend class CTaSingleton<CTaAnimationResManager>;
@@ -93,26 +126,21 @@ class CTaAnimationResManager : public CTaResourceManager<CTaPropertyAnimation, C
 public:
     ~CTaAnimationResManager() override = default;
 
-    // Once (later calls do nothing): identifier "resource_type_animation",
-    // registration with the resource-manager manager, then every "anm" file
-    // of the folder registered. The big-file path is not used.
-    void Initialize(const TTaString<char>& resourceFolder, const TTaString<char>& bigFilePath);
-    bool IsInitialized() const { return m_bInitialized; }
-
+    // Once: identifier "resource_type_animation" and the "anm" files.
+    void Initialize(const TTaString<char>& resourceFolder, const TTaString<char>&)
+    {
+        InitializeOnce(resourceFolder, TaAnimResourceTypeAnimation(), "anm");
+    }
     // A new unloaded animation named by the path's file name.
     static CTaPropertyAnimation* CreateEmptyObject(const TTaString<char>& path);
-
-    // Null for the default identifier; else the animation of that name,
-    // loaded on first use, or null.
-    CTaPropertyAnimation* FindAnimation(const CTaIdentifier& identifier);
+    CTaPropertyAnimation* FindAnimation(const CTaIdentifier& identifier) { return FindNamed(identifier); }
 
 private:
     CTaAnimationResManager() = default;
-    bool m_bInitialized = false;
 };
 
 // The animation layouts: loose ".anmlyt" files, SML form.
-class CTaAnimLayoutResManager : public CTaResourceManager<CTaAnimLayout, CTaAnimLayoutResManager>,
+class CTaAnimLayoutResManager : public TTaAnimResourceManager<CTaAnimLayout, CTaAnimLayoutResManager>,
                                 public CTaSingleton<CTaAnimLayoutResManager>
 {
     friend class CTaSingleton<CTaAnimLayoutResManager>;
@@ -120,18 +148,16 @@ class CTaAnimLayoutResManager : public CTaResourceManager<CTaAnimLayout, CTaAnim
 public:
     ~CTaAnimLayoutResManager() override = default;
 
-    // As CTaAnimationResManager::Initialize, for "anmlyt" files and the
-    // identifier "resource_type_animation_layout".
-    void Initialize(const TTaString<char>& resourceFolder, const TTaString<char>& bigFilePath);
-    bool IsInitialized() const { return m_bInitialized; }
-
+    // Once: identifier "resource_type_animation_layout" and the "anmlyt" files.
+    void Initialize(const TTaString<char>& resourceFolder, const TTaString<char>&)
+    {
+        InitializeOnce(resourceFolder, TaAnimResourceTypeLayout(), "anmlyt");
+    }
     static CTaAnimLayout* CreateEmptyObject(const TTaString<char>& path);
-
-    CTaAnimLayout* FindLayout(const CTaIdentifier& identifier);
+    CTaAnimLayout* FindLayout(const CTaIdentifier& identifier) { return FindNamed(identifier); }
 
 private:
     CTaAnimLayoutResManager() = default;
-    bool m_bInitialized = false;
 };
 
 // Hands the resource start-up the initialisers of the skeleton animations,

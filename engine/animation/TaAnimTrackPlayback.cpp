@@ -39,7 +39,7 @@ void CTaAnimTrackPlaybackProperty::Update(float time)
 
 // --- transform tracks --------------------------------------------------------------
 
-CTaAnimTrackPlaybackTransforms::STrack::STrack() : m_property(&m_value)
+STaAnimTransformsTrack::STaAnimTransformsTrack() : m_property(&m_value)
 {
     for (int32_t& hint : m_keyHints)
         hint = -1;
@@ -84,29 +84,17 @@ CTaAnimTrackPlaybackTransforms::CTaAnimTrackPlaybackTransforms(const CTaArray<CT
         if (bone >= 0)
             ++kept;
     }
-    if (kept == 0)
-        return;
-    m_pEntries = new STrack[kept];
+    AllocateEntries(kept);
+    int32_t next = 0;
     for (int32_t j = 0; j < tracks.GetCount(); ++j)
     {
         if (bones[j] < 0)
             continue;
-        STrack& track = m_pEntries[m_count++];
+        STrack& track = m_pEntries[next++];
         track.m_pTracks = tracks[j];
         track.m_property.SetIdentifier(tracks[j]->GetIdentifier());
         track.m_property.SetBoneIndex(bones[j]);
     }
-}
-
-CTaAnimTrackPlaybackTransforms::~CTaAnimTrackPlaybackTransforms()
-{
-    delete[] m_pEntries;
-}
-
-void CTaAnimTrackPlaybackTransforms::RegisterProperties(CTaAnimAccumulator& accumulator)
-{
-    for (int32_t i = 0; i < m_count; ++i)
-        accumulator.PushResult(&m_pEntries[i].m_property);
 }
 
 void CTaAnimTrackPlaybackTransforms::Update(float time)
@@ -120,7 +108,7 @@ void CTaAnimTrackPlaybackTransforms::Update(float time)
 
 // --- skeleton animations -----------------------------------------------------------
 
-CTaAnimTrackPlaybackSkeleton::STrack::STrack() : m_property(&m_value)
+STaAnimSkeletonTrack::STaAnimSkeletonTrack() : m_property(&m_value)
 {
     m_property.SetValueType(e_value_type_transform);
 }
@@ -128,27 +116,12 @@ CTaAnimTrackPlaybackSkeleton::STrack::STrack() : m_property(&m_value)
 CTaAnimTrackPlaybackSkeleton::CTaAnimTrackPlaybackSkeleton(const CTaSkeletonAnimation* animation)
     : m_pAnimation(animation)
 {
-    const int32_t count = animation ? animation->GetBoneAnimationCount() : 0;
-    if (count <= 0)
-        return;
-    m_pEntries = new STrack[count];
-    m_count = count;
-    for (int32_t i = 0; i < count; ++i)
+    AllocateEntries(animation ? animation->GetBoneAnimationCount() : 0);
+    for (int32_t i = 0; i < m_count; ++i)
     {
         m_pEntries[i].m_property.SetIdentifier(CTaAnimSkeleton::GetDefaultBoneIdentifier(i));
         m_pEntries[i].m_property.SetBoneIndex(i);
     }
-}
-
-CTaAnimTrackPlaybackSkeleton::~CTaAnimTrackPlaybackSkeleton()
-{
-    delete[] m_pEntries;
-}
-
-void CTaAnimTrackPlaybackSkeleton::RegisterProperties(CTaAnimAccumulator& accumulator)
-{
-    for (int32_t i = 0; i < m_count; ++i)
-        accumulator.PushResult(&m_pEntries[i].m_property);
 }
 
 void CTaAnimTrackPlaybackSkeleton::Update(float time)
@@ -164,7 +137,7 @@ void CTaAnimTrackPlaybackSkeleton::Update(float time)
 
 CTaSkelAnimBonesIDs::CTaSkelAnimBonesIDs()
 {
-    char name[16];
+    char name[24];
     for (int32_t i = 0; i < COUNT; ++i)
     {
         std::snprintf(name, sizeof(name), "bone_%03d", static_cast<int>(i));

@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include "animation/TaAnimAccumulator.h"
 #include "animation/TaAnimProperty.h"
 #include "animation/TaAnimValue.h"
 #include "core/TaArray.h"
@@ -18,7 +19,6 @@
 
 #include <cstdint>
 
-class CTaAnimAccumulator;
 class CTaAnimPropertyTrack;
 class CTaAnimSkeleton;
 class CTaSkeletonAnimation;
@@ -36,6 +36,38 @@ public:
     virtual void RegisterProperties(CTaAnimAccumulator& accumulator) = 0;
     // Samples the tracks at that track time (seconds).
     virtual void Update(float time) = 0;
+};
+
+// The entries of a playback that publishes one animated property per entry
+// (each entry has an m_property): made once at their final count, so that
+// the properties' lent memory never moves, and published in entry order.
+template <class TEntry>
+class TTaAnimTrackPlaybackEntries : public CTaAnimTrackPlayback
+{
+public:
+    ~TTaAnimTrackPlaybackEntries() override { delete[] m_pEntries; }
+
+    void RegisterProperties(CTaAnimAccumulator& accumulator) override
+    {
+        for (int32_t i = 0; i < m_count; ++i)
+            accumulator.PushResult(&m_pEntries[i].m_property);
+    }
+
+    int32_t GetTrackCount() const { return m_count; }
+    const TEntry& GetTrack(int32_t i) const { return m_pEntries[i]; }
+
+protected:
+    // Only once, before anything is published.
+    void AllocateEntries(int32_t count)
+    {
+        if (count <= 0)
+            return;
+        m_pEntries = new TEntry[count];
+        m_count = count;
+    }
+
+    TEntry* m_pEntries = nullptr;
+    int32_t m_count = 0;
 };
 
 // One property track. The value keeps what the value type's creation gave it
@@ -65,23 +97,39 @@ private:
     int32_t m_keyHint = -1;
 };
 
+// One transform target: its tracks, the sampled transform (the identity until
+// sampled), one key hint per single-axis track (the first serves a transform
+// track) and the property whose memory is the value.
+struct STaAnimTransformsTrack
+{
+    STaAnimTransformsTrack();
+    STaAnimTransformsTrack(const STaAnimTransformsTrack&) = delete;
+    STaAnimTransformsTrack& operator=(const STaAnimTransformsTrack&) = delete;
+
+    const CTaTransformTracks* m_pTracks = nullptr;
+    CTaAnimTransform m_value;
+    int32_t m_keyHints[9];
+    // Lent m_value as its memory.
+    CTaAnimProperty m_property;
+};
+
+// One bone of a skeleton animation: the sampled transform and its property.
+struct STaAnimSkeletonTrack
+{
+    STaAnimSkeletonTrack();
+    STaAnimSkeletonTrack(const STaAnimSkeletonTrack&) = delete;
+    STaAnimSkeletonTrack& operator=(const STaAnimSkeletonTrack&) = delete;
+
+    CTaAnimTransform m_value;
+    CTaAnimProperty m_property;
+};
+
 // The transform tracks of an animation, each bound to a bone of the skeleton
 // (or to its place in the animation without one).
-class CTaAnimTrackPlaybackTransforms : public CTaAnimTrackPlayback
+class CTaAnimTrackPlaybackTransforms : public TTaAnimTrackPlaybackEntries<STaAnimTransformsTrack>
 {
 public:
-    struct STrack
-    {
-        STrack();
-        STrack(const STrack&) = delete;
-        STrack& operator=(const STrack&) = delete;
-
-        const CTaTransformTracks* m_pTracks = nullptr;
-        CTaAnimTransform m_value;
-        int32_t m_keyHints[9];
-        // Lent m_value as its memory.
-        CTaAnimProperty m_property;
-    };
+    typedef STaAnimTransformsTrack STrack;
 
     // A target is bound to the skeleton's bone of its identifier. A target
     // named like a default bone ("bone_007") that names no bone of the
@@ -91,49 +139,24 @@ public:
     // left out. Without a skeleton, target j is bone j.
     CTaAnimTrackPlaybackTransforms(const CTaArray<CTaTransformTracks*>& tracks, const CTaArray<uint64_t>* masks,
                                    const CTaAnimSkeleton* skeleton);
-    ~CTaAnimTrackPlaybackTransforms() override;
-
-    void RegisterProperties(CTaAnimAccumulator& accumulator) override;
     void Update(float time) override;
-
-    int32_t GetTrackCount() const { return m_count; }
-    const STrack& GetTrack(int32_t i) const { return m_pEntries[i]; }
 
     // The bone a target is bound to in the skeleton, or -1 (the rule above).
     static int32_t FindBone(const CTaAnimSkeleton& skeleton, const CTaIdentifier& target, int32_t* hint);
-
-private:
-    STrack* m_pEntries = nullptr;
-    int32_t m_count = 0;
 };
 
 // The bones of a skeleton animation, named by the default bone identifiers.
-class CTaAnimTrackPlaybackSkeleton : public CTaAnimTrackPlayback
+class CTaAnimTrackPlaybackSkeleton : public TTaAnimTrackPlaybackEntries<STaAnimSkeletonTrack>
 {
 public:
-    struct STrack
-    {
-        STrack();
-        STrack(const STrack&) = delete;
-        STrack& operator=(const STrack&) = delete;
-
-        CTaAnimTransform m_value;
-        CTaAnimProperty m_property;
-    };
+    typedef STaAnimSkeletonTrack STrack;
 
     explicit CTaAnimTrackPlaybackSkeleton(const CTaSkeletonAnimation* animation);
-    ~CTaAnimTrackPlaybackSkeleton() override;
 
-    void RegisterProperties(CTaAnimAccumulator& accumulator) override;
     void Update(float time) override;
-
-    int32_t GetTrackCount() const { return m_count; }
-    const STrack& GetTrack(int32_t i) const { return m_pEntries[i]; }
 
 private:
     const CTaSkeletonAnimation* m_pAnimation;
-    STrack* m_pEntries = nullptr;
-    int32_t m_count = 0;
 };
 
 // The identifiers of "bone_000" to "bone_127".

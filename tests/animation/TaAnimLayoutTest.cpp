@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ta_anim_layout_test
 {
 
 namespace fs = std::filesystem;
@@ -120,8 +120,6 @@ protected:
 private:
     TTaString<char> m_previousGeneric;
 };
-
-} // namespace
 
 // --- transition tables ---------------------------------------------------------------
 
@@ -393,7 +391,9 @@ TEST_F(TaAnimLayoutTest, BadLayoutFilesFailCleanly)
         EXPECT_EQ(layout->GetTransitions().GetCount(), c.keepsTransitions ? 1 : 0);
         EXPECT_EQ(layout->GetTransitions().GetExisting(7, 7), nullptr);
         if (!c.loads)
+        {
             EXPECT_EQ(layout->GetGraph(), nullptr);
+        }
     }
     CTaAnimLayout missing(CTaIdentifier("missing"), CTaResource::e_status_unloaded);
     EXPECT_FALSE(missing.LoadFromStream(File("Other/none.anmlyt")));
@@ -475,3 +475,5 @@ TEST_F(TaAnimLayoutTest, StartUpInitialisesTheAnimationKinds)
     CTaSkeletonAnimationManager::DeleteInstance();
     CTaGlobalSettings::GetInstance()->SetResourcePath(previous);
 }
+
+} // namespace ta_anim_layout_test
