@@ -542,10 +542,15 @@ bool CTaAnimNode::SaveDatasToStream(CTaScriptTreeNode* node) const
 
 bool CTaAnimNode::LoadDatasFromStream(const CTaScriptTreeNode* node)
 {
+    LoadReflectedValues(node, nullptr);
+    return true;
+}
+
+void CTaAnimNode::LoadReflectedValues(const CTaScriptTreeNode* node, TaReflectedValueCallback callback)
+{
     CTaScriptTreeNode* dataSet = node ? node->FindChild(TaAnimIds().data_set) : nullptr;
     if (dataSet)
-        TaLoadReflectedValues(this, GetReflectionInformationArray(), dataSet, nullptr);
-    return true;
+        TaLoadReflectedValues(this, GetReflectionInformationArray(), dataSet, callback);
 }
 
 bool CTaAnimNode::SaveToStream(CTaScriptTreeNode* parent) const

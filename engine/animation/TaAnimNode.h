@@ -18,6 +18,7 @@
 #include "core/TaIdentifier.h"
 #include "core/TaRtti.h"
 #include "core/TaRttiRecords.h"
+#include "files/TaReflectedValues.h"
 
 #include <cstdint>
 
@@ -165,6 +166,9 @@ protected:
     void InternalOnSubHierarchyRemoved(CTaAnimNode* node);
     void InternalSetComponent(CTaAnimComponent* component);
     void UpdateHierarchyRoot(CTaAnimNode* root);
+    // The values of the node's "data_set" child, when it has one, into the
+    // reflected members; the callback receives the values not read.
+    void LoadReflectedValues(const CTaScriptTreeNode* node, TaReflectedValueCallback callback);
     // Cross-fades the playback before the last into the last: false without
     // two playbacks, without data (given or in the layout's table) or with a
     // duration not above 0.

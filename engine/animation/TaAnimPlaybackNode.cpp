@@ -268,9 +268,7 @@ bool CTaAnimPlaybackNode::SaveDatasToStream(CTaScriptTreeNode* node) const
 bool CTaAnimPlaybackNode::LoadDatasFromStream(const CTaScriptTreeNode* node)
 {
     m_bDeleteWhenStopped = false;
-    CTaScriptTreeNode* dataSet = node ? node->FindChild(TaAnimIds().data_set) : nullptr;
-    if (dataSet)
-        TaLoadReflectedValues(this, GetReflectionInformationArray(), dataSet, &LoadResourceValue);
+    LoadReflectedValues(node, &LoadResourceValue);
     if (m_pAnimation)
         m_time.SetCycle(m_pAnimation->GetDuration());
     return true;

@@ -395,6 +395,21 @@ TEST_F(TaAnimLayoutTest, BadLayoutFilesFailCleanly)
             EXPECT_EQ(layout->GetGraph(), nullptr);
         }
     }
+    // Graphs nested as deep as the script trees go load; deeper files are refused.
+    for (int depth : {1000, 1100})
+    {
+        SCOPED_TRACE(depth);
+        std::string text = "<layout>";
+        for (int i = 0; i < depth; ++i)
+            text += "<node type=\"CTaAnimNode\" id=\"n\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</node>";
+        text += "</layout>";
+        WriteText("Other/deep.anmlyt", text);
+        CTaAnimLayout deep(CTaIdentifier("deep"), CTaResource::e_status_unloaded);
+        EXPECT_EQ(deep.LoadFromStream(File("Other/deep.anmlyt")), depth < 1024);
+    }
+
     CTaAnimLayout missing(CTaIdentifier("missing"), CTaResource::e_status_unloaded);
     EXPECT_FALSE(missing.LoadFromStream(File("Other/none.anmlyt")));
     EXPECT_FALSE(missing.LoadFromStream(static_cast<const CTaScriptTreeNode*>(nullptr)));
