@@ -382,6 +382,11 @@ void CTaAnimNode::TransitionDelete(CTaAnimNode* node)
 
 void CTaAnimNode::UpdateTransitions(float delta)
 {
+    // The sources of the transitions that end are deleted after the walk:
+    // deleting one drops the transitions into it, which would move the list
+    // under the walk. A node holds at most 8 playbacks, so at most 7 end.
+    CTaAnimPlaybackNode* ended[MAX_PLAYBACKS];
+    int32_t endedCount = 0;
     int32_t i = 0;
     while (i < m_transitions.GetCount())
     {
@@ -392,9 +397,18 @@ void CTaAnimNode::UpdateTransitions(float delta)
         }
         CTaAnimPlaybackNode* from = m_transitions[i].GetFrom();
         m_transitions.RemoveAt(i);
-        if (from)
+        bool listed = !from;
+        for (int32_t k = 0; k < endedCount && !listed; ++k)
+            listed = ended[k] == from;
+        if (listed)
+            continue;
+        if (endedCount < MAX_PLAYBACKS)
+            ended[endedCount++] = from;
+        else
             DetachAndDelete(from);
     }
+    for (int32_t k = 0; k < endedCount; ++k)
+        DetachAndDelete(ended[k]);
 }
 
 // --- search and copy -----------------------------------------------------------------

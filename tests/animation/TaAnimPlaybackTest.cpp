@@ -457,7 +457,7 @@ TEST(TaAnimPlaybackNode, PlaybacksWithoutAndWithTransitions)
     EXPECT_TRUE(graph.layer->GetTransitions().IsEmpty());
 }
 
-TEST(TaAnimPlaybackNode, StoppingTheDestinationEndsItsTransition)
+TEST(TaAnimPlaybackNode, StoppedDestinationsAndTransitionsEndingTogether)
 {
     SLayerGraph graph;
     AnimationPtr a = MakeAnimation("anim_a", 1.0f);
@@ -471,6 +471,16 @@ TEST(TaAnimPlaybackNode, StoppingTheDestinationEndsItsTransition)
     EXPECT_EQ(graph.Playing(), std::vector<const CTaPropertyAnimation*>({a.get()}));
     graph.root->Update(0.6f);
     EXPECT_EQ(graph.Playing(), std::vector<const CTaPropertyAnimation*>({a.get()}));
+
+    // Chained cross-fades that end in one update take their sources with them.
+    AnimationPtr c = MakeAnimation("anim_c", 1.0f);
+    graph.layer->Playback(b.get(), 1.0f, kLoop, nullptr, &fade);
+    graph.layer->Playback(c.get(), 1.0f, kLoop, nullptr, &fade);
+    ASSERT_EQ(graph.layer->GetTransitions().GetCount(), 2);
+    graph.root->Update(1.0f);
+    EXPECT_EQ(graph.Playing(), std::vector<const CTaPropertyAnimation*>({c.get()}));
+    EXPECT_TRUE(graph.layer->GetTransitions().IsEmpty());
+    EXPECT_EQ(graph.Newest()->GetWeight().GetTransitionWeight(), 1.0f);
 }
 
 TEST(TaAnimPlaybackNode, BackwardPlaybackStartsAtTheEndAndTurnsRound)
