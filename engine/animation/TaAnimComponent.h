@@ -1,11 +1,13 @@
 // TaAnimComponent.h -- the animation component as the graph sees it: the
 // object it animates (what "self" names in property paths), its skeleton, the
-// layout whose graph it copies, its graph instance, the registry of the nodes
-// that belong to it, its animations by identifier and the target of its
-// events. The full component (playing, updating, the animation plugin) grows
+// layout whose graph it copies (and whose transition table its nodes read),
+// its graph instance, the registry of the nodes that belong to it, its
+// animations by identifier (the managed property animations) and the target
+// of its events. The full component (playing, updating, the animation plugin) grows
 // from this class.
 #pragma once
 
+#include "animation/TaAnimLayout.h"
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 
@@ -29,9 +31,9 @@ public:
     const CTaAnimSkeleton* GetSkeleton() const { return m_pSkeleton; }
     void SetSkeleton(const CTaAnimSkeleton* skeleton) { m_pSkeleton = skeleton; }
 
-    // The graph of the layout the component was made from (null without one).
-    const CTaAnimNode* GetLayoutGraph() const { return m_pLayoutGraph; }
-    void SetLayoutGraph(const CTaAnimNode* graph) { m_pLayoutGraph = graph; }
+    // The layout the component was made from (null without one); not owned.
+    CTaAnimLayout* GetLayout() const { return m_pLayout; }
+    void SetLayout(CTaAnimLayout* layout) { m_pLayout = layout; }
 
     // The root of the graph that plays on the object.
     CTaAnimNode* GetGraphInstance() const { return m_pGraphInstance; }
@@ -42,20 +44,10 @@ public:
     void UnregisterNode(CTaAnimNode* node) { m_nodes.Remove(node); }
     const CTaArray<CTaAnimNode*>& GetNodes() const { return m_nodes; }
 
-    // The component's animation of that identifier; null when none.
+    // The managed animation of that identifier; null when none.
     const CTaPropertyAnimation* GetAnimation(const CTaIdentifier& identifier) const
     {
-        for (int32_t i = 0; i < m_animationIds.GetCount(); ++i)
-        {
-            if (m_animationIds[i] == identifier)
-                return m_animations[i];
-        }
-        return nullptr;
-    }
-    void AddAnimation(const CTaIdentifier& identifier, const CTaPropertyAnimation* animation)
-    {
-        m_animationIds.Add(identifier);
-        m_animations.Add(animation);
+        return CTaAnimationResManager::GetInstance()->FindAnimation(identifier);
     }
 
     // The object that receives the animations' events (the owner by default).
@@ -65,10 +57,8 @@ public:
 private:
     CTaObject* m_pOwner = nullptr;
     const CTaAnimSkeleton* m_pSkeleton = nullptr;
-    const CTaAnimNode* m_pLayoutGraph = nullptr;
+    CTaAnimLayout* m_pLayout = nullptr;
     CTaAnimNode* m_pGraphInstance = nullptr;
     CTaArray<CTaAnimNode*> m_nodes;
-    CTaArray<CTaIdentifier> m_animationIds;
-    CTaArray<const CTaPropertyAnimation*> m_animations;
     CTaObject* m_pEventTarget = nullptr;
 };

@@ -4,6 +4,9 @@
 
 #include "animation/TaAnimComponent.h"
 #include "animation/TaAnimInternal.h"
+#include "animation/TaAnimLayout.h"
+#include "animation/TaAnimPlaybackNode.h"
+#include "animation/TaPropertyAnimation.h"
 #include "core/TaReflectionInformation.h"
 #include "files/TaReflectedValues.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -134,7 +137,10 @@ void CTaAnimNode::InternalOnChildRemoved(CTaAnimNode* child)
     if (IsBeingDestroyed())
         return;
     if (IsPlayback(child))
+    {
         m_playbacks.Remove(child);
+        TransitionDelete(child);
+    }
     OnChildRemoved(child);
 }
 
@@ -191,13 +197,16 @@ bool CTaAnimNode::IsComponentGraphInstance() const
 
 bool CTaAnimNode::IsComponentLayoutGraph() const
 {
-    return m_pComponent && m_pComponent->GetLayoutGraph() == this;
+    const CTaAnimLayout* layout = m_pComponent ? m_pComponent->GetLayout() : nullptr;
+    return layout && layout->GetGraph() == this;
 }
 
 // --- per frame -----------------------------------------------------------------------
 
 void CTaAnimNode::Update(float delta)
 {
+    if (!m_transitions.IsEmpty())
+        UpdateTransitions(delta);
     for (int32_t i = 0; i < m_childs.GetCount(); ++i)
         m_childs[i]->Update(delta);
     OnUpdate(delta);
@@ -209,6 +218,197 @@ const CTaPropertyAnimation* CTaAnimNode::GetAnimation(const CTaIdentifier& ident
     if (!m_pComponent || identifier.IsNull())
         return nullptr;
     return m_pComponent->GetAnimation(identifier);
+}
+
+// --- playing animations --------------------------------------------------------------
+
+namespace
+{
+// At most this many playbacks under one node: the blend stacks hold 8
+// contributions each.
+constexpr int32_t MAX_PLAYBACKS = 8;
+
+// Detached first, so that the parent drops the node's transitions.
+void DetachAndDelete(CTaAnimNode* node)
+{
+    node->SetParent(nullptr);
+    delete node;
+}
+} // namespace
+
+bool CTaAnimNode::Playback(const CTaPropertyAnimation* animation, float speed, EWrapModeEnum wrapMode,
+                           const CTaArray<uint64_t>* masks, const CTaAnimTransitionDatas* datas)
+{
+    if (!animation)
+        return false;
+    const int32_t count = m_playbacks.GetCount();
+    CTaAnimPlaybackNode* newest = count > 0 ? static_cast<CTaAnimPlaybackNode*>(m_playbacks[count - 1]) : nullptr;
+    CTaAnimPlaybackNode* previous = count > 1 ? static_cast<CTaAnimPlaybackNode*>(m_playbacks[count - 2]) : nullptr;
+    // Just below 0, a backward playback starts at the end of its cycle.
+    const float start = speed >= 0.0f ? 0.0f : -1e-37f;
+
+    if (newest && newest->GetAnimation() == animation)
+    {
+        newest->SetTime(start);
+        newest->SetPaused(false);
+        newest->SetWrapMode(wrapMode);
+        return true;
+    }
+
+    CTaAnimPlaybackNode* chosen = nullptr;
+    float progress = 0.0f;
+    bool created = false;
+    if (previous && previous->GetAnimation() == animation)
+    {
+        // Going back to the animation being left: the cross-fade turns round
+        // from where it stands.
+        chosen = previous;
+        if (!m_transitions.IsEmpty())
+        {
+            const int32_t last = m_transitions.GetCount() - 1;
+            const CTaAnimPlaybackNode* to = m_transitions[last].GetTo();
+            const float weight = to ? to->GetWeight().GetTransitionWeight() : 1.0f;
+            m_transitions.RemoveAt(last);
+            progress = 1.0f - weight;
+        }
+    }
+    else
+    {
+        if (count >= MAX_PLAYBACKS)
+            DetachAndDelete(m_playbacks[0]);
+        chosen = new CTaAnimPlaybackNode(animation->GetIdentifier(), animation, masks);
+        created = true;
+    }
+
+    // Attached again as the newest child and playback.
+    chosen->SetParent(nullptr);
+    if (!chosen->SetParent(this))
+    {
+        if (created)
+            delete chosen;
+        return false;
+    }
+    chosen->SetPaused(false);
+    if (chosen->m_speed * speed < 0.0f)
+        chosen->m_time.SetTime(chosen->m_time.GetCycleTime());
+    chosen->m_speed = speed;
+    chosen->m_wrapMode = wrapMode;
+    chosen->m_bDeleteWhenStopped = true;
+    if (created)
+        chosen->m_time.SetTime(start);
+
+    if (TransitionCreate(progress, datas))
+        return true;
+    // No cross-fade: the new animation replaces the others at once.
+    while (m_playbacks.GetCount() > 1)
+        DetachAndDelete(m_playbacks[0]);
+    return true;
+}
+
+bool CTaAnimNode::Playback(const CTaIdentifier& animation, float speed, EWrapModeEnum wrapMode,
+                           const CTaArray<uint64_t>* masks, const CTaAnimTransitionDatas* datas)
+{
+    if (animation.IsNull())
+        return false;
+    return Playback(GetAnimation(animation), speed, wrapMode, masks, datas);
+}
+
+CTaAnimPlaybackNode* CTaAnimNode::GetPlayback(const CTaIdentifier& animation) const
+{
+    if (animation.IsNull())
+        return nullptr;
+    for (CTaAnimNode* node : m_playbacks)
+    {
+        CTaAnimPlaybackNode* playback = static_cast<CTaAnimPlaybackNode*>(node);
+        if (playback->GetAnimation() && playback->GetAnimation()->GetIdentifier() == animation)
+            return playback;
+    }
+    return nullptr;
+}
+
+CTaAnimPlaybackNode* CTaAnimNode::GetPlayback(const CTaPropertyAnimation* animation) const
+{
+    for (CTaAnimNode* node : m_playbacks)
+    {
+        CTaAnimPlaybackNode* playback = static_cast<CTaAnimPlaybackNode*>(node);
+        if (playback->GetAnimation() == animation)
+            return playback;
+    }
+    return nullptr;
+}
+
+bool CTaAnimNode::TransitionCreate(float progress, const CTaAnimTransitionDatas* datas)
+{
+    const int32_t count = m_playbacks.GetCount();
+    if (count < 2)
+        return false;
+    CTaAnimPlaybackNode* from = static_cast<CTaAnimPlaybackNode*>(m_playbacks[count - 2]);
+    CTaAnimPlaybackNode* to = static_cast<CTaAnimPlaybackNode*>(m_playbacks[count - 1]);
+    if (!datas)
+    {
+        const CTaAnimLayout* layout = m_pComponent ? m_pComponent->GetLayout() : nullptr;
+        if (!layout || !from->GetAnimation() || !to->GetAnimation())
+            return false;
+        datas = layout->GetTransitions().GetExisting(from->GetAnimation()->GetIdentifier().GetCrc64(),
+                                                     to->GetAnimation()->GetIdentifier().GetCrc64());
+        if (!datas)
+            return false;
+    }
+    if (!(datas->GetDuration() > 0.0f))
+        return false;
+    m_transitions.Add(CTaAnimPlaybackTransition(from, to, datas, progress));
+    return true;
+}
+
+void CTaAnimNode::TransitionDelete(CTaAnimNode* node)
+{
+    for (int32_t i = 0; i < m_transitions.GetCount(); ++i)
+    {
+        if (m_transitions[i].GetFrom() != node)
+            continue;
+        if (CTaAnimPlaybackNode* to = m_transitions[i].GetTo())
+            to->GetWeight().SetTransitionWeight(1.0f);
+        m_transitions.RemoveAt(i);
+        break;
+    }
+    // A transition into the node that leaves cannot go on: it would drive the
+    // weight of a node that is gone.
+    for (int32_t i = m_transitions.GetCount() - 1; i >= 0; --i)
+    {
+        if (m_transitions[i].GetTo() == node)
+            m_transitions.RemoveAt(i);
+    }
+}
+
+void CTaAnimNode::UpdateTransitions(float delta)
+{
+    // The sources of the transitions that end are deleted after the walk:
+    // deleting one drops the transitions into it, which would move the list
+    // under the walk. A node holds at most 8 playbacks, so at most 7 end.
+    CTaAnimPlaybackNode* ended[MAX_PLAYBACKS];
+    int32_t endedCount = 0;
+    int32_t i = 0;
+    while (i < m_transitions.GetCount())
+    {
+        if (m_transitions[i].Update(delta) < 1.0f)
+        {
+            ++i;
+            continue;
+        }
+        CTaAnimPlaybackNode* from = m_transitions[i].GetFrom();
+        m_transitions.RemoveAt(i);
+        bool listed = !from;
+        for (int32_t k = 0; k < endedCount && !listed; ++k)
+            listed = ended[k] == from;
+        if (listed)
+            continue;
+        if (endedCount < MAX_PLAYBACKS)
+            ended[endedCount++] = from;
+        else
+            DetachAndDelete(from);
+    }
+    for (int32_t k = 0; k < endedCount; ++k)
+        DetachAndDelete(ended[k]);
 }
 
 // --- search and copy -----------------------------------------------------------------
@@ -356,10 +556,15 @@ bool CTaAnimNode::SaveDatasToStream(CTaScriptTreeNode* node) const
 
 bool CTaAnimNode::LoadDatasFromStream(const CTaScriptTreeNode* node)
 {
+    LoadReflectedValues(node, nullptr);
+    return true;
+}
+
+void CTaAnimNode::LoadReflectedValues(const CTaScriptTreeNode* node, TaReflectedValueCallback callback)
+{
     CTaScriptTreeNode* dataSet = node ? node->FindChild(TaAnimIds().data_set) : nullptr;
     if (dataSet)
-        TaLoadReflectedValues(this, GetReflectionInformationArray(), dataSet, nullptr);
-    return true;
+        TaLoadReflectedValues(this, GetReflectionInformationArray(), dataSet, callback);
 }
 
 bool CTaAnimNode::SaveToStream(CTaScriptTreeNode* parent) const
@@ -522,6 +727,7 @@ void CTaAnimNodeFactory::RegisterStandardNodes()
 {
     Register(CTaAnimNode::StaticGetTypeIdentifier(), &CTaAnimNode::StaticCreateInstance);
     Register(CTaAnimLayerNode::StaticGetTypeIdentifier(), &CTaAnimLayerNode::StaticCreateInstance);
+    Register(CTaAnimPlaybackNode::StaticGetTypeIdentifier(), &CTaAnimPlaybackNode::StaticCreateInstance);
 }
 
 void CTaAnimNodeFactory::Register(const CTaIdentifier& type, CreateFunction function)

@@ -13,14 +13,17 @@
 #pragma once
 
 #include "animation/TaAnimAccumulator.h"
+#include "animation/TaAnimPlaybackTransition.h"
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "core/TaRtti.h"
 #include "core/TaRttiRecords.h"
+#include "files/TaReflectedValues.h"
 
 #include <cstdint>
 
 class CTaAnimComponent;
+class CTaAnimPlaybackNode;
 class CTaPropertyAnimation;
 class CTaReflectionInformation;
 class CTaScriptTreeNode;
@@ -72,6 +75,14 @@ public:
     virtual ~CTaAnimNode();
     // False, nothing changed, when refused.
     virtual bool SetParent(CTaAnimNode* parent);
+    // Plays the animation in a playback node among the children: the newest
+    // playback when it plays it already (restarted, no transition), the one
+    // before it when the node goes back to it, else a new one (the oldest is
+    // deleted beyond 8). With transition data, or an entry of the layout's
+    // transition table, the previous playback cross-fades into it; without,
+    // it replaces the others at once. False for a null animation.
+    virtual bool Playback(const CTaPropertyAnimation* animation, float speed, EWrapModeEnum wrapMode,
+                          const CTaArray<uint64_t>* masks, const CTaAnimTransitionDatas* datas);
     virtual void OnSubHierarchyAdded(CTaAnimNode*) {}
     virtual void OnSubHierarchyRemoved(CTaAnimNode*) {}
     virtual void OnChildAdded(CTaAnimNode*) {}
@@ -116,6 +127,16 @@ public:
 
     // The component's animation of that identifier.
     const CTaPropertyAnimation* GetAnimation(const CTaIdentifier& identifier) const;
+    // The component's animation of that identifier played as above; false for
+    // the default identifier or an animation the component does not have.
+    bool Playback(const CTaIdentifier& animation, float speed, EWrapModeEnum wrapMode,
+                  const CTaArray<uint64_t>* masks, const CTaAnimTransitionDatas* datas);
+    // The playback child playing the animation of that name (null for the
+    // default identifier), or that animation.
+    CTaAnimPlaybackNode* GetPlayback(const CTaIdentifier& animation) const;
+    CTaAnimPlaybackNode* GetPlayback(const CTaPropertyAnimation* animation) const;
+    // The running cross-fades between playback children, oldest first.
+    const CTaArray<CTaAnimPlaybackTransition>& GetTransitions() const { return m_transitions; }
 
     // --- search and copy --------------------------------------------------------------
     static CTaAnimNode* Find(CTaAnimNode* node, const CTaIdentifier& identifier, const CTaRTTI* type,
@@ -145,6 +166,18 @@ protected:
     void InternalOnSubHierarchyRemoved(CTaAnimNode* node);
     void InternalSetComponent(CTaAnimComponent* component);
     void UpdateHierarchyRoot(CTaAnimNode* root);
+    // The values of the node's "data_set" child, when it has one, into the
+    // reflected members; the callback receives the values not read.
+    void LoadReflectedValues(const CTaScriptTreeNode* node, TaReflectedValueCallback callback);
+    // Cross-fades the playback before the last into the last: false without
+    // two playbacks, without data (given or in the layout's table) or with a
+    // duration not above 0.
+    bool TransitionCreate(float progress, const CTaAnimTransitionDatas* datas);
+    // Drops the transitions of a playback child that leaves.
+    void TransitionDelete(CTaAnimNode* node);
+    // Advances every transition; one that completes is removed and its
+    // source playback deleted.
+    void UpdateTransitions(float delta);
 
 private:
     static constexpr uint8_t FLAG_DESTROYING = 0x1;
@@ -160,6 +193,7 @@ private:
     CTaArray<CTaAnimNode*> m_childs;
     CTaAnimAccumulator m_accumulator;
     CTaArray<CTaAnimNode*> m_playbacks;
+    CTaArray<CTaAnimPlaybackTransition> m_transitions;
 };
 
 // A group of playbacks restricted to a set of bones (empty: all bones).
@@ -199,7 +233,7 @@ private:
     CTaArray<uint64_t> m_masks;
 };
 
-// Creates nodes by type identifier.
+// Creates nodes by type identifier (the three standard types registered).
 class CTaAnimNodeFactory
 {
 public:

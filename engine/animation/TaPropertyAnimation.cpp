@@ -435,35 +435,12 @@ bool CTaPropertyAnimation::LoadFromStream(const CTaScriptTreeNode* node)
 
 bool CTaPropertyAnimation::SaveToStream(const TTaString<char>& path) const
 {
-    TTaString<char> target = path;
-    if (target.GetLength() == 0)
-    {
-        target = CTaGlobalSettings::GetInstance()->GetGenericResourcePath();
-        target += "Resources\\Animations\\";
-        target += GetNameText(GetIdentifier());
-        target += ".anm";
-    }
-    TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "Saving property animation : \"%s\"", target.GetText());
-    CTaScriptTree tree;
-    CTaScriptTreeNode* root = tree.CreateRootNode(TaAnimIds().animation);
-    CTaScriptTreeSerializerXML serializer;
-    if (!root || !SaveToStream(root) || !serializer.Save(tree, target))
-    {
-        TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "Unable to save property animation file : \"%s\"\n", target.GetText());
-        return false;
-    }
-    return true;
+    return TaAnimSaveXmlFile(path, "Resources\\Animations\\", GetIdentifier(), ".anm", TaAnimIds().animation,
+                             "Saving property animation : \"%s\"", "Unable to save property animation file : \"%s\"\n",
+                             [this](CTaScriptTreeNode* root) { return SaveToStream(root); });
 }
 
 bool CTaPropertyAnimation::LoadFromStream(const TTaString<char>& path)
 {
-    CTaFileHandle* handle = nullptr;
-    if (!TaAnimOk(CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false)) || !handle)
-        return false;
-    CTaScriptTree tree;
-    CTaScriptTreeSerializerXML serializer;
-    bool ok = serializer.LoadXmlFromFileHandle(tree, handle);
-    ok = ok && LoadFromStream(tree.GetRootNode());
-    const bool closed = TaAnimOk(CTaFileSystemUnCached::Close(handle));
-    return ok && closed;
+    return TaAnimLoadXmlFile(path, [this](const CTaScriptTreeNode* root) { return LoadFromStream(root); });
 }

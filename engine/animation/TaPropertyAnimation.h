@@ -92,7 +92,8 @@ public:
     void ReleaseResource() override { Clear(); }
     bool LoadResourceFromFileHandle(CTaFileHandle* handle) override;
     EResourceType ResourceType() const override { return e_resource_type_animation; }
-    const char* ResourceDescription() const override { return GetResourceTypeName(e_resource_type_animation); }
+    const char* ResourceDescription() const override { return StaticResourceDescription(); }
+    static const char* StaticResourceDescription() { return GetResourceTypeName(e_resource_type_animation); }
     void GetResourceMemoryUsage(int& ram, int& vram) const override
     {
         ram = 0;
