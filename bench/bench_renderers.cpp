@@ -147,7 +147,7 @@ struct SEngine
             std::memcpy(vertices, kQuad, sizeof(kQuad));
             subMesh.UnmapVertices();
             subMesh.SetMaterial(CTaSubMesh::e_material_main, &Materials[size_t(m)]);
-            Meshes.emplace_back();
+            Meshes.emplace_back(CTaIdentifier("mesh"));
             Meshes.back().AddSubMesh(&SubMeshes.back());
         }
         for (int i = 0; i < kInstances; ++i)

@@ -67,9 +67,9 @@ public:
     }
     CTaMeshDynamic* GetMeshDynamic() const { return m_pMeshDynamic; }
     // The sub-meshes drawn: the mesh's, else the dynamic mesh's, else none.
-    const CTaSubMeshList* GetSubMeshes() const
+    const CTaMeshContent* GetSubMeshes() const
     {
-        return m_pMesh ? static_cast<const CTaSubMeshList*>(m_pMesh) : m_pMeshDynamic;
+        return m_pMesh ? static_cast<const CTaMeshContent*>(m_pMesh) : m_pMeshDynamic;
     }
     // No bound check.
     CTaSubMeshInstance* GetSubMeshInstance(int index) { return &m_aInstances[index]; }
@@ -120,7 +120,7 @@ protected:
 private:
     void RebuildInstances()
     {
-        const CTaSubMeshList* list = GetSubMeshes();
+        const CTaMeshContent* list = GetSubMeshes();
         const int count = list ? list->GetSubMeshCount() : 0;
         m_aInstances.SetCount(count);
         for (int i = 0; i < count; ++i)

@@ -27,7 +27,7 @@ void CTaStandardRenderer::AddEntity(CTaEntity3* entity)
     if (!entity || entity->IsHidden() || !entity->IsShow())
         return;
     // An entity with neither a mesh nor a dynamic mesh has nothing to file.
-    const CTaSubMeshList* subMeshes = entity->GetSubMeshes();
+    const CTaMeshContent* subMeshes = entity->GetSubMeshes();
     if (!subMeshes)
         return;
     for (int i = 0; i < subMeshes->GetSubMeshCount(); ++i)

@@ -97,7 +97,7 @@ protected:
     // A shown entity at (x, y, z) drawing a mesh of those sub-meshes.
     CTestEntity3* Entity(std::vector<CTaSubMesh*> subMeshes, CTaVector3 position = CTaVector3(0, 0, 0))
     {
-        m_meshes.emplace_back();
+        m_meshes.emplace_back(CTaIdentifier("mesh"));
         for (CTaSubMesh* subMesh : subMeshes)
             m_meshes.back().AddSubMesh(subMesh);
         m_entities.push_back(std::make_unique<CTestEntity3>("e", &m_calls));

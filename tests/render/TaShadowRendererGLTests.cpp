@@ -86,7 +86,7 @@ protected:
     }
     CCaster* Entity(CTaSubMesh* subMesh, float z)
     {
-        m_meshes.emplace_back();
+        m_meshes.emplace_back(CTaIdentifier("mesh"));
         m_meshes.back().AddSubMesh(subMesh);
         m_entities.push_back(std::make_unique<CCaster>("caster", &m_calls));
         CCaster* entity = m_entities.back().get();
