@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 namespace
 {
@@ -70,7 +68,7 @@ const STaEnum::SEntry& CTaEntity2::EPivot::GetMaps()
 
 const STaObjectKind CTaEntity2Manager::KIND = {
     &TAID::entity2_manager, &TAID::entity2, {&TAID::entity2, &TAID::sprite}, &TAID::entity2,
-    "sprite", "%s%s_%s_%03d", false, false};
+    "sprite", "%s%03d", false, false}; // after "sprite<library>_<sprite>_" (GenerateAutoName)
 
 // --- the entity ----------------------------------------------------------------------------
 
@@ -349,17 +347,9 @@ CTaEntity2* CTaEntity2Manager::CreateEntity2AutoName(const CTaIdentifier& pool, 
 CTaIdentifier CTaEntity2Manager::GenerateAutoName(const CTaIdentifier& pool, const CTaIdentifier& spriteLibrary,
                                                   const CTaIdentifier& sprite) const
 {
-    const TTaString<char> library = spriteLibrary.DebugString();
-    const TTaString<char> name = sprite.DebugString();
-    for (int counter = 1;; ++counter)
-    {
-        const int length =
-            std::snprintf(nullptr, 0, KIND.autoNameFormat, KIND.namePrefix, library.GetText(), name.GetText(), counter);
-        std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1);
-        std::snprintf(text.data(), text.size(), KIND.autoNameFormat, KIND.namePrefix, library.GetText(), name.GetText(),
-                      counter);
-        const CTaIdentifier candidate(text.data());
-        if (!FindObject(pool, candidate))
-            return candidate;
-    }
+    // "%s%s_%s_%03d" of prefix, library, sprite and counter is the row's
+    // "%s%03d" of the prefix "sprite<library>_<sprite>_" and the counter.
+    const TTaString<char> prefix =
+        TTaString<char>(KIND.namePrefix) + spriteLibrary.DebugString() + "_" + sprite.DebugString() + "_";
+    return TaFindFreeAutoName(*this, pool, KIND.autoNameFormat, prefix.GetText());
 }
