@@ -6,9 +6,12 @@
 #include "files/TaDataSetInstance.h"
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
+#include "objects/TaEntity2.h"
 #include "objects/TaObjectKind.h"
 #include "objects/TaPrefabManager.h"
 #include "objects/TaPrefabResource.h"
+#include "objects/TaSprite.h"
+#include "objects/TaSpriteLibrary.h"
 #include "scene/TaLayerObject.h"
 
 #include <vector>
@@ -234,9 +237,20 @@ CTaMovable* CTaPrefab::CopyTemplate(CTaMovable* object, CTaMovable* parent)
     CTaPooledObjectManager* manager = Registry()->FindManager(object->GetManagerIdentifier());
     if (!manager)
         return nullptr;
-    // Sprite kinds add their library and sprite names to the prefix once
-    // that kind exists; every kind built so far uses its prefix alone.
-    const TTaString<char> base = manager->GetNamePrefix();
+    TTaString<char> base = manager->GetNamePrefix();
+    // A 2D entity's copy is named after what it shows, "sprite_<library>_<sprite>";
+    // one without library or sprite takes the prefix alone, as other kinds do.
+    if (type == id->entity2 || type == id->sprite)
+    {
+        const CTaEntity2* entity = static_cast<const CTaEntity2*>(object);
+        if (entity->GetSpriteLibrary() && entity->GetSprite())
+        {
+            TTaString<char> shown = entity->GetSpriteLibrary()->GetIdentifier().DebugString() + "_" +
+                                    entity->GetSprite()->GetIdentifier().DebugString();
+            shown.ToLower();
+            base = base + "_" + shown;
+        }
+    }
     const CTaIdentifier name = GeneratePrefabObjectIdentifier(CTaIdentifier(base));
     return static_cast<CTaMovable*>(object->Copy(name));
 }

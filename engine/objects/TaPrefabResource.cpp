@@ -20,6 +20,7 @@
 #include "objects/TaDummyAABB3.h"
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
+#include "objects/TaEntity2.h"
 #include "objects/TaPoint.h"
 #include "objects/TaPointManager.h"
 #include "objects/TaPrefab.h"
@@ -49,6 +50,8 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
 {
     const TAID* id = TAID::GetSingleton();
     const CTaIdentifier& kind = node->GetIdentifier();
+    if (kind == id->entity2 || kind == id->sprite)
+        return new CTaEntity2(pool, name);
     if (kind == id->ruler)
         return new CTaRuler(pool, name);
     if (kind == id->camera)

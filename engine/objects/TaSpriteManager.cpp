@@ -2,12 +2,46 @@
 
 #include <initializer_list>
 
+#include "core/TaId.h"
+#include "files/TaFilePath.h"
+#include "files/TaResourceManagerManager.h"
+#include "files/TaResourceStartup.h"
 #include "render/TaShader.h"
 
-void CTaSpriteManager::Initialize(const TTaString<char>&)
+namespace
 {
-    if (m_pShader)
-        return;
+
+void TaStartupInitializeSpriteLibraries(const STaResourceKindPaths& paths)
+{
+    CTaSpriteManager::GetInstance()->Initialize(paths.bigFiles.GetCount() ? paths.bigFiles[0] : TTaString<char>());
+}
+
+void TaStartupReleaseSpriteLibraries()
+{
+    if (CTaSpriteManager::IsInstanced())
+        CTaSpriteManager::GetInstance()->Release();
+}
+
+} // namespace
+
+CTaSpriteLibrary* CTaSpriteManager::CreateEmptyObject(const TTaString<char>& path)
+{
+    return new CTaSpriteLibrary(CTaIdentifier(CTaFilePath(path, false).getFileName()));
+}
+
+void CTaSpriteManager::Initialize(const TTaString<char>& bigFilePath)
+{
+    // A second start begins afresh: the big file is not registered twice.
+    Release();
+    SetIdentifier(TAID::GetSingleton()->resource_type_sprite_library);
+    CTaResourceManagerManager::GetInstance()->AddManager(this);
+    FindShader();
+    if (!bigFilePath.IsEmpty())
+        ScanBigFile(bigFilePath);
+}
+
+void CTaSpriteManager::FindShader()
+{
     m_pShader = CTaShaderManager::GetInstance()->FindShader(CTaIdentifier("singletexture.fx"));
     if (!m_pShader)
         return;
@@ -25,7 +59,7 @@ void CTaSpriteManager::Initialize(const TTaString<char>&)
     m_hTechniqueFrozenTile = m_pShader->GetTechniqueHandle("DefaultTechniqueFrozen_Tile");
 }
 
-void CTaSpriteManager::Release()
+void CTaSpriteManager::ForgetShader()
 {
     m_pShader = nullptr;
     for (const char** handle :
@@ -33,4 +67,34 @@ void CTaSpriteManager::Release()
           &m_hTechniqueDefault, &m_hTechniquePickBuffer, &m_hTechniqueFrozen, &m_hTechniqueDefaultTile,
           &m_hTechniquePickBufferTile, &m_hTechniqueFrozenTile})
         *handle = nullptr;
+}
+
+void CTaSpriteManager::Release()
+{
+    ForgetShader();
+    if (CTaResourceManagerManager::IsInstanced())
+        CTaResourceManagerManager::GetInstance()->RemoveManager(this);
+    CTaResourceManager::Release();
+}
+
+CTaArray<CTaIdentifier> CTaSpriteManager::GetSpriteNameArray()
+{
+    CTaArray<CTaIdentifier> names;
+    for (int32_t l = 0; l < GetSpriteLibraryCount(); ++l)
+    {
+        CTaSpriteLibrary* library = GetSpriteLibrary(l);
+        for (int32_t s = 0; s < library->GetSpriteCount(); ++s)
+        {
+            const CTaSprite* sprite = library->GetSprite(s);
+            const TTaString<char> suffix = TTaString<char>(".") + sprite->GetIdentifier().DebugString();
+            names.Add(library->GetIdentifier().Append(suffix.GetText()));
+        }
+    }
+    return names;
+}
+
+void TaInstallSpriteLibraryResourceKind()
+{
+    TaSetResourceKindHooks(e_resource_kind_sprite_libraries, &TaStartupInitializeSpriteLibraries,
+                           &TaStartupReleaseSpriteLibraries);
 }

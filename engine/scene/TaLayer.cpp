@@ -5,6 +5,9 @@
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeNode.h"
+#include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaEntity2.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaRuler.h"
 #include "particles/TaParticleSystemInstance.h"
@@ -290,12 +293,16 @@ bool CTaLayer::SerializeTo(CTaScriptTreeNode*)
 void CTaLayer::Render2dPickBuffer()
 {
     CTaDisplayDriver::GetInstance()->SetBlendNone();
+    const CTaCamera* camera = CTaCameraManager::GetInstance()->GetCurrentCamera();
+    const CTaMatrix44 viewProjection = camera ? camera->GetViewProjectionMatrix() : CTaMatrix44(1);
     for (CTaLayerObject* object : m_aShown)
     {
         const CTaRGBA<float> colour = CTaPickIdRegistry::ColorOfId(object->GetPickId());
-        // 2D entities and text zones draw themselves here too, with their kinds.
+        // Text zones draw themselves here too, with their kind.
         if (object->GetType() == CTaLayerObject::e_type_ruler)
             static_cast<CTaRuler*>(object)->RenderPickBuffer(colour);
+        else if (object->GetType() == CTaLayerObject::e_type_entity2)
+            static_cast<CTaEntity2*>(object)->RenderPickBuffer(viewProjection, colour);
     }
 }
 

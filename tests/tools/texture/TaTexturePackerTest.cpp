@@ -4,7 +4,7 @@
 // that leave unchanged outputs alone.
 #include "TaSpriteToolsTestSupport.h"
 
-#include "TaSpriteTools/TaSpriteInfo.h"
+#include "objects/TaSpriteInfo.h"
 #include "TaSpriteTools/TaTextureBank.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "TaSpriteTools/TaTexturePacker.h"
 
-#include "TaSpriteTools/TaSpriteInfo.h"
+#include "objects/TaSpriteInfo.h"
 #include "TaSpriteTools/TaSpriteTga.h"
 #include "TaSpriteTools/TaSpriteToolFiles.h"
 #include "TaSpriteTools/TaTextureBank.h"
