@@ -254,9 +254,22 @@ float CTaCurveShape::GetTimeAtDistance(float d) const
     if (!(d > 0.0f))
         return 0.0f;
     const int m = m_aSegments.GetCount();
-    int s = 0;
-    while (s < m && !(m_aSegments[s].table[TABLE_SIZE - 1] > d))
-        ++s;
+    // The first segment whose end distance is above d; the ends grow along
+    // the curve, so a binary search finds the one a scan would.
+    int first = 0;
+    int count = m;
+    while (count > 0)
+    {
+        const int half = count / 2;
+        if (!(m_aSegments[first + half].table[TABLE_SIZE - 1] > d))
+        {
+            first += half + 1;
+            count -= half + 1;
+        }
+        else
+            count = half;
+    }
+    const int s = first;
     if (s == m)
         return 1.0f;
     const float* table = m_aSegments[s].table;

@@ -11,8 +11,9 @@
 // (BuildSegments). Everything else is written once here.
 //
 // Costs: every change through the list operations rebuilds the whole curve
-// (ten position evaluations per segment); a query by distance is a linear
-// scan over the segments and a four-step binary search. A curve holds at
+// (ten position evaluations per segment); a query by distance is a binary
+// search over the segments' end distances and a four-step binary search
+// in the segment's table. A curve holds at
 // most 128 control points. Main thread only.
 #pragma once
 
