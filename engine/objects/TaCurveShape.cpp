@@ -8,6 +8,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "math/TaVector4.h"
 #include "objects/TaControlPoint.h"
 #include "render/TaDisplayDriver.h"
 #include "render/primitives/TaPrimitiveShapes.h"
@@ -180,6 +181,32 @@ void CTaCurveShape::ResizeSegments(int n)
     m_aSegments.SetCount(n);
     for (int32_t i = before; i < n; ++i)
         m_aSegments[i] = SSegment();
+}
+
+CTaControlPoint* CTaCurveShape::AppendClosingPoint(const CTaVector3& position)
+{
+    if (!m_bClosed)
+        return nullptr;
+    CTaControlPoint* closing = new CTaControlPoint(position);
+    m_aControlPoints.Add(closing);
+    return closing;
+}
+
+void CTaCurveShape::RemoveClosingPoint(CTaControlPoint* closing)
+{
+    if (!closing)
+        return;
+    m_aControlPoints.Remove(closing);
+    delete closing;
+}
+
+void CTaCurveShape::SetSegment(int s, const CTaMatrix44& basis, const CTaVector3& g0, const CTaVector3& g1,
+                               const CTaVector3& g2, const CTaVector3& g3)
+{
+    CTaCubicInterpolator3& cubic = m_aSegments[s].cubic;
+    cubic.x.Set(basis, CTaVector4(g0.x, g1.x, g2.x, g3.x));
+    cubic.y.Set(basis, CTaVector4(g0.y, g1.y, g2.y, g3.y));
+    cubic.z.Set(basis, CTaVector4(g0.z, g1.z, g2.z, g3.z));
 }
 
 // --- the curve -----------------------------------------------------------------------

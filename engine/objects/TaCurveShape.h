@@ -161,7 +161,15 @@ protected:
 
     // The segment array resized to n entries (new ones zero).
     void ResizeSegments(int n);
-    SSegment& SegmentAt(int index) { return m_aSegments[index]; }
+    // A closed curve runs back to its first point through a stand-in copy of
+    // it at `position`, appended for the build only (null when open); the
+    // second call takes it out and deletes it.
+    CTaControlPoint* AppendClosingPoint(const CTaVector3& position);
+    void RemoveClosingPoint(CTaControlPoint* closing);
+    // Segment s's cubic per axis from the basis and the four geometry points
+    // (coefficient j is row j of the basis times the geometry).
+    void SetSegment(int s, const CTaMatrix44& basis, const CTaVector3& g0, const CTaVector3& g1,
+                    const CTaVector3& g2, const CTaVector3& g3);
 
 private:
     bool m_bClosed;

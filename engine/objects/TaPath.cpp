@@ -129,12 +129,7 @@ CTaPathPoint::~CTaPathPoint()
 
 void CTaPathPoint::Release()
 {
-    if (CTaMovable* parent = GetPointParent())
-    {
-        SetPointParent(nullptr);
-        CTaPoint* self = this;
-        parent->RemovePoint(self, true);
-    }
+    LeaveOwner();
     CTaControlPoint::Release();
 }
 
@@ -152,22 +147,12 @@ const CTaArray<CTaReflectionInformation>& CTaPathPoint::GetReflectionInformation
 
 CTaObject* CTaPathPoint::Copy(const CTaIdentifier& name) const
 {
-    CTaPathPoint* copy = new CTaPathPoint(*this);
-    if (name != PathEmpty())
-        copy->SetIdentifier(name);
-    copy->DuplicateDataSets(*this);
-    CTaPointManager* points = CTaPointManager::GetInstance();
-    if (!points->ObjectAlreadyExists(copy))
-        points->AddObject(GetPoolIdentifier(), copy);
-    return copy;
+    return FinishPointCopy(new CTaPathPoint(*this), &name, true);
 }
 
 CTaObject* CTaPathPoint::Duplicate() const
 {
-    CTaPathPoint* copy = new CTaPathPoint(*this);
-    copy->SetIdentifier(CTaPooledObjectManagerManager::GetInstance()->GenerateIdentifierSuffix(GetIdentifier()));
-    copy->DuplicateDataSets(*this);
-    return copy;
+    return FinishPointCopy(new CTaPathPoint(*this), nullptr, false);
 }
 
 bool CTaPathPoint::SerializeFrom(CTaScriptTreeNode* node)

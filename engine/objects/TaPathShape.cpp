@@ -1,7 +1,6 @@
 #include "objects/TaPathShape.h"
 
 #include "core/TaId.h"
-#include "math/TaVector4.h"
 #include "objects/TaControlPoint.h"
 #include "objects/TaPathTangentPoint.h"
 
@@ -33,13 +32,6 @@ CTaVector3 PathShapeHandleTowards(const CTaVector3& point, const CTaVector3& tar
     return point + direction * kPathShapeHandleLength;
 }
 
-void PathShapeSetCubics(CTaCubicInterpolator3& cubic, const CTaMatrix44& basis, const CTaVector3& g0, const CTaVector3& g1,
-               const CTaVector3& g2, const CTaVector3& g3)
-{
-    cubic.x.Set(basis, CTaVector4(g0.x, g1.x, g2.x, g3.x));
-    cubic.y.Set(basis, CTaVector4(g0.y, g1.y, g2.y, g3.y));
-    cubic.z.Set(basis, CTaVector4(g0.z, g1.z, g2.z, g3.z));
-}
 } // namespace
 
 CTaPathShape::CTaPathShape(const CTaIdentifier& name, EStatus status)
@@ -61,14 +53,7 @@ void CTaPathShape::BuildSegments()
 {
     CTaArray<CTaControlPoint*>& points = GetControlPoints();
     ResizeSegments(0);
-    // A closed curve runs back to the first point through a stand-in copy of
-    // it at the end of the list, for the build only.
-    CTaControlPoint* closing = nullptr;
-    if (IsClosed())
-    {
-        closing = new CTaControlPoint(points[0]->GetWorldPosition());
-        points.Add(closing);
-    }
+    CTaControlPoint* closing = AppendClosingPoint(points[0]->GetWorldPosition());
     const int m = points.GetCount();
     for (int i = 0; i < m; ++i)
     {
@@ -100,17 +85,13 @@ void CTaPathShape::BuildSegments()
         {
             const CTaVector3 t0 = p0 - start->GetIn()->GetWorldPosition();
             const CTaVector3 t1 = end->GetOut()->GetWorldPosition() - end->GetWorldPosition();
-            PathShapeSetCubics(SegmentAt(s).cubic, PathShapeHermiteBasis(), p0, p1, t0, t1);
+            SetSegment(s, PathShapeHermiteBasis(), p0, p1, t0, t1);
         }
         else if (type == EType::e_type_bezier)
         {
-            PathShapeSetCubics(SegmentAt(s).cubic, PathShapeBezierBasis(), p0, start->GetOut()->GetWorldPosition(),
+            SetSegment(s, PathShapeBezierBasis(), p0, start->GetOut()->GetWorldPosition(),
                       end->GetIn()->GetWorldPosition(), p1);
         }
     }
-    if (closing)
-    {
-        points.RemoveAt(points.GetCount() - 1);
-        delete closing;
-    }
+    RemoveClosingPoint(closing);
 }

@@ -3,7 +3,6 @@
 #include "core/TaId.h"
 #include "files/TaFilePath.h"
 #include "files/TaResourceManagerManager.h"
-#include "math/TaVector4.h"
 #include "objects/TaControlPoint.h"
 #include "render/primitives/TaPrimitiveShapes.h"
 
@@ -44,12 +43,7 @@ void CTaShape::BuildSegments()
 {
     CTaArray<CTaControlPoint*>& points = GetControlPoints();
     ResizeSegments(0);
-    CTaControlPoint* closing = nullptr;
-    if (IsClosed())
-    {
-        closing = new CTaControlPoint(points[0]->GetRelativePosition());
-        points.Add(closing);
-    }
+    CTaControlPoint* closing = AppendClosingPoint(points[0]->GetRelativePosition());
     const int m = points.GetCount();
     auto at = [&](int i) { return points[i]->GetRelativePosition(); };
     for (int s = 0; s + 1 < m; ++s)
@@ -71,16 +65,9 @@ void CTaShape::BuildSegments()
         const CTaVector3 q1 = at(s);
         const CTaVector3 q2 = at(s + 1);
         ResizeSegments(s + 1);
-        CTaCubicInterpolator3& cubic = SegmentAt(s).cubic;
-        cubic.x.Set(ShapeCatmullRomBasis(), CTaVector4(q0.x, q1.x, q2.x, q3.x));
-        cubic.y.Set(ShapeCatmullRomBasis(), CTaVector4(q0.y, q1.y, q2.y, q3.y));
-        cubic.z.Set(ShapeCatmullRomBasis(), CTaVector4(q0.z, q1.z, q2.z, q3.z));
+        SetSegment(s, ShapeCatmullRomBasis(), q0, q1, q2, q3);
     }
-    if (closing)
-    {
-        points.RemoveAt(points.GetCount() - 1);
-        delete closing;
-    }
+    RemoveClosingPoint(closing);
 }
 
 // --- CTaShapeInstance ---------------------------------------------------------------------

@@ -90,6 +90,27 @@ protected:
         return values;
     }
 
+    // A path "trail" of two points at (-16.5, 0.5) and (16.5, 0.5), each
+    // with its handles moved upright: in at y = inY, out at y = outY.
+    static CTaPath* TwoPointPath(float inY, float outY)
+    {
+        CTaPath* path = CTaPathManager::GetInstance()->CreatePath(Global(), CTaIdentifier("trail"));
+        for (float x : {-16.5f, 16.5f})
+        {
+            CTaPathPoint* point = new CTaPathPoint(Global(), TAID::GetSingleton()->empty_identifier);
+            point->SetRelativePosition(CTaVector3(x, 0.5f, 0), true);
+            CTaPointManager::GetInstance()->AddObject(Global(), point);
+            path->AddPoint(point);
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            CTaPathPoint* point = path->GetPoint(k);
+            point->GetIn()->SetWorldPosition(CTaVector3(point->GetWorldPosition().x, inY, 0), true);
+            point->GetOut()->SetWorldPosition(CTaVector3(point->GetWorldPosition().x, outY, 0), true);
+        }
+        return path;
+    }
+
     CTaRenderTexture* m_pick = nullptr;
 };
 
@@ -144,21 +165,7 @@ TEST_F(PointPickGL, CollisionShapePointsAndEdges)
 // handle's marker reads back its own object; a frozen path draws nothing.
 TEST_F(PointPickGL, PathPointsAndHandles)
 {
-    CTaPath* path = CTaPathManager::GetInstance()->CreatePath(Global(), CTaIdentifier("trail"));
-    for (float x : {-16.5f, 16.5f})
-    {
-        CTaPathPoint* point = new CTaPathPoint(Global(), TAID::GetSingleton()->empty_identifier);
-        point->SetRelativePosition(CTaVector3(x, 0.5f, 0), true);
-        CTaPointManager::GetInstance()->AddObject(Global(), point);
-        path->AddPoint(point);
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        CTaPathPoint* point = path->GetPoint(k);
-        ASSERT_TRUE(point->GetIn() && point->GetOut());
-        point->GetIn()->SetWorldPosition(CTaVector3(point->GetWorldPosition().x, 17.5f, 0), true);
-        point->GetOut()->SetWorldPosition(CTaVector3(point->GetWorldPosition().x, -16.5f, 0), true);
-    }
+    CTaPath* path = TwoPointPath(17.5f, -16.5f);
     std::vector<uint32_t> pixels = Pick();
     for (int k = 0; k < 2; ++k)
     {
@@ -188,20 +195,7 @@ TEST_F(PointPickGL, PathPointsAndHandles)
 // the shown point's marker still is; with debug information off nothing is.
 TEST_F(PointPickGL, PathDebugViewSkipsCurvesWithHiddenPoints)
 {
-    CTaPath* path = CTaPathManager::GetInstance()->CreatePath(Global(), CTaIdentifier("trail"));
-    for (float x : {-16.5f, 16.5f})
-    {
-        CTaPathPoint* point = new CTaPathPoint(Global(), TAID::GetSingleton()->empty_identifier);
-        point->SetRelativePosition(CTaVector3(x, 0.5f, 0), true);
-        CTaPointManager::GetInstance()->AddObject(Global(), point);
-        path->AddPoint(point);
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        CTaPathPoint* point = path->GetPoint(k);
-        point->GetIn()->SetWorldPosition(CTaVector3(point->GetWorldPosition().x, 15.5f, 0), true);
-        point->GetOut()->SetWorldPosition(CTaVector3(point->GetWorldPosition().x, -14.5f, 0), true);
-    }
+    CTaPath* path = TwoPointPath(15.5f, -14.5f);
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
     const CTaMatrix44 viewProjection(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1);
     auto draw = [&]() {
