@@ -1,6 +1,7 @@
 #include "objects/TaPoint.h"
 
 #include "core/TaId.h"
+#include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "objects/TaPointManager.h"
@@ -176,6 +177,29 @@ bool CTaPoint::UnLink(CTaMovable* movable, bool)
     if (movable)
         movable->RemoveChild(this, true);
     return false;
+}
+
+void CTaPoint::LeaveOwner()
+{
+    if (CTaMovable* parent = GetPointParent())
+    {
+        SetPointParent(nullptr);
+        CTaPoint* self = this;
+        parent->RemovePoint(self, true);
+    }
+}
+
+CTaPoint* CTaPoint::FinishPointCopy(CTaPoint* copy, const CTaIdentifier* name, bool registered) const
+{
+    if (!name)
+        copy->SetIdentifier(CTaPooledObjectManagerManager::GetInstance()->GenerateIdentifierSuffix(GetIdentifier()));
+    else if (*name != TAID::GetSingleton()->empty_identifier)
+        copy->SetIdentifier(*name);
+    copy->DuplicateDataSets(*this);
+    CTaPointManager* points = CTaPointManager::GetInstance();
+    if (registered && !points->ObjectAlreadyExists(copy))
+        points->AddObject(GetPoolIdentifier(), copy);
+    return copy;
 }
 
 void CTaPoint::RemovePointFromParent(bool flag)

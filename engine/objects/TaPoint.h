@@ -78,6 +78,16 @@ public:
     // wait for it, in a pool of many points.
     static bool MayHaveFreePoint(const CTaIdentifier& type, const CTaIdentifier& parent);
 
+protected:
+    // With a parent: detached (SetPointParent(null)), then the parent drops
+    // this point from its list and its children (RemovePoint(this, true)).
+    void LeaveOwner();
+    // The last steps the point kinds' Copy and Duplicate share: the copy takes
+    // the name (none: a free "<this name>_NNN"; the empty name: kept) and this
+    // point's data sets, and, when `registered`, a place in this point's pool
+    // with the point manager unless that manager holds it already.
+    CTaPoint* FinishPointCopy(CTaPoint* copy, const CTaIdentifier* name, bool registered) const;
+
 private:
     // Every point by its parent identifier (the empty one left out).
     void Track(bool tracked);

@@ -21,11 +21,14 @@
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity2.h"
+#include "objects/TaPath.h"
 #include "objects/TaPoint.h"
 #include "objects/TaPointManager.h"
 #include "objects/TaPrefab.h"
 #include "objects/TaPrefabManager.h"
 #include "objects/TaRuler.h"
+#include "physics/TaCollisionSegment.h"
+#include "physics/TaCollisionShape.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
 #include "scene/TaLayerObject.h"
@@ -64,6 +67,13 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
         return new CTaDummyCircle(pool, name);
     if (kind == id->dummy_sphere)
         return new CTaDummySphere(pool, name);
+    // The owners of points: their point children come back through them.
+    if (kind == id->collision_segment)
+        return new CTaCollisionSegment(pool, name);
+    if (kind == id->collision_shape)
+        return new CTaCollisionShape(pool, name);
+    if (kind == id->path_node)
+        return new CTaPath(pool, name);
     if (kind == id->collision_segment_point || kind == id->collision_shape_point)
     {
         // The collision kinds register the point class of each node name.

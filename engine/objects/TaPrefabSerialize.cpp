@@ -15,7 +15,7 @@
 
 namespace
 {
-const CTaIdentifier& Empty()
+const CTaIdentifier& SerializeEmpty()
 {
     return TAID::GetSingleton()->empty_identifier;
 }
@@ -26,7 +26,7 @@ CTaIdentifier IdentifierOf(const CTaScriptTreeNode* node, const CTaIdentifier& a
 {
     TTaString<char> text;
     if (!node || !node->GetAttributeValueAsString(attribute, text))
-        return Empty();
+        return SerializeEmpty();
     text.ToLower();
     return CTaIdentifier(text);
 }
@@ -194,22 +194,22 @@ void CTaPrefab::CreateObjects(const CTaArray<CTaMovable*>& objects, CTaMovable* 
         CTaMovable* object = objects[i];
         if (!object)
             continue;
-        if (object->GetPoolIdentifier() == Empty())
+        if (object->GetPoolIdentifier() == SerializeEmpty())
             object->SetPoolIdentifier(registry->GetTopPoolIdentifier());
         object->SetPoolIdentifier(GetPoolIdentifier());
         const CTaIdentifier& resourceName = object->GetIdentifier();
         CTaScriptTreeNode* childNode = DirectChildBy(node, id->prefab_child_resource_identifier, resourceName);
         const CTaIdentifier childName = IdentifierOf(childNode, id->name);
 
-        if (resourceName == Empty())
+        if (resourceName == SerializeEmpty())
         {
-            CTaMovable* child = FindChildByIdentifierResource(Empty());
+            CTaMovable* child = FindChildByIdentifierResource(SerializeEmpty());
             if (!child)
                 child = static_cast<CTaMovable*>(object->Copy(childName));
             parent->AddChild(child, true);
             continue;
         }
-        if (!childNode || childName == Empty())
+        if (!childNode || childName == SerializeEmpty())
             continue; // the node does not mention this resource object
 
         CTaMovable* child = FindChildByIdentifierResource(resourceName);
@@ -305,7 +305,7 @@ void CTaPrefab::AddChildResourceIdentifierInNode(CTaScriptTreeNode* node) const
         if (childNode->GetIdentifier() == id->data_set_list)
             continue;
         const CTaIdentifier name = IdentifierOf(childNode, id->name);
-        if (name == Empty())
+        if (name == SerializeEmpty())
             continue;
         CTaMovable* descendant = FindChild(name, true);
         if (!descendant)
@@ -335,7 +335,7 @@ void CTaPrefab::RemoveUnOverloadedValues(CTaScriptTreeNode* node, CTaScriptTreeN
         if (childNode->GetIdentifier() == id->data_set_list)
             continue;
         CTaMovable* descendant = FindChild(IdentifierOf(childNode, id->name), true);
-        const CTaIdentifier resourceName = descendant ? GetIdentifierResourceByChild(descendant) : Empty();
+        const CTaIdentifier resourceName = descendant ? GetIdentifierResourceByChild(descendant) : SerializeEmpty();
         const CTaScriptTreeNode* model = FindNamed(objectList, resourceName);
 
         if (childNode->GetChildCount() > 0)

@@ -106,33 +106,18 @@ CTaCollisionSegmentPoint::CTaCollisionSegmentPoint(const CTaCollisionSegmentPoin
 
 void CTaCollisionSegmentPoint::Release()
 {
-    if (CTaMovable* parent = GetPointParent())
-    {
-        SetPointParent(nullptr);
-        CTaPoint* self = this;
-        parent->RemovePoint(self, true);
-    }
+    LeaveOwner();
     CTaPoint::Release();
 }
 
 CTaObject* CTaCollisionSegmentPoint::Copy(const CTaIdentifier& name) const
 {
-    CTaCollisionSegmentPoint* copy = new CTaCollisionSegmentPoint(*this);
-    if (name != EmptyIdentifier())
-        copy->SetIdentifier(name);
-    copy->DuplicateDataSets(*this);
-    return copy;
+    return FinishPointCopy(new CTaCollisionSegmentPoint(*this), &name, false);
 }
 
 CTaObject* CTaCollisionSegmentPoint::Duplicate() const
 {
-    CTaCollisionSegmentPoint* copy = new CTaCollisionSegmentPoint(*this);
-    copy->SetIdentifier(CTaPooledObjectManagerManager::GetInstance()->GenerateIdentifierSuffix(GetIdentifier()));
-    copy->DuplicateDataSets(*this);
-    CTaPointManager* points = CTaPointManager::GetInstance();
-    if (!points->ObjectAlreadyExists(copy))
-        points->AddObject(GetPoolIdentifier(), copy);
-    return copy;
+    return FinishPointCopy(new CTaCollisionSegmentPoint(*this), nullptr, true);
 }
 
 // Reading an end:

@@ -79,33 +79,18 @@ CTaCollisionShapePoint::CTaCollisionShapePoint(const CTaIdentifier& pool, const 
 
 void CTaCollisionShapePoint::Release()
 {
-    if (CTaMovable* parent = GetPointParent())
-    {
-        SetPointParent(nullptr);
-        CTaPoint* self = this;
-        parent->RemovePoint(self, true);
-    }
+    LeaveOwner();
     CTaPoint::Release();
 }
 
 CTaObject* CTaCollisionShapePoint::Copy(const CTaIdentifier& name) const
 {
-    CTaCollisionShapePoint* copy = new CTaCollisionShapePoint(*this);
-    if (name != Empty())
-        copy->SetIdentifier(name);
-    copy->DuplicateDataSets(*this);
-    CTaPointManager* points = CTaPointManager::GetInstance();
-    if (!points->ObjectAlreadyExists(copy))
-        points->AddObject(GetPoolIdentifier(), copy);
-    return copy;
+    return FinishPointCopy(new CTaCollisionShapePoint(*this), &name, true);
 }
 
 CTaObject* CTaCollisionShapePoint::Duplicate() const
 {
-    CTaCollisionShapePoint* copy = new CTaCollisionShapePoint(*this);
-    copy->SetIdentifier(CTaPooledObjectManagerManager::GetInstance()->GenerateIdentifierSuffix(GetIdentifier()));
-    copy->DuplicateDataSets(*this);
-    return copy;
+    return FinishPointCopy(new CTaCollisionShapePoint(*this), nullptr, false);
 }
 
 // Reading a vertex:

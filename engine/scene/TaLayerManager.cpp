@@ -10,6 +10,9 @@
 #include "objects/TaDummyAABB3.h"
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
+#include "objects/TaPath.h"
+#include "physics/TaCollisionSegment.h"
+#include "physics/TaCollisionShape.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
 #include "render/TaMaterialLibrary.h"
@@ -222,6 +225,92 @@ void TaForAllPools(const TManager& manager, FDraw draw)
         for (int32_t i = 0; i < manager.GetObjectCount(p); ++i)
             draw(*static_cast<TObject*>(manager.GetObjectA(p, i)));
 }
+// The markers of the kinds made of points: collision segments (their two
+// ends and the line between), collision shapes (a marker per point and its
+// edge to the next) and paths (a marker per point and per handle). Sizes
+// are in pixels: a world size divided by the camera's scale there.
+void RenderPointOwnersPickBuffer(const CTaCamera& camera)
+{
+    auto scale = [&](const CTaVector3& at) {
+        const float factor = camera.ComputeScaleFactor(at);
+        return factor > 0.0f ? factor : 1.0f;
+    };
+    CTaPrimitiveSphere sphere;
+    auto marker = [&](const CTaMatrix44& world, float radius, int steps, const CTaObject& object) {
+        sphere.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), radius, steps, 2, TaPickColour(object));
+        TaDrawPick(sphere, world, false, TaPickColour(object));
+        sphere.Release();
+    };
+    CTaPrimitiveSegment segment;
+    auto line = [&](const CTaVector3& from, const CTaVector3& to, const CTaObject& object) {
+        segment.Initialize(from, to, TaPickColour(object));
+        TaDrawPick(segment, CTaMatrix44(1), true, TaPickColour(object));
+    };
+
+    // Each end is pushed 2.5 pixels towards the middle of the two ends'
+    // relative x and y, so that the end markers do not hide the line.
+    TaForAllPools<CTaCollisionSegment>(*CTaCollisionSegmentManager::GetInstance(), [&](CTaCollisionSegment& wall) {
+        if (wall.GetIdentifier() == TAID::GetSingleton()->empty_identifier)
+            return;
+        const CTaCollisionSegmentPoint* ends[2] = {wall.GetPoint1(), wall.GetPoint2()};
+        CTaVector3 middle(0.0f, 0.0f, 0.0f);
+        for (const CTaCollisionSegmentPoint* end : ends)
+        {
+            if (end)
+                middle = middle + CTaVector3(end->GetRelativePosition().x, end->GetRelativePosition().y, 0.0f) * 0.5f;
+        }
+        CTaVector3 pushed[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            const CTaVector3 at = ends[k] ? ends[k]->GetWorldPosition() : CTaVector3(0.0f, 0.0f, 0.0f);
+            CTaVector3 towards = middle - at;
+            const float distance = towards.GetLength();
+            pushed[k] = distance < 0.00001f ? at : at + towards / distance * (2.5f / scale(at));
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            if (ends[k])
+                marker(CTaMatrix44::makeTranslation(pushed[k]), 5.0f / scale(ends[k]->GetWorldPosition()), 4,
+                       *ends[k]);
+        }
+        line(pushed[0], pushed[1], wall);
+    });
+
+    TaForAllPools<CTaCollisionShape>(*CTaCollisionShapeManager::GetInstance(), [&](CTaCollisionShape& shape) {
+        if (shape.IsNeedSort())
+            shape.SortPoint();
+        const int n = shape.GetPointCount();
+        for (int k = 0; k < n; ++k)
+        {
+            const CTaCollisionShapePoint* point = shape.GetShapePoint(k);
+            if (point->IsHidden() || point->IsFrozen())
+                continue;
+            marker(point->GetWorldTM(), 10.0f / scale(point->GetWorldPosition()), 8, *point);
+            line(point->GetWorldPosition(), shape.GetShapePoint(k + 1)->GetWorldPosition(), shape);
+        }
+    });
+
+    TaForAllPools<CTaPath>(*CTaPathManager::GetInstance(), [&](CTaPath& path) {
+        if (path.IsHidden() || path.IsFrozen())
+            return;
+        if (path.IsNeedSort())
+            path.SortPoint();
+        for (int k = 0; k < path.GetPointCount(); ++k)
+        {
+            const CTaPathPoint* point = path.GetPoint(k);
+            if (point->IsHidden() || point->IsFrozen())
+                continue;
+            marker(CTaMatrix44::makeTranslation(point->GetWorldPosition()),
+                   10.0f / scale(point->GetRelativePosition()), 8, *point);
+            if (!point->GetIn() || !point->GetOut())
+                continue;
+            // Both handle markers take the in handle's size.
+            const float radius = 10.0f / scale(point->GetIn()->GetWorldPosition());
+            marker(CTaMatrix44::makeTranslation(point->GetIn()->GetWorldPosition()), radius, 4, *point->GetIn());
+            marker(CTaMatrix44::makeTranslation(point->GetOut()->GetWorldPosition()), radius, 4, *point->GetOut());
+        }
+    });
+}
 } // namespace
 
 CTaObject* CTaLayerManager::FindPickedObject(uint32_t pixel)
@@ -333,7 +422,7 @@ void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
             const CTaMovable* target = other.GetTargetAsMovable();
             TaDrawPick(sphere, CTaMatrix44::makeTranslation(target->GetWorldPosition()), false, TaPickColour(*target));
         });
-        // Collision segments and shapes and paths come last, with their kinds.
+        RenderPointOwnersPickBuffer(*camera);
     }
 
     CTaArray<CTaLayerObject*>& shown = layer->GetShownObjects();
