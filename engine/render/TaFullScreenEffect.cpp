@@ -4,6 +4,7 @@
 
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
+#include "render/TaTexture.h"
 #include "render/TaVertexDeclaration.h"
 
 static_assert(sizeof(CTaFullScreenEffect::SQuadVertex) == 24, "full-screen quad vertex layout");
@@ -156,3 +157,10 @@ ITaGpuTexture* CTaFullScreenEffect::TextureOf(CTaRenderTexture* texture)
 {
     return texture ? texture->GetTextureRef(CTaRenderTexture::e_target_color0) : nullptr;
 }
+
+CTaTexture* CTaFullScreenEffect::FindTexture(const char* fileName)
+{
+    return CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier(fileName));
+}
+
+ITaGpuTexture* CTaFullScreenEffect::TextureOf(CTaTexture* texture) { return texture ? texture->GetTextureRef() : nullptr; }
