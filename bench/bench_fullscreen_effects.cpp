@@ -295,6 +295,7 @@ void BM_Engine_LightPass1280x720(benchmark::State& state)
     ITaGpuSurface* plain = nullptr;
     CTaDisplayDriver::GetInstance()->GetDevice()->CreateOffscreenPlainSurface(
         kWidth, kHeight, TA_GPU_FMT_A16B16G16R16F, TA_GPU_POOL_SYSTEMMEM, &plain);
+    light.RenderLightPass(&camera, CTaLightManager::GetInstance());  // compiles outside the time
     for (auto _ : state)
     {
         light.RenderLightPass(&camera, CTaLightManager::GetInstance());
@@ -331,6 +332,7 @@ void BM_Engine_SSAOChain1280x720(benchmark::State& state)
     ssao.SetDepthTexture(depth);
     const CTaCamera camera = MakeCamera();
     ta_bench_driver::SReadBack readBack(kWidth / 2, kHeight / 2);
+    ssao.RenderSSAO(&camera);  // compiles outside the time
     for (auto _ : state)
     {
         ssao.RenderSSAO(&camera);
@@ -415,6 +417,9 @@ void BM_RawGL_LightPass1280x720(benchmark::State& state)
     CTaLightManager::GetInstance()->ClearVisibleLights();
     ta_bench_gl::UploadRawFullScreenQuad();
     std::vector<uint16_t> halves(size_t(kWidth) * kHeight * 4);
+    // The first draw compiles the rasteriser's program variant: outside the time.
+    pass.Draw();
+    ta_bench_gl::FinishGL();
     for (auto _ : state)
     {
         pass.Draw();
@@ -493,6 +498,9 @@ void BM_RawGL_SSAOChain1280x720(benchmark::State& state)
     }
     ta_bench_gl::UploadRawFullScreenQuad();
     std::vector<uint8_t> pixels(size_t(w) * h * 4);
+    for (const ta_bench_gl::SRawPass& pass : passes)
+        pass.Draw();
+    ta_bench_gl::FinishGL();
     for (auto _ : state)
     {
         for (const ta_bench_gl::SRawPass& pass : passes)
