@@ -62,6 +62,17 @@ void CTaFullScreenEffect::DrawFullScreenQuad(CTaShader* shader)
     shader->End();
 }
 
+void CTaFullScreenEffect::DrawScreenQuadPass0(CTaShader& shader, const SScreenQuad& quad)
+{
+    shader.SetDefaultVariables();
+    shader.CommitChanges();
+    shader.Begin();
+    shader.BeginPass(0);
+    CTaDisplayDriver::GetInstance()->DrawScreenQuad(&quad, 1, nullptr);
+    shader.EndPass();
+    shader.End();
+}
+
 const SScreenQuad& CTaFullScreenEffect::GetStandardScreenQuad()
 {
     static const SScreenQuad quad = {{

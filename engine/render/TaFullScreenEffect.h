@@ -118,6 +118,9 @@ protected:
     static CTaTexture* FindTexture(const char* fileName);
     // A texture resource's driver texture, null without one.
     static ITaGpuTexture* TextureOf(CTaTexture* texture);
+    // Screen variables, commit, then pass 0 of the shader's current technique
+    // around one DrawScreenQuad of `quad` (no shader argument).
+    static void DrawScreenQuadPass0(CTaShader& shader, const SScreenQuad& quad);
     // Begins the shader, draws through `draw` in each of its passes, ends it.
     template <class TDraw>
     static void AllPasses(CTaShader& shader, TDraw draw)

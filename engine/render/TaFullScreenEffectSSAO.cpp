@@ -108,12 +108,6 @@ void CTaFullScreenEffectSSAO::Pass(const char* event, CTaRenderTexture* target, 
     CNamedEvent named(event);
     target->Begin();
     m_pShader->SetTechnique(technique);
-    m_pShader->SetDefaultVariables();
-    m_pShader->CommitChanges();
-    m_pShader->Begin();
-    m_pShader->BeginPass(0);
-    CTaDisplayDriver::GetInstance()->DrawScreenQuad(&s_ScreenQuad, 1, nullptr);
-    m_pShader->EndPass();
-    m_pShader->End();
+    DrawScreenQuadPass0(*m_pShader, s_ScreenQuad);
     target->End();
 }

@@ -79,11 +79,5 @@ void CTaFullscreenRadialBlur::Render()
     CTaDisplayDriver::GetInstance()->StretchCurrentSurfaceToTexture(TextureOf(scene));
     m_pShader->SetTechnique(m_eType == e_type_gaussian ? m_hGaussian : m_hRadial);
     m_pShader->SetTextureRef(m_hColorMap, TextureOf(scene));
-    m_pShader->SetDefaultVariables();
-    m_pShader->CommitChanges();
-    m_pShader->Begin();
-    m_pShader->BeginPass(0);
-    CTaDisplayDriver::GetInstance()->DrawScreenQuad(&GetStandardScreenQuad(), 1, nullptr);
-    m_pShader->EndPass();
-    m_pShader->End();
+    DrawScreenQuadPass0(*m_pShader, GetStandardScreenQuad());
 }
