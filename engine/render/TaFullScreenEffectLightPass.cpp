@@ -94,9 +94,6 @@ void CTaFullScreenEffectLightPass::RenderQuad(float x0, float y0, float x1, floa
         return;
     SVertex vertices[4];
     MakeQuad(width, height, x0, y0, x1, y1, s0, t0, s1, t1, vertices);
-    // Beginning a pass binds the pass's program and its input layout: the
-    // quad's declaration is set after it, for every quad.
-    CTaDisplayDriver::GetInstance()->SetVertexDeclaration(&TaVertexDeclarations::LightPass);
     CTaDisplayDriver::GetInstance()->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, vertices, sizeof(SVertex));
 }
 
@@ -109,6 +106,7 @@ void CTaFullScreenEffectLightPass::RenderLightPass(const CTaCamera* camera, CTaL
     driver->SetBlendNone();
     driver->SetCullModeNone();
     driver->DisableZ();
+    driver->SetVertexDeclaration(&TaVertexDeclarations::LightPass);
 
     const CTaMatrix44 inverseViewProj =
         camera->GetProjectionMatrix().getInverseGeneric(nullptr).MultiplyCorrect(

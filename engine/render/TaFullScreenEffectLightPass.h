@@ -61,7 +61,7 @@ public:
     void RenderLightPass(const CTaCamera* camera, CTaLightManager* lights);
     // Draws the tile (x0, y0)–(x1, y1), in pixels of the light texture, with
     // texture coordinates (s0, t0) at its top left and (s1, t1) at its bottom
-    // right.
+    // right, with the declaration and pass the caller set.
     void RenderQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1);
     // Tile (column, row) of a viewport of that size: its rectangle in pixels
     // (x0, y0, x1, y1) and texture coordinates (s0, t0, s1, t1), in that order.
