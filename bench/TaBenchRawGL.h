@@ -154,6 +154,51 @@ struct SRawGL
     }
 };
 
+// A texture of width × height in `internal` format filled from `pixels`
+// (`format`, `type`), nearest sampling, clamped; bound on unit `unit`.
+inline GLuint MakeRawTexture(GLuint unit, uint32_t width, uint32_t height, GLint internal, GLenum format, GLenum type,
+                             const void* pixels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(width), GLsizei(height), 0, format, type, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+// A full-screen pass of the raw peers: a program of its own over the
+// framebuffer's whole target, drawn as one strip of the buffer's clip-space
+// quad (four float4 positions, which the caller's vertex stage reads at
+// location 0).
+struct SRawPass
+{
+    GLuint Program = 0;
+    GLuint Framebuffer = 0;
+    uint32_t Width = 0, Height = 0;
+
+    void Draw() const
+    {
+        glUseProgram(Program);
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glViewport(0, 0, GLsizei(Width), GLsizei(Height));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+};
+
+// Fills the current array buffer with the clip-space quad the passes draw.
+inline void UploadRawFullScreenQuad()
+{
+    static const float quad[16] = {-1, 1, 0, 1, -1, -1, 0, 1, 1, 1, 0, 1, 1, -1, 0, 1};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glDisableVertexAttribArray(1);
+}
+
 // Waits for the GL work of the calling thread's current context.
 inline void FinishGL() { glFinish(); }
 

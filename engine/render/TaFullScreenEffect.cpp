@@ -4,6 +4,7 @@
 
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
+#include "render/TaTexture.h"
 #include "render/TaVertexDeclaration.h"
 
 static_assert(sizeof(CTaFullScreenEffect::SQuadVertex) == 24, "full-screen quad vertex layout");
@@ -59,6 +60,17 @@ void CTaFullScreenEffect::DrawFullScreenQuad(CTaShader* shader)
     DrawFullScreenQuad();
     shader->EndPass();
     shader->End();
+}
+
+void CTaFullScreenEffect::DrawScreenQuadPass0(CTaShader& shader, const SScreenQuad& quad)
+{
+    shader.SetDefaultVariables();
+    shader.CommitChanges();
+    shader.Begin();
+    shader.BeginPass(0);
+    CTaDisplayDriver::GetInstance()->DrawScreenQuad(&quad, 1, nullptr);
+    shader.EndPass();
+    shader.End();
 }
 
 const SScreenQuad& CTaFullScreenEffect::GetStandardScreenQuad()
@@ -156,3 +168,10 @@ ITaGpuTexture* CTaFullScreenEffect::TextureOf(CTaRenderTexture* texture)
 {
     return texture ? texture->GetTextureRef(CTaRenderTexture::e_target_color0) : nullptr;
 }
+
+CTaTexture* CTaFullScreenEffect::FindTexture(const char* fileName)
+{
+    return CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier(fileName));
+}
+
+ITaGpuTexture* CTaFullScreenEffect::TextureOf(CTaTexture* texture) { return texture ? texture->GetTextureRef() : nullptr; }

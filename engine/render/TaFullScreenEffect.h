@@ -21,6 +21,8 @@
 #include "render/TaShader.h"
 #include "render/TaSurface.h"
 
+class CTaTexture;
+
 
 class CTaFullScreenEffect
 {
@@ -93,6 +95,17 @@ public:
     static CTaRenderTexture* g_pSceneTexture;
 
 protected:
+    // A named profiling event around one step, from construction to the end
+    // of the scope.
+    class CNamedEvent
+    {
+    public:
+        explicit CNamedEvent(const char* name) { CTaDisplayDriver::GetInstance()->BeginNamedEvent(name, 0xFFFFFFFFu); }
+        ~CNamedEvent() { CTaDisplayDriver::GetInstance()->EndNamedEvent(); }
+        CNamedEvent(const CNamedEvent&) = delete;
+        CNamedEvent& operator=(const CNamedEvent&) = delete;
+    };
+
     static constexpr CTaRenderTexture::ETarget kColour = CTaRenderTexture::e_target_color0;
 
     // A render texture with one colour texture of that size and format.
@@ -101,6 +114,13 @@ protected:
     static void DestroyTarget(CTaRenderTexture*& texture);
     // Colour target 0's texture, null without a render texture.
     static ITaGpuTexture* TextureOf(CTaRenderTexture* texture);
+    // The texture manager's texture of that file name, null when it holds none.
+    static CTaTexture* FindTexture(const char* fileName);
+    // A texture resource's driver texture, null without one.
+    static ITaGpuTexture* TextureOf(CTaTexture* texture);
+    // Screen variables, commit, then pass 0 of the shader's current technique
+    // around one DrawScreenQuad of `quad` (no shader argument).
+    static void DrawScreenQuadPass0(CTaShader& shader, const SScreenQuad& quad);
     // Begins the shader, draws through `draw` in each of its passes, ends it.
     template <class TDraw>
     static void AllPasses(CTaShader& shader, TDraw draw)

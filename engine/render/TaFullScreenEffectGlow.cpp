@@ -3,20 +3,6 @@
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
 
-namespace
-{
-// Profiling events of the glow steps.
-constexpr unsigned kEventColour = 0xFFFFFFFFu;
-
-class CNamedEvent
-{
-public:
-    explicit CNamedEvent(const char* name) { CTaDisplayDriver::GetInstance()->BeginNamedEvent(name, kEventColour); }
-    ~CNamedEvent() { CTaDisplayDriver::GetInstance()->EndNamedEvent(); }
-    CNamedEvent(const CNamedEvent&) = delete;
-    CNamedEvent& operator=(const CNamedEvent&) = delete;
-};
-}  // namespace
 
 void CTaFullScreenEffectGlow::Initialize(int width, int height)
 {

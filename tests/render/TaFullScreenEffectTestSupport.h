@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/TaTimer.h"
 #include "objects/TaSpriteManager.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaFullScreenEffect.h"
@@ -56,7 +58,8 @@ protected:
         ASSERT_TRUE(Start(backEnd, width, height));
         m_folder = ta_test_support::UniqueTestFolder("render_effects_");
         if (withEffects)
-            for (const char* name : {"blur", "glow", "hdr", "lightning", "singletexture"})
+            for (const char* name : {"blur", "glow", "hdr", "lightning", "singletexture", "ambientocclusion",
+                                     "lightprepass", "fxaa", "distort", "HeatHaze", "radialblur"})
                 ta_test_support::WriteFileText(
                     m_folder / (std::string(name) + ".fxb"),
                     ta_test_support::ReadFileText(std::filesystem::path(TA_TEST_DATA_DIR) /
@@ -69,7 +72,12 @@ protected:
 
     void TearDown() override
     {
+        for (ITaGpuTexture* texture : m_deviceTextures)
+            texture->Release();
+        m_deviceTextures.clear();
         m_textures.clear();
+        // Textures a test registered (the effects' own) go with their device.
+        CTaTextureManager::DeleteInstance();
         for (CTaRenderTexture*& target : m_targets)
             CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(target);
         m_targets.clear();
@@ -99,6 +107,37 @@ protected:
         return m_textures.back().get();
     }
 
+    // A one-level texture of width × height pixels of `format` filled with
+    // `bytes` (rows top first, tightly packed), released when the test ends.
+    ITaGpuTexture* MakeDeviceTexture(unsigned width, unsigned height, uint32_t format, const void* bytes,
+                                     size_t size)
+    {
+        ITaGpuTexture* texture = nullptr;
+        EXPECT_EQ(TA_GPU_OK, Device()->CreateTexture(width, height, 1, 0, format, TA_GPU_POOL_MANAGED, &texture));
+        if (!texture)
+            return nullptr;
+        m_deviceTextures.push_back(texture);
+        STaGpuLockedRect locked = {};
+        EXPECT_EQ(TA_GPU_OK, texture->LockRect(0, &locked, nullptr, 0));
+        const size_t row = size / height;
+        for (unsigned y = 0; y < height && locked.Bits; ++y)
+            memcpy(static_cast<uint8_t*>(locked.Bits) + size_t(y) * size_t(locked.Pitch),
+                   static_cast<const uint8_t*>(bytes) + y * row, row);
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    // The value of a number parameter of an effect, `count` floats.
+    static std::vector<float> ParameterValue(CTaShader* shader, const char* name, size_t count)
+    {
+        std::vector<float> values(count, NAN);
+        if (shader && shader->GetEffect())
+            shader->GetEffect()->GetValue(shader->GetParameterHandle(name), values.data(),
+                                          uint32_t(count * sizeof(float)));
+        return values;
+    }
+    static CTaShader* FindEffect(const char* name) { return CTaShaderManager::GetInstance()->FindShader(CTaIdentifier(name)); }
+
     // Draws the standard quad into the bound target with a technique of the
     // test effect.
     static void DrawTest(const char* technique, ITaGpuTexture* source = nullptr,
@@ -125,7 +164,76 @@ protected:
     std::filesystem::path m_folder;
     std::vector<std::unique_ptr<CTaTexture>> m_textures;
     std::vector<CTaRenderTexture*> m_targets;
+    std::vector<ITaGpuTexture*> m_deviceTextures;
 };
+
+// A test clock for the process-wide frame timer: the counter is set in
+// milliseconds; SetNow updates the timer.
+class CManualClock : public ITaTimerClock
+{
+public:
+    int64_t GetCounter() const override { return m_now; }
+    int64_t GetFrequency() const override { return 1000; }
+    // Drives the frame timer from this clock, starting at 0 ms.
+    void Attach()
+    {
+        m_now = 0;
+        CTaTimer::GetInstance()->SetClock(this);
+    }
+    static void Detach() { CTaTimer::GetInstance()->SetClock(nullptr); }
+    void SetNow(int64_t milliseconds)
+    {
+        m_now = milliseconds;
+        CTaTimer::GetInstance()->Update();
+    }
+
+private:
+    int64_t m_now = 0;
+};
+
+// An uncompressed 24- or 32-bit TGA as ARGB pixels, rows top first; empty
+// when the file is not one.
+inline std::vector<uint32_t> ReadTga(const std::filesystem::path& path, unsigned& width, unsigned& height)
+{
+    const std::string bytes = ta_test_support::ReadFileText(path);
+    std::vector<uint32_t> pixels;
+    if (bytes.size() < 18 || bytes[2] != 2)
+        return pixels;
+    auto byte = [&](size_t i) { return uint32_t(uint8_t(bytes[i])); };
+    width = byte(12) | (byte(13) << 8);
+    height = byte(14) | (byte(15) << 8);
+    const unsigned depth = byte(16) / 8;
+    const bool topFirst = (byte(17) & 0x20) != 0;
+    const size_t start = 18 + byte(0);
+    if ((depth != 3 && depth != 4) || bytes.size() < start + size_t(width) * height * depth)
+        return pixels;
+    pixels.resize(size_t(width) * height);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+        {
+            const size_t at = start + (size_t(topFirst ? y : height - 1 - y) * width + x) * depth;
+            const uint32_t alpha = depth == 4 ? byte(at + 3) : 0xFF;
+            pixels[size_t(y) * width + x] = (alpha << 24) | (byte(at + 2) << 16) | (byte(at + 1) << 8) | byte(at);
+        }
+    return pixels;
+}
+
+// The sample project's texture folder.
+inline std::filesystem::path SampleTextureFolder()
+{
+    return std::filesystem::path(TA_TEST_DATA_DIR) / "../../examples/SampleGame/Generic/Resources/Textures";
+}
+
+// Runs one of the numpy references in tests/data/render with the arguments;
+// true when it exits with 0.
+inline bool RunReference(const char* script, const std::vector<std::string>& arguments)
+{
+    std::string command =
+        "/usr/bin/python3 '" + (std::filesystem::path(TA_TEST_DATA_DIR) / "render" / script).string() + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    return std::system(command.c_str()) == 0;
+}
 
 // An IEEE half as a float.
 inline float HalfToFloat(uint16_t half)

@@ -423,7 +423,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-fx.bf", {"basic.fx", "blur.fx", "glow.fx", "hdr.fx", "lightning.fx", "singletexture.fx",
                       "entity_standard.fx", "entity_standard_shadow.fx", "entity_standard_nd.fx",
                       "entity_standard_direct.fx", "entity_extended.fx", "entity_extended_shadow.fx",
-                      "entity_extended_nd.fx", "entity_extended_direct.fx"}},
+                      "entity_extended_nd.fx", "entity_extended_direct.fx", "ambientocclusion.fx", "lightprepass.fx",
+                      "fxaa.fx", "distort.fx", "HeatHaze.fx", "radialblur.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
         {"BF-wav.bf", {"click"}},
         {"BF-sprite-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
@@ -432,7 +433,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-sprite-info.bf", {"hero", "logo"}},
         {"BF-string-table.bf", {"english"}},
         {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga", "_nomap_nrm.tga",
-                                "_nomap_black.tga", "_nomap_white.tga", "_nomap_grey.tga", "_default.tga"}},
+                                "_nomap_black.tga", "_nomap_white.tga", "_nomap_grey.tga", "_default.tga",
+                                "_ssao_kernel.tga", "_shockwave_nrm.tga", "_heathaze_distortion.tga"}},
         {"BF-dataset.bf", {"enemy"}},
         {"BF-psystem.bf", {"torch"}},
         {"BF-psbp.bf", {"flame", "smoke"}},
@@ -484,7 +486,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
             ++textures;
         }
     }
-    EXPECT_EQ(textures, 17);
+    EXPECT_EQ(textures, 20);
     for (const SBigFileEntry& entry : bigFiles["BF-textures-tga.bf"])
     {
         if (entry.Name.find("wall_color") != std::string::npos)
