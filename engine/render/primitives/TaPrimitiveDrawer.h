@@ -4,8 +4,11 @@
 //
 // Containers are small objects built on the caller's stack for one call:
 // they point at the caller's data and own nothing. GetVertex does not check
-// its index; callers keep indices within the data they point at. Each vertex
-// a batch appends costs two virtual calls (index, then vertex).
+// its index; callers keep indices within the data they point at. The batches
+// take a shape's vertices in one call (GetVertices), which the array
+// containers serve with indices fetched in blocks; a container of stored
+// vertices that are fewer than the indices moves each stored vertex once and
+// copies it wherever an index names it.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +17,72 @@
 #include "math/TaVector3.h"
 #include "render/primitives/TaPrimitive.h"
 
-class CTaPrimitiveVertexContainer
-{
-public:
-    virtual int GetCount() const = 0;
-    virtual void GetVertex(int index, STaPrimitiveVertex* out) const = 0;
-    virtual ~CTaPrimitiveVertexContainer() = default;
-};
-
 class CTaPrimitiveIndexContainer
 {
 public:
     virtual int GetCount() const = 0;
     virtual int GetIndex(int i) const = 0;
+    // Indices first .. first + count - 1, in order, into out.
+    virtual void GetIndices(int first, int count, int* out) const
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = GetIndex(first + i);
+    }
     virtual ~CTaPrimitiveIndexContainer() = default;
 };
+
+class CTaPrimitiveVertexContainer
+{
+public:
+    virtual int GetCount() const = 0;
+    virtual void GetVertex(int index, STaPrimitiveVertex* out) const = 0;
+    // The vertices the first `count` indices name, in order, into out: what
+    // GetVertex gives for each.
+    virtual void GetVertices(const CTaPrimitiveIndexContainer& indices, int count, STaPrimitiveVertex* out) const
+    {
+        for (int i = 0; i < count; ++i)
+            GetVertex(indices.GetIndex(i), out + i);
+    }
+    virtual ~CTaPrimitiveVertexContainer() = default;
+};
+
+// GetVertices of the array containers: `move(index, out)` is their GetVertex.
+// Indices come in blocks; when the stored vertices are fewer than the indices
+// (and fit a block), each is moved once and copied where it is named. An
+// index outside the stored count is moved on its own, as GetVertex would.
+template <class TMove>
+void TaPrimitiveGatherVertices(const CTaPrimitiveIndexContainer& indices, int count, int stored,
+                               STaPrimitiveVertex* out, const TMove& move)
+{
+    constexpr int kBlock = 256;
+    int block[kBlock];
+    if (stored > 0 && stored < count && stored <= kBlock)
+    {
+        STaPrimitiveVertex moved[kBlock];
+        for (int v = 0; v < stored; ++v)
+            move(v, &moved[v]);
+        for (int done = 0; done < count; done += kBlock)
+        {
+            const int n = count - done < kBlock ? count - done : kBlock;
+            indices.GetIndices(done, n, block);
+            for (int i = 0; i < n; ++i)
+            {
+                if (unsigned(block[i]) < unsigned(stored))
+                    out[done + i] = moved[block[i]];
+                else
+                    move(block[i], &out[done + i]);
+            }
+        }
+        return;
+    }
+    for (int done = 0; done < count; done += kBlock)
+    {
+        const int n = count - done < kBlock ? count - done : kBlock;
+        indices.GetIndices(done, n, block);
+        for (int i = 0; i < n; ++i)
+            move(block[i], &out[done + i]);
+    }
+}
 
 class CTaLinePrimitiveDrawer
 {
@@ -63,13 +117,20 @@ public:
     {
     }
     int GetCount() const override { return m_iCount; }
-    void GetVertex(int index, STaPrimitiveVertex* out) const override
+    void GetVertex(int index, STaPrimitiveVertex* out) const override { Move(index, out); }
+    void GetVertices(const CTaPrimitiveIndexContainer& indices, int count, STaPrimitiveVertex* out) const override
+    {
+        TaPrimitiveGatherVertices(indices, count, m_iCount, out,
+                                  [this](int index, STaPrimitiveVertex* to) { Move(index, to); });
+    }
+
+private:
+    void Move(int index, STaPrimitiveVertex* out) const
     {
         const CTaVector3 p = TaPrimitivePosition(m_pVertices[index]).TransformPosition(m_matrix);
         *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
     }
 
-private:
     CTaMatrix44 m_matrix;
     const STaPrimitiveVertex* m_pVertices;
     int m_iCount;
@@ -85,13 +146,20 @@ public:
     {
     }
     int GetCount() const override { return m_iCount; }
-    void GetVertex(int index, STaPrimitiveVertex* out) const override
+    void GetVertex(int index, STaPrimitiveVertex* out) const override { Move(index, out); }
+    void GetVertices(const CTaPrimitiveIndexContainer& indices, int count, STaPrimitiveVertex* out) const override
+    {
+        TaPrimitiveGatherVertices(indices, count, m_iCount, out,
+                                  [this](int index, STaPrimitiveVertex* to) { Move(index, to); });
+    }
+
+private:
+    void Move(int index, STaPrimitiveVertex* out) const
     {
         const CTaVector3 p = m_pPoints[index].TransformPosition(m_matrix);
         *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
     }
 
-private:
     CTaMatrix44 m_matrix;
     const CTaVector3* m_pPoints;
     int m_iCount;
@@ -105,6 +173,11 @@ public:
     explicit CTaPrimitiveSequentialIndexContainer(int count) : m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
     int GetIndex(int i) const override { return i; }
+    void GetIndices(int first, int count, int* out) const override
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = first + i;
+    }
 
 private:
     int m_iCount;
@@ -117,6 +190,11 @@ public:
     CTaPrimitiveIndexArrayContainer(const unsigned short* indices, int count) : m_pIndices(indices), m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
     int GetIndex(int i) const override { return m_pIndices[i]; }
+    void GetIndices(int first, int count, int* out) const override
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = m_pIndices[first + i];
+    }
 
 private:
     const unsigned short* m_pIndices;
@@ -130,7 +208,15 @@ class CTaPrimitiveStripEdgeIndexContainer : public CTaPrimitiveIndexContainer
 public:
     explicit CTaPrimitiveStripEdgeIndexContainer(int count) : m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override
+    int GetIndex(int i) const override { return At(i); }
+    void GetIndices(int first, int count, int* out) const override
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = At(first + i);
+    }
+
+private:
+    static int At(int i)
     {
         const int k = i / 4;
         switch (i % 4)
@@ -142,7 +228,6 @@ public:
         }
     }
 
-private:
     int m_iCount;
 };
 
@@ -153,7 +238,15 @@ class CTaPrimitiveConeEdgeIndexContainer : public CTaPrimitiveIndexContainer
 public:
     explicit CTaPrimitiveConeEdgeIndexContainer(int count) : m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override
+    int GetIndex(int i) const override { return At(i); }
+    void GetIndices(int first, int count, int* out) const override
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = At(first + i);
+    }
+
+private:
+    static int At(int i)
     {
         const int k = i / 4;
         switch (i % 4)
@@ -165,6 +258,5 @@ public:
         }
     }
 
-private:
     int m_iCount;
 };
