@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "TaBenchDriver.h"
@@ -203,16 +204,40 @@ void BM_RawGL_16384QuadIndexedDraw(benchmark::State& state)
         RawQuads(g, vertices, indices);
 }
 
-// The EGL context current when it was made, made current again on request:
-// the driver's, which its device takes for current all along.
-struct SCurrentContext
+// The driver and a raw GL context of the same size, each made current for
+// its side. The driver's device takes its own context for current all
+// along, so the raw side hands it back when it ends. The driver ends first,
+// on its own context; the raw side then ends on its own.
+struct SBothSides
 {
-    EGLDisplay Display = eglGetCurrentDisplay();
-    EGLSurface Draw = eglGetCurrentSurface(EGL_DRAW);
-    EGLSurface Read = eglGetCurrentSurface(EGL_READ);
-    EGLContext Context = eglGetCurrentContext();
+    SRawGL Raw;
+    std::unique_ptr<SDriver> Driver = std::make_unique<SDriver>();
+    EGLDisplay DriverDisplay = EGL_NO_DISPLAY;
+    EGLSurface DriverDraw = EGL_NO_SURFACE, DriverRead = EGL_NO_SURFACE;
+    EGLContext DriverContext = EGL_NO_CONTEXT;
 
-    void MakeCurrent() const { eglMakeCurrent(Display, Draw, Read, Context); }
+    ~SBothSides()
+    {
+        UseDriver();
+        Driver.reset();
+        UseRaw();
+    }
+    // Null when both started, else what failed.
+    const char* Create(uint32_t width, uint32_t height)
+    {
+        if (!Driver->Create(width, height))
+            return "no device";
+        DriverDisplay = eglGetCurrentDisplay();
+        DriverDraw = eglGetCurrentSurface(EGL_DRAW);
+        DriverRead = eglGetCurrentSurface(EGL_READ);
+        DriverContext = eglGetCurrentContext();
+        if (!Raw.Create(width, height))
+            return "no context";
+        UseDriver();
+        return nullptr;
+    }
+    void UseRaw() { eglMakeCurrent(Raw.Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Raw.Context); }
+    void UseDriver() { eglMakeCurrent(DriverDisplay, DriverDraw, DriverRead, DriverContext); }
 };
 
 // One side timed in CPU seconds of this thread: the software rasteriser runs
@@ -235,20 +260,14 @@ void ReportPair(benchmark::State& state, const std::vector<double>& driver, cons
 
 void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
 {
-    SDriver d;
-    if (!d.Create(256, 256))
+    SBothSides both;
+    if (const char* failure = both.Create(256, 256))
     {
-        state.SkipWithError("no device");
+        state.SkipWithError(failure);
         return;
     }
-    const SCurrentContext driverContext;
-    SRawGL g;
-    if (!g.Create(256, 256))
-    {
-        state.SkipWithError("no context");
-        return;
-    }
-    driverContext.MakeCurrent();
+    SDriver& d = *both.Driver;
+    SRawGL& g = both.Raw;
     CTaVertexDeclaration declaration(kColoured);
     std::vector<SVertex> vertices;
     std::vector<uint16_t> indices;
@@ -257,7 +276,7 @@ void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
     for (auto _ : state)
     {
         const double driver = Timed([&] { DriverSmallDraws(d, declaration, vertices); });
-        eglMakeCurrent(g.Display, EGL_NO_SURFACE, EGL_NO_SURFACE, g.Context);
+        both.UseRaw();
         const double raw = Timed([&] {
             for (uint32_t q = 0; q < kSmallDraws; ++q)
             {
@@ -266,7 +285,7 @@ void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
             }
             g.ReadBack();
         });
-        driverContext.MakeCurrent();
+        both.UseDriver();
         driverTimes.push_back(driver);
         rawTimes.push_back(raw);
         state.SetIterationTime(driver + raw);
@@ -282,20 +301,14 @@ void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
 // pixels but cost the software rasteriser more ("rawgl_moved").
 void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
 {
-    SDriver d;
-    if (!d.Create(128, 128))
+    SBothSides both;
+    if (const char* failure = both.Create(128, 128))
     {
-        state.SkipWithError("no device");
+        state.SkipWithError(failure);
         return;
     }
-    const SCurrentContext driverContext;
-    SRawGL g;
-    if (!g.Create(128, 128))
-    {
-        state.SkipWithError("no context");
-        return;
-    }
-    driverContext.MakeCurrent();
+    SDriver& d = *both.Driver;
+    SRawGL& g = both.Raw;
     const std::vector<SScreenQuad> quads = ScreenQuads();
     std::vector<SVertex> vertices;
     std::vector<uint16_t> indices;
@@ -316,11 +329,11 @@ void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
             driver->DrawScreenQuad(quads.data(), int(quads.size()), d.Shader);
             d.ReadBack();
         });
-        eglMakeCurrent(g.Display, EGL_NO_SURFACE, EGL_NO_SURFACE, g.Context);
+        both.UseRaw();
         const double raw = Timed([&] { RawQuads(g, vertices, indices); });
         const bool sameAsRaw = d.SamePixels(g);
         const double rawMoved = Timed([&] { RawQuads(g, moved, indices); });
-        driverContext.MakeCurrent();
+        both.UseDriver();
         samePixels = samePixels && sameAsRaw && d.SamePixels(g);
         driverTimes.push_back(ours);
         rawTimes.push_back(raw);

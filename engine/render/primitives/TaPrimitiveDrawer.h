@@ -106,14 +106,14 @@ public:
     virtual ~CTaTrianglePrimitiveDrawer() = default;
 };
 
-// Stored vertices moved by a matrix (with the perspective divide) and given
-// one colour.
-class CTaPrimitiveVertexArrayContainer : public CTaPrimitiveVertexContainer
+// Stored positions (vertices or points) moved by a matrix (with the
+// perspective divide) and given one colour.
+template <class TSource>
+class TTaPrimitiveMovedArrayContainer : public CTaPrimitiveVertexContainer
 {
 public:
-    CTaPrimitiveVertexArrayContainer(const CTaMatrix44& matrix, const STaPrimitiveVertex* vertices, int count,
-                                     uint32_t colour)
-        : m_matrix(matrix), m_pVertices(vertices), m_iCount(count), m_uColour(colour)
+    TTaPrimitiveMovedArrayContainer(const CTaMatrix44& matrix, const TSource* sources, int count, uint32_t colour)
+        : m_matrix(matrix), m_pSources(sources), m_iCount(count), m_uColour(colour)
     {
     }
     int GetCount() const override { return m_iCount; }
@@ -127,43 +127,28 @@ public:
 private:
     void Move(int index, STaPrimitiveVertex* out) const
     {
-        const CTaVector3 p = TaPrimitivePosition(m_pVertices[index]).TransformPosition(m_matrix);
+        const CTaVector3 p = TaPrimitivePosition(m_pSources[index]).TransformPosition(m_matrix);
         *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
     }
 
     CTaMatrix44 m_matrix;
-    const STaPrimitiveVertex* m_pVertices;
+    const TSource* m_pSources;
     int m_iCount;
     uint32_t m_uColour;
 };
 
-// Points moved by a matrix and given one colour.
-class CTaPrimitivePointArrayContainer : public CTaPrimitiveVertexContainer
+// Stored vertices moved by a matrix and given one colour.
+class CTaPrimitiveVertexArrayContainer : public TTaPrimitiveMovedArrayContainer<STaPrimitiveVertex>
 {
 public:
-    CTaPrimitivePointArrayContainer(const CTaMatrix44& matrix, const CTaVector3* points, int count, uint32_t colour)
-        : m_matrix(matrix), m_pPoints(points), m_iCount(count), m_uColour(colour)
-    {
-    }
-    int GetCount() const override { return m_iCount; }
-    void GetVertex(int index, STaPrimitiveVertex* out) const override { Move(index, out); }
-    void GetVertices(const CTaPrimitiveIndexContainer& indices, int count, STaPrimitiveVertex* out) const override
-    {
-        TaPrimitiveGatherVertices(indices, count, m_iCount, out,
-                                  [this](int index, STaPrimitiveVertex* to) { Move(index, to); });
-    }
+    using TTaPrimitiveMovedArrayContainer::TTaPrimitiveMovedArrayContainer;
+};
 
-private:
-    void Move(int index, STaPrimitiveVertex* out) const
-    {
-        const CTaVector3 p = m_pPoints[index].TransformPosition(m_matrix);
-        *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
-    }
-
-    CTaMatrix44 m_matrix;
-    const CTaVector3* m_pPoints;
-    int m_iCount;
-    uint32_t m_uColour;
+// Points moved by a matrix and given one colour.
+class CTaPrimitivePointArrayContainer : public TTaPrimitiveMovedArrayContainer<CTaVector3>
+{
+public:
+    using TTaPrimitiveMovedArrayContainer::TTaPrimitiveMovedArrayContainer;
 };
 
 // 0, 1, 2 ...
