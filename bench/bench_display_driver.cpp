@@ -222,19 +222,26 @@ struct SBothSides
         Driver.reset();
         UseRaw();
     }
-    // Null when both started, else what failed.
-    const char* Create(uint32_t width, uint32_t height)
+    // Both sides started, the driver's current; false (and the benchmark
+    // skipped with the reason) when one cannot start.
+    bool Create(benchmark::State& state, uint32_t width, uint32_t height)
     {
         if (!Driver->Create(width, height))
-            return "no device";
+        {
+            state.SkipWithError("no device");
+            return false;
+        }
         DriverDisplay = eglGetCurrentDisplay();
         DriverDraw = eglGetCurrentSurface(EGL_DRAW);
         DriverRead = eglGetCurrentSurface(EGL_READ);
         DriverContext = eglGetCurrentContext();
         if (!Raw.Create(width, height))
-            return "no context";
+        {
+            state.SkipWithError("no context");
+            return false;
+        }
         UseDriver();
-        return nullptr;
+        return true;
     }
     void UseRaw() { eglMakeCurrent(Raw.Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Raw.Context); }
     void UseDriver() { eglMakeCurrent(DriverDisplay, DriverDraw, DriverRead, DriverContext); }
@@ -261,11 +268,8 @@ void ReportPair(benchmark::State& state, const std::vector<double>& driver, cons
 void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
 {
     SBothSides both;
-    if (const char* failure = both.Create(256, 256))
-    {
-        state.SkipWithError(failure);
+    if (!both.Create(state, 256, 256))
         return;
-    }
     SDriver& d = *both.Driver;
     SRawGL& g = both.Raw;
     CTaVertexDeclaration declaration(kColoured);
@@ -302,11 +306,8 @@ void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
 void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
 {
     SBothSides both;
-    if (const char* failure = both.Create(128, 128))
-    {
-        state.SkipWithError(failure);
+    if (!both.Create(state, 128, 128))
         return;
-    }
     SDriver& d = *both.Driver;
     SRawGL& g = both.Raw;
     const std::vector<SScreenQuad> quads = ScreenQuads();

@@ -151,21 +151,34 @@ public:
     using TTaPrimitiveMovedArrayContainer::TTaPrimitiveMovedArrayContainer;
 };
 
-// 0, 1, 2 ...
-class CTaPrimitiveSequentialIndexContainer : public CTaPrimitiveIndexContainer
+// Indices that follow from their position by a rule (TRule::At), which
+// serves both the single and the block form.
+template <class TRule>
+class TTaPrimitiveRuleIndexContainer : public CTaPrimitiveIndexContainer
 {
 public:
-    explicit CTaPrimitiveSequentialIndexContainer(int count) : m_iCount(count) {}
+    explicit TTaPrimitiveRuleIndexContainer(int count) : m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override { return i; }
+    int GetIndex(int i) const override { return TRule::At(i); }
     void GetIndices(int first, int count, int* out) const override
     {
         for (int i = 0; i < count; ++i)
-            out[i] = first + i;
+            out[i] = TRule::At(first + i);
     }
 
 private:
     int m_iCount;
+};
+
+// 0, 1, 2 ...
+struct STaPrimitiveSequentialRule
+{
+    static int At(int i) { return i; }
+};
+class CTaPrimitiveSequentialIndexContainer : public TTaPrimitiveRuleIndexContainer<STaPrimitiveSequentialRule>
+{
+public:
+    using TTaPrimitiveRuleIndexContainer::TTaPrimitiveRuleIndexContainer;
 };
 
 // An array of 16-bit indices.
@@ -188,19 +201,8 @@ private:
 
 // Every edge of a triangle strip as line pairs: (k, k + 1), (k, k + 2) for
 // k = 0, 1, 2 ...
-class CTaPrimitiveStripEdgeIndexContainer : public CTaPrimitiveIndexContainer
+struct STaPrimitiveStripEdgeRule
 {
-public:
-    explicit CTaPrimitiveStripEdgeIndexContainer(int count) : m_iCount(count) {}
-    int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override { return At(i); }
-    void GetIndices(int first, int count, int* out) const override
-    {
-        for (int i = 0; i < count; ++i)
-            out[i] = At(first + i);
-    }
-
-private:
     static int At(int i)
     {
         const int k = i / 4;
@@ -212,25 +214,17 @@ private:
         default: return k + 2;
         }
     }
-
-    int m_iCount;
+};
+class CTaPrimitiveStripEdgeIndexContainer : public TTaPrimitiveRuleIndexContainer<STaPrimitiveStripEdgeRule>
+{
+public:
+    using TTaPrimitiveRuleIndexContainer::TTaPrimitiveRuleIndexContainer;
 };
 
 // The edges of a cone as line pairs: apex 0 to ring vertex k + 1, and ring
 // vertex k + 1 to k + 2.
-class CTaPrimitiveConeEdgeIndexContainer : public CTaPrimitiveIndexContainer
+struct STaPrimitiveConeEdgeRule
 {
-public:
-    explicit CTaPrimitiveConeEdgeIndexContainer(int count) : m_iCount(count) {}
-    int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override { return At(i); }
-    void GetIndices(int first, int count, int* out) const override
-    {
-        for (int i = 0; i < count; ++i)
-            out[i] = At(first + i);
-    }
-
-private:
     static int At(int i)
     {
         const int k = i / 4;
@@ -242,6 +236,9 @@ private:
         default: return k + 2;
         }
     }
-
-    int m_iCount;
+};
+class CTaPrimitiveConeEdgeIndexContainer : public TTaPrimitiveRuleIndexContainer<STaPrimitiveConeEdgeRule>
+{
+public:
+    using TTaPrimitiveRuleIndexContainer::TTaPrimitiveRuleIndexContainer;
 };
