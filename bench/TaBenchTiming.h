@@ -1,6 +1,9 @@
 // Timing helpers of the benchmarks that time two sides in turn inside one
-// iteration: seconds since a moment, and the median of the samples.
+// iteration: seconds since a moment, the calling thread's CPU seconds, and
+// the median of the samples.
 #pragma once
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,4 +20,13 @@ inline double TaBenchMedian(std::vector<double> values)
         return 0.0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// CPU seconds the calling thread has used: on a loaded machine the time a
+// single-threaded side spends working, without the time it waits for a core.
+inline double TaBenchThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }

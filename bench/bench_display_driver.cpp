@@ -1,15 +1,19 @@
 // The display driver on the headless OpenGL back-end beside the same work
 // done with raw GL: 2,000 small user-memory draws (one 4-pixel quad each)
 // and one 16,384-quad DrawScreenQuad. Each iteration ends in a read-back of
-// the target, so the GPU's work is inside the time.
+// the target, so the GPU's work is inside the time. The "Vs" benchmarks run
+// both sides in one iteration, in turn, each on its own context, and report
+// the medians of each side's thread CPU time and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "TaBenchDriver.h"
 #include "TaBenchRawGL.h"
+#include "TaBenchTiming.h"
 #include "platform/gpu/TaGpuEffect.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
@@ -82,6 +86,21 @@ struct SDriver
         driver->GetRenderTargetData(driver->GetMainRenderTarget().GetD3DSurface(CTaRenderTexture::e_target_color0),
                                     Plain);
     }
+    // Whether the last read-back equals the raw side's, byte for byte (both
+    // B, G, R, A; the device's rows from the top, GL's from the bottom).
+    bool SamePixels(const SRawGL& g)
+    {
+        STaGpuLockedRect locked;
+        if (Plain->LockRect(&locked, nullptr, TA_GPU_LOCK_READONLY) != TA_GPU_OK)
+            return false;
+        bool same = true;
+        const size_t row = size_t(g.Width) * 4;
+        for (uint32_t y = 0; y < g.Height && same; ++y)
+            same = memcmp(static_cast<const uint8_t*>(locked.Bits) + size_t(y) * size_t(locked.Pitch),
+                          g.Pixels.data() + size_t(g.Height - 1 - y) * row, row) == 0;
+        Plain->UnlockRect();
+        return same;
+    }
     ~SDriver()
     {
         if (Plain)
@@ -90,6 +109,20 @@ struct SDriver
         ta_bench_driver::Stop();
     }
 };
+
+// The driver's side of the small draws: one pass of kSmallDraws strips.
+void DriverSmallDraws(SDriver& d, const CTaVertexDeclaration& declaration, const std::vector<SVertex>& vertices)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->SetVertexDeclaration(&declaration);
+    d.Shader->Begin();
+    d.Shader->BeginPass(0);
+    for (uint32_t q = 0; q < kSmallDraws; ++q)
+        driver->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, &vertices[4 * q], sizeof(SVertex));
+    d.Shader->EndPass();
+    d.Shader->End();
+    d.ReadBack();
+}
 
 void BM_Driver_2000SmallDrawsFromUserMemory(benchmark::State& state)
 {
@@ -103,18 +136,8 @@ void BM_Driver_2000SmallDrawsFromUserMemory(benchmark::State& state)
     std::vector<SVertex> vertices;
     std::vector<uint16_t> indices;
     MakeQuads(kSmallDraws, 64, 4.0f, 256, 256, vertices, indices);
-    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
     for (auto _ : state)
-    {
-        driver->SetVertexDeclaration(&declaration);
-        d.Shader->Begin();
-        d.Shader->BeginPass(0);
-        for (uint32_t q = 0; q < kSmallDraws; ++q)
-            driver->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, 2, &vertices[4 * q], sizeof(SVertex));
-        d.Shader->EndPass();
-        d.Shader->End();
-        d.ReadBack();
-    }
+        DriverSmallDraws(d, declaration, vertices);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSmallDraws);
 }
 
@@ -123,15 +146,9 @@ void BM_RawGL_2000SmallDrawsFromUserMemory(benchmark::State& state)
     ta_bench_gl::RunRawSmallDraws(state, kSmallDraws);
 }
 
-void BM_Driver_DrawScreenQuad16384(benchmark::State& state)
+// The driver's screen quads: one-pixel quads tiling the 128 × 128 target.
+std::vector<SScreenQuad> ScreenQuads()
 {
-    SDriver d;
-    if (!d.Create(128, 128))
-    {
-        state.SkipWithError("no device");
-        return;
-    }
-    // One-pixel quads tiling the 128 × 128 target, as the driver takes them.
     std::vector<SVertex> vertices;
     std::vector<uint16_t> indices;
     MakeQuads(16384, 128, 1.0f, 128, 128, vertices, indices);
@@ -143,12 +160,33 @@ void BM_Driver_DrawScreenQuad16384(benchmark::State& state)
             SScreenQuad::SVertex& to = quads[q].Vertices[v];
             to = SScreenQuad::SVertex{{from.X, from.Y, from.Z, from.W}, {0, 0, 0, 0}, from.Colour};
         }
+    return quads;
+}
+
+void BM_Driver_DrawScreenQuad16384(benchmark::State& state)
+{
+    SDriver d;
+    if (!d.Create(128, 128))
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    const std::vector<SScreenQuad> quads = ScreenQuads();
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
     for (auto _ : state)
     {
         driver->DrawScreenQuad(quads.data(), int(quads.size()), d.Shader);
         d.ReadBack();
     }
+}
+
+// The raw GL side of the quads: upload, one indexed draw, read-back.
+void RawQuads(SRawGL& g, const std::vector<SVertex>& vertices, const std::vector<uint16_t>& indices)
+{
+    g.Upload(vertices.data(), vertices.size() * sizeof(SVertex));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    g.ReadBack();
 }
 
 void BM_RawGL_16384QuadIndexedDraw(benchmark::State& state)
@@ -163,12 +201,151 @@ void BM_RawGL_16384QuadIndexedDraw(benchmark::State& state)
     std::vector<uint16_t> indices;
     MakeQuads(16384, 128, 1.0f, 128, 128, vertices, indices);
     for (auto _ : state)
+        RawQuads(g, vertices, indices);
+}
+
+// The driver and a raw GL context of the same size, each made current for
+// its side. The driver's device takes its own context for current all
+// along, so the raw side hands it back when it ends. The driver ends first,
+// on its own context; the raw side then ends on its own.
+struct SBothSides
+{
+    SRawGL Raw;
+    std::unique_ptr<SDriver> Driver = std::make_unique<SDriver>();
+    EGLDisplay DriverDisplay = EGL_NO_DISPLAY;
+    EGLSurface DriverDraw = EGL_NO_SURFACE, DriverRead = EGL_NO_SURFACE;
+    EGLContext DriverContext = EGL_NO_CONTEXT;
+
+    ~SBothSides()
     {
-        g.Upload(vertices.data(), vertices.size() * sizeof(SVertex));
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        g.ReadBack();
+        UseDriver();
+        Driver.reset();
+        UseRaw();
     }
+    // Both sides started, the driver's current; false (and the benchmark
+    // skipped with the reason) when one cannot start.
+    bool Create(benchmark::State& state, uint32_t width, uint32_t height)
+    {
+        if (!Driver->Create(width, height))
+        {
+            state.SkipWithError("no device");
+            return false;
+        }
+        DriverDisplay = eglGetCurrentDisplay();
+        DriverDraw = eglGetCurrentSurface(EGL_DRAW);
+        DriverRead = eglGetCurrentSurface(EGL_READ);
+        DriverContext = eglGetCurrentContext();
+        if (!Raw.Create(width, height))
+        {
+            state.SkipWithError("no context");
+            return false;
+        }
+        UseDriver();
+        return true;
+    }
+    void UseRaw() { eglMakeCurrent(Raw.Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Raw.Context); }
+    void UseDriver() { eglMakeCurrent(DriverDisplay, DriverDraw, DriverRead, DriverContext); }
+};
+
+// One side timed in CPU seconds of this thread: the software rasteriser runs
+// on the calling thread (LP_NUM_THREADS=0), so its work is inside.
+template <class TWork>
+double Timed(const TWork& work)
+{
+    const double start = TaBenchThreadSeconds();
+    work();
+    return TaBenchThreadSeconds() - start;
+}
+
+void ReportPair(benchmark::State& state, const std::vector<double>& driver, const std::vector<double>& raw)
+{
+    const double d = TaBenchMedian(driver), r = TaBenchMedian(raw);
+    state.counters["driver_ms"] = d * 1e3;
+    state.counters["rawgl_ms"] = r * 1e3;
+    state.counters["ratio"] = r > 0.0 ? d / r : 0.0;
+}
+
+void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
+{
+    SBothSides both;
+    if (!both.Create(state, 256, 256))
+        return;
+    SDriver& d = *both.Driver;
+    SRawGL& g = both.Raw;
+    CTaVertexDeclaration declaration(kColoured);
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(kSmallDraws, 64, 4.0f, 256, 256, vertices, indices);
+    std::vector<double> driverTimes, rawTimes;
+    for (auto _ : state)
+    {
+        const double driver = Timed([&] { DriverSmallDraws(d, declaration, vertices); });
+        both.UseRaw();
+        const double raw = Timed([&] {
+            for (uint32_t q = 0; q < kSmallDraws; ++q)
+            {
+                g.Upload(&vertices[4 * q], 4 * sizeof(SVertex));
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            }
+            g.ReadBack();
+        });
+        both.UseDriver();
+        driverTimes.push_back(driver);
+        rawTimes.push_back(raw);
+        state.SetIterationTime(driver + raw);
+    }
+    ReportPair(state, driverTimes, rawTimes);
+    state.counters["same_pixels"] = d.SamePixels(g) ? 1 : 0;
+}
+
+// The quads both ways beside the driver's DrawScreenQuad: raw GL on the
+// positions as given ("rawgl"), and on the positions moved as the device's
+// vertex epilogue moves every vertex (half a pixel less 1/256 towards the
+// right and bottom, Direct3D's pixel centres), which rasterise to the same
+// pixels but cost the software rasteriser more ("rawgl_moved").
+void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
+{
+    SBothSides both;
+    if (!both.Create(state, 128, 128))
+        return;
+    SDriver& d = *both.Driver;
+    SRawGL& g = both.Raw;
+    const std::vector<SScreenQuad> quads = ScreenQuads();
+    std::vector<SVertex> vertices;
+    std::vector<uint16_t> indices;
+    MakeQuads(16384, 128, 1.0f, 128, 128, vertices, indices);
+    std::vector<SVertex> moved = vertices;
+    const float shift = 2.0f * (0.5f - 1.0f / 256.0f) / 128.0f;
+    for (SVertex& v : moved)
+    {
+        v.X += shift;
+        v.Y -= shift;
+    }
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    std::vector<double> driverTimes, rawTimes, movedTimes;
+    bool samePixels = true;
+    for (auto _ : state)
+    {
+        const double ours = Timed([&] {
+            driver->DrawScreenQuad(quads.data(), int(quads.size()), d.Shader);
+            d.ReadBack();
+        });
+        both.UseRaw();
+        const double raw = Timed([&] { RawQuads(g, vertices, indices); });
+        const bool sameAsRaw = d.SamePixels(g);
+        const double rawMoved = Timed([&] { RawQuads(g, moved, indices); });
+        both.UseDriver();
+        samePixels = samePixels && sameAsRaw && d.SamePixels(g);
+        driverTimes.push_back(ours);
+        rawTimes.push_back(raw);
+        movedTimes.push_back(rawMoved);
+        state.SetIterationTime(ours + raw + rawMoved);
+    }
+    ReportPair(state, driverTimes, rawTimes);
+    const double m = TaBenchMedian(movedTimes);
+    state.counters["rawgl_moved_ms"] = m * 1e3;
+    state.counters["ratio_moved"] = m > 0.0 ? TaBenchMedian(driverTimes) / m : 0.0;
+    state.counters["same_pixels"] = samePixels ? 1 : 0;
 }
 
 }  // namespace
@@ -177,3 +354,5 @@ BENCHMARK(BM_Driver_2000SmallDrawsFromUserMemory)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RawGL_2000SmallDrawsFromUserMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Driver_DrawScreenQuad16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGL_16384QuadIndexedDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverVsRawGL_2000SmallDraws)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverVsRawGL_ScreenQuad16384)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,7 +6,10 @@
 // keep their storage from one iteration to the next, as frames do.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
+
+#include "TaBenchTiming.h"
 
 #include "render/primitives/TaPrimitiveCurved.h"
 #include "render/primitives/TaPrimitiveDrawer.h"
@@ -39,12 +42,15 @@ struct SShapes
     CTaPrimitiveSphere sphere[2];  // wire, solid
 };
 
-void BM_PrimitiveBatches(benchmark::State& state)
+// The project's side: the shapes appended to the two batches.
+struct SBatchFrame
 {
     SShapes shapes;
-    CTaPrimitiveLineList lines(1024);
-    CTaPrimitiveTriangleList triangles(1024);
-    auto frame = [&] {
+    CTaPrimitiveLineList lines{1024};
+    CTaPrimitiveTriangleList triangles{1024};
+
+    void operator()()
+    {
         lines.Reset();
         triangles.Reset();
         for (int i = 0; i < kShapes; ++i)
@@ -53,18 +59,24 @@ void BM_PrimitiveBatches(benchmark::State& state)
                                           : static_cast<CTaPrimitive&>(shapes.box[i & 1]);
             shape.RenderWith(&lines, &triangles);
         }
-    };
+    }
+    int64_t Vertices() const { return lines.GetVertexCount() + triangles.GetVertexCount(); }
+};
+
+void BM_PrimitiveBatches(benchmark::State& state)
+{
+    SBatchFrame frame;
     frame();  // the first frame grows the storage; the timed ones reuse it
     int64_t vertices = 0;
     for (auto _ : state)
     {
         frame();
-        vertices += lines.GetVertexCount() + triangles.GetVertexCount();
-        benchmark::DoNotOptimize(lines.GetVertices());
-        benchmark::DoNotOptimize(triangles.GetVertices());
+        vertices += frame.Vertices();
+        benchmark::DoNotOptimize(frame.lines.GetVertices());
+        benchmark::DoNotOptimize(frame.triangles.GetVertices());
     }
     state.counters["vertices/s"] = benchmark::Counter(double(vertices), benchmark::Counter::kIsRate);
-    state.counters["vertices"] = double(lines.GetVertexCount() + triangles.GetVertexCount());
+    state.counters["vertices"] = double(frame.Vertices());
 }
 BENCHMARK(BM_PrimitiveBatches)->Unit(benchmark::kMillisecond);
 
@@ -101,16 +113,19 @@ void Transform(const CTaMatrix44& m, const STaPrimitiveVertex* source, const std
     }
 }
 
-void BM_PlainTransformLoop(benchmark::State& state)
+// The peer: the same vertex sequences through the plain transform loop.
+struct SPlainFrame
 {
     SShapes shapes;
-    const std::vector<int> boxLines(CTaPrimitiveBox::LINE_INDICES, CTaPrimitiveBox::LINE_INDICES + 24);
-    const std::vector<int> boxTriangles(CTaPrimitiveBox::TRIANGLE_INDICES, CTaPrimitiveBox::TRIANGLE_INDICES + 36);
+    const std::vector<int> boxLines{CTaPrimitiveBox::LINE_INDICES, CTaPrimitiveBox::LINE_INDICES + 24};
+    const std::vector<int> boxTriangles{CTaPrimitiveBox::TRIANGLE_INDICES, CTaPrimitiveBox::TRIANGLE_INDICES + 36};
     const int band = shapes.sphere[0].GetBandVertexCount();
     const std::vector<int> bandLines = StripEdges(band), bandTriangles = StripTriangles(band);
     const uint32_t colour = TaConvertRGBAToARGB(shapes.box[0].GetColor());
     std::vector<STaPrimitiveVertex> lines, triangles;
-    auto frame = [&] {
+
+    void operator()()
+    {
         lines.clear();
         triangles.clear();
         for (int i = 0; i < kShapes; ++i)
@@ -129,19 +144,64 @@ void BM_PlainTransformLoop(benchmark::State& state)
                 Transform(box.GetWorldTM(), box.GetVertices(), wire ? boxLines : boxTriangles, colour, out);
             }
         }
-    };
+    }
+    int64_t Vertices() const { return int64_t(lines.size() + triangles.size()); }
+};
+
+void BM_PlainTransformLoop(benchmark::State& state)
+{
+    SPlainFrame frame;
     frame();
     int64_t vertices = 0;
     for (auto _ : state)
     {
         frame();
-        vertices += int64_t(lines.size() + triangles.size());
-        benchmark::DoNotOptimize(lines.data());
-        benchmark::DoNotOptimize(triangles.data());
+        vertices += frame.Vertices();
+        benchmark::DoNotOptimize(frame.lines.data());
+        benchmark::DoNotOptimize(frame.triangles.data());
     }
     state.counters["vertices/s"] = benchmark::Counter(double(vertices), benchmark::Counter::kIsRate);
-    state.counters["vertices"] = double(lines.size() + triangles.size());
+    state.counters["vertices"] = double(frame.Vertices());
 }
 BENCHMARK(BM_PlainTransformLoop)->Unit(benchmark::kMillisecond);
+
+
+// Both sides in one iteration, in turn, on the same shapes: medians of each
+// side's frame time (thread CPU time) and their ratio; "same_vertices" is 1 when both frames
+// produced the same vertices, bit for bit.
+void BM_BatchesVsPlainLoop(benchmark::State& state)
+{
+    SBatchFrame batches;
+    SPlainFrame plain;
+    batches();
+    plain();
+    const bool same =
+        batches.lines.GetVertexCount() == int(plain.lines.size()) &&
+        batches.triangles.GetVertexCount() == int(plain.triangles.size()) &&
+        memcmp(batches.lines.GetVertices(), plain.lines.data(), plain.lines.size() * sizeof(STaPrimitiveVertex)) == 0 &&
+        memcmp(batches.triangles.GetVertices(), plain.triangles.data(),
+               plain.triangles.size() * sizeof(STaPrimitiveVertex)) == 0;
+    std::vector<double> batchTimes, plainTimes;
+    for (auto _ : state)
+    {
+        double start = TaBenchThreadSeconds();
+        batches();
+        benchmark::DoNotOptimize(batches.lines.GetVertices());
+        const double batch = TaBenchThreadSeconds() - start;
+        start = TaBenchThreadSeconds();
+        plain();
+        benchmark::DoNotOptimize(plain.lines.data());
+        const double loop = TaBenchThreadSeconds() - start;
+        batchTimes.push_back(batch);
+        plainTimes.push_back(loop);
+        state.SetIterationTime(batch + loop);
+    }
+    const double b = TaBenchMedian(batchTimes), p = TaBenchMedian(plainTimes);
+    state.counters["batches_ms"] = b * 1e3;
+    state.counters["plain_ms"] = p * 1e3;
+    state.counters["ratio"] = p > 0.0 ? b / p : 0.0;
+    state.counters["same_vertices"] = same ? 1 : 0;
+}
+BENCHMARK(BM_BatchesVsPlainLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

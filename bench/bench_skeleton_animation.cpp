@@ -10,11 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TaBenchTiming.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -172,4 +175,146 @@ void BM_PlainUpperBoundGlm(benchmark::State& state)
     SetCounters(state);
 }
 BENCHMARK(BM_PlainUpperBoundGlm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One player of a 100-bone, 1,000-key animation, frame after frame, beside a
+// plain loop that interpolates the same keys with one segment index per bone
+// stepped forward (back to the first segment when the time wraps). The keys
+// are 0.05 time units apart and a frame advances 4/60, so every frame leaves
+// the segment the last one used. Both sides blend with the same arithmetic,
+// and the poses are compared bit for bit on every frame before the timing
+// ("mismatches" counts the bones that differ). One iteration times the
+// player's frames and the loop's frames in turn (thread CPU time); the
+// counters are the medians per frame and their ratio.
+constexpr int kStepBones = 100;
+constexpr int kStepKeys = 1000;
+constexpr float kStepKeyTime = 0.05f;
+constexpr int kStepFrames = 3000;
+
+std::unique_ptr<CTaSkeletonAnimation> MakeSteppingAnimation()
+{
+    auto animation = std::make_unique<CTaSkeletonAnimation>(CTaIdentifier("bench_stepping"));
+    animation->SetBoneAnimationCount(kStepBones);
+    uint32_t seed = 69;
+    for (int b = 0; b < kStepBones; ++b)
+    {
+        CTaPRSAnimationKey* out = animation->GetBoneAnimation(b).AllocateKeys(kStepKeys);
+        for (int k = 0; k < kStepKeys; ++k)
+        {
+            const glm::quat q =
+                glm::normalize(glm::quat(NextValue(seed), NextValue(seed), NextValue(seed), NextValue(seed)));
+            out[k].SetTime(static_cast<float>(k) * kStepKeyTime);
+            out[k].SetPosition(NextValue(seed) * 10, NextValue(seed) * 10, NextValue(seed) * 10);
+            out[k].SetRotation(q.x, q.y, q.z, q.w);
+            out[k].SetScale(1 + NextValue(seed) * 0.1f, 1 + NextValue(seed) * 0.1f, 1 + NextValue(seed) * 0.1f);
+        }
+    }
+    return animation;
+}
+
+// The plain loop: per bone the segment index, stepped forward while the
+// next key is not after the time; the time advances and wraps as a looping
+// player's does.
+struct SSteppingLoop
+{
+    const CTaSkeletonAnimation* animation = nullptr;
+    float time = 0.0f;
+    std::vector<int32_t> segment = std::vector<int32_t>(kStepBones, 0);
+    std::vector<CTaVector3> positions = std::vector<CTaVector3>(kStepBones);
+    std::vector<CTaQuaternion> rotations = std::vector<CTaQuaternion>(kStepBones);
+    std::vector<CTaVector3> scales = std::vector<CTaVector3>(kStepBones);
+
+    void Start()
+    {
+        time = 0.0f;
+        std::fill(segment.begin(), segment.end(), 0);
+    }
+    void Frame(float dt)
+    {
+        for (int b = 0; b < kStepBones; ++b)
+        {
+            const CTaPRSAnimation& bone = animation->GetBoneAnimation(b);
+            const CTaPRSAnimationKey* keys = &bone.GetKey(0);
+            const int32_t last = bone.GetKeyCount() - 2;
+            int32_t i = segment[b];
+            while (i < last && keys[i + 1].GetTime() <= time)
+                ++i;
+            segment[b] = i;
+            const CTaPRSAnimationKey& k0 = keys[i];
+            const CTaPRSAnimationKey& k1 = keys[i + 1];
+            const float span = k1.GetTime() - k0.GetTime();
+            const float f = span != 0.0f ? (time - k0.GetTime()) / span : 0.0f;
+            const CTaVector3 &p0 = k0.GetPosition(), &p1 = k1.GetPosition();
+            const CTaVector3 &s0 = k0.GetScale(), &s1 = k1.GetScale();
+            positions[b] = CTaVector3(p0.x + (p1.x - p0.x) * f, p0.y + (p1.y - p0.y) * f, p0.z + (p1.z - p0.z) * f);
+            scales[b] = CTaVector3(s0.x + (s1.x - s0.x) * f, s0.y + (s1.y - s0.y) * f, s0.z + (s1.z - s0.z) * f);
+            TaQuaternionNLerp(&rotations[b], &k0.GetRotation(), &k1.GetRotation(), f);
+        }
+        const float length = animation->GetLength();
+        time += CTaSkeletonAnimationPlayer::DEFAULT_TIME_MULTIPLIER * dt;
+        if (time >= length)
+        {
+            time = std::fmod(time, length);
+            std::fill(segment.begin(), segment.end(), 0);
+        }
+    }
+};
+
+// Bones whose pose differs (bit for bit) between the player and the loop.
+int PoseMismatches(const CTaSkeletonAnimationPlayer& player, const SSteppingLoop& loop)
+{
+    int mismatches = 0;
+    for (int b = 0; b < kStepBones; ++b)
+        if (memcmp(&player.GetBonePosition(b), &loop.positions[b], sizeof(CTaVector3)) != 0 ||
+            memcmp(&player.GetBoneRotation(b), &loop.rotations[b], sizeof(CTaQuaternion)) != 0 ||
+            memcmp(&player.GetBoneScale(b), &loop.scales[b], sizeof(CTaVector3)) != 0)
+            ++mismatches;
+    return mismatches;
+}
+
+void BM_PlayerVsSteppingLoop(benchmark::State& state)
+{
+    std::unique_ptr<CTaSkeletonAnimation> animation = MakeSteppingAnimation();
+    CTaSkeletonAnimationPlayer player;
+    player.SetAnimation(animation.get(), true);
+    SSteppingLoop loop;
+    loop.animation = animation.get();
+
+    int mismatches = 0;
+    player.Play(true);
+    loop.Start();
+    for (int frame = 0; frame < kStepFrames; ++frame)
+    {
+        player.Update(kFrameTime);
+        loop.Frame(kFrameTime);
+        mismatches += PoseMismatches(player, loop);
+    }
+
+    std::vector<double> players, loops;
+    for (auto _ : state)
+    {
+        player.Play(true);
+        double start = TaBenchThreadSeconds();
+        for (int frame = 0; frame < kStepFrames; ++frame)
+            player.Update(kFrameTime);
+        const double playerSeconds = TaBenchThreadSeconds() - start;
+        benchmark::DoNotOptimize(player.GetBonePosition(kStepBones - 1).x);
+
+        loop.Start();
+        start = TaBenchThreadSeconds();
+        for (int frame = 0; frame < kStepFrames; ++frame)
+            loop.Frame(kFrameTime);
+        const double loopSeconds = TaBenchThreadSeconds() - start;
+        benchmark::DoNotOptimize(loop.positions[kStepBones - 1].x);
+
+        players.push_back(playerSeconds);
+        loops.push_back(loopSeconds);
+        state.SetIterationTime(playerSeconds + loopSeconds);
+    }
+    const double p = TaBenchMedian(players), l = TaBenchMedian(loops);
+    state.counters["player_us_per_frame"] = p / kStepFrames * 1e6;
+    state.counters["loop_us_per_frame"] = l / kStepFrames * 1e6;
+    state.counters["ratio"] = l > 0.0 ? p / l : 0.0;
+    state.counters["mismatches"] = mismatches;
+}
+BENCHMARK(BM_PlayerVsSteppingLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -134,6 +134,23 @@ void CTaPRSAnimation::Eval(float time, CTaVector3& position, CTaQuaternion& rota
         lo = 0;
     else if (time <= m_pKeys[h + 1].GetTime())
         hi = h;
+    else if (h < hi && time > m_pKeys[h + 1].GetTime())
+    {
+        // Playback moves forward a segment or two per update: step over the
+        // next few keys before falling back to the search. The segment is the
+        // last one whose first key is not after the time, as the search
+        // finds it.
+        lo = h + 1;
+        for (int32_t step = 0; step < 4 && lo < hi; ++step)
+        {
+            if (m_pKeys[lo + 1].GetTime() > time)
+            {
+                hi = lo;
+                break;
+            }
+            ++lo;
+        }
+    }
     while (hi - lo > 1)
     {
         const int32_t mid = (lo + hi) / 2;

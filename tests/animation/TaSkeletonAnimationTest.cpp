@@ -224,6 +224,51 @@ TEST(PRSAnimation, SearchHintFollowsRisingTimesAndRestartsForEarlierOnes)
     }
 }
 
+TEST(PRSAnimation, RisingTimesFindTheSegmentsAFreshSearchWould)
+{
+    // Keys with repeated times (segments of zero length) and uneven gaps;
+    // times rise by strides of one to nine keys, land on key times and
+    // between them, and end past the last segment's start.
+    const float times[] = {0, 1, 1, 2, 3, 3, 3, 4, 6, 7, 7.5f, 8, 8, 9, 10, 12, 13, 14, 14, 15};
+    const int32_t n = static_cast<int32_t>(sizeof(times) / sizeof(times[0]));
+    std::vector<SKey> keys;
+    for (int32_t i = 0; i < n; ++i)
+        keys.push_back(PositionKey(times[i], static_cast<float>(i * 7 % 5), static_cast<float>(i), 0));
+    // The segment of a time: the hinted one while the time lies in it (its
+    // end included), else the last one whose first key is not after it.
+    auto expected = [&](int32_t hint, float t) {
+        if (times[hint] <= t && t <= times[hint + 1])
+            return hint;
+        int32_t last = 0;
+        for (int32_t i = 0; i <= n - 2; ++i)
+            if (times[i] <= t)
+                last = i;
+        return last;
+    };
+    for (float stride : {0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 7.0f})
+    {
+        CTaPRSAnimation bone;
+        FillBone(bone, keys);
+        for (float t = 0.0f; t < 15.0f; t += stride)
+        {
+            SCOPED_TRACE(testing::Message() << "stride " << stride << " time " << t);
+            const int32_t hint = bone.GetSearchHint();
+            CTaVector3 position, scale;
+            CTaQuaternion rotation;
+            bone.Eval(t, position, rotation, scale);
+            const int32_t segment = expected(hint, t);
+            ASSERT_EQ(bone.GetSearchHint(), segment);
+            // The pose is that segment's blend, bit for bit.
+            CTaPRSAnimation fresh;
+            FillBone(fresh, {keys[size_t(segment)], keys[size_t(segment) + 1]});
+            CTaVector3 freshPosition, freshScale;
+            CTaQuaternion freshRotation;
+            fresh.Eval(t, freshPosition, freshRotation, freshScale);
+            EXPECT_EQ(0, memcmp(&position, &freshPosition, sizeof(position)));
+        }
+    }
+}
+
 TEST(PRSAnimation, RotationBlendTakesTheShorterArcAndSkipsNearUnitNormalisation)
 {
     struct Row

@@ -4,6 +4,7 @@
 // own colour. No device is needed: only vertices are compared.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "render/primitives/TaPrimitiveCurved.h"
@@ -143,6 +144,89 @@ TEST(PrimitiveBatches, ContainersIndexPatternsAndTransforms)
     EXPECT_FLOAT_EQ(1.5f, out.x);
     EXPECT_FLOAT_EQ(2.5f, out.z);
     EXPECT_EQ(1u, out.colour);
+}
+
+// Index k of a pseudo-random sequence over [0, range): a container that
+// answers only GetIndex, so the blocks of GetIndices come from the default.
+class CScatteredIndices : public CTaPrimitiveIndexContainer
+{
+public:
+    CScatteredIndices(int count, int range) : m_count(count), m_range(range) {}
+    int GetCount() const override { return m_count; }
+    int GetIndex(int i) const override { return int((uint32_t(i) * 2654435761u >> 7) % uint32_t(m_range)); }
+
+private:
+    int m_count, m_range;
+};
+
+// A vertex container that answers only GetVertex.
+class CDoubledPoints : public CTaPrimitiveVertexContainer
+{
+public:
+    explicit CDoubledPoints(const std::vector<CTaVector3>& points) : m_points(points) {}
+    int GetCount() const override { return int(m_points.size()); }
+    void GetVertex(int index, STaPrimitiveVertex* out) const override
+    {
+        const CTaVector3& p = m_points[size_t(index)];
+        *out = STaPrimitiveVertex{2 * p.x, 2 * p.y, 2 * p.z, 7u};
+    }
+
+private:
+    const std::vector<CTaVector3>& m_points;
+};
+
+TEST(PrimitiveBatches, GettingManyVerticesGivesWhatGettingEachGives)
+{
+    // Points that do not transform to round numbers, 700 of them stored; a
+    // container may claim fewer (the indices past its count still name
+    // stored points, as GetVertex allows).
+    std::vector<CTaVector3> points;
+    std::vector<STaPrimitiveVertex> stored;
+    for (int k = 0; k < 700; ++k)
+    {
+        points.push_back(CTaVector3(0.1f * float(k), 1.0f / float(k + 3), -0.7f * float(k % 13)));
+        stored.push_back(STaPrimitiveVertex{points.back().x, points.back().y, points.back().z, 0u});
+    }
+    CTaMatrix44 m(0.9f, 0.1f, -0.3f, 0.01f, 0.2f, 1.1f, 0.4f, 0.02f, -0.5f, 0.3f, 0.8f, 0.03f, 1.5f, -2.5f, 3.25f,
+                  1.1f);
+    const unsigned short table[6] = {3, 0, 2, 2, 1, 3};
+    const CTaPrimitiveIndexArrayContainer tableIndices(table, 6);
+    const CTaPrimitiveSequentialIndexContainer sequential600(600);
+    const CTaPrimitiveStripEdgeIndexContainer stripEdges(4 * 300 - 6);
+    const CTaPrimitiveConeEdgeIndexContainer coneEdges(4 * 100);
+    const CScatteredIndices scatteredFew(900, 6), scatteredAll(900, 700);
+    struct Case
+    {
+        const char* name;
+        int claimed;  // the vertex container's count
+        const CTaPrimitiveIndexContainer* indices;
+    } cases[] = {
+        {"box-like: 4 stored, 6 indices", 4, &tableIndices},
+        {"fewer stored than indices, over several blocks", 6, &scatteredFew},
+        {"indices past the claimed count", 4, &scatteredAll},
+        {"strip edges over blocks", 300, &stripEdges},
+        {"more stored than one block", 700, &scatteredAll},
+        {"as many stored as indices", 600, &sequential600},
+        {"cone edges, few stored", 101, &coneEdges},
+    };
+    for (const Case& c : cases)
+    {
+        const CTaPrimitiveVertexArrayContainer vertexArray(m, stored.data(), c.claimed, 0xFF00FF00u);
+        const CTaPrimitivePointArrayContainer pointArray(m, points.data(), c.claimed, 0x12345678u);
+        const CDoubledPoints doubled(points);
+        for (const CTaPrimitiveVertexContainer* container :
+             {static_cast<const CTaPrimitiveVertexContainer*>(&vertexArray),
+              static_cast<const CTaPrimitiveVertexContainer*>(&pointArray),
+              static_cast<const CTaPrimitiveVertexContainer*>(&doubled)})
+        {
+            const int n = c.indices->GetCount();
+            std::vector<STaPrimitiveVertex> many(static_cast<size_t>(n)), each(static_cast<size_t>(n));
+            container->GetVertices(*c.indices, n, many.data());
+            for (int i = 0; i < n; ++i)
+                container->GetVertex(c.indices->GetIndex(i), &each[size_t(i)]);
+            EXPECT_EQ(0, memcmp(many.data(), each.data(), many.size() * sizeof(STaPrimitiveVertex))) << c.name;
+        }
+    }
 }
 
 TEST(PrimitiveBatches, StorageGrowsByAThirdAndResetKeepsIt)

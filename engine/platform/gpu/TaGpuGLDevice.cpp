@@ -324,7 +324,16 @@ public:
     {
         m_Context->EnsureCurrent();
         if (data.GLName)
+        {
+            // GL unbinds a deleted buffer wherever the vertex array held it;
+            // its name may come back for another buffer.
+            for (SAttributeBinding& binding : m_Attributes)
+                if (binding.Buffer == data.GLName)
+                    binding = SAttributeBinding{true, 0, 0, false, -1, 0};
+            if (m_ArrayBuffer == data.GLName)
+                m_ArrayBuffer = 0;
             glDeleteBuffers(1, &data.GLName);
+        }
         data.GLName = 0;
     }
 
@@ -838,8 +847,62 @@ public:
         }
     }
 
+    // A user-memory draw's data into the start of the stream buffer bound to
+    // the target. The storage is kept from draw to draw and grows (to a
+    // power of two, 64 KiB at least) only when the data does not fit, so a
+    // steady stream of draws allocates nothing.
+    static void StreamUpload(GLenum target, size_t& capacity, size_t bytes, const void* data)
+    {
+        if (bytes > capacity)
+        {
+            size_t grown = std::max<size_t>(capacity, 64 * 1024);
+            while (grown < bytes)
+                grown *= 2;
+            capacity = grown;
+            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+    }
+
+    void BindArrayBuffer(GLuint buffer)
+    {
+        if (m_ArrayBuffer != buffer)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            m_ArrayBuffer = buffer;
+        }
+    }
+
+    // The attribute fed from the buffer; nothing is set when the vertex array
+    // holds that binding already.
+    void BindAttribute(GLuint location, GLuint buffer, uint8_t type, bool integer, GLsizei stride, uintptr_t offset)
+    {
+        if (location < kCachedAttributes)
+        {
+            SAttributeBinding& binding = m_Attributes[location];
+            if (binding.Enabled && binding.Buffer == buffer && binding.Type == type && binding.Integer == integer &&
+                binding.Stride == stride && binding.Offset == offset)
+                return;
+            binding = SAttributeBinding{true, buffer, type, integer, stride, offset};
+        }
+        BindArrayBuffer(buffer);
+        Pointer(location, type, integer, stride, offset);
+    }
+
+    // The attribute switched to its current constant value.
+    void DisableAttribute(GLuint location)
+    {
+        if (location < kCachedAttributes)
+        {
+            if (!m_Attributes[location].Enabled)
+                return;
+            m_Attributes[location].Enabled = false;
+        }
+        glDisableVertexAttribArray(location);
+    }
+
     // The one value a stride-0 stream feeds every vertex, as a vec4.
-    static void ConstantAttribute(GLuint location, uint8_t type, const uint8_t* p)
+    void ConstantAttribute(GLuint location, uint8_t type, const uint8_t* p)
     {
         float v[4] = {0, 0, 0, 1};
         switch (type)
@@ -867,7 +930,7 @@ public:
             break;
         }
         }
-        glDisableVertexAttribArray(location);
+        DisableAttribute(location);
         glVertexAttrib4fv(location, v);
     }
 
@@ -996,9 +1059,9 @@ public:
         const std::vector<STaGpuVertexElement>& elements = *CurrentElements();
         if (draw.UserVertices)
         {
-            glBindBuffer(GL_ARRAY_BUFFER, m_StreamVertices);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(draw.VertexCount) * draw.UserStride), draw.UserVertices,
-                         GL_STREAM_DRAW);
+            BindArrayBuffer(m_StreamVertices);
+            StreamUpload(GL_ARRAY_BUFFER, m_StreamVertexCapacity, size_t(draw.VertexCount) * draw.UserStride,
+                         draw.UserVertices);
         }
         for (const CProgram::SAttribute& attribute : m_Program->m_Attributes)
         {
@@ -1012,13 +1075,14 @@ public:
                 }
             if (!element)
             {
-                glDisableVertexAttribArray(location);
+                DisableAttribute(location);
                 glVertexAttrib4f(location, 0, 0, 0, 1);
                 continue;
             }
             if (draw.UserVertices)
             {
-                Pointer(location, element->Type, attribute.Integer, GLsizei(draw.UserStride), element->Offset);
+                BindAttribute(location, m_StreamVertices, element->Type, attribute.Integer, GLsizei(draw.UserStride),
+                              element->Offset);
                 continue;
             }
             const SStream& stream = m_Streams[element->Stream];
@@ -1028,9 +1092,8 @@ public:
                                   stream.Buffer->m_Data.Bytes.data() + stream.Offset + element->Offset);
                 continue;
             }
-            glBindBuffer(GL_ARRAY_BUFFER, stream.Buffer->m_Data.GLName);
-            Pointer(location, element->Type, attribute.Integer, GLsizei(stream.Stride),
-                    uintptr_t(stream.Offset) + element->Offset);
+            BindAttribute(location, stream.Buffer->m_Data.GLName, element->Type, attribute.Integer,
+                          GLsizei(stream.Stride), uintptr_t(stream.Offset) + element->Offset);
         }
         GLenum mode = GLPrimitive(draw.Type);
         if (!draw.Indexed)
@@ -1043,8 +1106,8 @@ public:
         if (draw.UserIndices)
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_StreamIndices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(draw.IndexCount * indexBytes), draw.UserIndices,
-                         GL_STREAM_DRAW);
+            StreamUpload(GL_ELEMENT_ARRAY_BUFFER, m_StreamIndexCapacity, draw.IndexCount * indexBytes,
+                         draw.UserIndices);
             glDrawElements(mode, GLsizei(draw.IndexCount), indexType, nullptr);
         }
         else
@@ -1248,6 +1311,22 @@ public:
 
     std::unique_ptr<CGLContext> m_Context;
     GLuint m_Vao = 0, m_StreamVertices = 0, m_StreamIndices = 0;
+    // The vertex array's attribute bindings as the draws left them (the
+    // device alone binds attributes), and the GL_ARRAY_BUFFER binding.
+    struct SAttributeBinding
+    {
+        bool Enabled = false;
+        GLuint Buffer = 0;
+        uint8_t Type = 0;
+        bool Integer = false;
+        GLsizei Stride = 0;
+        uintptr_t Offset = 0;
+    };
+    static constexpr GLuint kCachedAttributes = 32;
+    SAttributeBinding m_Attributes[kCachedAttributes];
+    GLuint m_ArrayBuffer = 0;
+    // The storage sizes of the two stream buffers.
+    size_t m_StreamVertexCapacity = 0, m_StreamIndexCapacity = 0;
     GLuint m_DrawFbo = 0, m_ReadFbo = 0, m_BlitFbo = 0;
     GLuint m_Samplers[TA_GPU_PIXEL_SAMPLERS + TA_GPU_VERTEX_SAMPLERS] = {};
     GLuint m_CurrentGLProgram = 0;

@@ -164,3 +164,5 @@ inline STaPrimitiveVertex TaPrimitiveVertex(const CTaVector3& p, uint32_t colour
     return STaPrimitiveVertex{p.x, p.y, p.z, colour};
 }
 inline CTaVector3 TaPrimitivePosition(const STaPrimitiveVertex& v) { return CTaVector3(v.x, v.y, v.z); }
+// A stored point is its own position.
+inline const CTaVector3& TaPrimitivePosition(const CTaVector3& point) { return point; }

@@ -4,8 +4,11 @@
 //
 // Containers are small objects built on the caller's stack for one call:
 // they point at the caller's data and own nothing. GetVertex does not check
-// its index; callers keep indices within the data they point at. Each vertex
-// a batch appends costs two virtual calls (index, then vertex).
+// its index; callers keep indices within the data they point at. The batches
+// take a shape's vertices in one call (GetVertices), which the array
+// containers serve with indices fetched in blocks; a container of stored
+// vertices that are fewer than the indices moves each stored vertex once and
+// copies it wherever an index names it.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +17,72 @@
 #include "math/TaVector3.h"
 #include "render/primitives/TaPrimitive.h"
 
-class CTaPrimitiveVertexContainer
-{
-public:
-    virtual int GetCount() const = 0;
-    virtual void GetVertex(int index, STaPrimitiveVertex* out) const = 0;
-    virtual ~CTaPrimitiveVertexContainer() = default;
-};
-
 class CTaPrimitiveIndexContainer
 {
 public:
     virtual int GetCount() const = 0;
     virtual int GetIndex(int i) const = 0;
+    // Indices first .. first + count - 1, in order, into out.
+    virtual void GetIndices(int first, int count, int* out) const
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = GetIndex(first + i);
+    }
     virtual ~CTaPrimitiveIndexContainer() = default;
 };
+
+class CTaPrimitiveVertexContainer
+{
+public:
+    virtual int GetCount() const = 0;
+    virtual void GetVertex(int index, STaPrimitiveVertex* out) const = 0;
+    // The vertices the first `count` indices name, in order, into out: what
+    // GetVertex gives for each.
+    virtual void GetVertices(const CTaPrimitiveIndexContainer& indices, int count, STaPrimitiveVertex* out) const
+    {
+        for (int i = 0; i < count; ++i)
+            GetVertex(indices.GetIndex(i), out + i);
+    }
+    virtual ~CTaPrimitiveVertexContainer() = default;
+};
+
+// GetVertices of the array containers: `move(index, out)` is their GetVertex.
+// Indices come in blocks; when the stored vertices are fewer than the indices
+// (and fit a block), each is moved once and copied where it is named. An
+// index outside the stored count is moved on its own, as GetVertex would.
+template <class TMove>
+void TaPrimitiveGatherVertices(const CTaPrimitiveIndexContainer& indices, int count, int stored,
+                               STaPrimitiveVertex* out, const TMove& move)
+{
+    constexpr int kBlock = 256;
+    int block[kBlock];
+    if (stored > 0 && stored < count && stored <= kBlock)
+    {
+        STaPrimitiveVertex moved[kBlock];
+        for (int v = 0; v < stored; ++v)
+            move(v, &moved[v]);
+        for (int done = 0; done < count; done += kBlock)
+        {
+            const int n = count - done < kBlock ? count - done : kBlock;
+            indices.GetIndices(done, n, block);
+            for (int i = 0; i < n; ++i)
+            {
+                if (unsigned(block[i]) < unsigned(stored))
+                    out[done + i] = moved[block[i]];
+                else
+                    move(block[i], &out[done + i]);
+            }
+        }
+        return;
+    }
+    for (int done = 0; done < count; done += kBlock)
+    {
+        const int n = count - done < kBlock ? count - done : kBlock;
+        indices.GetIndices(done, n, block);
+        for (int i = 0; i < n; ++i)
+            move(block[i], &out[done + i]);
+    }
+}
 
 class CTaLinePrimitiveDrawer
 {
@@ -52,62 +106,79 @@ public:
     virtual ~CTaTrianglePrimitiveDrawer() = default;
 };
 
-// Stored vertices moved by a matrix (with the perspective divide) and given
-// one colour.
-class CTaPrimitiveVertexArrayContainer : public CTaPrimitiveVertexContainer
+// Stored positions (vertices or points) moved by a matrix (with the
+// perspective divide) and given one colour.
+template <class TSource>
+class TTaPrimitiveMovedArrayContainer : public CTaPrimitiveVertexContainer
 {
 public:
-    CTaPrimitiveVertexArrayContainer(const CTaMatrix44& matrix, const STaPrimitiveVertex* vertices, int count,
-                                     uint32_t colour)
-        : m_matrix(matrix), m_pVertices(vertices), m_iCount(count), m_uColour(colour)
+    TTaPrimitiveMovedArrayContainer(const CTaMatrix44& matrix, const TSource* sources, int count, uint32_t colour)
+        : m_matrix(matrix), m_pSources(sources), m_iCount(count), m_uColour(colour)
     {
     }
     int GetCount() const override { return m_iCount; }
-    void GetVertex(int index, STaPrimitiveVertex* out) const override
+    void GetVertex(int index, STaPrimitiveVertex* out) const override { Move(index, out); }
+    void GetVertices(const CTaPrimitiveIndexContainer& indices, int count, STaPrimitiveVertex* out) const override
     {
-        const CTaVector3 p = TaPrimitivePosition(m_pVertices[index]).TransformPosition(m_matrix);
-        *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
+        TaPrimitiveGatherVertices(indices, count, m_iCount, out,
+                                  [this](int index, STaPrimitiveVertex* to) { Move(index, to); });
     }
 
 private:
+    void Move(int index, STaPrimitiveVertex* out) const
+    {
+        const CTaVector3 p = TaPrimitivePosition(m_pSources[index]).TransformPosition(m_matrix);
+        *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
+    }
+
     CTaMatrix44 m_matrix;
-    const STaPrimitiveVertex* m_pVertices;
+    const TSource* m_pSources;
     int m_iCount;
     uint32_t m_uColour;
+};
+
+// Stored vertices moved by a matrix and given one colour.
+class CTaPrimitiveVertexArrayContainer : public TTaPrimitiveMovedArrayContainer<STaPrimitiveVertex>
+{
+public:
+    using TTaPrimitiveMovedArrayContainer::TTaPrimitiveMovedArrayContainer;
 };
 
 // Points moved by a matrix and given one colour.
-class CTaPrimitivePointArrayContainer : public CTaPrimitiveVertexContainer
+class CTaPrimitivePointArrayContainer : public TTaPrimitiveMovedArrayContainer<CTaVector3>
 {
 public:
-    CTaPrimitivePointArrayContainer(const CTaMatrix44& matrix, const CTaVector3* points, int count, uint32_t colour)
-        : m_matrix(matrix), m_pPoints(points), m_iCount(count), m_uColour(colour)
-    {
-    }
+    using TTaPrimitiveMovedArrayContainer::TTaPrimitiveMovedArrayContainer;
+};
+
+// Indices that follow from their position by a rule (TRule::At), which
+// serves both the single and the block form.
+template <class TRule>
+class TTaPrimitiveRuleIndexContainer : public CTaPrimitiveIndexContainer
+{
+public:
+    explicit TTaPrimitiveRuleIndexContainer(int count) : m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
-    void GetVertex(int index, STaPrimitiveVertex* out) const override
+    int GetIndex(int i) const override { return TRule::At(i); }
+    void GetIndices(int first, int count, int* out) const override
     {
-        const CTaVector3 p = m_pPoints[index].TransformPosition(m_matrix);
-        *out = STaPrimitiveVertex{p.x, p.y, p.z, m_uColour};
+        for (int i = 0; i < count; ++i)
+            out[i] = TRule::At(first + i);
     }
 
 private:
-    CTaMatrix44 m_matrix;
-    const CTaVector3* m_pPoints;
     int m_iCount;
-    uint32_t m_uColour;
 };
 
 // 0, 1, 2 ...
-class CTaPrimitiveSequentialIndexContainer : public CTaPrimitiveIndexContainer
+struct STaPrimitiveSequentialRule
+{
+    static int At(int i) { return i; }
+};
+class CTaPrimitiveSequentialIndexContainer : public TTaPrimitiveRuleIndexContainer<STaPrimitiveSequentialRule>
 {
 public:
-    explicit CTaPrimitiveSequentialIndexContainer(int count) : m_iCount(count) {}
-    int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override { return i; }
-
-private:
-    int m_iCount;
+    using TTaPrimitiveRuleIndexContainer::TTaPrimitiveRuleIndexContainer;
 };
 
 // An array of 16-bit indices.
@@ -117,6 +188,11 @@ public:
     CTaPrimitiveIndexArrayContainer(const unsigned short* indices, int count) : m_pIndices(indices), m_iCount(count) {}
     int GetCount() const override { return m_iCount; }
     int GetIndex(int i) const override { return m_pIndices[i]; }
+    void GetIndices(int first, int count, int* out) const override
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = m_pIndices[first + i];
+    }
 
 private:
     const unsigned short* m_pIndices;
@@ -125,12 +201,9 @@ private:
 
 // Every edge of a triangle strip as line pairs: (k, k + 1), (k, k + 2) for
 // k = 0, 1, 2 ...
-class CTaPrimitiveStripEdgeIndexContainer : public CTaPrimitiveIndexContainer
+struct STaPrimitiveStripEdgeRule
 {
-public:
-    explicit CTaPrimitiveStripEdgeIndexContainer(int count) : m_iCount(count) {}
-    int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override
+    static int At(int i)
     {
         const int k = i / 4;
         switch (i % 4)
@@ -141,19 +214,18 @@ public:
         default: return k + 2;
         }
     }
-
-private:
-    int m_iCount;
+};
+class CTaPrimitiveStripEdgeIndexContainer : public TTaPrimitiveRuleIndexContainer<STaPrimitiveStripEdgeRule>
+{
+public:
+    using TTaPrimitiveRuleIndexContainer::TTaPrimitiveRuleIndexContainer;
 };
 
 // The edges of a cone as line pairs: apex 0 to ring vertex k + 1, and ring
 // vertex k + 1 to k + 2.
-class CTaPrimitiveConeEdgeIndexContainer : public CTaPrimitiveIndexContainer
+struct STaPrimitiveConeEdgeRule
 {
-public:
-    explicit CTaPrimitiveConeEdgeIndexContainer(int count) : m_iCount(count) {}
-    int GetCount() const override { return m_iCount; }
-    int GetIndex(int i) const override
+    static int At(int i)
     {
         const int k = i / 4;
         switch (i % 4)
@@ -164,7 +236,9 @@ public:
         default: return k + 2;
         }
     }
-
-private:
-    int m_iCount;
+};
+class CTaPrimitiveConeEdgeIndexContainer : public TTaPrimitiveRuleIndexContainer<STaPrimitiveConeEdgeRule>
+{
+public:
+    using TTaPrimitiveRuleIndexContainer::TTaPrimitiveRuleIndexContainer;
 };

@@ -36,6 +36,15 @@ void CTaPrimitiveVertexStore::Reserve(int n)
     m_aVertices.SetCount(count);
 }
 
+const STaPrimitiveVertex* CTaPrimitiveVertexStore::Fetch(const CTaPrimitiveVertexContainer& vertices,
+                                                        const CTaPrimitiveIndexContainer& indices, int n)
+{
+    if (n > m_aFetched.GetCount() && !m_aFetched.SetCount(n))
+        TaFatalOutOfMemory(int64_t(n) * int64_t(sizeof(STaPrimitiveVertex)));
+    vertices.GetVertices(indices, n, m_aFetched.GetData());
+    return m_aFetched.GetData();
+}
+
 CTaArray<CTaVector3> CTaPrimitiveVertexStore::GetPositions() const
 {
     CTaArray<CTaVector3> points;
@@ -82,9 +91,7 @@ void CTaPrimitiveLineList::AddLineList(const CTaPrimitiveVertexContainer& vertic
     const int n = indices.GetCount();
     if (n <= 0)
         return;
-    m_vertices.Reserve(n);
-    for (int i = 0; i < n; ++i)
-        vertices.GetVertex(indices.GetIndex(i), m_vertices.Append());
+    vertices.GetVertices(indices, n, m_vertices.Extend(n));
 }
 
 void CTaPrimitiveLineList::AddLineStrip(const CTaPrimitiveVertexContainer& vertices,
@@ -93,16 +100,16 @@ void CTaPrimitiveLineList::AddLineStrip(const CTaPrimitiveVertexContainer& verti
     const int n = indices.GetCount();
     if (n <= 1)
         return;
-    m_vertices.Reserve(2 * (n - 1));
-    vertices.GetVertex(indices.GetIndex(0), m_vertices.Append());
+    const STaPrimitiveVertex* v = m_vertices.Fetch(vertices, indices, n);
+    STaPrimitiveVertex* out = m_vertices.Extend(2 * (n - 1));
+    // The inner vertices end one line and start the next.
+    *out++ = v[0];
     for (int i = 1; i <= n - 2; ++i)
     {
-        STaPrimitiveVertex* end = m_vertices.Append();
-        vertices.GetVertex(indices.GetIndex(i), end);
-        const STaPrimitiveVertex copy = *end;
-        *m_vertices.Append() = copy;
+        *out++ = v[i];
+        *out++ = v[i];
     }
-    vertices.GetVertex(indices.GetIndex(n - 1), m_vertices.Append());
+    *out = v[n - 1];
 }
 
 void CTaPrimitiveLineList::AddTriangleList(const CTaPrimitiveVertexContainer& vertices,
@@ -112,20 +119,17 @@ void CTaPrimitiveLineList::AddTriangleList(const CTaPrimitiveVertexContainer& ve
     const int n = indices.GetCount() / 3 * 3;
     if (n <= 0)
         return;
-    m_vertices.Reserve(2 * n);
+    const STaPrimitiveVertex* v = m_vertices.Fetch(vertices, indices, n);
+    STaPrimitiveVertex* out = m_vertices.Extend(2 * n);
     for (int t = 0; t < n; t += 3)
     {
-        STaPrimitiveVertex a, b, c;
-        vertices.GetVertex(indices.GetIndex(t), &a);
-        vertices.GetVertex(indices.GetIndex(t + 1), &b);
-        vertices.GetVertex(indices.GetIndex(t + 2), &c);
         // A-B, C-A, B-C.
-        *m_vertices.Append() = a;
-        *m_vertices.Append() = b;
-        *m_vertices.Append() = c;
-        *m_vertices.Append() = a;
-        *m_vertices.Append() = b;
-        *m_vertices.Append() = c;
+        *out++ = v[t];
+        *out++ = v[t + 1];
+        *out++ = v[t + 2];
+        *out++ = v[t];
+        *out++ = v[t + 1];
+        *out++ = v[t + 2];
     }
 }
 
@@ -136,17 +140,16 @@ void CTaPrimitiveLineList::AddTriangleStrip(const CTaPrimitiveVertexContainer& v
     if (n <= 2)
         return;
     const int m = n - 2;
-    m_vertices.Reserve(2 + 4 * m);
-    vertices.GetVertex(indices.GetIndex(0), m_vertices.Append());
-    vertices.GetVertex(indices.GetIndex(1), m_vertices.Append());
+    const STaPrimitiveVertex* v = m_vertices.Fetch(vertices, indices, n);
+    STaPrimitiveVertex* out = m_vertices.Extend(2 + 4 * m);
+    *out++ = v[0];
+    *out++ = v[1];
     for (int k = 0; k < m; ++k)
     {
-        STaPrimitiveVertex p;
-        vertices.GetVertex(indices.GetIndex(k), m_vertices.Append());
-        vertices.GetVertex(indices.GetIndex(k + 2), &p);
-        *m_vertices.Append() = p;
-        vertices.GetVertex(indices.GetIndex(k + 1), m_vertices.Append());
-        *m_vertices.Append() = p;
+        *out++ = v[k];
+        *out++ = v[k + 2];
+        *out++ = v[k + 1];
+        *out++ = v[k + 2];
     }
 }
 
@@ -157,19 +160,16 @@ void CTaPrimitiveLineList::AddTriangleFan(const CTaPrimitiveVertexContainer& ver
     if (n <= 2)
         return;
     const int m = n - 2;
-    m_vertices.Reserve(2 + 4 * m);
-    STaPrimitiveVertex centre;
-    vertices.GetVertex(indices.GetIndex(0), &centre);
-    *m_vertices.Append() = centre;
-    vertices.GetVertex(indices.GetIndex(1), m_vertices.Append());
+    const STaPrimitiveVertex* v = m_vertices.Fetch(vertices, indices, n);
+    STaPrimitiveVertex* out = m_vertices.Extend(2 + 4 * m);
+    *out++ = v[0];
+    *out++ = v[1];
     for (int k = 1; k <= m; ++k)
     {
-        STaPrimitiveVertex p;
-        *m_vertices.Append() = centre;
-        vertices.GetVertex(indices.GetIndex(k + 1), &p);
-        *m_vertices.Append() = p;
-        vertices.GetVertex(indices.GetIndex(k), m_vertices.Append());
-        *m_vertices.Append() = p;
+        *out++ = v[0];
+        *out++ = v[k + 1];
+        *out++ = v[k];
+        *out++ = v[k + 1];
     }
 }
 
@@ -210,9 +210,7 @@ void CTaPrimitiveTriangleList::AddTriangleList(const CTaPrimitiveVertexContainer
     const int n = indices.GetCount() / 3 * 3;
     if (n <= 0)
         return;
-    m_vertices.Reserve(n);
-    for (int i = 0; i < n; ++i)
-        vertices.GetVertex(indices.GetIndex(i), m_vertices.Append());
+    vertices.GetVertices(indices, n, m_vertices.Extend(n));
 }
 
 void CTaPrimitiveTriangleList::AddTriangleStrip(const CTaPrimitiveVertexContainer& vertices,
@@ -222,13 +220,14 @@ void CTaPrimitiveTriangleList::AddTriangleStrip(const CTaPrimitiveVertexContaine
     if (n <= 2)
         return;
     const int m = n - 2;
-    m_vertices.Reserve(3 * m);
+    const STaPrimitiveVertex* v = m_vertices.Fetch(vertices, indices, n);
+    STaPrimitiveVertex* out = m_vertices.Extend(3 * m);
     for (int k = 0; k < m; ++k)
     {
         const bool even = (k % 2) == 0;
-        vertices.GetVertex(indices.GetIndex(k), m_vertices.Append());
-        vertices.GetVertex(indices.GetIndex(even ? k + 1 : k + 2), m_vertices.Append());
-        vertices.GetVertex(indices.GetIndex(even ? k + 2 : k + 1), m_vertices.Append());
+        *out++ = v[k];
+        *out++ = v[even ? k + 1 : k + 2];
+        *out++ = v[even ? k + 2 : k + 1];
     }
 }
 
@@ -238,13 +237,12 @@ void CTaPrimitiveTriangleList::AddTriangleFan(const CTaPrimitiveVertexContainer&
     const int n = indices.GetCount();
     if (n <= 2)
         return;
-    m_vertices.Reserve(3 * (n - 2));
-    STaPrimitiveVertex centre;
-    vertices.GetVertex(indices.GetIndex(0), &centre);
+    const STaPrimitiveVertex* v = m_vertices.Fetch(vertices, indices, n);
+    STaPrimitiveVertex* out = m_vertices.Extend(3 * (n - 2));
     for (int j = 2; j < n; ++j)
     {
-        *m_vertices.Append() = centre;
-        vertices.GetVertex(indices.GetIndex(j - 1), m_vertices.Append());
-        vertices.GetVertex(indices.GetIndex(j), m_vertices.Append());
+        *out++ = v[0];
+        *out++ = v[j - 1];
+        *out++ = v[j];
     }
 }

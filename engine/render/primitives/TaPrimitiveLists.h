@@ -33,8 +33,24 @@ public:
         m_aVertices.SetCount(count + 1);
         return &m_aVertices[count];
     }
+    // n more slots at the end, growing by the same rule; the first of them.
+    STaPrimitiveVertex* Extend(int n)
+    {
+        Reserve(n);
+        const int count = m_aVertices.GetCount();
+        m_aVertices.SetCount(count + n);
+        return &m_aVertices[count];
+    }
+    // The vertices the first n indices name, in order, in storage of the
+    // store's own that is kept from call to call (valid until the next Fetch).
+    const STaPrimitiveVertex* Fetch(const CTaPrimitiveVertexContainer& vertices,
+                                    const CTaPrimitiveIndexContainer& indices, int n);
     void Reset() { m_aVertices.SetCount(0); }
-    void Release() { m_aVertices.Deallocate(); }
+    void Release()
+    {
+        m_aVertices.Deallocate();
+        m_aFetched.Deallocate();
+    }
     int GetCount() const { return m_aVertices.GetCount(); }
     int GetCapacity() const { return m_aVertices.GetCapacity(); }
     const STaPrimitiveVertex* GetData() const { return m_aVertices.GetData(); }
@@ -44,6 +60,7 @@ public:
 
 private:
     CTaArray<STaPrimitiveVertex> m_aVertices;
+    CTaArray<STaPrimitiveVertex> m_aFetched;
 };
 
 class CTaPrimitiveLineList : public CTaPrimitive, public CTaLinePrimitiveDrawer, public CTaTrianglePrimitiveDrawer

@@ -545,6 +545,80 @@ TEST_F(GLDevice, IndexedBufferDrawWithBaseVertex)
     vb->Release();
 }
 
+// Draws that alternate between buffers, strides, offsets and user memory
+// each read their own vertices: a buffer drawn after a user-memory draw, a
+// buffer released and another created in its place (which may get the same
+// GL name), a stream offset, and a user-memory draw larger than any before
+// followed by a small one.
+TEST_F(GLDevice, VertexInputsFollowEveryDraw)
+{
+    auto quad = [](double x0, double y0, double x1, double y1, uint32_t colour, SVertex* out) {
+        out[0] = ScreenVertex(x0, y0, 64, 64, colour);
+        out[1] = ScreenVertex(x1, y0, 64, 64, colour);
+        out[2] = ScreenVertex(x0, y1, 64, 64, colour);
+        out[3] = ScreenVertex(x1, y1, 64, 64, colour);
+    };
+    auto buffer = [&](const SVertex* vertices, uint32_t count) {
+        ITaGpuVertexBuffer* vb = nullptr;
+        EXPECT_EQ(TA_GPU_OK, D()->CreateVertexBuffer(count * sizeof(SVertex), 0, 0, TA_GPU_POOL_MANAGED, &vb));
+        void* p = nullptr;
+        if (vb && vb->Lock(0, 0, &p, 0) == TA_GPU_OK)
+        {
+            memcpy(p, vertices, count * sizeof(SVertex));
+            vb->Unlock();
+        }
+        return vb;
+    };
+    SVertex whole[4], left[4], top[8];
+    quad(-1, -1, 65, 65, kBlue, whole);
+    quad(-1, -1, 32, 65, kRed, left);
+    quad(-1, -1, 65, 65, kBlack, top);  // skipped by the offset below
+    quad(-1, -1, 65, 32, kGreen, top + 4);
+
+    ITaGpuVertexBuffer* first = buffer(whole, 4);
+    ASSERT_NE(nullptr, first);
+    D()->SetStreamSource(0, first, 0, sizeof(SVertex));
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitive(TA_GPU_PT_TRIANGLESTRIP, 0, 2));
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, left, sizeof(SVertex)));
+    std::vector<uint32_t> pixels = ReadTarget(D());
+    EXPECT_EQ(kRed, pixels[64 * 40 + 10]);
+    EXPECT_EQ(kBlue, pixels[64 * 40 + 50]);
+    // The user-memory draw unbound stream 0; bound again, the buffer draws.
+    D()->SetStreamSource(0, first, 0, sizeof(SVertex));
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitive(TA_GPU_PT_TRIANGLESTRIP, 0, 2));
+    EXPECT_EQ(kBlue, ReadTarget(D())[64 * 40 + 10]);
+
+    D()->SetStreamSource(0, nullptr, 0, 0);
+    first->Release();
+    ITaGpuVertexBuffer* second = buffer(top, 8);
+    ASSERT_NE(nullptr, second);
+    D()->SetStreamSource(0, second, 4 * sizeof(SVertex), sizeof(SVertex));
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitive(TA_GPU_PT_TRIANGLESTRIP, 0, 2));
+    pixels = ReadTarget(D());
+    EXPECT_EQ(kGreen, pixels[64 * 10 + 10]);
+    EXPECT_EQ(kBlue, pixels[64 * 40 + 10]);
+    D()->SetStreamSource(0, nullptr, 0, 0);
+    second->Release();
+
+    // 6,000 copies of one quad as a triangle list (120,000 bytes), then a
+    // four-vertex strip over part of it.
+    std::vector<SVertex> many;
+    for (int i = 0; i < 6000; ++i)
+    {
+        SVertex q[4];
+        quad(-1, -1, 65, 32, kRed, q);
+        for (int k : {0, 1, 2, 2, 1, 3})
+            many.push_back(q[k]);
+    }
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLELIST, uint32_t(many.size() / 3), many.data(),
+                                              sizeof(SVertex)));
+    ASSERT_EQ(TA_GPU_OK, D()->DrawPrimitiveUP(TA_GPU_PT_TRIANGLESTRIP, 2, left, sizeof(SVertex)));
+    pixels = ReadTarget(D());
+    EXPECT_EQ(kRed, pixels[64 * 10 + 50]);
+    EXPECT_EQ(kRed, pixels[64 * 40 + 10]);
+    EXPECT_EQ(kBlue, pixels[64 * 40 + 50]);
+}
+
 // An occlusion query over a 10 × 7 rectangle counts 70 pixels.
 TEST_F(GLDevice, OcclusionQueryCountsCoveredPixels)
 {
