@@ -17,6 +17,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "scene/TaGlobalSettings.h"
 #include "support/TaLogCatcher.h"
+#include "support/TaResourceStartupSupport.h"
 #include "support/TaTestSupport.h"
 #include "TaTemplates/TaScriptTreeConverter.h"
 
@@ -464,13 +465,7 @@ TEST_F(TaAnimLayoutTest, StartUpInitialisesTheAnimationKinds)
     WriteText("Compiled/Resources/Animations/walk.skelanim", "");
     WriteText("Compiled/Resources/AnimLayouts/hero.anmlyt", "");
     TaInstallAnimationResourceKinds();
-    CTaResourceManagerManager::DeleteInstance();
-    const TTaString<char> previous = CTaGlobalSettings::GetInstance()->GetResourcePath();
-    CTaGlobalSettings::GetInstance()->SetResourcePath(Folder("Compiled"));
-    {
-        ta_test_support::LogCatcher quiet;
-        TaInitializeResourceManagers();
-    }
+    const TTaString<char> previous = ta_test_support::StartResourceManagersAt(Folder("Compiled"));
     const TAID* id = TAID::GetSingleton();
     CTaResourceManagerManager* managers = CTaResourceManagerManager::GetInstance();
     EXPECT_EQ(managers->FindManager(id->resource_type_animation), CTaAnimationResManager::GetInstance());

@@ -26,6 +26,7 @@
 #include "platform/audio/TaAudioDeviceCapture.h"
 #include "scene/TaGlobalSettings.h"
 #include "support/TaLogCatcher.h"
+#include "support/TaResourceStartupSupport.h"
 
 namespace
 {
@@ -822,13 +823,7 @@ TEST_F(SoundManager, StartUpRegistersTheSoundsAndStreamsFolders)
     Sine("Resources/Sounds", "click.wav", 480);
     Sine("Resources/AudioStreams", "song.wav", 480);
     TaInstallSoundResourceKind();
-    CTaResourceManagerManager::DeleteInstance();
-    const TTaString<char> previous = CTaGlobalSettings::GetInstance()->GetResourcePath();
-    CTaGlobalSettings::GetInstance()->SetResourcePath(T(Engine(m_folder) + "\\"));
-    {
-        LogCatcher quiet;
-        TaInitializeResourceManagers();
-    }
+    const TTaString<char> previous = ta_test_support::StartResourceManagersAt(T(Engine(m_folder) + "\\"));
     EXPECT_EQ(CTaResourceManagerManager::GetInstance()->FindManager(TAID::GetSingleton()->resource_type_sound),
               Manager());
     EXPECT_EQ(Manager()->GetCount(), 2);

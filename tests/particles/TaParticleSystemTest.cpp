@@ -14,6 +14,7 @@
 #include "particles/TaParticlesTestSupport.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "support/TaLogCatcher.h"
+#include "support/TaResourceStartupSupport.h"
 #include "support/TaToolRunSupport.h"
 
 #include <gtest/gtest.h>
@@ -437,13 +438,7 @@ TEST_F(TaParticleSystemTest, StartUpInitialisesBothKinds)
     WriteText("Compiled/Resources/ParticleSystems/Systems/torch.psystem", "x");
     WriteText("Compiled/Resources/ParticleSystems/Buckets/flame.psbp", "x");
     TaInstallParticleResourceKinds();
-    CTaResourceManagerManager::DeleteInstance();
-    const TTaString<char> previous = CTaGlobalSettings::GetInstance()->GetResourcePath();
-    CTaGlobalSettings::GetInstance()->SetResourcePath(Folder("Compiled"));
-    {
-        ta_test_support::LogCatcher quiet;
-        TaInitializeResourceManagers();
-    }
+    const TTaString<char> previous = ta_test_support::StartResourceManagersAt(Folder("Compiled"));
     const TAID* id = TAID::GetSingleton();
     CTaResourceManagerManager* managers = CTaResourceManagerManager::GetInstance();
     EXPECT_EQ(managers->FindManager(id->resource_type_particle_system), CTaParticleSystemManager::GetInstance());

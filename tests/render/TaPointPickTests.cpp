@@ -42,14 +42,7 @@ protected:
             manager->Initialize();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
         SetCamera(CTaMatrix44(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1));
-        m_pick = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
-        m_pick->CreateTarget(CTaRenderTexture::e_target_color0, kWide, kHigh, e_surface_pixel_format_argb8,
-                             e_surface_msaa_none);
-        m_pick->CreateTarget(CTaRenderTexture::e_target_depth_stencil, kWide, kHigh,
-                             e_surface_pixel_format_depth24s8, e_surface_msaa_none);
-        m_pick->Begin();
-        m_pick->Clear(CTaRenderTexture::e_target_color0, CTaRGBA<float>(0, 0, 0, 0));
-        m_pick->Clear(CTaRenderTexture::e_target_depth_stencil, CTaRGBA<float>(1, 0, 0, 0));
+        m_pick = BeginPickTarget(kWide, kHigh);
     }
     void TearDown() override
     {

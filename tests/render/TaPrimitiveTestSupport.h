@@ -13,6 +13,7 @@
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
 #include "render/TaDisplayDriverTestSupport.h"
+#include "render/TaRenderTexture.h"
 #include "render/primitives/TaPrimitiveCurved.h"
 #include "render/primitives/TaPrimitiveDrawer.h"
 #include "render/primitives/TaPrimitiveGizmo.h"
@@ -79,6 +80,21 @@ protected:
     }
 
     static CTaPrimitiveManager* Manager() { return CTaPrimitiveManager::GetInstance(); }
+
+    // A pick target as the layers draw into it, begun: A8R8G8B8 colour
+    // cleared to 0, depth cleared to 1. The caller destroys it.
+    static CTaRenderTexture* BeginPickTarget(unsigned width, unsigned height)
+    {
+        CTaRenderTexture* pick = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
+        pick->CreateTarget(CTaRenderTexture::e_target_color0, width, height, e_surface_pixel_format_argb8,
+                           e_surface_msaa_none);
+        pick->CreateTarget(CTaRenderTexture::e_target_depth_stencil, width, height,
+                           e_surface_pixel_format_depth24s8, e_surface_msaa_none);
+        pick->Begin();
+        pick->Clear(CTaRenderTexture::e_target_color0, CTaRGBA<float>(0, 0, 0, 0));
+        pick->Clear(CTaRenderTexture::e_target_depth_stencil, CTaRGBA<float>(1, 0, 0, 0));
+        return pick;
+    }
 
     std::filesystem::path m_folder;
     std::unique_ptr<CTaCamera> m_camera;

@@ -397,14 +397,7 @@ protected:
         ASSERT_NE(nullptr, Manager()->GetSolidShader());
         ASSERT_NE(nullptr, Manager()->GetWireShader()->GetEffect()) << "the wire effect did not load";
         // The pick target: A8R8G8B8 colour cleared to 0, depth cleared to 1.
-        m_pick = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
-        m_pick->CreateTarget(CTaRenderTexture::e_target_color0, kWidth, kHeight, e_surface_pixel_format_argb8,
-                             e_surface_msaa_none);
-        m_pick->CreateTarget(CTaRenderTexture::e_target_depth_stencil, kWidth, kHeight,
-                             e_surface_pixel_format_depth24s8, e_surface_msaa_none);
-        m_pick->Begin();
-        m_pick->Clear(CTaRenderTexture::e_target_color0, CTaRGBA<float>(0, 0, 0, 0));
-        m_pick->Clear(CTaRenderTexture::e_target_depth_stencil, CTaRGBA<float>(1, 0, 0, 0));
+        m_pick = BeginPickTarget(kWidth, kHeight);
     }
     void TearDown() override
     {
