@@ -42,6 +42,12 @@ function(ta_test target folder)
   if(TA_SANITIZE)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   endif()
+  if(TA_UNITY)
+    # A unity batch includes each test source, so the compiler takes the
+    # fixtures of a source's anonymous namespace for a header's and warns
+    # about the test classes derived from them.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(ta_target [==[${target}]==])

@@ -211,7 +211,9 @@ TEST_F(SubMeshFiles, BoneCountsAndTheInfluenceWarning)
         const std::string warning = "[WARNING] Bone influence per vertex: 4 > 3, for submesh '" + path + "', ";
         EXPECT_EQ(log.Matching("Bone influence per vertex").size(), c.Warns ? 1u : 0u);
         if (c.Warns)
+        {
             EXPECT_EQ(log.Matching("Bone influence per vertex")[0], warning);
+        }
         subMesh.CreateDriverObjects();
         EXPECT_EQ(subMesh.GetSkinnedVertexBuffer(0) != nullptr, c.GPU);
         EXPECT_NE(subMesh.GetVertexBuffer(), nullptr);

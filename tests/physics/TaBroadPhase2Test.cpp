@@ -225,13 +225,17 @@ TEST(BroadPhase2, QueriesFindEveryObjectTheModelFinds)
                 const bool meets = m.centre.x + m.size >= loX && m.centre.x - m.size <= hiX &&
                                    m.centre.y + m.size >= loY && m.centre.y - m.size <= hiY;
                 if (meets)
+                {
                     EXPECT_GE(out.Find(Obj(object)), 0) << "step " << step << " object " << object;
+                }
             }
         }
         // Every modelled object is listed exactly once.
         if (step % 500 == 0)
+        {
             for (const auto& [object, m] : model)
                 ASSERT_EQ(Where(grid, Obj(object), 32).count, 1) << step;
+        }
     }
 }
 

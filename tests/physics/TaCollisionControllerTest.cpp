@@ -246,7 +246,9 @@ TEST_F(ControllerTest, FrameUpdateCases)
         EXPECT_EQ(mover->IsMoving(), c.moving);
         EXPECT_EQ(mover->GetVelocity(), c.velocity);
         if (other)
+        {
             EXPECT_EQ(other->GetPosition(), V(8, 2));
+        }
         Manager()->Release();
     }
 }

@@ -241,7 +241,9 @@ TEST_F(TaCollisionShapeTest, ParentBuiltForAnOrphanPoint)
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(parent->GetTypeIdentifier(), c.type);
         if (c.type == Id()->collision_shape)
+        {
             EXPECT_TRUE(static_cast<CTaCollisionShape*>(parent)->IsClosed());
+        }
         delete parent;
     }
     EXPECT_EQ(Points()->CreateParentPoint(&plain), nullptr);

@@ -397,7 +397,9 @@ TEST_F(TaLayerTest, LayerNodesAndTheirWarnings)
         EXPECT_EQ(layer != nullptr, c.created);
         EXPECT_EQ(Layers()->GetLayerCount(), before + (c.created ? 1 : 0));
         if (layer)
+        {
             EXPECT_EQ(layer->IsShow(), c.shown);
+        }
     }
     CTaLayer* alpha = Layers()->FindLayer(CTaIdentifier("alpha"));
     ASSERT_NE(alpha, nullptr);

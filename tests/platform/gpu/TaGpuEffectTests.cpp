@@ -605,13 +605,17 @@ TEST_P(GpuEffectBackEnds, FailedLoads)
         EXPECT_TRUE(log.Contains(c.InLine)) << log.Text();
         EXPECT_NE(nullptr, strstr(errors.GetText(), c.InLine));
         if (c.NeedsCompiler)
+        {
             EXPECT_TRUE(log.Contains("error")) << log.Text();
+        }
     }
     // A failed load leaves no program behind that a good one would not make.
     ITaGpuEffect* effect = fx.Load(good);
     ASSERT_NE(nullptr, effect);
     if (GetParam() == OPENGL)
+    {
         EXPECT_EQ(3u, TaGpuEffectProgramCount(fx.Device));
+    }
     effect->Release();
 }
 

@@ -21,7 +21,9 @@ protected:
     void TearDown() override
     {
         if (m_Line)
+        {
             EXPECT_EQ(0u, m_Line->Release());
+        }
     }
     ITaGpuDevice* D() { return m.Device; }
     SGLDevice m;

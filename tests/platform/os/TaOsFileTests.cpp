@@ -305,7 +305,9 @@ TEST_F(OsFileTest, ADeviceIsWrittenDirectly)
 	ASSERT_EQ(lstat(full.c_str(), &st), 0);
 	EXPECT_TRUE(S_ISCHR(st.st_mode));
 	if (geteuid() == 0)
+	{
 		EXPECT_EQ(EntryNames(), (std::vector<std::string>{"full", "null"}));
+	}
 }
 
 // One of the process's open descriptors, named as "/dev/fd/N" or through a link

@@ -29,7 +29,9 @@ TEST(TaOsMemory, BlocksHoldEveryByteAskedFor)
         uint8_t* block = static_cast<uint8_t*>(TaOsAllocateLargeBlock(size));
         ASSERT_NE(block, nullptr);
         if (size >= TA_OS_LARGE_BLOCK_MIN)
+        {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (size_t(2) << 20), 0u);
+        }
         // Written and read back whole, with the others still held.
         for (size_t i = 0; i < size; ++i)
             block[i] = static_cast<uint8_t>(i * 7 + size);

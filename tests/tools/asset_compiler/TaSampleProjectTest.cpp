@@ -368,7 +368,9 @@ protected:
         for (const std::string& line : LinesStartingWith(run.Out, "Command: "))
             EXPECT_NE(line.find("TaNavMeshCompile\" "), std::string::npos) << line;
         if (!navigation)
+        {
             EXPECT_EQ(LinesStartingWith(run.Out, "Command: ").size(), 4u) << run.Out; // one per level
+        }
     }
 
     fs::path m_previousFolder;
@@ -482,7 +484,9 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
             EXPECT_EQ(ktx.Level0.Width, image.Width);
             EXPECT_EQ(ktx.Level0.Height, image.Height);
             if (entry.Name.find("_nrm") == std::string::npos)
+            {
                 EXPECT_EQ(ktx.Level0.Rgba, image.Rgba);
+            }
             ++textures;
         }
     }
@@ -490,7 +494,9 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     for (const SBigFileEntry& entry : bigFiles["BF-textures-tga.bf"])
     {
         if (entry.Name.find("wall_color") != std::string::npos)
+        {
             EXPECT_NE(entry.Name.find("\\Textures\\Linux\\wall_color.tga"), std::string::npos) << entry.Name;
+        }
     }
 
     // The sound: mono at 44,100 Hz (the source is stereo at 22,050 Hz).

@@ -278,7 +278,9 @@ TEST_F(TaSubMeshPS3Files, CasesOfTheConversion)
         EXPECT_EQ(image.Relocations, (std::vector<uint32_t>{0, 4, 12, 24, 8}));
         EXPECT_EQ(image.Root[0] != 0, c.VertexBlock);
         if (c.VertexBlock)
+        {
             EXPECT_EQ(image.Root[0] & 0xC0000000u, 0xC0000000u) << "vertices in the video area";
+        }
         EXPECT_EQ(image.Root[6] & 0xC0000000u, 0xC0000000u) << "indices in the video area";
         EXPECT_EQ(image.Root[8], c.BoneCount);
         EXPECT_EQ(image.Root[9], c.Most);
@@ -287,7 +289,9 @@ TEST_F(TaSubMeshPS3Files, CasesOfTheConversion)
         {
             EXPECT_EQ(image.Root[static_cast<size_t>(word)] != 0, skinned) << word;
             if (skinned)
+            {
                 EXPECT_EQ(image.Root[static_cast<size_t>(word)] & 0xC0000000u, 0x80000000u) << word;
+            }
         }
         if (!c.Groups.empty() || !skinned)
         {

@@ -104,7 +104,9 @@ std::string DeviceNode(const fs::path& folder, const char* name, unsigned minor)
 		return std::string("/dev/") + name;
 	const fs::path node = folder / name;
 	if (!fs::exists(fs::symlink_status(node)))
+	{
 		EXPECT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0) << std::strerror(errno);
+	}
 	chmod(node.c_str(), 0666);
 	return node.string();
 }
@@ -200,7 +202,9 @@ TEST_F(ToolOutputTargets, EveryKindOfTarget)
 		     ta_test_support::WriteFileText(root / "shared/out.tac", "old");
 		     chmod((root / "shared/out.tac").c_str(), 0444);
 		     if (geteuid() == 0)
+		     {
 			     EXPECT_EQ(chown((root / "shared/out.tac").c_str(), NOBODY, NOBODY), 0);
+		     }
 		     return (root / "shared/out.tac").string();
 	     },
 	     ShellExitCode(-4), "Error : Unable to open output file : \"%s\" for writing !\n",
