@@ -135,6 +135,39 @@ public:
             out.Add(m_aOverflow[i]);
     }
 
+    // The last object of GetObjectArray(a, b) that pred accepts, or a
+    // value-initialised T when none does: the same answer as walking that
+    // array forward and keeping the last match, found by walking it backward
+    // (overflow list first) and stopping at the first match, without a copy.
+    template <class Pred>
+    T FindLast(const CTaVector2& a, const CTaVector2& b, Pred pred) const
+    {
+        for (int32_t i = m_aOverflow.GetCount() - 1; i >= 0; --i)
+        {
+            if (pred(m_aOverflow[i]))
+                return m_aOverflow[i];
+        }
+        int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
+        if (HasCells())
+        {
+            Range(a.x, b.x, m_min.x, m_cellSize.x, firstX, lastX);
+            Range(a.y, b.y, m_min.y, m_cellSize.y, firstY, lastY);
+        }
+        for (int cx = lastX; cx >= firstX; --cx)
+        {
+            for (int cy = lastY; cy >= firstY; --cy)
+            {
+                const CTaArray<T>& cell = m_aCells[cx * N + cy];
+                for (int32_t i = cell.GetCount() - 1; i >= 0; --i)
+                {
+                    if (pred(cell[i]))
+                        return cell[i];
+                }
+            }
+        }
+        return T();
+    }
+
     // Reads (with a CTaSerialLoader) or writes (with a sizer or saver) the
     // binary form. lookup turns pointers into indexes when writing and back
     // when reading. Reading expects a fresh grid; it fails, logging why, on

@@ -7,37 +7,16 @@
 #include "physics/TaNavigationMesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-// The nodes near the start and near the goal, kept for the whole process so
-// that a search allocates nothing once they have grown to their working size.
-// Searches never overlap (see the header), so one pair serves them all.
-CTaArray<CTaGraphNode*>& StartCandidates()
-{
-    static CTaArray<CTaGraphNode*> candidates;
-    return candidates;
-}
-
-CTaArray<CTaGraphNode*>& GoalCandidates()
-{
-    static CTaArray<CTaGraphNode*> candidates;
-    return candidates;
-}
-
 // The node whose triangle holds the point (edges included); of several, the
 // last the grid lists (the overflow list comes last). Null when none does.
-CTaGraphNode* FindNodeAt(const CTaGraph& graph, const CTaVector2& point, CTaArray<CTaGraphNode*>& candidates)
+CTaGraphNode* FindNodeAt(const CTaGraph& graph, const CTaVector2& point)
 {
-    candidates.SetCount(0);
-    graph.GetBroadGraph().GetObjectArray(point, point, candidates);
-    CTaGraphNode* found = nullptr;
-    for (int32_t i = 0; i < candidates.GetCount(); ++i)
-    {
-        if (candidates[i]->GetTriangle().IsInTriangle(point))
-            found = candidates[i];
-    }
-    return found;
+    return graph.GetBroadGraph().FindLast(
+        point, point, [&point](const CTaGraphNode* node) { return node->GetTriangle().IsInTriangle(point); });
 }
 
 // The slot of node among from's neighbours; -1 when from does not list it.
@@ -205,13 +184,22 @@ void CTaPathfinderManager::Mark(const CTaGraph& graph, const CTaGraphNode* node,
         m_aMarks[index] = mark;
 }
 
+CTaPathfinderManager::SOpenKey CTaPathfinderManager::MakeKey(float f, int32_t slot)
+{
+    const float value = f + 0.0f; // -0 becomes 0, which compares equal to it
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(slot);
+}
+
 void CTaPathfinderManager::HeapUp(int32_t at)
 {
     const SOpenKey key = m_aHeap[static_cast<size_t>(at)];
     while (at > 0)
     {
         const int32_t parent = (at - 1) / 4;
-        if (!Before(key, m_aHeap[static_cast<size_t>(parent)]))
+        if (!(key < m_aHeap[static_cast<size_t>(parent)]))
             break;
         HeapPlace(at, m_aHeap[static_cast<size_t>(parent)]);
         at = parent;
@@ -232,10 +220,10 @@ void CTaPathfinderManager::HeapDown(int32_t at)
         int32_t child = first;
         for (int32_t c = first + 1; c < end; ++c)
         {
-            if (Before(m_aHeap[static_cast<size_t>(c)], m_aHeap[static_cast<size_t>(child)]))
+            if (m_aHeap[static_cast<size_t>(c)] < m_aHeap[static_cast<size_t>(child)])
                 child = c;
         }
-        if (!Before(m_aHeap[static_cast<size_t>(child)], key))
+        if (!(m_aHeap[static_cast<size_t>(child)] < key))
             break;
         HeapPlace(at, m_aHeap[static_cast<size_t>(child)]);
         at = child;
@@ -249,13 +237,13 @@ void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index)
     m_aOpen.Add(node);
     if (index >= 0)
         m_aSlotOf[static_cast<size_t>(index)] = slot;
-    m_aHeap.push_back(SOpenKey{node->GetF(), slot});
+    m_aHeap.push_back(MakeKey(node->GetF(), slot));
     HeapUp(static_cast<int32_t>(m_aHeap.size()) - 1);
 }
 
 CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
 {
-    const int32_t slot = m_aHeap[0].slot;
+    const int32_t slot = SlotOf(m_aHeap[0]);
     const SOpenKey last = m_aHeap.back();
     m_aHeap.pop_back();
     if (!m_aHeap.empty())
@@ -271,7 +259,7 @@ CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
     if (lastSlot != slot)
     {
         const int32_t at = m_aHeapAt[static_cast<size_t>(lastSlot)];
-        m_aHeap[static_cast<size_t>(at)].slot = slot;
+        m_aHeap[static_cast<size_t>(at)] = WithSlot(m_aHeap[static_cast<size_t>(at)], slot);
         m_aHeapAt[static_cast<size_t>(slot)] = at;
         const int index = MarkIndex(graph, m_aOpen[slot]);
         if (index >= 0)
@@ -285,7 +273,7 @@ void CTaPathfinderManager::OpenLowered(CTaGraphNode* node, int index)
 {
     const int32_t slot = index >= 0 ? m_aSlotOf[static_cast<size_t>(index)] : m_aOpen.Find(node);
     const int32_t at = m_aHeapAt[static_cast<size_t>(slot)];
-    m_aHeap[static_cast<size_t>(at)].f = node->GetF();
+    m_aHeap[static_cast<size_t>(at)] = MakeKey(node->GetF(), slot);
     HeapUp(at);
 }
 
@@ -310,8 +298,8 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     const float radius = instance.m_radius;
     CTaArray<CTaVector2>& path = instance.m_path;
 
-    CTaGraphNode* startNode = FindNodeAt(graph, start, StartCandidates());
-    CTaGraphNode* goalNode = FindNodeAt(graph, goal, GoalCandidates());
+    CTaGraphNode* startNode = FindNodeAt(graph, start);
+    CTaGraphNode* goalNode = FindNodeAt(graph, goal);
     if (!startNode || !goalNode)
     {
         SetStraightPath(path, start, goal);

@@ -118,12 +118,16 @@ private:
     // the list would pick (smallest F, the earliest slot on a tie). It
     // follows the list's own removal, which moves the last entry into the
     // freed slot.
-    struct SOpenKey
+    // The key packs both in one integer, so that the heap compares once: the
+    // high word is F's bits made to order as the floats do (-0 counted as 0),
+    // the low word the slot.
+    using SOpenKey = uint64_t;
+    static SOpenKey MakeKey(float f, int32_t slot);
+    static int32_t SlotOf(SOpenKey key) { return static_cast<int32_t>(static_cast<uint32_t>(key)); }
+    static SOpenKey WithSlot(SOpenKey key, int32_t slot)
     {
-        float f;
-        int32_t slot;
-    };
-    static bool Before(const SOpenKey& a, const SOpenKey& b) { return a.f < b.f || (a.f == b.f && a.slot < b.slot); }
+        return (key & ~static_cast<uint64_t>(UINT32_MAX)) | static_cast<uint32_t>(slot);
+    }
     // index: the node's mark index (-1: none; found in the list itself).
     void OpenPush(CTaGraphNode* node, int index);
     // The node of slot at the top, taken out of the list and the heap.
@@ -135,7 +139,7 @@ private:
     void HeapPlace(int32_t at, const SOpenKey& key)
     {
         m_aHeap[static_cast<size_t>(at)] = key;
-        m_aHeapAt[static_cast<size_t>(key.slot)] = at;
+        m_aHeapAt[static_cast<size_t>(SlotOf(key))] = at;
     }
 
     CTaIdentifier m_currentPool;
