@@ -63,9 +63,16 @@ public:
     const CTaArray<T>& GetCell(int cx, int cy) const { return m_aCells[cx * N + cy]; }
     const CTaArray<T>& GetOverflow() const { return m_aOverflow; }
 
+    // A number that changes whenever a list may have changed (taken from one
+    // counter shared by every grid of this type, so two grids hold the same
+    // number only when one is a copy of the other): a caller keeping
+    // something derived from the lists knows by it when that is stale.
+    uint64_t GetChangeStamp() const { return m_changeStamp; }
+
     // Every list emptied; the rectangle stays.
     void Clear()
     {
+        Changed();
         for (CTaArray<T>& cell : m_aCells)
             cell.SetCount(0);
         m_aOverflow.SetCount(0);
@@ -73,12 +80,17 @@ public:
 
     // Files the object: its cell when small and inside, else the overflow
     // list (appended; no duplicate check).
-    void AddObject(const CTaVector2& centre, float size, const T& object) { ListFor(centre, size).Add(object); }
+    void AddObject(const CTaVector2& centre, float size, const T& object)
+    {
+        Changed();
+        ListFor(centre, size).Add(object);
+    }
 
     // One occurrence out of the list that centre and size select (the last
     // element moves into its place); an object not found changes nothing.
     void RemoveObject(const CTaVector2& centre, float size, const T& object)
     {
+        Changed();
         RemoveFrom(ListFor(centre, size), object);
     }
 
@@ -86,6 +98,7 @@ public:
     // object was filed (it may have moved since); for objects being destroyed.
     void RemoveObjectEverywhere(const T& object)
     {
+        Changed();
         for (CTaArray<T>& cell : m_aCells)
             RemoveAll(cell, object);
         RemoveAll(m_aOverflow, object);
@@ -94,6 +107,7 @@ public:
     // Re-files a moved object (see the source for the two cases).
     void MoveObject(const CTaVector2& oldCentre, const CTaVector2& newCentre, float size, const T& object)
     {
+        Changed();
         int oldX = 0, oldY = 0, newX = 0, newY = 0;
         const bool oldInside = CellOf(oldCentre, oldX, oldY);
         const bool newInside = CellOf(newCentre, newX, newY);
@@ -147,6 +161,14 @@ public:
             if (pred(m_aOverflow[i]))
                 return m_aOverflow[i];
         }
+        return FindLastInCells(a, b, pred);
+    }
+
+    // The same over the cells only, for a caller that searched the overflow
+    // list its own way and found nothing there.
+    template <class Pred>
+    T FindLastInCells(const CTaVector2& a, const CTaVector2& b, Pred pred) const
+    {
         int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
         if (HasCells())
         {
@@ -176,6 +198,7 @@ public:
     // passed.
     bool Serialize(ITaSerializer& serializer, const CTaArray<T>& lookup)
     {
+        Changed();
         CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
         int32_t version = VERSION;
         if (!serializer.Serialize(version))
@@ -241,6 +264,9 @@ public:
     }
 
 private:
+    static inline uint64_t s_lastChangeStamp = 0;
+    void Changed() { m_changeStamp = ++s_lastChangeStamp; }
+
     // A usable cell side on both axes: positive and finite.
     bool HasCells() const
     {
@@ -310,4 +336,5 @@ private:
     CTaVector2 m_cellSize;
     CTaArray<T> m_aCells[N * N];
     CTaArray<T> m_aOverflow;
+    uint64_t m_changeStamp = 0; // 0: never changed
 };

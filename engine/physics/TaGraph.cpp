@@ -4,13 +4,14 @@
 #include "files/TaSerializer.h"
 
 #include <algorithm>
+#include <limits>
 
 // --- CTaGraphNode -------------------------------------------------------------------
 
 CTaGraphNode::CTaGraphNode()
-    : m_iNeighborCount(0), m_apNeighbors{nullptr, nullptr, nullptr},
-      m_aPortals{CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f)}, m_center(0.0f, 0.0f),
-      m_fMaxSize(-1.0f), m_iCameFrom(-1), m_iId(0), m_fH(0.0f), m_fG(0.0f), m_fF(0.0f)
+    : m_iNeighborCount(0), m_iId(0), m_fMaxSize(-1.0f), m_iCameFrom(-1), m_fH(0.0f), m_fG(0.0f), m_fF(0.0f),
+      m_center(0.0f, 0.0f), m_apNeighbors{nullptr, nullptr, nullptr},
+      m_aPortals{CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f)}
 {
     for (int i = 0; i < 3; ++i)
         m_triangle.SetNeighbor(i, nullptr);
@@ -122,6 +123,9 @@ CTaGraph::~CTaGraph()
 
 void CTaGraph::DeleteNodes()
 {
+    // The packed corners name these nodes' triangles; a node made later at
+    // the same address may stand on another.
+    m_overflowStamp = 0;
     for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
         delete m_aNodes[i];
     m_aNodes.SetCount(0);
@@ -205,6 +209,71 @@ void CTaGraph::ReserveNode(int n)
         m_aNodes.SetCount(n);
         m_aNodes.SetCount(0);
     }
+}
+
+void CTaGraph::UpdateOverflowCorners() const
+{
+    const uint64_t stamp = m_broad.GetChangeStamp();
+    if (m_overflowStamp == stamp && stamp != 0)
+        return;
+    const CTaArray<CTaGraphNode*>& overflow = m_broad.GetOverflow();
+    const int32_t count = overflow.GetCount();
+    const int32_t blocks = (count + OVERFLOW_BLOCK - 1) / OVERFLOW_BLOCK;
+    m_aOverflowCorners.assign(static_cast<size_t>(blocks) * 6 * OVERFLOW_BLOCK,
+                              std::numeric_limits<float>::quiet_NaN());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float* block = &m_aOverflowCorners[static_cast<size_t>(i / OVERFLOW_BLOCK) * 6 * OVERFLOW_BLOCK];
+        const int32_t at = i % OVERFLOW_BLOCK;
+        const CTaTriangleDelaunay& triangle = overflow[i]->GetTriangle();
+        for (int v = 0; v < 3; ++v)
+        {
+            block[(2 * v) * OVERFLOW_BLOCK + at] = triangle.GetVertex(v).x;
+            block[(2 * v + 1) * OVERFLOW_BLOCK + at] = triangle.GetVertex(v).y;
+        }
+    }
+    m_overflowStamp = stamp;
+}
+
+CTaGraphNode* CTaGraph::FindNodeAt(const CTaVector2& point) const
+{
+    // The overflow list, last entry first, a block at a time: the test of
+    // CTaTriangleDelaunay::IsInTriangle, term for term, on the packed
+    // corners.
+    UpdateOverflowCorners();
+    const CTaArray<CTaGraphNode*>& overflow = m_broad.GetOverflow();
+    const float px = point.x;
+    const float py = point.y;
+    const int32_t count = overflow.GetCount();
+    for (int32_t first = count > 0 ? (count - 1) / OVERFLOW_BLOCK * OVERFLOW_BLOCK : -1; first >= 0;
+         first -= OVERFLOW_BLOCK)
+    {
+        const float* block = &m_aOverflowCorners[static_cast<size_t>(first) * 6];
+        unsigned hits = 0;
+        for (int j = 0; j < OVERFLOW_BLOCK; ++j)
+        {
+            const float ax = block[j];
+            const float ay = block[OVERFLOW_BLOCK + j];
+            const float bx = block[2 * OVERFLOW_BLOCK + j];
+            const float by = block[3 * OVERFLOW_BLOCK + j];
+            const float cx = block[4 * OVERFLOW_BLOCK + j];
+            const float cy = block[5 * OVERFLOW_BLOCK + j];
+            const bool in = ((bx - ax) * (py - ay) - (px - ax) * (by - ay) <= 0.0f) &
+                            ((cx - bx) * (py - by) - (px - bx) * (cy - by) <= 0.0f) &
+                            ((ax - cx) * (py - cy) - (px - cx) * (ay - cy) <= 0.0f);
+            hits |= static_cast<unsigned>(in) << j;
+        }
+        if (hits != 0)
+        {
+            int last = OVERFLOW_BLOCK - 1;
+            while (!(hits & (1u << last)))
+                --last;
+            return overflow[first + last];
+        }
+    }
+    return m_broad.FindLastInCells(point, point, [&point](const CTaGraphNode* node) {
+        return node->GetTriangle().IsInTriangle(point);
+    });
 }
 
 void CTaGraph::InitializeBroadNode()

@@ -22,6 +22,8 @@
 #include "math/geometry/TaTriangleDelaunay.h"
 #include "physics/TaBroadPhase2.h"
 
+#include <vector>
+
 class ITaSerializer;
 
 class CTaGraphNode
@@ -76,17 +78,20 @@ public:
     bool Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphNode*>& nodes);
 
 private:
-    CTaTriangleDelaunay m_triangle;
+    // What a search reads of every node it reaches comes first, close
+    // together; the portals (read once per path) and the triangle (read when
+    // locating a point) follow.
     int32_t m_iNeighborCount;
-    CTaGraphNode* m_apNeighbors[MAX_NEIGHBORS];
-    CTaVector2 m_aPortals[MAX_NEIGHBORS];
-    CTaVector2 m_center;
+    int32_t m_iId;
     float m_fMaxSize;
     int32_t m_iCameFrom;
-    int32_t m_iId;
     float m_fH;
     float m_fG;
     float m_fF;
+    CTaVector2 m_center;
+    CTaGraphNode* m_apNeighbors[MAX_NEIGHBORS];
+    CTaVector2 m_aPortals[MAX_NEIGHBORS];
+    CTaTriangleDelaunay m_triangle;
 };
 
 class CTaGraph
@@ -123,6 +128,13 @@ public:
     CBroadGraph& GetBroadGraph() { return m_broad; }
     const CBroadGraph& GetBroadGraph() const { return m_broad; }
 
+    // The node whose triangle holds the point (edges included, as
+    // CTaTriangleDelaunay::IsInTriangle); of several, the last the grid
+    // lists for the point (the overflow list comes last). Null when none
+    // does. The corners of the overflow list's triangles are read from a
+    // packed copy, made again whenever the grid or the nodes have changed.
+    CTaGraphNode* FindNodeAt(const CTaVector2& point) const;
+
     // Once, after the nodes are in: the grid over the bounds of every node
     // triangle, each node filed by its box centre and larger side. Nothing
     // without nodes.
@@ -138,7 +150,16 @@ public:
 
 private:
     void DeleteNodes();
+    // The packed corners of the grid's overflow list, made again when stale.
+    void UpdateOverflowCorners() const;
 
     CTaArray<CTaGraphNode*> m_aNodes; // owned
     CBroadGraph m_broad;
+    // The corners of the overflow list's triangles, in blocks of
+    // OVERFLOW_BLOCK entries: per block the a.x, a.y, b.x, b.y, c.x, c.y rows
+    // of its entries (unused places NaN, which no point test accepts). Made
+    // for the grid's change stamp m_overflowStamp (0: not made).
+    static constexpr int OVERFLOW_BLOCK = 8;
+    mutable std::vector<float> m_aOverflowCorners;
+    mutable uint64_t m_overflowStamp = 0;
 };

@@ -11,14 +11,6 @@
 
 namespace
 {
-// The node whose triangle holds the point (edges included); of several, the
-// last the grid lists (the overflow list comes last). Null when none does.
-CTaGraphNode* FindNodeAt(const CTaGraph& graph, const CTaVector2& point)
-{
-    return graph.GetBroadGraph().FindLast(
-        point, point, [&point](const CTaGraphNode* node) { return node->GetTriangle().IsInTriangle(point); });
-}
-
 // The slot of node among from's neighbours; -1 when from does not list it.
 int NeighborSlot(const CTaGraphNode& from, const CTaGraphNode* node)
 {
@@ -216,12 +208,23 @@ void CTaPathfinderManager::HeapDown(int32_t at)
         const int32_t first = 4 * at + 1;
         if (first >= count)
             break;
-        const int32_t end = std::min(first + 4, count);
         int32_t child = first;
-        for (int32_t c = first + 1; c < end; ++c)
+        if (first + 4 <= count)
         {
-            if (m_aHeap[static_cast<size_t>(c)] < m_aHeap[static_cast<size_t>(child)])
-                child = c;
+            // All four children: the smallest by two pairs, without branches
+            // (keys are unique, so no tie needs settling).
+            const SOpenKey* k = &m_aHeap[static_cast<size_t>(first)];
+            const int32_t low = k[1] < k[0] ? 1 : 0;
+            const int32_t high = k[3] < k[2] ? 3 : 2;
+            child = first + (k[high] < k[low] ? high : low);
+        }
+        else
+        {
+            for (int32_t c = first + 1; c < count; ++c)
+            {
+                if (m_aHeap[static_cast<size_t>(c)] < m_aHeap[static_cast<size_t>(child)])
+                    child = c;
+            }
         }
         if (!(m_aHeap[static_cast<size_t>(child)] < key))
             break;
@@ -298,8 +301,8 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     const float radius = instance.m_radius;
     CTaArray<CTaVector2>& path = instance.m_path;
 
-    CTaGraphNode* startNode = FindNodeAt(graph, start);
-    CTaGraphNode* goalNode = FindNodeAt(graph, goal);
+    CTaGraphNode* startNode = graph.FindNodeAt(start);
+    CTaGraphNode* goalNode = graph.FindNodeAt(goal);
     if (!startNode || !goalNode)
     {
         SetStraightPath(path, start, goal);
