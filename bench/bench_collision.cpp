@@ -169,19 +169,19 @@ void BM_RangeBox2dDynamicTree(benchmark::State& state)
 }
 BENCHMARK(BM_RangeBox2dDynamicTree);
 
-// The range query with its exact test over all 4,096 centres, ours and
-// Box2D's tree in turn each iteration: the medians and ours / Box2D. The two
-// must find the same number of near walls.
+// The range query with its exact test over all 4,096 centres, ours
+// (GetCollisionSegmentsWithin) and Box2D's tree with the same test in turn
+// each iteration: the medians and ours / Box2D. The two must find the same
+// number of near walls, and the same as BM_RangeCollisionData's grid query
+// followed by the test.
 int RangeOursAll(Scene& s, CTaArray<CTaCollisionSegment*>& candidates)
 {
     int near = 0;
     for (const auto& ray : s.rays)
     {
-        const CTaVector2 centre = ray.first;
         candidates.SetCount(0);
-        s.data->GetCollisionSegmentArray(centre, 10.0f, candidates);
-        for (const CTaCollisionSegment* w : candidates)
-            near += TaClosestPointsSegmentSegment(centre, centre, w->GetP1(), w->GetP2()).squaredDistance <= 100.0f;
+        s.data->GetCollisionSegmentsWithin(ray.first, 10.0f, candidates);
+        near += candidates.GetCount();
     }
     return near;
 }
@@ -216,7 +216,7 @@ void BM_RangeVsBox2d(benchmark::State& state)
         state.SetIterationTime(ours.wall.back() + theirs.wall.back());
     }
     if (nearOurs != nearTheirs)
-        state.SkipWithError("the two sides found different walls");
+        state.SkipWithError(("the two sides found different walls: " + std::to_string(nearOurs) + " and " + std::to_string(nearTheirs)).c_str());
     // CPU time leads (the machine may be shared); wall time beside it.
     const double a = TaBenchMedian(ours.cpu);
     const double b = TaBenchMedian(theirs.cpu);

@@ -136,11 +136,16 @@ public:
             Range(a.x, b.x, m_min.x, m_cellSize.x, firstX, lastX);
             Range(a.y, b.y, m_min.y, m_cellSize.y, firstY, lastY);
         }
+        // Only the cells that hold something are visited (a wide box over a
+        // sparse grid touches many empty ones); a column's rows are
+        // consecutive cells, visited in the same order.
+        UpdateOccupied();
         for (int cx = firstX; cx <= lastX; ++cx)
         {
-            for (int cy = firstY; cy <= lastY; ++cy)
+            for (int at = NextOccupied(cx * N + firstY, cx * N + lastY); at >= 0;
+                 at = NextOccupied(at + 1, cx * N + lastY))
             {
-                const CTaArray<T>& cell = m_aCells[cx * N + cy];
+                const CTaArray<T>& cell = m_aCells[at];
                 for (int32_t i = 0; i < cell.GetCount(); ++i)
                     out.Add(cell[i]);
             }
@@ -267,6 +272,38 @@ private:
     static inline uint64_t s_lastChangeStamp = 0;
     void Changed() { m_changeStamp = ++s_lastChangeStamp; }
 
+    // One bit per cell, set when the cell lists something; made again from
+    // the cells when the change stamp has moved since.
+    static constexpr int OCCUPIED_WORDS = (N * N + 63) / 64;
+    void UpdateOccupied() const
+    {
+        if (m_occupiedStamp == m_changeStamp)
+            return;
+        for (uint64_t& word : m_occupied)
+            word = 0;
+        for (int i = 0; i < N * N; ++i)
+        {
+            if (m_aCells[i].GetCount() > 0)
+                m_occupied[i / 64] |= uint64_t{1} << (i % 64);
+        }
+        m_occupiedStamp = m_changeStamp;
+    }
+    // The first occupied cell index in from .. to (inclusive); -1 when none.
+    int NextOccupied(int from, int to) const
+    {
+        while (from <= to)
+        {
+            const uint64_t word = m_occupied[from / 64] >> (from % 64);
+            if (word != 0)
+            {
+                const int at = from + __builtin_ctzll(word);
+                return at <= to ? at : -1;
+            }
+            from = (from / 64 + 1) * 64;
+        }
+        return -1;
+    }
+
     // A usable cell side on both axes: positive and finite.
     bool HasCells() const
     {
@@ -337,4 +374,6 @@ private:
     CTaArray<T> m_aCells[N * N];
     CTaArray<T> m_aOverflow;
     uint64_t m_changeStamp = 0; // 0: never changed
+    mutable uint64_t m_occupied[OCCUPIED_WORDS] = {};
+    mutable uint64_t m_occupiedStamp = UINT64_MAX; // the stamp m_occupied was made for
 };

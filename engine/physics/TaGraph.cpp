@@ -4,6 +4,7 @@
 #include "files/TaSerializer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 // --- CTaGraphNode -------------------------------------------------------------------
@@ -235,6 +236,19 @@ void CTaGraph::UpdateOverflowCorners() const
     m_overflowStamp = stamp;
 }
 
+namespace
+{
+typedef float TaFloat4 __attribute__((vector_size(16)));
+typedef int32_t TaInt4 __attribute__((vector_size(16)));
+
+TaFloat4 LoadFloat4(const float* from)
+{
+    TaFloat4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+} // namespace
+
 CTaGraphNode* CTaGraph::FindNodeAt(const CTaVector2& point) const
 {
     // The overflow list, last entry first, a block at a time: the test of
@@ -250,18 +264,22 @@ CTaGraphNode* CTaGraph::FindNodeAt(const CTaVector2& point) const
     {
         const float* block = &m_aOverflowCorners[static_cast<size_t>(first) * 6];
         unsigned hits = 0;
-        for (int j = 0; j < OVERFLOW_BLOCK; ++j)
+        for (int half = 0; half < OVERFLOW_BLOCK; half += 4)
         {
-            const float ax = block[j];
-            const float ay = block[OVERFLOW_BLOCK + j];
-            const float bx = block[2 * OVERFLOW_BLOCK + j];
-            const float by = block[3 * OVERFLOW_BLOCK + j];
-            const float cx = block[4 * OVERFLOW_BLOCK + j];
-            const float cy = block[5 * OVERFLOW_BLOCK + j];
-            const bool in = ((bx - ax) * (py - ay) - (px - ax) * (by - ay) <= 0.0f) &
-                            ((cx - bx) * (py - by) - (px - bx) * (cy - by) <= 0.0f) &
-                            ((ax - cx) * (py - cy) - (px - cx) * (ay - cy) <= 0.0f);
-            hits |= static_cast<unsigned>(in) << j;
+            // Four entries at once; each lane is the scalar test's own float
+            // operations (no fused multiply-add is formed: -ffp-contract=off).
+            const TaFloat4 ax = LoadFloat4(block + half);
+            const TaFloat4 ay = LoadFloat4(block + OVERFLOW_BLOCK + half);
+            const TaFloat4 bx = LoadFloat4(block + 2 * OVERFLOW_BLOCK + half);
+            const TaFloat4 by = LoadFloat4(block + 3 * OVERFLOW_BLOCK + half);
+            const TaFloat4 cx = LoadFloat4(block + 4 * OVERFLOW_BLOCK + half);
+            const TaFloat4 cy = LoadFloat4(block + 5 * OVERFLOW_BLOCK + half);
+            const TaFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            const TaInt4 in = ((bx - ax) * (py - ay) - (px - ax) * (by - ay) <= zero) &
+                              ((cx - bx) * (py - by) - (px - bx) * (cy - by) <= zero) &
+                              ((ax - cx) * (py - cy) - (px - cx) * (ay - cy) <= zero);
+            for (int j = 0; j < 4; ++j)
+                hits |= static_cast<unsigned>(in[j] != 0) << (half + j);
         }
         if (hits != 0)
         {

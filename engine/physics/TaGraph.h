@@ -26,7 +26,7 @@
 
 class ITaSerializer;
 
-class CTaGraphNode
+class alignas(64) CTaGraphNode
 {
 public:
     static constexpr int MAX_NEIGHBORS = 3;
@@ -159,7 +159,7 @@ private:
     // OVERFLOW_BLOCK entries: per block the a.x, a.y, b.x, b.y, c.x, c.y rows
     // of its entries (unused places NaN, which no point test accepts). Made
     // for the grid's change stamp m_overflowStamp (0: not made).
-    static constexpr int OVERFLOW_BLOCK = 8;
+    static constexpr int OVERFLOW_BLOCK = 8; // a multiple of 4: tested four at a time
     mutable std::vector<float> m_aOverflowCorners;
     mutable uint64_t m_overflowStamp = 0;
 };
