@@ -14,6 +14,7 @@ CTaGraphNode::CTaGraphNode()
       m_center(0.0f, 0.0f), m_apNeighbors{nullptr, nullptr, nullptr},
       m_aPortals{CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f)}
 {
+    Changed();
     for (int i = 0; i < 3; ++i)
         m_triangle.SetNeighbor(i, nullptr);
 }
@@ -29,6 +30,7 @@ CTaGraphNode::CTaGraphNode(const CTaTriangleDelaunay& triangle, int id) : CTaGra
 
 bool CTaGraphNode::AddNeighbor(CTaGraphNode* node)
 {
+    Changed();
     if (!node)
         return false;
     for (int i = 0; i < m_iNeighborCount; ++i)
@@ -73,6 +75,7 @@ bool CTaGraphNode::IsInAABB(const CTaVector2& min, const CTaVector2& max) const
 
 bool CTaGraphNode::Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphNode*>& nodes)
 {
+    Changed();
     CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
     int32_t count = m_iNeighborCount;
     if (!serializer.Serialize(count))
@@ -292,6 +295,56 @@ CTaGraphNode* CTaGraph::FindNodeAt(const CTaVector2& point) const
     return m_broad.FindLastInCells(point, point, [&point](const CTaGraphNode* node) {
         return node->GetTriangle().IsInTriangle(point);
     });
+}
+
+const CTaGraph::SSearchRecord* CTaGraph::GetSearchRecords() const
+{
+    const int32_t count = m_aNodes.GetCount();
+    if (m_searchStamp == CTaGraphNode::GetChangeCount() && m_searchNodes == count)
+        return m_searchUsable ? m_aSearchRecords.data() : nullptr;
+    m_searchStamp = CTaGraphNode::GetChangeCount();
+    m_searchNodes = count;
+    m_searchUsable = false;
+    m_aSearchRecords.resize(static_cast<size_t>(count));
+    const auto indexOf = [this, count](const CTaGraphNode* node) {
+        const int32_t id = node ? node->GetId() : -1;
+        return id >= 0 && id < count && m_aNodes[id] == node ? id : -1;
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const CTaGraphNode* node = m_aNodes[i];
+        if (indexOf(node) != i)
+            return nullptr;
+        SSearchRecord& record = m_aSearchRecords[static_cast<size_t>(i)];
+        record.count = static_cast<int8_t>(node->GetNeighborsCount());
+        record.centre = node->GetCenter();
+        record.maxSize = node->GetMaxSize();
+        for (int k = 0; k < CTaGraphNode::MAX_NEIGHBORS; ++k)
+        {
+            record.neighbours[k] = -1;
+            record.costs[k] = 0.0f;
+            record.backs[k] = -1;
+        }
+        for (int k = 0; k < node->GetNeighborsCount(); ++k)
+        {
+            const CTaGraphNode* neighbour = node->GetNeighbor(k);
+            const int32_t at = indexOf(neighbour);
+            if (at < 0)
+                return nullptr;
+            record.neighbours[k] = at;
+            record.costs[k] = node->GetCenter().Distance(neighbour->GetCenter());
+            for (int back = 0; back < neighbour->GetNeighborsCount(); ++back)
+            {
+                if (neighbour->GetNeighbor(back) == node)
+                {
+                    record.backs[k] = static_cast<int8_t>(back);
+                    break;
+                }
+            }
+        }
+    }
+    m_searchUsable = true;
+    return m_aSearchRecords.data();
 }
 
 void CTaGraph::InitializeBroadNode()

@@ -35,7 +35,7 @@ public:
     CTaGraphNode();
     // A copy of the triangle, its centre, the given id.
     CTaGraphNode(const CTaTriangleDelaunay& triangle, int id);
-    virtual ~CTaGraphNode() = default;
+    virtual ~CTaGraphNode() { Changed(); }
 
     // Appends n with the midpoint of the shared edge as portal. Nothing, and
     // false, when n is a neighbour already (same id), when the node has three
@@ -48,10 +48,18 @@ public:
     CTaGraphNode* GetNeighbor(int i) const { return m_apNeighbors[i]; }
     CTaVector2 GetPortal(int i) const { return m_aPortals[i]; }
     const CTaVector2& GetCenter() const { return m_center; }
-    void SetCenter(const CTaVector2& centre) { m_center = centre; }
+    void SetCenter(const CTaVector2& centre)
+    {
+        Changed();
+        m_center = centre;
+    }
     // -1: no limit.
     float GetMaxSize() const { return m_fMaxSize; }
-    void SetMaxSize(float size) { m_fMaxSize = size; }
+    void SetMaxSize(float size)
+    {
+        Changed();
+        m_fMaxSize = size;
+    }
     float GetH() const { return m_fH; }
     void SetH(float h) { m_fH = h; }
     float GetG() const { return m_fG; }
@@ -77,7 +85,16 @@ public:
     // neighbour count outside 0..3 or an index outside the node array.
     bool Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphNode*>& nodes);
 
+    // A count that moves whenever any node anywhere is made, destroyed, read
+    // or changes its neighbours, portals, centre or maximum size (not its
+    // search fields H, G, F and came-from): what the graphs' search records
+    // are checked against.
+    static uint64_t GetChangeCount() { return s_changes; }
+
 private:
+    static inline uint64_t s_changes = 0;
+    static void Changed() { ++s_changes; }
+
     // What a search reads of every node it reaches comes first, close
     // together; the portals (read once per path) and the triangle (read when
     // locating a point) follow.
@@ -135,6 +152,27 @@ public:
     // packed copy, made again whenever the grid or the nodes have changed.
     CTaGraphNode* FindNodeAt(const CTaVector2& point) const;
 
+    // What a search reads of node i, packed so that a search walks one dense
+    // array rather than the nodes: its neighbours' indexes, the distance from
+    // its centre to each neighbour's (GetCenter().Distance, the search's own
+    // step cost), its centre and maximum size, and its slot in each
+    // neighbour's own list (-1: not listed there, a link that cannot be
+    // walked back).
+    struct SSearchRecord
+    {
+        int32_t neighbours[CTaGraphNode::MAX_NEIGHBORS];
+        float costs[CTaGraphNode::MAX_NEIGHBORS];
+        CTaVector2 centre;
+        float maxSize;
+        int8_t backs[CTaGraphNode::MAX_NEIGHBORS];
+        int8_t count;
+    };
+    // The records of every node, made again when any node has changed since
+    // (CTaGraphNode::GetChangeCount); null when the graph does not qualify:
+    // a node whose id does not name its own slot, or a neighbour that is not
+    // a node of this graph.
+    const SSearchRecord* GetSearchRecords() const;
+
     // Once, after the nodes are in: the grid over the bounds of every node
     // triangle, each node filed by its box centre and larger side. Nothing
     // without nodes.
@@ -162,4 +200,11 @@ private:
     static constexpr int OVERFLOW_BLOCK = 8; // a multiple of 4: tested four at a time
     mutable std::vector<float> m_aOverflowCorners;
     mutable uint64_t m_overflowStamp = 0;
+    // The search records, made for node change count m_searchStamp (and
+    // m_searchNodes nodes); m_searchUsable false when the graph does not
+    // qualify.
+    mutable std::vector<SSearchRecord> m_aSearchRecords;
+    mutable uint64_t m_searchStamp = UINT64_MAX;
+    mutable int32_t m_searchNodes = -1;
+    mutable bool m_searchUsable = false;
 };

@@ -37,6 +37,34 @@ void SetStraightPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const 
     path.Add(start);
     path.Add(goal);
 }
+
+// Goal, then the portal each node was entered through, walking back to the
+// start; reversed into [start, portals, goal].
+void SetFoundPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const CTaVector2& goal,
+                  const CTaGraphNode* goalNode)
+{
+    path.SetCount(0);
+    path.Add(goal);
+    for (const CTaGraphNode* node = goalNode; node->getCameFrom() != -1; node = node->GetNeighbor(node->getCameFrom()))
+        path.Add(node->GetPortal(node->getCameFrom()));
+    path.Add(start);
+    const int32_t count = path.GetCount();
+    for (int32_t i = 0; i < count / 2; ++i)
+    {
+        const CTaVector2 swap = path[i];
+        path[i] = path[count - 1 - i];
+        path[count - 1 - i] = swap;
+    }
+}
+
+// A node reached by a better way: where it came from and its costs.
+void Improve(CTaGraphNode* node, int back, float g, float h)
+{
+    node->SetCameFrom(back);
+    node->SetG(g);
+    node->SetH(h);
+    node->SetF(h + g);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -139,6 +167,7 @@ void CTaPathfinderManager::Release()
     std::vector<SOpenKey>().swap(m_aHeap);
     std::vector<int32_t>().swap(m_aHeapAt);
     std::vector<int32_t>().swap(m_aSlotOf);
+    std::vector<float>().swap(m_aG);
 }
 
 void CTaPathfinderManager::ResizeLists(int n)
@@ -346,6 +375,11 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     OpenPush(startNode, MarkIndex(graph, startNode));
     Mark(graph, startNode, m_stamp);
 
+    if (const CTaGraph::SSearchRecord* records = graph.GetSearchRecords())
+    {
+        SearchRecords(instance, records, MarkIndex(graph, startNode), goalNode);
+        return;
+    }
     while (m_aOpen.GetCount() > 0)
     {
         CTaGraphNode* current = OpenPop(graph);
@@ -371,11 +405,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
             const bool open = index >= 0 ? mark == m_stamp : m_aOpen.Find(next) >= 0;
             if (open && !(g < next->GetG()))
                 continue;
-            next->SetCameFrom(back);
-            next->SetG(g);
-            const float h = next->GetCenter().Distance(goal);
-            next->SetH(h);
-            next->SetF(h + g);
+            Improve(next, back, g, next->GetCenter().Distance(goal));
             if (open)
                 OpenLowered(next, index);
             else
@@ -387,21 +417,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
 
             if (next == goalNode)
             {
-                // Goal, then the portal each node was entered through, walking
-                // back to the start; reversed into [start, portals, goal].
-                path.SetCount(0);
-                path.Add(goal);
-                for (const CTaGraphNode* node = goalNode; node->getCameFrom() != -1;
-                     node = node->GetNeighbor(node->getCameFrom()))
-                    path.Add(node->GetPortal(node->getCameFrom()));
-                path.Add(start);
-                const int32_t count = path.GetCount();
-                for (int32_t i = 0; i < count / 2; ++i)
-                {
-                    const CTaVector2 swap = path[i];
-                    path[i] = path[count - 1 - i];
-                    path[count - 1 - i] = swap;
-                }
+                SetFoundPath(path, start, goal, goalNode);
                 instance.m_done = 1;
                 return;
             }
@@ -410,5 +426,74 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
 
     // Nothing wide enough joins the two nodes.
     SetStraightPath(path, start, goal);
+    instance.m_done = 1;
+}
+
+// The same search over the graph's search records (every node's id names its
+// slot, so a node's index is its id and its mark index): each step reads the
+// records of the node and of its neighbours rather than the nodes, and keeps
+// G by index beside the node's own. The nodes still receive came-from, G, H
+// and F exactly as above, and the lists and the heap see the same calls in
+// the same order, so the path is the same.
+void CTaPathfinderManager::SearchRecords(CTaPathfinderInstance& instance, const CTaGraph::SSearchRecord* records,
+                                         int startIndex, const CTaGraphNode* goalNode)
+{
+    const CTaGraph& graph = *instance.m_pGraph;
+    const CTaVector2 goal = instance.m_goal;
+    const float radius = instance.m_radius;
+    const size_t nodeCount = static_cast<size_t>(graph.GetCountNode());
+    if (m_aG.size() < nodeCount)
+        m_aG.resize(nodeCount);
+    m_aG[static_cast<size_t>(startIndex)] = 0.0f;
+    const uint32_t closed = m_stamp + 1;
+
+    while (m_aOpen.GetCount() > 0)
+    {
+        CTaGraphNode* current = OpenPop(graph);
+        m_aClosed.Add(current);
+        const int32_t at = current->GetId();
+        m_aMarks[at] = closed;
+        const CTaGraph::SSearchRecord& record = records[at];
+        const float currentG = m_aG[static_cast<size_t>(at)];
+
+        for (int k = 0; k < record.count; ++k)
+        {
+            const int32_t index = record.neighbours[k];
+            const CTaGraph::SSearchRecord& next = records[index];
+            // A corridor no wider than the agent is refused (-1: no limit).
+            if (next.maxSize != -1.0f && radius >= next.maxSize)
+                continue;
+            const uint32_t mark = m_aMarks[index];
+            if (mark == closed)
+                continue;
+            const int back = record.backs[k];
+            if (back < 0)
+                continue;
+            const float g = record.costs[k] + currentG;
+            const bool open = mark == m_stamp;
+            if (open && !(g < m_aG[static_cast<size_t>(index)]))
+                continue;
+            m_aG[static_cast<size_t>(index)] = g;
+            CTaGraphNode* node = graph.GetNode(index);
+            Improve(node, back, g, next.centre.Distance(goal));
+            if (open)
+                OpenLowered(node, index);
+            else
+            {
+                OpenPush(node, index);
+                m_aMarks[index] = m_stamp;
+            }
+
+            if (node == goalNode)
+            {
+                SetFoundPath(instance.m_path, instance.m_start, goal, goalNode);
+                instance.m_done = 1;
+                return;
+            }
+        }
+    }
+
+    // Nothing wide enough joins the two nodes.
+    SetStraightPath(instance.m_path, instance.m_start, goal);
     instance.m_done = 1;
 }

@@ -13,14 +13,13 @@
 #include "core/TaIdentifier.h"
 #include "core/TaSingleton.h"
 #include "math/TaVector2.h"
+#include "physics/TaGraph.h"
 #include "physics/TaRVO.h"
 #include "physics/TaSteeringBehavior.h"
 
 #include <vector>
 
 class CTaFileHandle;
-class CTaGraph;
-class CTaGraphNode;
 
 class CTaPathfinderInstance
 {
@@ -106,6 +105,9 @@ private:
     // The worker job: one A* search for the instance given as user data.
     static void SearchJob(void* instance);
     void Search(CTaPathfinderInstance& instance);
+    // Search's loop over the graph's search records (see CTaGraph).
+    void SearchRecords(CTaPathfinderInstance& instance, const CTaGraph::SSearchRecord* records, int startIndex,
+                       const CTaGraphNode* goalNode);
     // Exactly n slots in each shared list, both empty, and n marks.
     void ResizeLists(int n);
     // Room for n marks and a fresh stamp for one search; false when the
@@ -155,6 +157,7 @@ private:
     std::vector<SOpenKey> m_aHeap;
     std::vector<int32_t> m_aHeapAt;   // by open-list slot: its heap position
     std::vector<int32_t> m_aSlotOf;   // by node mark index: its open-list slot
+    std::vector<float> m_aG;          // by node index: G, in a search over records
     CTaSteeringBehavior m_steering;
     CTaRVO m_rvo;
 };
