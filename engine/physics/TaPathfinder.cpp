@@ -167,6 +167,7 @@ void CTaPathfinderManager::Release()
     std::vector<SOpenKey>().swap(m_aHeap);
     std::vector<int32_t>().swap(m_aHeapAt);
     std::vector<int32_t>().swap(m_aSlotOf);
+    std::vector<int32_t>().swap(m_aOpenIndex);
     std::vector<float>().swap(m_aG);
 }
 
@@ -267,15 +268,17 @@ void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index)
 {
     const int32_t slot = m_aOpen.GetCount();
     m_aOpen.Add(node);
+    m_aOpenIndex[static_cast<size_t>(slot)] = index;
     if (index >= 0)
         m_aSlotOf[static_cast<size_t>(index)] = slot;
     m_aHeap.push_back(MakeKey(node->GetF(), slot));
     HeapUp(static_cast<int32_t>(m_aHeap.size()) - 1);
 }
 
-CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
+CTaGraphNode* CTaPathfinderManager::OpenPop(int& index)
 {
     const int32_t slot = SlotOf(m_aHeap[0]);
+    index = m_aOpenIndex[static_cast<size_t>(slot)];
     const SOpenKey last = m_aHeap.back();
     m_aHeap.pop_back();
     if (!m_aHeap.empty())
@@ -293,9 +296,10 @@ CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
         const int32_t at = m_aHeapAt[static_cast<size_t>(lastSlot)];
         m_aHeap[static_cast<size_t>(at)] = WithSlot(m_aHeap[static_cast<size_t>(at)], slot);
         m_aHeapAt[static_cast<size_t>(slot)] = at;
-        const int index = MarkIndex(graph, m_aOpen[slot]);
-        if (index >= 0)
-            m_aSlotOf[static_cast<size_t>(index)] = slot;
+        const int moved = m_aOpenIndex[static_cast<size_t>(lastSlot)];
+        m_aOpenIndex[static_cast<size_t>(slot)] = moved;
+        if (moved >= 0)
+            m_aSlotOf[static_cast<size_t>(moved)] = slot;
         HeapUp(at);
     }
     return node;
@@ -365,6 +369,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     {
         m_aHeapAt.resize(static_cast<size_t>(nodeCount));
         m_aSlotOf.resize(static_cast<size_t>(nodeCount));
+        m_aOpenIndex.resize(static_cast<size_t>(nodeCount));
     }
     const float startEstimate = start.Distance(goal);
     startNode->SetCameFrom(-1);
@@ -382,9 +387,11 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     }
     while (m_aOpen.GetCount() > 0)
     {
-        CTaGraphNode* current = OpenPop(graph);
+        int index = -1;
+        CTaGraphNode* current = OpenPop(index);
         m_aClosed.Add(current);
-        Mark(graph, current, m_stamp + 1);
+        if (index >= 0)
+            m_aMarks[index] = m_stamp + 1;
 
         for (int k = 0; k < current->GetNeighborsCount(); ++k)
         {
@@ -449,9 +456,9 @@ void CTaPathfinderManager::SearchRecords(CTaPathfinderInstance& instance, const 
 
     while (m_aOpen.GetCount() > 0)
     {
-        CTaGraphNode* current = OpenPop(graph);
+        int32_t at = 0;
+        CTaGraphNode* current = OpenPop(at);
         m_aClosed.Add(current);
-        const int32_t at = current->GetId();
         m_aMarks[at] = closed;
         const CTaGraph::SSearchRecord& record = records[at];
         const float currentG = m_aG[static_cast<size_t>(at)];

@@ -132,8 +132,9 @@ private:
     }
     // index: the node's mark index (-1: none; found in the list itself).
     void OpenPush(CTaGraphNode* node, int index);
-    // The node of slot at the top, taken out of the list and the heap.
-    CTaGraphNode* OpenPop(const CTaGraph& graph);
+    // The node of slot at the top, taken out of the list and the heap; index
+    // receives the mark index it was pushed with.
+    CTaGraphNode* OpenPop(int& index);
     // The node's F has dropped.
     void OpenLowered(CTaGraphNode* node, int index);
     void HeapUp(int32_t at);
@@ -157,6 +158,7 @@ private:
     std::vector<SOpenKey> m_aHeap;
     std::vector<int32_t> m_aHeapAt;   // by open-list slot: its heap position
     std::vector<int32_t> m_aSlotOf;   // by node mark index: its open-list slot
+    std::vector<int32_t> m_aOpenIndex; // by open-list slot: its node's mark index (-1: none)
     std::vector<float> m_aG;          // by node index: G, in a search over records
     CTaSteeringBehavior m_steering;
     CTaRVO m_rvo;
