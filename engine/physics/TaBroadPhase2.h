@@ -125,17 +125,27 @@ public:
         (small && newInside ? m_aCells[newX * N + newY] : m_aOverflow).Add(object);
     }
 
-    // Appends to out (not cleared) the objects of every cell the box spanned
-    // by a and b (any order), widened by half a cell, touches -- columns
-    // outer, rows inner, each cell in list order -- then the overflow list.
-    void GetObjectArray(const CTaVector2& a, const CTaVector2& b, CTaArray<T>& out) const
+    // The cells a query of the box spanned by a and b visits: columns
+    // firstX .. lastX, rows firstY .. lastY (empty when last < first).
+    void GetCellRange(const CTaVector2& a, const CTaVector2& b, int& firstX, int& lastX, int& firstY,
+                      int& lastY) const
     {
-        int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
+        firstX = firstY = 0;
+        lastX = lastY = -1;
         if (HasCells())
         {
             Range(a.x, b.x, m_min.x, m_cellSize.x, firstX, lastX);
             Range(a.y, b.y, m_min.y, m_cellSize.y, firstY, lastY);
         }
+    }
+
+    // Appends to out (not cleared) the objects of every cell the box spanned
+    // by a and b (any order), widened by half a cell, touches -- columns
+    // outer, rows inner, each cell in list order -- then the overflow list.
+    void GetObjectArray(const CTaVector2& a, const CTaVector2& b, CTaArray<T>& out) const
+    {
+        int firstX, lastX, firstY, lastY;
+        GetCellRange(a, b, firstX, lastX, firstY, lastY);
         // Only the cells that hold something are visited (a wide box over a
         // sparse grid touches many empty ones); a column's rows are
         // consecutive cells, visited in the same order.
@@ -174,12 +184,8 @@ public:
     template <class Pred>
     T FindLastInCells(const CTaVector2& a, const CTaVector2& b, Pred pred) const
     {
-        int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
-        if (HasCells())
-        {
-            Range(a.x, b.x, m_min.x, m_cellSize.x, firstX, lastX);
-            Range(a.y, b.y, m_min.y, m_cellSize.y, firstY, lastY);
-        }
+        int firstX, lastX, firstY, lastY;
+        GetCellRange(a, b, firstX, lastX, firstY, lastY);
         for (int cx = lastX; cx >= firstX; --cx)
         {
             for (int cy = lastY; cy >= firstY; --cy)

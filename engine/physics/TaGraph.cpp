@@ -236,6 +236,24 @@ void CTaGraph::UpdateOverflowCorners() const
             block[(2 * v + 1) * OVERFLOW_BLOCK + at] = triangle.GetVertex(v).y;
         }
     }
+    constexpr int cells = CBroadGraph::GetGridSize() * CBroadGraph::GetGridSize();
+    m_aCellStart.assign(cells + 1, 0);
+    m_aCellCorners.clear();
+    for (int cell = 0; cell < cells; ++cell)
+    {
+        const CTaArray<CTaGraphNode*>& list =
+            m_broad.GetCell(cell / CBroadGraph::GetGridSize(), cell % CBroadGraph::GetGridSize());
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+        {
+            const CTaTriangleDelaunay& triangle = list[i]->GetTriangle();
+            for (int v = 0; v < 3; ++v)
+            {
+                m_aCellCorners.push_back(triangle.GetVertex(v).x);
+                m_aCellCorners.push_back(triangle.GetVertex(v).y);
+            }
+        }
+        m_aCellStart[static_cast<size_t>(cell) + 1] = static_cast<int32_t>(m_aCellCorners.size() / 6);
+    }
     m_overflowStamp = stamp;
 }
 
@@ -292,9 +310,26 @@ CTaGraphNode* CTaGraph::FindNodeAt(const CTaVector2& point) const
             return overflow[first + last];
         }
     }
-    return m_broad.FindLastInCells(point, point, [&point](const CTaGraphNode* node) {
-        return node->GetTriangle().IsInTriangle(point);
-    });
+    // Then the cells of the query, last first, each from its end.
+    int firstX, lastX, firstY, lastY;
+    m_broad.GetCellRange(point, point, firstX, lastX, firstY, lastY);
+    for (int x = lastX; x >= firstX; --x)
+    {
+        for (int y = lastY; y >= firstY; --y)
+        {
+            const int cell = x * CBroadGraph::GetGridSize() + y;
+            const int32_t begin = m_aCellStart[static_cast<size_t>(cell)];
+            for (int32_t e = m_aCellStart[static_cast<size_t>(cell) + 1] - 1; e >= begin; --e)
+            {
+                const float* c = &m_aCellCorners[static_cast<size_t>(e) * 6];
+                if ((c[2] - c[0]) * (py - c[1]) - (px - c[0]) * (c[3] - c[1]) <= 0.0f &&
+                    (c[4] - c[2]) * (py - c[3]) - (px - c[2]) * (c[5] - c[3]) <= 0.0f &&
+                    (c[0] - c[4]) * (py - c[5]) - (px - c[4]) * (c[1] - c[5]) <= 0.0f)
+                    return m_broad.GetCell(x, y)[e - begin];
+            }
+        }
+    }
+    return nullptr;
 }
 
 const CTaGraph::SSearchRecord* CTaGraph::GetSearchRecords() const

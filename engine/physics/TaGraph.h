@@ -148,8 +148,8 @@ public:
     // The node whose triangle holds the point (edges included, as
     // CTaTriangleDelaunay::IsInTriangle); of several, the last the grid
     // lists for the point (the overflow list comes last). Null when none
-    // does. The corners of the overflow list's triangles are read from a
-    // packed copy, made again whenever the grid or the nodes have changed.
+    // does. The triangles' corners are read from a packed copy, made again
+    // whenever the grid or the nodes have changed.
     CTaGraphNode* FindNodeAt(const CTaVector2& point) const;
 
     // What a search reads of node i, packed so that a search walks one dense
@@ -188,7 +188,8 @@ public:
 
 private:
     void DeleteNodes();
-    // The packed corners of the grid's overflow list, made again when stale.
+    // The packed corners of the grid's overflow list and cells, made again
+    // when stale.
     void UpdateOverflowCorners() const;
 
     CTaArray<CTaGraphNode*> m_aNodes; // owned
@@ -199,6 +200,11 @@ private:
     // for the grid's change stamp m_overflowStamp (0: not made).
     static constexpr int OVERFLOW_BLOCK = 8; // a multiple of 4: tested four at a time
     mutable std::vector<float> m_aOverflowCorners;
+    // The corners of the cells' triangles, six floats an entry (a.x, a.y,
+    // b.x, b.y, c.x, c.y), cell after cell in the grid's cell order; the
+    // entries of cell i are m_aCellStart[i] .. m_aCellStart[i + 1] - 1.
+    mutable std::vector<float> m_aCellCorners;
+    mutable std::vector<int32_t> m_aCellStart;
     mutable uint64_t m_overflowStamp = 0;
     // The search records, made for node change count m_searchStamp (and
     // m_searchNodes nodes); m_searchUsable false when the graph does not
