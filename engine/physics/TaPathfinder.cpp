@@ -57,13 +57,15 @@ void SetFoundPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const CTa
     }
 }
 
-// A node reached by a better way: where it came from and its costs.
-void Improve(CTaGraphNode* node, int back, float g, float h)
+// A node reached by a better way: where it came from and its costs; its F.
+float Improve(CTaGraphNode* node, int back, float g, float h)
 {
+    const float f = h + g;
     node->SetCameFrom(back);
     node->SetG(g);
     node->SetH(h);
-    node->SetF(h + g);
+    node->SetF(f);
+    return f;
 }
 } // namespace
 
@@ -264,14 +266,14 @@ void CTaPathfinderManager::HeapDown(int32_t at)
     HeapPlace(at, key);
 }
 
-void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index)
+void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index, float f)
 {
     const int32_t slot = m_aOpen.GetCount();
     m_aOpen.Add(node);
     m_aOpenIndex[static_cast<size_t>(slot)] = index;
     if (index >= 0)
         m_aSlotOf[static_cast<size_t>(index)] = slot;
-    m_aHeap.push_back(MakeKey(node->GetF(), slot));
+    m_aHeap.push_back(MakeKey(f, slot));
     HeapUp(static_cast<int32_t>(m_aHeap.size()) - 1);
 }
 
@@ -305,11 +307,11 @@ CTaGraphNode* CTaPathfinderManager::OpenPop(int& index)
     return node;
 }
 
-void CTaPathfinderManager::OpenLowered(CTaGraphNode* node, int index)
+void CTaPathfinderManager::OpenLowered(CTaGraphNode* node, int index, float f)
 {
     const int32_t slot = index >= 0 ? m_aSlotOf[static_cast<size_t>(index)] : m_aOpen.Find(node);
     const int32_t at = m_aHeapAt[static_cast<size_t>(slot)];
-    m_aHeap[static_cast<size_t>(at)] = MakeKey(node->GetF(), slot);
+    m_aHeap[static_cast<size_t>(at)] = MakeKey(f, slot);
     HeapUp(at);
 }
 
@@ -377,7 +379,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     startNode->SetH(startEstimate);
     startNode->SetF(startEstimate);
     goalNode->SetCameFrom(-1);
-    OpenPush(startNode, MarkIndex(graph, startNode));
+    OpenPush(startNode, MarkIndex(graph, startNode), startNode->GetF());
     Mark(graph, startNode, m_stamp);
 
     if (const CTaGraph::SSearchRecord* records = graph.GetSearchRecords())
@@ -414,10 +416,10 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
                 continue;
             Improve(next, back, g, next->GetCenter().Distance(goal));
             if (open)
-                OpenLowered(next, index);
+                OpenLowered(next, index, next->GetF());
             else
             {
-                OpenPush(next, index);
+                OpenPush(next, index, next->GetF());
                 if (index >= 0)
                     m_aMarks[index] = m_stamp;
             }
@@ -482,12 +484,12 @@ void CTaPathfinderManager::SearchRecords(CTaPathfinderInstance& instance, const 
                 continue;
             m_aG[static_cast<size_t>(index)] = g;
             CTaGraphNode* node = graph.GetNode(index);
-            Improve(node, back, g, next.centre.Distance(goal));
+            const float f = Improve(node, back, g, next.centre.Distance(goal));
             if (open)
-                OpenLowered(node, index);
+                OpenLowered(node, index, f);
             else
             {
-                OpenPush(node, index);
+                OpenPush(node, index, f);
                 m_aMarks[index] = m_stamp;
             }
 

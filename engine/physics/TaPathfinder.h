@@ -130,13 +130,14 @@ private:
     {
         return (key & ~static_cast<uint64_t>(UINT32_MAX)) | static_cast<uint32_t>(slot);
     }
-    // index: the node's mark index (-1: none; found in the list itself).
-    void OpenPush(CTaGraphNode* node, int index);
+    // index: the node's mark index (-1: none; found in the list itself); f:
+    // the node's F.
+    void OpenPush(CTaGraphNode* node, int index, float f);
     // The node of slot at the top, taken out of the list and the heap; index
     // receives the mark index it was pushed with.
     CTaGraphNode* OpenPop(int& index);
     // The node's F has dropped.
-    void OpenLowered(CTaGraphNode* node, int index);
+    void OpenLowered(CTaGraphNode* node, int index, float f);
     void HeapUp(int32_t at);
     void HeapDown(int32_t at);
     void HeapPlace(int32_t at, const SOpenKey& key)
