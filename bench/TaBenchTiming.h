@@ -1,17 +1,24 @@
 // Timing helpers of the benchmarks that time two sides in turn inside one
-// iteration: seconds since a moment, the calling thread's CPU seconds, and
-// the median of the samples.
+// iteration: seconds since a moment, and the median of the samples.
 #pragma once
-
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 inline double TaBenchSeconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The calling thread's CPU time in seconds: on a loaded machine it leaves out
+// the time spent waiting for a core, which wall time counts.
+inline double TaBenchThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 inline double TaBenchMedian(std::vector<double> values)
@@ -22,11 +29,20 @@ inline double TaBenchMedian(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// CPU seconds the calling thread has used: on a loaded machine the time a
-// single-threaded side spends working, without the time it waits for a core.
-inline double TaBenchThreadSeconds()
+// The wall and CPU times of the runs of one side.
+struct STaBenchTimes
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Runs f once, adding its wall and CPU times to times.
+template <class F>
+void TaBenchTime(STaBenchTimes& times, F&& f)
+{
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = TaBenchThreadCpuSeconds();
+    f();
+    times.cpu.push_back(TaBenchThreadCpuSeconds() - cpu);
+    times.wall.push_back(TaBenchSeconds(wall));
 }

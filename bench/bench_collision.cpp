@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "TaBenchTiming.h"
+
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaPointManager.h"
 #include "physics/TaCollisionCharacterController.h"
@@ -166,6 +168,67 @@ void BM_RangeBox2dDynamicTree(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RangeBox2dDynamicTree);
+
+// The range query with its exact test over all 4,096 centres, ours
+// (GetCollisionSegmentsWithin) and Box2D's tree with the same test in turn
+// each iteration: the medians and ours / Box2D. The two must find the same
+// number of near walls, and the same as BM_RangeCollisionData's grid query
+// followed by the test.
+int RangeOursAll(Scene& s, CTaArray<CTaCollisionSegment*>& candidates)
+{
+    int near = 0;
+    for (const auto& ray : s.rays)
+    {
+        candidates.SetCount(0);
+        s.data->GetCollisionSegmentsWithin(ray.first, 10.0f, candidates);
+        near += candidates.GetCount();
+    }
+    return near;
+}
+
+int RangeBox2dAll(Scene& s)
+{
+    int near = 0;
+    for (const auto& ray : s.rays)
+    {
+        RangeCallback callback{&s, ray.first};
+        b2AABB box;
+        box.lowerBound = b2Vec2(callback.centre.x - 10.0f, callback.centre.y - 10.0f);
+        box.upperBound = b2Vec2(callback.centre.x + 10.0f, callback.centre.y + 10.0f);
+        s.tree.Query(&callback, box);
+        near += callback.near;
+    }
+    return near;
+}
+
+void BM_RangeVsBox2d(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    CTaArray<CTaCollisionSegment*> candidates(256);
+    STaBenchTimes ours;
+    STaBenchTimes theirs;
+    int nearOurs = 0;
+    int nearTheirs = 0;
+    for (auto _ : state)
+    {
+        TaBenchTime(ours, [&] { benchmark::DoNotOptimize(nearOurs = RangeOursAll(s, candidates)); });
+        TaBenchTime(theirs, [&] { benchmark::DoNotOptimize(nearTheirs = RangeBox2dAll(s)); });
+        state.SetIterationTime(ours.wall.back() + theirs.wall.back());
+    }
+    if (nearOurs != nearTheirs)
+        state.SkipWithError(("the two sides found different walls: " + std::to_string(nearOurs) + " and " + std::to_string(nearTheirs)).c_str());
+    // CPU time leads (the machine may be shared); wall time beside it.
+    const double a = TaBenchMedian(ours.cpu);
+    const double b = TaBenchMedian(theirs.cpu);
+    const double aWall = TaBenchMedian(ours.wall);
+    const double bWall = TaBenchMedian(theirs.wall);
+    state.counters["near"] = nearOurs;
+    state.counters["ours_us"] = a * 1e6;
+    state.counters["box2d_us"] = b * 1e6;
+    state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    state.counters["ratio_wall"] = bWall > 0.0 ? aWall / bWall : 0.0;
+}
+BENCHMARK(BM_RangeVsBox2d)->Iterations(201)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One frame (dt 1/60) of 1,000 controllers of radius 1 walking at 5 units/s
 // among the walls; reported per frame. The library calls this function again

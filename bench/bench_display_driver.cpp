@@ -252,9 +252,9 @@ struct SBothSides
 template <class TWork>
 double Timed(const TWork& work)
 {
-    const double start = TaBenchThreadSeconds();
+    const double start = TaBenchThreadCpuSeconds();
     work();
-    return TaBenchThreadSeconds() - start;
+    return TaBenchThreadCpuSeconds() - start;
 }
 
 void ReportPair(benchmark::State& state, const std::vector<double>& driver, const std::vector<double>& raw)

@@ -15,7 +15,6 @@
 #include "TaBenchTiming.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -162,24 +161,24 @@ void BM_ComputePathVsDetour(benchmark::State& state)
         state.SkipWithError("Detour mesh not built");
         return;
     }
-    std::vector<double> ours;
-    std::vector<double> theirs;
+    STaBenchTimes ours;
+    STaBenchTimes theirs;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(mesh.RunOurs());
-        ours.push_back(TaBenchSeconds(start));
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(mesh.RunDetour());
-        theirs.push_back(TaBenchSeconds(start));
-        state.SetIterationTime(ours.back() + theirs.back());
+        TaBenchTime(ours, [&] { benchmark::DoNotOptimize(mesh.RunOurs()); });
+        TaBenchTime(theirs, [&] { benchmark::DoNotOptimize(mesh.RunDetour()); });
+        state.SetIterationTime(ours.wall.back() + theirs.wall.back());
     }
-    const double a = TaBenchMedian(ours);
-    const double b = TaBenchMedian(theirs);
+    // CPU time leads (the machine may be shared); wall time beside it.
+    const double a = TaBenchMedian(ours.cpu);
+    const double b = TaBenchMedian(theirs.cpu);
+    const double aWall = TaBenchMedian(ours.wall);
+    const double bWall = TaBenchMedian(theirs.wall);
     state.counters["triangles"] = mesh.grid.TriangleCount();
     state.counters["ours_ms"] = a * 1e3;
     state.counters["detour_ms"] = b * 1e3;
     state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    state.counters["ratio_wall"] = bWall > 0.0 ? aWall / bWall : 0.0;
 }
 
 // The rows of the four sizes: about 5k, 20k, 40k and 80k triangles.

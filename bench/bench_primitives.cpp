@@ -184,14 +184,14 @@ void BM_BatchesVsPlainLoop(benchmark::State& state)
     std::vector<double> batchTimes, plainTimes;
     for (auto _ : state)
     {
-        double start = TaBenchThreadSeconds();
+        double start = TaBenchThreadCpuSeconds();
         batches();
         benchmark::DoNotOptimize(batches.lines.GetVertices());
-        const double batch = TaBenchThreadSeconds() - start;
-        start = TaBenchThreadSeconds();
+        const double batch = TaBenchThreadCpuSeconds() - start;
+        start = TaBenchThreadCpuSeconds();
         plain();
         benchmark::DoNotOptimize(plain.lines.data());
-        const double loop = TaBenchThreadSeconds() - start;
+        const double loop = TaBenchThreadCpuSeconds() - start;
         batchTimes.push_back(batch);
         plainTimes.push_back(loop);
         state.SetIterationTime(batch + loop);

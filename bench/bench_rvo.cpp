@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+#include "TaBenchTiming.h"
+
 #include "core/TaArray.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaPointManager.h"
@@ -113,12 +115,9 @@ void BM_ComputeRVO(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeRVO)->Arg(0)->Arg(1)->Arg(2)->ArgName("type");
 
-void BM_DetourSampleVelocityAdaptive(benchmark::State& state)
+// Detour's usual crowd weights with the given sampling pattern.
+dtObstacleAvoidanceParams DetourParams(int divs, int rings, int depth)
 {
-    Scene& scene = TheScene();
-    dtObstacleAvoidanceQuery* query = dtAllocObstacleAvoidanceQuery();
-    query->init(kNeighbours, kWalls);
-    // Detour's usual crowd weights; the pattern is the benchmark's argument.
     dtObstacleAvoidanceParams params{};
     params.velBias = 0.4f;
     params.weightDesVel = 2.0f;
@@ -127,30 +126,49 @@ void BM_DetourSampleVelocityAdaptive(benchmark::State& state)
     params.weightToi = 2.5f;
     params.horizTime = 2.5f;
     params.gridSize = 33;
-    params.adaptiveDivs = static_cast<unsigned char>(state.range(0));
-    params.adaptiveRings = static_cast<unsigned char>(state.range(1));
-    params.adaptiveDepth = static_cast<unsigned char>(state.range(2));
+    params.adaptiveDivs = static_cast<unsigned char>(divs);
+    params.adaptiveRings = static_cast<unsigned char>(rings);
+    params.adaptiveDepth = static_cast<unsigned char>(depth);
+    return params;
+}
+
+// One Detour query given the scene's circles and segments afresh; the
+// candidate count.
+int DetourQuery(dtObstacleAvoidanceQuery* query, const Scene& scene, const dtObstacleAvoidanceParams& params,
+                float result[3])
+{
     const float position[3] = {0.0f, 0.0f, 0.0f};
     const float current[3] = {kCurrent.x, 0.0f, kCurrent.y};
     const float wanted[3] = {kWanted.x, 0.0f, kWanted.y};
+    query->reset();
+    for (const Circle& c : scene.circles)
+    {
+        const float p[3] = {c.position.x, 0.0f, c.position.y};
+        const float v[3] = {c.velocity.x, 0.0f, c.velocity.y};
+        query->addCircle(p, kRadius, v, v);
+    }
+    for (const auto& [a, b] : scene.walls)
+    {
+        const float p[3] = {a.x, 0.0f, a.y};
+        const float q[3] = {b.x, 0.0f, b.y};
+        query->addSegment(p, q);
+    }
+    return query->sampleVelocityAdaptive(position, kRadius, kSpeedLimit, current, wanted, result, &params);
+}
+
+void BM_DetourSampleVelocityAdaptive(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    dtObstacleAvoidanceQuery* query = dtAllocObstacleAvoidanceQuery();
+    query->init(kNeighbours, kWalls);
+    const dtObstacleAvoidanceParams params = DetourParams(static_cast<int>(state.range(0)),
+                                                          static_cast<int>(state.range(1)),
+                                                          static_cast<int>(state.range(2)));
     float result[3] = {0.0f, 0.0f, 0.0f};
     int samples = 0;
     for (auto _ : state)
     {
-        query->reset();
-        for (const Circle& c : scene.circles)
-        {
-            const float p[3] = {c.position.x, 0.0f, c.position.y};
-            const float v[3] = {c.velocity.x, 0.0f, c.velocity.y};
-            query->addCircle(p, kRadius, v, v);
-        }
-        for (const auto& [a, b] : scene.walls)
-        {
-            const float p[3] = {a.x, 0.0f, a.y};
-            const float q[3] = {b.x, 0.0f, b.y};
-            query->addSegment(p, q);
-        }
-        samples = query->sampleVelocityAdaptive(position, kRadius, kSpeedLimit, current, wanted, result, &params);
+        samples = DetourQuery(query, scene, params, result);
         benchmark::DoNotOptimize(result);
     }
     state.counters["candidates"] = samples;
@@ -163,6 +181,58 @@ BENCHMARK(BM_DetourSampleVelocityAdaptive)
     ->Args({7, 3, 3})
     ->Args({7, 4, 3})
     ->ArgNames({"divs", "rings", "depth"});
+
+
+// Our type beside its Detour pattern of equal candidate count, 1,000
+// queries of each in turn every iteration: the medians and ours / Detour.
+void BM_RVOVsDetour(benchmark::State& state)
+{
+    constexpr int kQueries = 1000;
+    constexpr int kPatterns[3][3] = {{5, 2, 2}, {7, 3, 3}, {7, 4, 3}};
+    const int type = static_cast<int>(state.range(0));
+    Scene& scene = TheScene();
+    CTaRVO rvo(type);
+    dtObstacleAvoidanceQuery* query = dtAllocObstacleAvoidanceQuery();
+    query->init(kNeighbours, kWalls);
+    const dtObstacleAvoidanceParams params =
+        DetourParams(kPatterns[type][0], kPatterns[type][1], kPatterns[type][2]);
+    CTaVector2 ours(0.0f, 0.0f);
+    float theirs[3] = {0.0f, 0.0f, 0.0f};
+    STaBenchTimes oursTimes;
+    STaBenchTimes theirTimes;
+    for (auto _ : state)
+    {
+        TaBenchTime(oursTimes, [&] {
+            for (int i = 0; i < kQueries; ++i)
+            {
+                rvo.ComputeRVO(scene.self, nullptr, kSpeedLimit, kWanted, ours, scene.companions);
+                benchmark::DoNotOptimize(ours);
+            }
+        });
+        TaBenchTime(theirTimes, [&] {
+            for (int i = 0; i < kQueries; ++i)
+            {
+                DetourQuery(query, scene, params, theirs);
+                benchmark::DoNotOptimize(theirs);
+            }
+        });
+        state.SetIterationTime(oursTimes.wall.back() + theirTimes.wall.back());
+    }
+    dtFreeObstacleAvoidanceQuery(query);
+    // CPU time leads (the machine may be shared); wall time beside it.
+    const double a = TaBenchMedian(oursTimes.cpu);
+    const double b = TaBenchMedian(theirTimes.cpu);
+    const double aWall = TaBenchMedian(oursTimes.wall);
+    const double bWall = TaBenchMedian(theirTimes.wall);
+    state.counters["ours_us"] = a * 1e6 / kQueries;
+    state.counters["detour_us"] = b * 1e6 / kQueries;
+    state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    state.counters["ratio_wall"] = bWall > 0.0 ? aWall / bWall : 0.0;
+    state.counters["vx"] = ours.x;
+    state.counters["vy"] = ours.y;
+}
+BENCHMARK(BM_RVOVsDetour)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->Iterations(51)->UseManualTime()->Unit(
+    benchmark::kMicrosecond);
 
 } // namespace
 

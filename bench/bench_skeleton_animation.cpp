@@ -293,17 +293,17 @@ void BM_PlayerVsSteppingLoop(benchmark::State& state)
     for (auto _ : state)
     {
         player.Play(true);
-        double start = TaBenchThreadSeconds();
+        double start = TaBenchThreadCpuSeconds();
         for (int frame = 0; frame < kStepFrames; ++frame)
             player.Update(kFrameTime);
-        const double playerSeconds = TaBenchThreadSeconds() - start;
+        const double playerSeconds = TaBenchThreadCpuSeconds() - start;
         benchmark::DoNotOptimize(player.GetBonePosition(kStepBones - 1).x);
 
         loop.Start();
-        start = TaBenchThreadSeconds();
+        start = TaBenchThreadCpuSeconds();
         for (int frame = 0; frame < kStepFrames; ++frame)
             loop.Frame(kFrameTime);
-        const double loopSeconds = TaBenchThreadSeconds() - start;
+        const double loopSeconds = TaBenchThreadCpuSeconds() - start;
         benchmark::DoNotOptimize(loop.positions[kStepBones - 1].x);
 
         players.push_back(playerSeconds);

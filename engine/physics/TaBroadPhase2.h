@@ -63,9 +63,16 @@ public:
     const CTaArray<T>& GetCell(int cx, int cy) const { return m_aCells[cx * N + cy]; }
     const CTaArray<T>& GetOverflow() const { return m_aOverflow; }
 
+    // A number that changes whenever a list may have changed (taken from one
+    // counter shared by every grid of this type, so two grids hold the same
+    // number only when one is a copy of the other): a caller keeping
+    // something derived from the lists knows by it when that is stale.
+    uint64_t GetChangeStamp() const { return m_changeStamp; }
+
     // Every list emptied; the rectangle stays.
     void Clear()
     {
+        Changed();
         for (CTaArray<T>& cell : m_aCells)
             cell.SetCount(0);
         m_aOverflow.SetCount(0);
@@ -73,12 +80,17 @@ public:
 
     // Files the object: its cell when small and inside, else the overflow
     // list (appended; no duplicate check).
-    void AddObject(const CTaVector2& centre, float size, const T& object) { ListFor(centre, size).Add(object); }
+    void AddObject(const CTaVector2& centre, float size, const T& object)
+    {
+        Changed();
+        ListFor(centre, size).Add(object);
+    }
 
     // One occurrence out of the list that centre and size select (the last
     // element moves into its place); an object not found changes nothing.
     void RemoveObject(const CTaVector2& centre, float size, const T& object)
     {
+        Changed();
         RemoveFrom(ListFor(centre, size), object);
     }
 
@@ -86,6 +98,7 @@ public:
     // object was filed (it may have moved since); for objects being destroyed.
     void RemoveObjectEverywhere(const T& object)
     {
+        Changed();
         for (CTaArray<T>& cell : m_aCells)
             RemoveAll(cell, object);
         RemoveAll(m_aOverflow, object);
@@ -94,6 +107,7 @@ public:
     // Re-files a moved object (see the source for the two cases).
     void MoveObject(const CTaVector2& oldCentre, const CTaVector2& newCentre, float size, const T& object)
     {
+        Changed();
         int oldX = 0, oldY = 0, newX = 0, newY = 0;
         const bool oldInside = CellOf(oldCentre, oldX, oldY);
         const bool newInside = CellOf(newCentre, newX, newY);
@@ -111,28 +125,80 @@ public:
         (small && newInside ? m_aCells[newX * N + newY] : m_aOverflow).Add(object);
     }
 
-    // Appends to out (not cleared) the objects of every cell the box spanned
-    // by a and b (any order), widened by half a cell, touches -- columns
-    // outer, rows inner, each cell in list order -- then the overflow list.
-    void GetObjectArray(const CTaVector2& a, const CTaVector2& b, CTaArray<T>& out) const
+    // The cells a query of the box spanned by a and b visits: columns
+    // firstX .. lastX, rows firstY .. lastY (empty when last < first).
+    void GetCellRange(const CTaVector2& a, const CTaVector2& b, int& firstX, int& lastX, int& firstY,
+                      int& lastY) const
     {
-        int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
+        firstX = firstY = 0;
+        lastX = lastY = -1;
         if (HasCells())
         {
             Range(a.x, b.x, m_min.x, m_cellSize.x, firstX, lastX);
             Range(a.y, b.y, m_min.y, m_cellSize.y, firstY, lastY);
         }
+    }
+
+    // Appends to out (not cleared) the objects of every cell the box spanned
+    // by a and b (any order), widened by half a cell, touches -- columns
+    // outer, rows inner, each cell in list order -- then the overflow list.
+    void GetObjectArray(const CTaVector2& a, const CTaVector2& b, CTaArray<T>& out) const
+    {
+        int firstX, lastX, firstY, lastY;
+        GetCellRange(a, b, firstX, lastX, firstY, lastY);
+        // Only the cells that hold something are visited (a wide box over a
+        // sparse grid touches many empty ones); a column's rows are
+        // consecutive cells, visited in the same order.
+        UpdateOccupied();
         for (int cx = firstX; cx <= lastX; ++cx)
         {
-            for (int cy = firstY; cy <= lastY; ++cy)
+            for (int at = NextOccupied(cx * N + firstY, cx * N + lastY); at >= 0;
+                 at = NextOccupied(at + 1, cx * N + lastY))
             {
-                const CTaArray<T>& cell = m_aCells[cx * N + cy];
+                const CTaArray<T>& cell = m_aCells[at];
                 for (int32_t i = 0; i < cell.GetCount(); ++i)
                     out.Add(cell[i]);
             }
         }
         for (int32_t i = 0; i < m_aOverflow.GetCount(); ++i)
             out.Add(m_aOverflow[i]);
+    }
+
+    // The last object of GetObjectArray(a, b) that pred accepts, or a
+    // value-initialised T when none does: the same answer as walking that
+    // array forward and keeping the last match, found by walking it backward
+    // (overflow list first) and stopping at the first match, without a copy.
+    template <class Pred>
+    T FindLast(const CTaVector2& a, const CTaVector2& b, Pred pred) const
+    {
+        for (int32_t i = m_aOverflow.GetCount() - 1; i >= 0; --i)
+        {
+            if (pred(m_aOverflow[i]))
+                return m_aOverflow[i];
+        }
+        return FindLastInCells(a, b, pred);
+    }
+
+    // The same over the cells only, for a caller that searched the overflow
+    // list its own way and found nothing there.
+    template <class Pred>
+    T FindLastInCells(const CTaVector2& a, const CTaVector2& b, Pred pred) const
+    {
+        int firstX, lastX, firstY, lastY;
+        GetCellRange(a, b, firstX, lastX, firstY, lastY);
+        for (int cx = lastX; cx >= firstX; --cx)
+        {
+            for (int cy = lastY; cy >= firstY; --cy)
+            {
+                const CTaArray<T>& cell = m_aCells[cx * N + cy];
+                for (int32_t i = cell.GetCount() - 1; i >= 0; --i)
+                {
+                    if (pred(cell[i]))
+                        return cell[i];
+                }
+            }
+        }
+        return T();
     }
 
     // Reads (with a CTaSerialLoader) or writes (with a sizer or saver) the
@@ -143,6 +209,7 @@ public:
     // passed.
     bool Serialize(ITaSerializer& serializer, const CTaArray<T>& lookup)
     {
+        Changed();
         CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
         int32_t version = VERSION;
         if (!serializer.Serialize(version))
@@ -208,6 +275,41 @@ public:
     }
 
 private:
+    static inline uint64_t s_lastChangeStamp = 0;
+    void Changed() { m_changeStamp = ++s_lastChangeStamp; }
+
+    // One bit per cell, set when the cell lists something; made again from
+    // the cells when the change stamp has moved since.
+    static constexpr int OCCUPIED_WORDS = (N * N + 63) / 64;
+    void UpdateOccupied() const
+    {
+        if (m_occupiedStamp == m_changeStamp)
+            return;
+        for (uint64_t& word : m_occupied)
+            word = 0;
+        for (int i = 0; i < N * N; ++i)
+        {
+            if (m_aCells[i].GetCount() > 0)
+                m_occupied[i / 64] |= uint64_t{1} << (i % 64);
+        }
+        m_occupiedStamp = m_changeStamp;
+    }
+    // The first occupied cell index in from .. to (inclusive); -1 when none.
+    int NextOccupied(int from, int to) const
+    {
+        while (from <= to)
+        {
+            const uint64_t word = m_occupied[from / 64] >> (from % 64);
+            if (word != 0)
+            {
+                const int at = from + __builtin_ctzll(word);
+                return at <= to ? at : -1;
+            }
+            from = (from / 64 + 1) * 64;
+        }
+        return -1;
+    }
+
     // A usable cell side on both axes: positive and finite.
     bool HasCells() const
     {
@@ -277,4 +379,7 @@ private:
     CTaVector2 m_cellSize;
     CTaArray<T> m_aCells[N * N];
     CTaArray<T> m_aOverflow;
+    uint64_t m_changeStamp = 0; // 0: never changed
+    mutable uint64_t m_occupied[OCCUPIED_WORDS] = {};
+    mutable uint64_t m_occupiedStamp = UINT64_MAX; // the stamp m_occupied was made for
 };

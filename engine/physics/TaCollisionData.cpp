@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -269,6 +270,41 @@ void CTaCollisionData::GetCollisionSegmentArray(const CTaVector2& a, const CTaVe
                                                 CTaArray<CTaCollisionSegment*>& out) const
 {
     GetObjectsNearSweep(m_segmentGrid, a, b, radius, out);
+}
+
+namespace
+{
+// True when the box of p and q lies farther than radius from the centre on
+// one axis, by a margin well above the rounding of the closest point and of
+// its distance (a few units in the last place of the coordinates involved):
+// then no float evaluation of the distance comes within radius. NaN or
+// infinite values are never passed over.
+bool BoxBeyond(float centre, float radius, float p, float q)
+{
+    const float lo = std::min(p, q);
+    const float hi = std::max(p, q);
+    const float reach = std::fabs(radius); // the test squares the radius
+    const float margin = 1e-5f * (std::fabs(centre) + std::fabs(lo) + std::fabs(hi) + reach);
+    return lo - centre > reach + margin || centre - hi > reach + margin;
+}
+} // namespace
+
+void CTaCollisionData::GetCollisionSegmentsWithin(const CTaVector2& centre, float radius,
+                                                  CTaArray<CTaCollisionSegment*>& out)
+{
+    m_scratch.SetCount(0);
+    GetCollisionSegmentArray(centre, radius, m_scratch);
+    const float radius2 = radius * radius;
+    for (int32_t i = 0; i < m_scratch.GetCount(); ++i)
+    {
+        CTaCollisionSegment* s = m_scratch[i];
+        const CTaVector2 p = s->GetP1();
+        const CTaVector2 q = s->GetP2();
+        if (BoxBeyond(centre.x, radius, p.x, q.x) || BoxBeyond(centre.y, radius, p.y, q.y))
+            continue;
+        if (TaClosestPointsSegmentSegment(centre, centre, p, q).squaredDistance <= radius2)
+            out.Add(s);
+    }
 }
 
 void CTaCollisionData::GetCharacterControllerArray(const CTaVector2& a, const CTaVector2& b,

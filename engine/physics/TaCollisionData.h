@@ -85,6 +85,14 @@ public:
     void GetCollisionSegmentArray(const CTaVector2& centre, float radius, CTaArray<CTaCollisionSegment*>& out) const;
     void GetCollisionSegmentArray(const CTaVector2& a, const CTaVector2& b, float radius,
                                   CTaArray<CTaCollisionSegment*>& out) const;
+    // The range query with its exact test: appended to out, in the order of
+    // GetCollisionSegmentArray(centre, radius), every candidate whose
+    // relative ends (GetP1, GetP2) lie within radius of the point --
+    // TaClosestPointsSegmentSegment(centre, centre, P1, P2).squaredDistance
+    // <= radius * radius -- active or not. A candidate whose ends' box lies
+    // farther than radius from the point (by more than float rounding could
+    // close) is passed over without the full test.
+    void GetCollisionSegmentsWithin(const CTaVector2& centre, float radius, CTaArray<CTaCollisionSegment*>& out);
     void GetCharacterControllerArray(const CTaVector2& a, const CTaVector2& b,
                                      CTaArray<CTaCollisionCharacterController*>& out) const;
     void GetCharacterControllerArray(const CTaVector2& centre, float radius,
@@ -119,7 +127,7 @@ private:
     CTaIdentifier m_poolIdentifier;
     SegmentGrid m_segmentGrid;
     ControllerGrid m_controllerGrid;
-    CTaArray<CTaCollisionSegment*> m_scratch{16}; // reused by IsVisible and Raycast
+    CTaArray<CTaCollisionSegment*> m_scratch{16}; // reused by IsVisible, Raycast and GetCollisionSegmentsWithin
 };
 
 class CTaCollisionDataManager : public CTaPooledObjectManager, public CTaSingleton<CTaCollisionDataManager>

@@ -382,25 +382,11 @@ void CTaCollisionSegment::ReplacePoint(int slot, CTaCollisionSegmentPoint* point
 
 namespace
 {
-CTaVector2 RelativeOf(const CTaCollisionSegmentPoint* point)
-{
-    return point ? point->GetRelativePosition2() : CTaVector2(0.0f, 0.0f);
-}
 CTaVector2 WorldOf(const CTaCollisionSegmentPoint* point)
 {
     return point ? point->GetWorldPosition2() : CTaVector2(0.0f, 0.0f);
 }
 } // namespace
-
-CTaVector2 CTaCollisionSegment::GetP1() const
-{
-    return RelativeOf(GetPoint1());
-}
-
-CTaVector2 CTaCollisionSegment::GetP2() const
-{
-    return RelativeOf(GetPoint2());
-}
 
 CTaVector2 CTaCollisionSegment::GetWorldP1() const
 {

@@ -131,9 +131,18 @@ public:
     bool CanSerializeItSelf() const override { return true; }
 
     // --- end points ---------------------------------------------------------------
-    // Relative positions; (0, 0) for a missing point.
-    CTaVector2 GetP1() const;
-    CTaVector2 GetP2() const;
+    // Relative positions; (0, 0) for a missing point. Inline: the collision
+    // queries read them for every candidate.
+    CTaVector2 GetP1() const
+    {
+        const CTaCollisionSegmentPoint* point = GetPoint1();
+        return point ? point->GetRelativePosition2() : CTaVector2(0.0f, 0.0f);
+    }
+    CTaVector2 GetP2() const
+    {
+        const CTaCollisionSegmentPoint* point = GetPoint2();
+        return point ? point->GetRelativePosition2() : CTaVector2(0.0f, 0.0f);
+    }
     // World positions; (0, 0) for a missing point.
     CTaVector2 GetWorldP1() const;
     CTaVector2 GetWorldP2() const;

@@ -4,14 +4,17 @@
 #include "files/TaSerializer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 // --- CTaGraphNode -------------------------------------------------------------------
 
 CTaGraphNode::CTaGraphNode()
-    : m_iNeighborCount(0), m_apNeighbors{nullptr, nullptr, nullptr},
-      m_aPortals{CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f)}, m_center(0.0f, 0.0f),
-      m_fMaxSize(-1.0f), m_iCameFrom(-1), m_iId(0), m_fH(0.0f), m_fG(0.0f), m_fF(0.0f)
+    : m_iNeighborCount(0), m_iId(0), m_fMaxSize(-1.0f), m_iCameFrom(-1), m_fH(0.0f), m_fG(0.0f), m_fF(0.0f),
+      m_center(0.0f, 0.0f), m_apNeighbors{nullptr, nullptr, nullptr},
+      m_aPortals{CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f), CTaVector2(0.0f, 0.0f)}
 {
+    Changed();
     for (int i = 0; i < 3; ++i)
         m_triangle.SetNeighbor(i, nullptr);
 }
@@ -27,6 +30,7 @@ CTaGraphNode::CTaGraphNode(const CTaTriangleDelaunay& triangle, int id) : CTaGra
 
 bool CTaGraphNode::AddNeighbor(CTaGraphNode* node)
 {
+    Changed();
     if (!node)
         return false;
     for (int i = 0; i < m_iNeighborCount; ++i)
@@ -71,6 +75,7 @@ bool CTaGraphNode::IsInAABB(const CTaVector2& min, const CTaVector2& max) const
 
 bool CTaGraphNode::Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphNode*>& nodes)
 {
+    Changed();
     CTaSerialLoader* loader = dynamic_cast<CTaSerialLoader*>(&serializer);
     int32_t count = m_iNeighborCount;
     if (!serializer.Serialize(count))
@@ -122,6 +127,9 @@ CTaGraph::~CTaGraph()
 
 void CTaGraph::DeleteNodes()
 {
+    // The packed corners name these nodes' triangles; a node made later at
+    // the same address may stand on another.
+    m_overflowStamp = 0;
     for (int32_t i = 0; i < m_aNodes.GetCount(); ++i)
         delete m_aNodes[i];
     m_aNodes.SetCount(0);
@@ -205,6 +213,173 @@ void CTaGraph::ReserveNode(int n)
         m_aNodes.SetCount(n);
         m_aNodes.SetCount(0);
     }
+}
+
+void CTaGraph::UpdateOverflowCorners() const
+{
+    const uint64_t stamp = m_broad.GetChangeStamp();
+    if (m_overflowStamp == stamp && stamp != 0)
+        return;
+    const CTaArray<CTaGraphNode*>& overflow = m_broad.GetOverflow();
+    const int32_t count = overflow.GetCount();
+    const int32_t blocks = (count + OVERFLOW_BLOCK - 1) / OVERFLOW_BLOCK;
+    m_aOverflowCorners.assign(static_cast<size_t>(blocks) * 6 * OVERFLOW_BLOCK,
+                              std::numeric_limits<float>::quiet_NaN());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float* block = &m_aOverflowCorners[static_cast<size_t>(i / OVERFLOW_BLOCK) * 6 * OVERFLOW_BLOCK];
+        const int32_t at = i % OVERFLOW_BLOCK;
+        const CTaTriangleDelaunay& triangle = overflow[i]->GetTriangle();
+        for (int v = 0; v < 3; ++v)
+        {
+            block[(2 * v) * OVERFLOW_BLOCK + at] = triangle.GetVertex(v).x;
+            block[(2 * v + 1) * OVERFLOW_BLOCK + at] = triangle.GetVertex(v).y;
+        }
+    }
+    constexpr int cells = CBroadGraph::GetGridSize() * CBroadGraph::GetGridSize();
+    m_aCellStart.assign(cells + 1, 0);
+    m_aCellCorners.clear();
+    for (int cell = 0; cell < cells; ++cell)
+    {
+        const CTaArray<CTaGraphNode*>& list =
+            m_broad.GetCell(cell / CBroadGraph::GetGridSize(), cell % CBroadGraph::GetGridSize());
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+        {
+            const CTaTriangleDelaunay& triangle = list[i]->GetTriangle();
+            for (int v = 0; v < 3; ++v)
+            {
+                m_aCellCorners.push_back(triangle.GetVertex(v).x);
+                m_aCellCorners.push_back(triangle.GetVertex(v).y);
+            }
+        }
+        m_aCellStart[static_cast<size_t>(cell) + 1] = static_cast<int32_t>(m_aCellCorners.size() / 6);
+    }
+    m_overflowStamp = stamp;
+}
+
+namespace
+{
+typedef float TaFloat4 __attribute__((vector_size(16)));
+typedef int32_t TaInt4 __attribute__((vector_size(16)));
+
+TaFloat4 LoadFloat4(const float* from)
+{
+    TaFloat4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+} // namespace
+
+CTaGraphNode* CTaGraph::FindNodeAt(const CTaVector2& point) const
+{
+    // The overflow list, last entry first, a block at a time: the test of
+    // CTaTriangleDelaunay::IsInTriangle, term for term, on the packed
+    // corners.
+    UpdateOverflowCorners();
+    const CTaArray<CTaGraphNode*>& overflow = m_broad.GetOverflow();
+    const float px = point.x;
+    const float py = point.y;
+    const int32_t count = overflow.GetCount();
+    for (int32_t first = count > 0 ? (count - 1) / OVERFLOW_BLOCK * OVERFLOW_BLOCK : -1; first >= 0;
+         first -= OVERFLOW_BLOCK)
+    {
+        const float* block = &m_aOverflowCorners[static_cast<size_t>(first) * 6];
+        unsigned hits = 0;
+        for (int half = 0; half < OVERFLOW_BLOCK; half += 4)
+        {
+            // Four entries at once; each lane is the scalar test's own float
+            // operations (no fused multiply-add is formed: -ffp-contract=off).
+            const TaFloat4 ax = LoadFloat4(block + half);
+            const TaFloat4 ay = LoadFloat4(block + OVERFLOW_BLOCK + half);
+            const TaFloat4 bx = LoadFloat4(block + 2 * OVERFLOW_BLOCK + half);
+            const TaFloat4 by = LoadFloat4(block + 3 * OVERFLOW_BLOCK + half);
+            const TaFloat4 cx = LoadFloat4(block + 4 * OVERFLOW_BLOCK + half);
+            const TaFloat4 cy = LoadFloat4(block + 5 * OVERFLOW_BLOCK + half);
+            const TaFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            const TaInt4 in = ((bx - ax) * (py - ay) - (px - ax) * (by - ay) <= zero) &
+                              ((cx - bx) * (py - by) - (px - bx) * (cy - by) <= zero) &
+                              ((ax - cx) * (py - cy) - (px - cx) * (ay - cy) <= zero);
+            for (int j = 0; j < 4; ++j)
+                hits |= static_cast<unsigned>(in[j] != 0) << (half + j);
+        }
+        if (hits != 0)
+        {
+            int last = OVERFLOW_BLOCK - 1;
+            while (!(hits & (1u << last)))
+                --last;
+            return overflow[first + last];
+        }
+    }
+    // Then the cells of the query, last first, each from its end.
+    int firstX, lastX, firstY, lastY;
+    m_broad.GetCellRange(point, point, firstX, lastX, firstY, lastY);
+    for (int x = lastX; x >= firstX; --x)
+    {
+        for (int y = lastY; y >= firstY; --y)
+        {
+            const int cell = x * CBroadGraph::GetGridSize() + y;
+            const int32_t begin = m_aCellStart[static_cast<size_t>(cell)];
+            for (int32_t e = m_aCellStart[static_cast<size_t>(cell) + 1] - 1; e >= begin; --e)
+            {
+                const float* c = &m_aCellCorners[static_cast<size_t>(e) * 6];
+                if ((c[2] - c[0]) * (py - c[1]) - (px - c[0]) * (c[3] - c[1]) <= 0.0f &&
+                    (c[4] - c[2]) * (py - c[3]) - (px - c[2]) * (c[5] - c[3]) <= 0.0f &&
+                    (c[0] - c[4]) * (py - c[5]) - (px - c[4]) * (c[1] - c[5]) <= 0.0f)
+                    return m_broad.GetCell(x, y)[e - begin];
+            }
+        }
+    }
+    return nullptr;
+}
+
+const CTaGraph::SSearchRecord* CTaGraph::GetSearchRecords() const
+{
+    const int32_t count = m_aNodes.GetCount();
+    if (m_searchStamp == CTaGraphNode::GetChangeCount() && m_searchNodes == count)
+        return m_searchUsable ? m_aSearchRecords.data() : nullptr;
+    m_searchStamp = CTaGraphNode::GetChangeCount();
+    m_searchNodes = count;
+    m_searchUsable = false;
+    m_aSearchRecords.resize(static_cast<size_t>(count));
+    const auto indexOf = [this, count](const CTaGraphNode* node) {
+        const int32_t id = node ? node->GetId() : -1;
+        return id >= 0 && id < count && m_aNodes[id] == node ? id : -1;
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const CTaGraphNode* node = m_aNodes[i];
+        if (indexOf(node) != i)
+            return nullptr;
+        SSearchRecord& record = m_aSearchRecords[static_cast<size_t>(i)];
+        record.count = static_cast<int8_t>(node->GetNeighborsCount());
+        record.centre = node->GetCenter();
+        record.maxSize = node->GetMaxSize();
+        for (int k = 0; k < CTaGraphNode::MAX_NEIGHBORS; ++k)
+        {
+            record.neighbours[k] = -1;
+            record.costs[k] = 0.0f;
+            record.backs[k] = -1;
+        }
+        for (int k = 0; k < node->GetNeighborsCount(); ++k)
+        {
+            const CTaGraphNode* neighbour = node->GetNeighbor(k);
+            const int32_t at = indexOf(neighbour);
+            if (at < 0)
+                return nullptr;
+            record.neighbours[k] = at;
+            record.costs[k] = node->GetCenter().Distance(neighbour->GetCenter());
+            for (int back = 0; back < neighbour->GetNeighborsCount(); ++back)
+            {
+                if (neighbour->GetNeighbor(back) == node)
+                {
+                    record.backs[k] = static_cast<int8_t>(back);
+                    break;
+                }
+            }
+        }
+    }
+    m_searchUsable = true;
+    return m_aSearchRecords.data();
 }
 
 void CTaGraph::InitializeBroadNode()

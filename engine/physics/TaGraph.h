@@ -22,9 +22,11 @@
 #include "math/geometry/TaTriangleDelaunay.h"
 #include "physics/TaBroadPhase2.h"
 
+#include <vector>
+
 class ITaSerializer;
 
-class CTaGraphNode
+class alignas(64) CTaGraphNode
 {
 public:
     static constexpr int MAX_NEIGHBORS = 3;
@@ -33,7 +35,7 @@ public:
     CTaGraphNode();
     // A copy of the triangle, its centre, the given id.
     CTaGraphNode(const CTaTriangleDelaunay& triangle, int id);
-    virtual ~CTaGraphNode() = default;
+    virtual ~CTaGraphNode() { Changed(); }
 
     // Appends n with the midpoint of the shared edge as portal. Nothing, and
     // false, when n is a neighbour already (same id), when the node has three
@@ -46,10 +48,18 @@ public:
     CTaGraphNode* GetNeighbor(int i) const { return m_apNeighbors[i]; }
     CTaVector2 GetPortal(int i) const { return m_aPortals[i]; }
     const CTaVector2& GetCenter() const { return m_center; }
-    void SetCenter(const CTaVector2& centre) { m_center = centre; }
+    void SetCenter(const CTaVector2& centre)
+    {
+        Changed();
+        m_center = centre;
+    }
     // -1: no limit.
     float GetMaxSize() const { return m_fMaxSize; }
-    void SetMaxSize(float size) { m_fMaxSize = size; }
+    void SetMaxSize(float size)
+    {
+        Changed();
+        m_fMaxSize = size;
+    }
     float GetH() const { return m_fH; }
     void SetH(float h) { m_fH = h; }
     float GetG() const { return m_fG; }
@@ -75,18 +85,30 @@ public:
     // neighbour count outside 0..3 or an index outside the node array.
     bool Serialize(ITaSerializer& serializer, const CTaArray<CTaGraphNode*>& nodes);
 
+    // A count that moves whenever any node anywhere is made, destroyed, read
+    // or changes its neighbours, portals, centre or maximum size (not its
+    // search fields H, G, F and came-from): what the graphs' search records
+    // are checked against.
+    static uint64_t GetChangeCount() { return s_changes; }
+
 private:
-    CTaTriangleDelaunay m_triangle;
+    static inline uint64_t s_changes = 0;
+    static void Changed() { ++s_changes; }
+
+    // What a search reads of every node it reaches comes first, close
+    // together; the portals (read once per path) and the triangle (read when
+    // locating a point) follow.
     int32_t m_iNeighborCount;
-    CTaGraphNode* m_apNeighbors[MAX_NEIGHBORS];
-    CTaVector2 m_aPortals[MAX_NEIGHBORS];
-    CTaVector2 m_center;
+    int32_t m_iId;
     float m_fMaxSize;
     int32_t m_iCameFrom;
-    int32_t m_iId;
     float m_fH;
     float m_fG;
     float m_fF;
+    CTaVector2 m_center;
+    CTaGraphNode* m_apNeighbors[MAX_NEIGHBORS];
+    CTaVector2 m_aPortals[MAX_NEIGHBORS];
+    CTaTriangleDelaunay m_triangle;
 };
 
 class CTaGraph
@@ -123,6 +145,34 @@ public:
     CBroadGraph& GetBroadGraph() { return m_broad; }
     const CBroadGraph& GetBroadGraph() const { return m_broad; }
 
+    // The node whose triangle holds the point (edges included, as
+    // CTaTriangleDelaunay::IsInTriangle); of several, the last the grid
+    // lists for the point (the overflow list comes last). Null when none
+    // does. The triangles' corners are read from a packed copy, made again
+    // whenever the grid or the nodes have changed.
+    CTaGraphNode* FindNodeAt(const CTaVector2& point) const;
+
+    // What a search reads of node i, packed so that a search walks one dense
+    // array rather than the nodes: its neighbours' indexes, the distance from
+    // its centre to each neighbour's (GetCenter().Distance, the search's own
+    // step cost), its centre and maximum size, and its slot in each
+    // neighbour's own list (-1: not listed there, a link that cannot be
+    // walked back).
+    struct SSearchRecord
+    {
+        int32_t neighbours[CTaGraphNode::MAX_NEIGHBORS];
+        float costs[CTaGraphNode::MAX_NEIGHBORS];
+        CTaVector2 centre;
+        float maxSize;
+        int8_t backs[CTaGraphNode::MAX_NEIGHBORS];
+        int8_t count;
+    };
+    // The records of every node, made again when any node has changed since
+    // (CTaGraphNode::GetChangeCount); null when the graph does not qualify:
+    // a node whose id does not name its own slot, or a neighbour that is not
+    // a node of this graph.
+    const SSearchRecord* GetSearchRecords() const;
+
     // Once, after the nodes are in: the grid over the bounds of every node
     // triangle, each node filed by its box centre and larger side. Nothing
     // without nodes.
@@ -138,7 +188,29 @@ public:
 
 private:
     void DeleteNodes();
+    // The packed corners of the grid's overflow list and cells, made again
+    // when stale.
+    void UpdateOverflowCorners() const;
 
     CTaArray<CTaGraphNode*> m_aNodes; // owned
     CBroadGraph m_broad;
+    // The corners of the overflow list's triangles, in blocks of
+    // OVERFLOW_BLOCK entries: per block the a.x, a.y, b.x, b.y, c.x, c.y rows
+    // of its entries (unused places NaN, which no point test accepts). Made
+    // for the grid's change stamp m_overflowStamp (0: not made).
+    static constexpr int OVERFLOW_BLOCK = 8; // a multiple of 4: tested four at a time
+    mutable std::vector<float> m_aOverflowCorners;
+    // The corners of the cells' triangles, six floats an entry (a.x, a.y,
+    // b.x, b.y, c.x, c.y), cell after cell in the grid's cell order; the
+    // entries of cell i are m_aCellStart[i] .. m_aCellStart[i + 1] - 1.
+    mutable std::vector<float> m_aCellCorners;
+    mutable std::vector<int32_t> m_aCellStart;
+    mutable uint64_t m_overflowStamp = 0;
+    // The search records, made for node change count m_searchStamp (and
+    // m_searchNodes nodes); m_searchUsable false when the graph does not
+    // qualify.
+    mutable std::vector<SSearchRecord> m_aSearchRecords;
+    mutable uint64_t m_searchStamp = UINT64_MAX;
+    mutable int32_t m_searchNodes = -1;
+    mutable bool m_searchUsable = false;
 };

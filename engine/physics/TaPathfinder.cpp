@@ -7,39 +7,10 @@
 #include "physics/TaNavigationMesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-// The nodes near the start and near the goal, kept for the whole process so
-// that a search allocates nothing once they have grown to their working size.
-// Searches never overlap (see the header), so one pair serves them all.
-CTaArray<CTaGraphNode*>& StartCandidates()
-{
-    static CTaArray<CTaGraphNode*> candidates;
-    return candidates;
-}
-
-CTaArray<CTaGraphNode*>& GoalCandidates()
-{
-    static CTaArray<CTaGraphNode*> candidates;
-    return candidates;
-}
-
-// The node whose triangle holds the point (edges included); of several, the
-// last the grid lists (the overflow list comes last). Null when none does.
-CTaGraphNode* FindNodeAt(const CTaGraph& graph, const CTaVector2& point, CTaArray<CTaGraphNode*>& candidates)
-{
-    candidates.SetCount(0);
-    graph.GetBroadGraph().GetObjectArray(point, point, candidates);
-    CTaGraphNode* found = nullptr;
-    for (int32_t i = 0; i < candidates.GetCount(); ++i)
-    {
-        if (candidates[i]->GetTriangle().IsInTriangle(point))
-            found = candidates[i];
-    }
-    return found;
-}
-
 // The slot of node among from's neighbours; -1 when from does not list it.
 int NeighborSlot(const CTaGraphNode& from, const CTaGraphNode* node)
 {
@@ -65,6 +36,36 @@ void SetStraightPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const 
     path.SetCount(0);
     path.Add(start);
     path.Add(goal);
+}
+
+// Goal, then the portal each node was entered through, walking back to the
+// start; reversed into [start, portals, goal].
+void SetFoundPath(CTaArray<CTaVector2>& path, const CTaVector2& start, const CTaVector2& goal,
+                  const CTaGraphNode* goalNode)
+{
+    path.SetCount(0);
+    path.Add(goal);
+    for (const CTaGraphNode* node = goalNode; node->getCameFrom() != -1; node = node->GetNeighbor(node->getCameFrom()))
+        path.Add(node->GetPortal(node->getCameFrom()));
+    path.Add(start);
+    const int32_t count = path.GetCount();
+    for (int32_t i = 0; i < count / 2; ++i)
+    {
+        const CTaVector2 swap = path[i];
+        path[i] = path[count - 1 - i];
+        path[count - 1 - i] = swap;
+    }
+}
+
+// A node reached by a better way: where it came from and its costs; its F.
+float Improve(CTaGraphNode* node, int back, float g, float h)
+{
+    const float f = h + g;
+    node->SetCameFrom(back);
+    node->SetG(g);
+    node->SetH(h);
+    node->SetF(f);
+    return f;
 }
 } // namespace
 
@@ -168,6 +169,8 @@ void CTaPathfinderManager::Release()
     std::vector<SOpenKey>().swap(m_aHeap);
     std::vector<int32_t>().swap(m_aHeapAt);
     std::vector<int32_t>().swap(m_aSlotOf);
+    std::vector<int32_t>().swap(m_aOpenIndex);
+    std::vector<float>().swap(m_aG);
 }
 
 void CTaPathfinderManager::ResizeLists(int n)
@@ -205,13 +208,22 @@ void CTaPathfinderManager::Mark(const CTaGraph& graph, const CTaGraphNode* node,
         m_aMarks[index] = mark;
 }
 
+CTaPathfinderManager::SOpenKey CTaPathfinderManager::MakeKey(float f, int32_t slot)
+{
+    const float value = f + 0.0f; // -0 becomes 0, which compares equal to it
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(slot);
+}
+
 void CTaPathfinderManager::HeapUp(int32_t at)
 {
     const SOpenKey key = m_aHeap[static_cast<size_t>(at)];
     while (at > 0)
     {
         const int32_t parent = (at - 1) / 4;
-        if (!Before(key, m_aHeap[static_cast<size_t>(parent)]))
+        if (!(key < m_aHeap[static_cast<size_t>(parent)]))
             break;
         HeapPlace(at, m_aHeap[static_cast<size_t>(parent)]);
         at = parent;
@@ -228,14 +240,25 @@ void CTaPathfinderManager::HeapDown(int32_t at)
         const int32_t first = 4 * at + 1;
         if (first >= count)
             break;
-        const int32_t end = std::min(first + 4, count);
         int32_t child = first;
-        for (int32_t c = first + 1; c < end; ++c)
+        if (first + 4 <= count)
         {
-            if (Before(m_aHeap[static_cast<size_t>(c)], m_aHeap[static_cast<size_t>(child)]))
-                child = c;
+            // All four children: the smallest by two pairs, without branches
+            // (keys are unique, so no tie needs settling).
+            const SOpenKey* k = &m_aHeap[static_cast<size_t>(first)];
+            const int32_t low = k[1] < k[0] ? 1 : 0;
+            const int32_t high = k[3] < k[2] ? 3 : 2;
+            child = first + (k[high] < k[low] ? high : low);
         }
-        if (!Before(m_aHeap[static_cast<size_t>(child)], key))
+        else
+        {
+            for (int32_t c = first + 1; c < count; ++c)
+            {
+                if (m_aHeap[static_cast<size_t>(c)] < m_aHeap[static_cast<size_t>(child)])
+                    child = c;
+            }
+        }
+        if (!(m_aHeap[static_cast<size_t>(child)] < key))
             break;
         HeapPlace(at, m_aHeap[static_cast<size_t>(child)]);
         at = child;
@@ -243,19 +266,21 @@ void CTaPathfinderManager::HeapDown(int32_t at)
     HeapPlace(at, key);
 }
 
-void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index)
+void CTaPathfinderManager::OpenPush(CTaGraphNode* node, int index, float f)
 {
     const int32_t slot = m_aOpen.GetCount();
     m_aOpen.Add(node);
+    m_aOpenIndex[static_cast<size_t>(slot)] = index;
     if (index >= 0)
         m_aSlotOf[static_cast<size_t>(index)] = slot;
-    m_aHeap.push_back(SOpenKey{node->GetF(), slot});
+    m_aHeap.push_back(MakeKey(f, slot));
     HeapUp(static_cast<int32_t>(m_aHeap.size()) - 1);
 }
 
-CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
+CTaGraphNode* CTaPathfinderManager::OpenPop(int& index)
 {
-    const int32_t slot = m_aHeap[0].slot;
+    const int32_t slot = SlotOf(m_aHeap[0]);
+    index = m_aOpenIndex[static_cast<size_t>(slot)];
     const SOpenKey last = m_aHeap.back();
     m_aHeap.pop_back();
     if (!m_aHeap.empty())
@@ -271,21 +296,22 @@ CTaGraphNode* CTaPathfinderManager::OpenPop(const CTaGraph& graph)
     if (lastSlot != slot)
     {
         const int32_t at = m_aHeapAt[static_cast<size_t>(lastSlot)];
-        m_aHeap[static_cast<size_t>(at)].slot = slot;
+        m_aHeap[static_cast<size_t>(at)] = WithSlot(m_aHeap[static_cast<size_t>(at)], slot);
         m_aHeapAt[static_cast<size_t>(slot)] = at;
-        const int index = MarkIndex(graph, m_aOpen[slot]);
-        if (index >= 0)
-            m_aSlotOf[static_cast<size_t>(index)] = slot;
+        const int moved = m_aOpenIndex[static_cast<size_t>(lastSlot)];
+        m_aOpenIndex[static_cast<size_t>(slot)] = moved;
+        if (moved >= 0)
+            m_aSlotOf[static_cast<size_t>(moved)] = slot;
         HeapUp(at);
     }
     return node;
 }
 
-void CTaPathfinderManager::OpenLowered(CTaGraphNode* node, int index)
+void CTaPathfinderManager::OpenLowered(CTaGraphNode* node, int index, float f)
 {
     const int32_t slot = index >= 0 ? m_aSlotOf[static_cast<size_t>(index)] : m_aOpen.Find(node);
     const int32_t at = m_aHeapAt[static_cast<size_t>(slot)];
-    m_aHeap[static_cast<size_t>(at)].f = node->GetF();
+    m_aHeap[static_cast<size_t>(at)] = MakeKey(f, slot);
     HeapUp(at);
 }
 
@@ -310,8 +336,8 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     const float radius = instance.m_radius;
     CTaArray<CTaVector2>& path = instance.m_path;
 
-    CTaGraphNode* startNode = FindNodeAt(graph, start, StartCandidates());
-    CTaGraphNode* goalNode = FindNodeAt(graph, goal, GoalCandidates());
+    CTaGraphNode* startNode = graph.FindNodeAt(start);
+    CTaGraphNode* goalNode = graph.FindNodeAt(goal);
     if (!startNode || !goalNode)
     {
         SetStraightPath(path, start, goal);
@@ -345,6 +371,7 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     {
         m_aHeapAt.resize(static_cast<size_t>(nodeCount));
         m_aSlotOf.resize(static_cast<size_t>(nodeCount));
+        m_aOpenIndex.resize(static_cast<size_t>(nodeCount));
     }
     const float startEstimate = start.Distance(goal);
     startNode->SetCameFrom(-1);
@@ -352,14 +379,21 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
     startNode->SetH(startEstimate);
     startNode->SetF(startEstimate);
     goalNode->SetCameFrom(-1);
-    OpenPush(startNode, MarkIndex(graph, startNode));
+    OpenPush(startNode, MarkIndex(graph, startNode), startNode->GetF());
     Mark(graph, startNode, m_stamp);
 
+    if (const CTaGraph::SSearchRecord* records = graph.GetSearchRecords())
+    {
+        SearchRecords(instance, records, MarkIndex(graph, startNode), goalNode);
+        return;
+    }
     while (m_aOpen.GetCount() > 0)
     {
-        CTaGraphNode* current = OpenPop(graph);
+        int index = -1;
+        CTaGraphNode* current = OpenPop(index);
         m_aClosed.Add(current);
-        Mark(graph, current, m_stamp + 1);
+        if (index >= 0)
+            m_aMarks[index] = m_stamp + 1;
 
         for (int k = 0; k < current->GetNeighborsCount(); ++k)
         {
@@ -380,37 +414,19 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
             const bool open = index >= 0 ? mark == m_stamp : m_aOpen.Find(next) >= 0;
             if (open && !(g < next->GetG()))
                 continue;
-            next->SetCameFrom(back);
-            next->SetG(g);
-            const float h = next->GetCenter().Distance(goal);
-            next->SetH(h);
-            next->SetF(h + g);
+            Improve(next, back, g, next->GetCenter().Distance(goal));
             if (open)
-                OpenLowered(next, index);
+                OpenLowered(next, index, next->GetF());
             else
             {
-                OpenPush(next, index);
+                OpenPush(next, index, next->GetF());
                 if (index >= 0)
                     m_aMarks[index] = m_stamp;
             }
 
             if (next == goalNode)
             {
-                // Goal, then the portal each node was entered through, walking
-                // back to the start; reversed into [start, portals, goal].
-                path.SetCount(0);
-                path.Add(goal);
-                for (const CTaGraphNode* node = goalNode; node->getCameFrom() != -1;
-                     node = node->GetNeighbor(node->getCameFrom()))
-                    path.Add(node->GetPortal(node->getCameFrom()));
-                path.Add(start);
-                const int32_t count = path.GetCount();
-                for (int32_t i = 0; i < count / 2; ++i)
-                {
-                    const CTaVector2 swap = path[i];
-                    path[i] = path[count - 1 - i];
-                    path[count - 1 - i] = swap;
-                }
+                SetFoundPath(path, start, goal, goalNode);
                 instance.m_done = 1;
                 return;
             }
@@ -419,5 +435,74 @@ void CTaPathfinderManager::Search(CTaPathfinderInstance& instance)
 
     // Nothing wide enough joins the two nodes.
     SetStraightPath(path, start, goal);
+    instance.m_done = 1;
+}
+
+// The same search over the graph's search records (every node's id names its
+// slot, so a node's index is its id and its mark index): each step reads the
+// records of the node and of its neighbours rather than the nodes, and keeps
+// G by index beside the node's own. The nodes still receive came-from, G, H
+// and F exactly as above, and the lists and the heap see the same calls in
+// the same order, so the path is the same.
+void CTaPathfinderManager::SearchRecords(CTaPathfinderInstance& instance, const CTaGraph::SSearchRecord* records,
+                                         int startIndex, const CTaGraphNode* goalNode)
+{
+    const CTaGraph& graph = *instance.m_pGraph;
+    const CTaVector2 goal = instance.m_goal;
+    const float radius = instance.m_radius;
+    const size_t nodeCount = static_cast<size_t>(graph.GetCountNode());
+    if (m_aG.size() < nodeCount)
+        m_aG.resize(nodeCount);
+    m_aG[static_cast<size_t>(startIndex)] = 0.0f;
+    const uint32_t closed = m_stamp + 1;
+
+    while (m_aOpen.GetCount() > 0)
+    {
+        int32_t at = 0;
+        CTaGraphNode* current = OpenPop(at);
+        m_aClosed.Add(current);
+        m_aMarks[at] = closed;
+        const CTaGraph::SSearchRecord& record = records[at];
+        const float currentG = m_aG[static_cast<size_t>(at)];
+
+        for (int k = 0; k < record.count; ++k)
+        {
+            const int32_t index = record.neighbours[k];
+            const CTaGraph::SSearchRecord& next = records[index];
+            // A corridor no wider than the agent is refused (-1: no limit).
+            if (next.maxSize != -1.0f && radius >= next.maxSize)
+                continue;
+            const uint32_t mark = m_aMarks[index];
+            if (mark == closed)
+                continue;
+            const int back = record.backs[k];
+            if (back < 0)
+                continue;
+            const float g = record.costs[k] + currentG;
+            const bool open = mark == m_stamp;
+            if (open && !(g < m_aG[static_cast<size_t>(index)]))
+                continue;
+            m_aG[static_cast<size_t>(index)] = g;
+            CTaGraphNode* node = graph.GetNode(index);
+            const float f = Improve(node, back, g, next.centre.Distance(goal));
+            if (open)
+                OpenLowered(node, index, f);
+            else
+            {
+                OpenPush(node, index, f);
+                m_aMarks[index] = m_stamp;
+            }
+
+            if (node == goalNode)
+            {
+                SetFoundPath(instance.m_path, instance.m_start, goal, goalNode);
+                instance.m_done = 1;
+                return;
+            }
+        }
+    }
+
+    // Nothing wide enough joins the two nodes.
+    SetStraightPath(instance.m_path, instance.m_start, goal);
     instance.m_done = 1;
 }

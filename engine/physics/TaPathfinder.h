@@ -13,14 +13,13 @@
 #include "core/TaIdentifier.h"
 #include "core/TaSingleton.h"
 #include "math/TaVector2.h"
+#include "physics/TaGraph.h"
 #include "physics/TaRVO.h"
 #include "physics/TaSteeringBehavior.h"
 
 #include <vector>
 
 class CTaFileHandle;
-class CTaGraph;
-class CTaGraphNode;
 
 class CTaPathfinderInstance
 {
@@ -106,6 +105,9 @@ private:
     // The worker job: one A* search for the instance given as user data.
     static void SearchJob(void* instance);
     void Search(CTaPathfinderInstance& instance);
+    // Search's loop over the graph's search records (see CTaGraph).
+    void SearchRecords(CTaPathfinderInstance& instance, const CTaGraph::SSearchRecord* records, int startIndex,
+                       const CTaGraphNode* goalNode);
     // Exactly n slots in each shared list, both empty, and n marks.
     void ResizeLists(int n);
     // Room for n marks and a fresh stamp for one search; false when the
@@ -118,24 +120,30 @@ private:
     // the list would pick (smallest F, the earliest slot on a tie). It
     // follows the list's own removal, which moves the last entry into the
     // freed slot.
-    struct SOpenKey
+    // The key packs both in one integer, so that the heap compares once: the
+    // high word is F's bits made to order as the floats do (-0 counted as 0),
+    // the low word the slot.
+    using SOpenKey = uint64_t;
+    static SOpenKey MakeKey(float f, int32_t slot);
+    static int32_t SlotOf(SOpenKey key) { return static_cast<int32_t>(static_cast<uint32_t>(key)); }
+    static SOpenKey WithSlot(SOpenKey key, int32_t slot)
     {
-        float f;
-        int32_t slot;
-    };
-    static bool Before(const SOpenKey& a, const SOpenKey& b) { return a.f < b.f || (a.f == b.f && a.slot < b.slot); }
-    // index: the node's mark index (-1: none; found in the list itself).
-    void OpenPush(CTaGraphNode* node, int index);
-    // The node of slot at the top, taken out of the list and the heap.
-    CTaGraphNode* OpenPop(const CTaGraph& graph);
+        return (key & ~static_cast<uint64_t>(UINT32_MAX)) | static_cast<uint32_t>(slot);
+    }
+    // index: the node's mark index (-1: none; found in the list itself); f:
+    // the node's F.
+    void OpenPush(CTaGraphNode* node, int index, float f);
+    // The node of slot at the top, taken out of the list and the heap; index
+    // receives the mark index it was pushed with.
+    CTaGraphNode* OpenPop(int& index);
     // The node's F has dropped.
-    void OpenLowered(CTaGraphNode* node, int index);
+    void OpenLowered(CTaGraphNode* node, int index, float f);
     void HeapUp(int32_t at);
     void HeapDown(int32_t at);
     void HeapPlace(int32_t at, const SOpenKey& key)
     {
         m_aHeap[static_cast<size_t>(at)] = key;
-        m_aHeapAt[static_cast<size_t>(key.slot)] = at;
+        m_aHeapAt[static_cast<size_t>(SlotOf(key))] = at;
     }
 
     CTaIdentifier m_currentPool;
@@ -151,6 +159,8 @@ private:
     std::vector<SOpenKey> m_aHeap;
     std::vector<int32_t> m_aHeapAt;   // by open-list slot: its heap position
     std::vector<int32_t> m_aSlotOf;   // by node mark index: its open-list slot
+    std::vector<int32_t> m_aOpenIndex; // by open-list slot: its node's mark index (-1: none)
+    std::vector<float> m_aG;          // by node index: G, in a search over records
     CTaSteeringBehavior m_steering;
     CTaRVO m_rvo;
 };

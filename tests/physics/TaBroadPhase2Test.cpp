@@ -239,6 +239,102 @@ TEST(BroadPhase2, QueriesFindEveryObjectTheModelFinds)
     }
 }
 
+// The cell range of one axis of a query, by the rule the grid documents:
+// (lo - 0.5) and (hi + 0.5) in cell units, truncated, clamped to 0 .. n - 1.
+void QueryRange(float a, float b, float min, float cell, int n, int& first, int& last)
+{
+    const float lo = (std::min(a, b) - min) / cell - 0.5f;
+    const float hi = (std::max(a, b) - min) / cell + 0.5f;
+    first = 0;
+    last = -1;
+    if (!(hi > -1.0f) || !(lo < static_cast<float>(n)))
+        return;
+    first = lo <= 0.0f ? 0 : static_cast<int>(lo);
+    last = hi >= static_cast<float>(n - 1) ? n - 1 : static_cast<int>(hi);
+}
+
+// Every cell of the range in order, column by column, then the overflow.
+std::vector<int*> ModelQuery(const CGrid32& grid, const CTaVector2& a, const CTaVector2& b)
+{
+    int firstX, lastX, firstY, lastY;
+    QueryRange(a.x, b.x, grid.GetMin().x, grid.GetCellSize().x, 32, firstX, lastX);
+    QueryRange(a.y, b.y, grid.GetMin().y, grid.GetCellSize().y, 32, firstY, lastY);
+    std::vector<int*> out;
+    for (int cx = firstX; cx <= lastX; ++cx)
+        for (int cy = firstY; cy <= lastY; ++cy)
+            for (int32_t i = 0; i < grid.GetCell(cx, cy).GetCount(); ++i)
+                out.push_back(grid.GetCell(cx, cy)[i]);
+    for (int32_t i = 0; i < grid.GetOverflow().GetCount(); ++i)
+        out.push_back(grid.GetOverflow()[i]);
+    return out;
+}
+
+TEST(BroadPhase2, QueryOrderAndFindLastFollowEveryChange)
+{
+    // Cells emptied and filled again, cleared grids and copies: each query
+    // lists every cell of its range in order (the grid skips the empty ones
+    // by a record of which cells hold something), and FindLast gives the
+    // last listed object it accepts.
+    std::mt19937 random(69u);
+    std::uniform_real_distribution<float> position(-20.0f, 340.0f);
+    std::uniform_real_distribution<float> size(0.0f, 8.0f);
+    CGrid32 grid = MakeGrid();
+    std::map<int, std::pair<CTaVector2, float>> placed;
+    const auto odd = [](int* object) { return (object - Obj(0)) % 2 == 1; };
+    for (int step = 0; step < 3000; ++step)
+    {
+        const int id = static_cast<int>(random() % 64);
+        const int action = static_cast<int>(random() % 10);
+        auto found = placed.find(id);
+        if (action < 3 && found == placed.end())
+        {
+            const CTaVector2 centre(position(random), position(random));
+            const float s = size(random);
+            grid.AddObject(centre, s, Obj(id));
+            placed[id] = {centre, s};
+        }
+        else if (action < 5 && found != placed.end())
+        {
+            grid.RemoveObject(found->second.first, found->second.second, Obj(id));
+            placed.erase(found);
+        }
+        else if (action == 5 && found != placed.end())
+        {
+            const CTaVector2 to(position(random), position(random));
+            grid.MoveObject(found->second.first, to, found->second.second, Obj(id));
+            found->second.first = to;
+        }
+        else if (action == 6 && step % 7 == 0)
+        {
+            grid.Clear();
+            placed.clear();
+        }
+        const CTaVector2 a(position(random), position(random));
+        const CTaVector2 b(a.x + size(random) * 6.0f - 24.0f, a.y + size(random) * 6.0f - 24.0f);
+        CTaArray<int*> out;
+        grid.GetObjectArray(a, b, out);
+        const std::vector<int*> expected = ModelQuery(grid, a, b);
+        ASSERT_EQ(std::vector<int*>(out.GetData(), out.GetData() + out.GetCount()), expected) << "step " << step;
+        int* last = nullptr;
+        for (int* object : expected)
+            if (odd(object))
+                last = object;
+        ASSERT_EQ(grid.FindLast(a, b, odd), last) << "step " << step;
+        if (step % 100 == 0)
+        {
+            // A copy answers as the original, and keeps doing so once the
+            // original changes.
+            CGrid32 copy;
+            copy = grid;
+            grid.AddObject(CTaVector2(5, 5), 1, Obj(63));
+            CTaArray<int*> copied;
+            copy.GetObjectArray(a, b, copied);
+            EXPECT_EQ(std::vector<int*>(copied.GetData(), copied.GetData() + copied.GetCount()), expected);
+            grid.RemoveObject(CTaVector2(5, 5), 1, Obj(63));
+        }
+    }
+}
+
 // The grid's binary form, written through a sizer and a saver.
 template <class G>
 std::vector<unsigned char> Write(G& grid, const CTaArray<int*>& lookup)

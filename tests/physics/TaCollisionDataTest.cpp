@@ -129,6 +129,51 @@ TEST_F(CollisionDataTest, RadiusQueriesUseTheBoxGrownOnEverySide)
     EXPECT_GT(grown.GetCount(), bare.GetCount());
 }
 
+TEST_F(CollisionDataTest, RangeQueryKeepsExactlyTheCandidatesTheDistanceTestKeeps)
+{
+    // GetCollisionSegmentsWithin against the circle query followed by the
+    // distance test, candidate for candidate: walls ending exactly at the
+    // radius, just beyond it, boxes beyond it on one axis only, point-like
+    // and long walls, a wall moved after the build (filed where it was), an
+    // inactive one, large coordinates, and radii of 0 and below.
+    Frame();
+    for (int i = 0; i < 40; ++i)
+        Wall(V(i * 0.8f, (i * 13) % 32 * 1.0f), V(i * 0.8f + 0.3f * (i % 3), (i * 13) % 32 + 0.45f * (i % 4)));
+    Wall(V(20, 20), V(23, 20));                // ends 3 from (17, 20)
+    Wall(V(17, 23.0001f), V(17.5f, 24));       // just beyond 3 from (17, 20)
+    Wall(V(14, 17), V(14, 16.99f));            // point-like, 3 from (17, 17)
+    Wall(V(5, 5), V(5, 5));                    // a point
+    CTaCollisionSegment* moved = Wall(V(8, 8), V(8.5f, 8));
+    Wall(V(9, 9), V(9.5f, 9.5f), 0.0f, false); // inactive: still a wall here
+    Wall(V(1e6f, 1e6f), V(1e6f + 0.5f, 1e6f)); // far out: the overflow list
+    m_data.Build();
+    moved->SetP1(V(8.2f, 8.4f));
+    moved->SetP2(V(9.4f, 8.4f));
+
+    std::vector<CTaVector2> centres = {V(17, 20), V(17, 17), V(5, 5), V(8, 8), V(9, 9), V(1e6f, 1e6f)};
+    for (int i = 0; i < 60; ++i)
+        centres.push_back(V(-2.0f + i * 0.61f, 33.0f - i * 0.57f));
+    for (const CTaVector2& centre : centres)
+    {
+        for (float radius : {0.0f, 0.5f, 1.0f, 3.0f, 4.25f, -3.0f})
+        {
+            SCOPED_TRACE(testing::Message() << centre.x << " " << centre.y << " r " << radius);
+            CTaArray<CTaCollisionSegment*> candidates, expected, found;
+            m_data.GetCollisionSegmentArray(centre, radius, candidates);
+            for (CTaCollisionSegment* w : candidates)
+                if (TaClosestPointsSegmentSegment(centre, centre, w->GetP1(), w->GetP2()).squaredDistance <=
+                    radius * radius)
+                    expected.Add(w);
+            found.Add(nullptr); // appended to, not cleared
+            m_data.GetCollisionSegmentsWithin(centre, radius, found);
+            ASSERT_GE(found.GetCount(), 1);
+            EXPECT_EQ(found[0], nullptr);
+            EXPECT_EQ(std::vector<CTaCollisionSegment*>(found.GetData() + 1, found.GetData() + found.GetCount()),
+                      std::vector<CTaCollisionSegment*>(expected.GetData(), expected.GetData() + expected.GetCount()));
+        }
+    }
+}
+
 struct SightCase
 {
     const char* what;

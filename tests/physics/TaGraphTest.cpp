@@ -265,3 +265,67 @@ TEST(Graph, DamagedBlocksFailTheRead)
     EXPECT_FALSE(back.Serialize(loader, fewer));
 }
 } // namespace
+
+namespace
+{
+// The node a forward walk of the grid's answer keeps: the last whose
+// triangle holds the point.
+CTaGraphNode* LastHolding(const CTaGraph& graph, const CTaVector2& point)
+{
+    CTaArray<CTaGraphNode*> candidates;
+    graph.GetBroadGraph().GetObjectArray(point, point, candidates);
+    CTaGraphNode* found = nullptr;
+    for (CTaGraphNode* node : candidates)
+        if (node->GetTriangle().IsInTriangle(point))
+            found = node;
+    return found;
+}
+} // namespace
+
+TEST(Graph, FindNodeAtIsTheLastNodeTheGridListsHoldingThePoint)
+{
+    // Small triangles (filed in cells) beside large ones (the overflow list,
+    // read from the graph's packed copy of their corners), a zero-area
+    // triangle whose corners coincide (it holds every point), points on
+    // shared edges and corners, and points outside everything; then the
+    // graph rebuilt over other triangles, where the packed copy must follow.
+    for (bool withPoint : {false, true})
+    {
+        SCOPED_TRACE(withPoint);
+        CTaGraph graph;
+        for (const CTaTriangleDelaunay& t : Strip(12, 10.0f)) // 24 large
+            graph.AddNode(t);
+        for (const CTaTriangleDelaunay& t : Strip(40, 0.25f)) // 80 small along the bottom
+            graph.AddNode(Tri(t.GetVertex(0).x, t.GetVertex(0).y + 2.0f, t.GetVertex(1).x, t.GetVertex(1).y + 2.0f,
+                              t.GetVertex(2).x, t.GetVertex(2).y + 2.0f));
+        if (withPoint)
+            graph.AddNode(Tri(30, 5, 30, 5, 30, 5));
+        graph.InitializeBroadNode();
+        ASSERT_GT(graph.GetBroadGraph().GetOverflow().GetCount(), 0);
+        std::vector<CTaVector2> points = {CTaVector2(0, 0),     CTaVector2(10, 10),  CTaVector2(5, 5),
+                                          CTaVector2(2.5f, 2.0f), CTaVector2(2.6f, 2.1f), CTaVector2(0.25f, 2.25f),
+                                          CTaVector2(-1, 5),    CTaVector2(130, 5),  CTaVector2(30, 5),
+                                          CTaVector2(119.99f, 9.99f)};
+        for (int i = 0; i < 200; ++i)
+            points.emplace_back(-5.0f + 0.65f * i, -1.0f + 0.061f * i);
+        for (const CTaVector2& p : points)
+            EXPECT_EQ(graph.FindNodeAt(p), LastHolding(graph, p)) << p.x << " " << p.y;
+
+        // Other triangles over the same node count: the nodes may come back
+        // at the same addresses.
+        graph.ReserveNode(24);
+        for (const CTaTriangleDelaunay& t : Strip(12, 7.0f))
+            graph.AddNode(Tri(t.GetVertex(0).x, t.GetVertex(0).y + 50.0f, t.GetVertex(1).x, t.GetVertex(1).y + 50.0f,
+                              t.GetVertex(2).x, t.GetVertex(2).y + 50.0f));
+        graph.GetBroadGraph().Clear();
+        graph.InitializeBroadNode();
+        for (const CTaVector2& p : points)
+        {
+            EXPECT_EQ(graph.FindNodeAt(p), LastHolding(graph, p)) << p.x << " " << p.y;
+            const CTaVector2 up(p.x * 0.7f, p.y + 50.0f);
+            EXPECT_EQ(graph.FindNodeAt(up), LastHolding(graph, up)) << up.x << " " << up.y;
+        }
+    }
+    CTaGraph empty;
+    EXPECT_EQ(empty.FindNodeAt(CTaVector2(0, 0)), nullptr);
+}

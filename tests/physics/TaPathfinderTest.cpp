@@ -280,6 +280,30 @@ TEST_F(TaPathfinderTest, ALinkListedOnOneSideIsNotTaken)
         << Text(PathOf(finder));
 }
 
+TEST_F(TaPathfinderTest, NodesChangedBetweenSearchesChangeTheNextSearch)
+{
+    // The search reads a packed copy of what it needs from the nodes: a
+    // corridor narrowed, widened again, and a link added after a search must
+    // all be seen by the next one.
+    CTaNavigationMesh* mesh = Strip("strip", 3);
+    CTaGraph* graph = mesh->GetGraph();
+    Finder()->Create();
+    const std::vector<CTaVector2> across = {V(1, 1), V(2, 2), V(4, 2), V(6, 2), V(8, 2), V(10, 2), V(11, 3)};
+    CTaPathfinderInstance finder;
+    finder.ComputePath(V(1, 1), V(11, 3), 1.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), across) << Text(PathOf(finder));
+
+    graph->GetNode(2)->SetMaxSize(0.5f);
+    finder.ComputePath(V(1, 1), V(11, 3), 1.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), (std::vector<CTaVector2>{V(1, 1), V(11, 3)})) << Text(PathOf(finder));
+    finder.ComputePath(V(1, 1), V(11, 3), 0.25f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), across) << Text(PathOf(finder));
+
+    graph->GetNode(2)->SetMaxSize(-1.0f);
+    finder.ComputePath(V(1, 1), V(11, 3), 1.0f, GlobalPool(), 0);
+    EXPECT_EQ(PathOf(finder), across) << Text(PathOf(finder));
+}
+
 // A graph read from a damaged file may carry node ids that do not name the
 // nodes' own slots; the search must not mix such nodes up.
 TEST_F(TaPathfinderTest, NodeIdsThatDoNotNameTheirSlotsGiveTheSamePath)

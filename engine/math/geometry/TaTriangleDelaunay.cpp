@@ -139,16 +139,6 @@ void CTaTriangleDelaunay::ComputeCircumCircle() const
     m_circleSet = true;
 }
 
-bool CTaTriangleDelaunay::IsInTriangle(const CTaVector2& p) const
-{
-    const CTaVector2& a = m_vertex[0];
-    const CTaVector2& b = m_vertex[1];
-    const CTaVector2& c = m_vertex[2];
-    return (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) <= 0.0f &&
-           (c.x - b.x) * (p.y - b.y) - (p.x - b.x) * (c.y - b.y) <= 0.0f &&
-           (a.x - c.x) * (p.y - c.y) - (p.x - c.x) * (a.y - c.y) <= 0.0f;
-}
-
 bool CTaTriangleDelaunay::IsLeft(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c)
 {
     return (c.y - a.y) * (b.x - a.x) - (b.y - a.y) * (c.x - a.x) <= 0.0f;
