@@ -37,6 +37,24 @@
 namespace
 {
 
+// A prefab instance with its own segment and shape; `attributes` follow its
+// position.
+void AppendPrefab(std::string& text, int i, float x, float y, const char* attributes)
+{
+    char line[1024];
+    std::snprintf(line, sizeof(line),
+                  "    <prefab name=\"prefab%d\" position_x=\"%g\" position_y=\"%g\"%s>\n"
+                  "      <collision_segment name=\"pseg%d\" p1x=\"1\" p2y=\"2\" "
+                  "prefab_child_resource_identifier=\"rs%d\"/>\n"
+                  "      <collision_shape name=\"pshape%d\" prefab_child_resource_identifier=\"rc%d\">\n"
+                  "        <collision_shape_point name=\"pshape%d.0\" index=\"0\" position_x=\"1\"/>\n"
+                  "        <collision_shape_point name=\"pshape%d.1\" index=\"1\" position_y=\"2\"/>\n"
+                  "      </collision_shape>\n"
+                  "    </prefab>\n",
+                  i, x, y, attributes, i, i, i, i, i, i);
+    text += line;
+}
+
 // A level of about `objects` objects spread over the sixteen old lists.
 std::string OldLevelXml(int objects)
 {
@@ -93,20 +111,7 @@ std::string OldLevelXml(int objects)
                 text += "    </path_node>\n";
             }
             else if (list == "entity_list" && i % 10 == 0)
-            {
-                // A prefab instance with its own segment and shape.
-                std::snprintf(line, sizeof(line),
-                              "    <prefab name=\"prefab%d\" position_x=\"%g\" position_y=\"%g\">\n"
-                              "      <collision_segment name=\"pseg%d\" p1x=\"1\" p2y=\"2\" "
-                              "prefab_child_resource_identifier=\"rs%d\"/>\n"
-                              "      <collision_shape name=\"pshape%d\" prefab_child_resource_identifier=\"rc%d\">\n"
-                              "        <collision_shape_point name=\"pshape%d.0\" index=\"0\" position_x=\"1\"/>\n"
-                              "        <collision_shape_point name=\"pshape%d.1\" index=\"1\" position_y=\"2\"/>\n"
-                              "      </collision_shape>\n"
-                              "    </prefab>\n",
-                              i, x, y, i, i, i, i, i, i);
-                text += line;
-            }
+                AppendPrefab(text, i, x, y, "");
             else
             {
                 // Every other kind: its element name is the list's without "_list".
@@ -173,7 +178,8 @@ std::string EveryKindLevelXml(int objects)
          "rotation_y=\"0.000000\" rotation_z=\"1.570796\" scale_x=\"1.000000\" scale_y=\"1.000000\" "
          "scale_z=\"1.000000\" mesh=\"Resources\\Meshes\\crate.mesh\" cast_shadow=\"true\" "
          "render_if_occluded=\"false\" outline=\"false\""},
-        {"ruler_list", "ruler", "position_x=\"%g\" position_y=\"%g\" axis=\"x\" color_r=\"1\" color_g=\"0\" color_b=\"0\""},
+        {"ruler_list", "ruler",
+         "position_x=\"%g\" position_y=\"%g\" axis=\"x\" color_r=\"1\" color_g=\"0\" color_b=\"0\""},
         {"text2_list", "text2",
          "position_x=\"%g\" position_y=\"%g\" font=\"Resources\\Fonts\\main.font\" text=\"menu_title\" "
          "pivot=\"bottom_center\" slant_factor=\"0.000000\" color_r=\"1.000000\" color_g=\"1.000000\" "
@@ -195,7 +201,8 @@ std::string EveryKindLevelXml(int objects)
     // paths, each about an even share.
     const int perList = std::max(1, objects / 16);
     std::string text = "<level name=\"bench\" version=\"1.0\">\n"
-                       "  <settings vertical_fog=\"0\" ambient_red=\"0.25\" ambient_green=\"0.25\" ambient_blue=\"0.25\"/>\n"
+                       "  <settings vertical_fog=\"0\" ambient_red=\"0.25\" ambient_green=\"0.25\" "
+                       "ambient_blue=\"0.25\"/>\n"
                        "  <layer_list>\n";
     for (int l = 0; l < 3; ++l)
         text += "    <layer name=\"layer_" + std::to_string(l) + "\" show=\"true\" position_z=\"" + std::to_string(-l) +
@@ -216,25 +223,13 @@ std::string EveryKindLevelXml(int objects)
             const std::string name = std::string(kind.Node) + "_" + std::to_string(i);
             if (std::string(kind.Node) == "entity" && i % 10 == 0)
             {
-                // A prefab instance with its own segment and shape.
-                std::snprintf(line, sizeof(line),
-                              "    <prefab name=\"prefab%d\" position_x=\"%g\" position_y=\"%g\" "
-                              "prefab_resource_identifier=\"crate_stack\">\n"
-                              "      <collision_segment name=\"pseg%d\" p1x=\"1\" p2y=\"2\" "
-                              "prefab_child_resource_identifier=\"rs%d\"/>\n"
-                              "      <collision_shape name=\"pshape%d\" prefab_child_resource_identifier=\"rc%d\">\n"
-                              "        <collision_shape_point name=\"pshape%d.0\" index=\"0\" position_x=\"1\"/>\n"
-                              "        <collision_shape_point name=\"pshape%d.1\" index=\"1\" position_y=\"2\"/>\n"
-                              "      </collision_shape>\n"
-                              "    </prefab>\n",
-                              i, x, y, i, i, i, i, i, i);
-                text += line;
+                AppendPrefab(text, i, x, y, " prefab_resource_identifier=\"crate_stack\"");
                 names.push_back("prefab" + std::to_string(i));
                 continue;
             }
             std::snprintf(attributes, sizeof(attributes), kind.Attributes, x, y);
-            std::snprintf(line, sizeof(line), "    <%s name=\"%s\" layer=\"layer_%d\" %s", kind.Node, name.c_str(), i % 3,
-                          attributes);
+            std::snprintf(line, sizeof(line), "    <%s name=\"%s\" layer=\"layer_%d\" %s", kind.Node, name.c_str(),
+                          i % 3, attributes);
             text += line;
             if (std::string(kind.Node) == "sprite" || std::string(kind.Node) == "text2")
             {
@@ -351,6 +346,34 @@ double BenchMin(const std::vector<double>& values)
     return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
+// The peak memory and the summed CPU time of the children run so far.
+struct SChildFigures
+{
+    double PeakMb = 0.0;
+    double CpuSeconds = 0.0;
+};
+
+// Runs body in a child process (body ends it) and times it as the
+// iteration's time; its peak resident memory and CPU time (from the kernel,
+// wait4) go to figures. False when it did not exit with 0.
+template <class TBody>
+bool RunChild(benchmark::State& state, SChildFigures& figures, const TBody& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+        body();
+    int status = 0;
+    struct rusage usage = {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    figures.PeakMb = std::max(figures.PeakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    figures.CpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return true;
+}
+
 // state.range(1): 1 for the level of every kind, 0 for the plain one.
 void BM_TaLevelUpdater(benchmark::State& state)
 {
@@ -360,8 +383,7 @@ void BM_TaLevelUpdater(benchmark::State& state)
     const std::string level = LevelTemplate(objects, everyKind, bytes);
     const std::string name = (everyKind ? "every_kind_" : "") + std::to_string(objects);
     const std::string path = Folder() + "/bench_" + name + ".level";
-    double peakMb = 0.0;
-    double cpuSeconds = 0.0;
+    SChildFigures figures;
     for (auto _ : state)
     {
         std::error_code copyError;
@@ -370,31 +392,20 @@ void BM_TaLevelUpdater(benchmark::State& state)
             state.SkipWithError("cannot copy the level");
             break;
         }
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            // Quiet: the updater prints one line per step.
-            if (!std::freopen("/dev/null", "w", stdout))
+        if (!RunChild(state, figures, [&path]() {
+                // Quiet: the updater prints one line per step.
+                if (!std::freopen("/dev/null", "w", stdout))
+                    _exit(127);
+                execl(TA_LEVEL_UPDATER, TA_LEVEL_UPDATER, path.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
-            execl(TA_LEVEL_UPDATER, TA_LEVEL_UPDATER, path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        struct rusage usage = {};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0)
+            }))
         {
             state.SkipWithError("TaLevelUpdater failed");
             break;
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        peakMb = std::max(peakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
-        cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
+    const double peakMb = figures.PeakMb;
+    const double cpuSeconds = figures.CpuSeconds;
     state.counters["objects"] = objects;
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = peakMb;
@@ -417,30 +428,20 @@ void BM_TinyXmlParseLevel(benchmark::State& state)
     const int objects = static_cast<int>(state.range(0));
     size_t bytes = 0;
     const std::string level = LevelTemplate(objects, state.range(1) != 0, bytes);
-    double peakMb = 0.0;
-    double cpuSeconds = 0.0;
+    SChildFigures figures;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            TiXmlDocument document;
-            _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
-        }
-        int status = 0;
-        struct rusage usage = {};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0)
+        if (!RunChild(state, figures, [&level]() {
+                TiXmlDocument document;
+                _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
+            }))
         {
             state.SkipWithError("TinyXML failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        peakMb = std::max(peakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
-        cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
+    const double peakMb = figures.PeakMb;
+    const double cpuSeconds = figures.CpuSeconds;
     state.counters["objects"] = objects;
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = peakMb;

@@ -484,6 +484,15 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
     EXPECT_EQ(std::string(templatesBytes.begin(), templatesBytes.end()), TEMPLATES_XML);
 }
 
+// Parts of the sample Courtyard's machines (its game rules and templates).
+const std::string COURTYARD_DOOR = "parameter(name=open_speed,type=float,value=1.500000) ";
+const std::string COURTYARD_SOUND =
+    "sub_object(name=sound_open)[parameter(name=sound,type=string,value=door_creak)]";
+const std::string COURTYARD_KEY = "parameter(name=key,type=string,value=courtyard_key)";
+const std::string COURTYARD_FLICKER = "fsm(name=TorchLightFsm)[parameter(name=period,type=float,value=0.250000) "
+                                      "parameter(name=intensity,type=float_list)[parameter(value=0.800000) "
+                                      "parameter(value=1.000000)]]";
+
 // The sample's Courtyard in the layout the creator reads its objects from
 // (one list per object kind: the old sample project's copy of the level),
 // with the sample project's game rules and templates.
@@ -497,24 +506,20 @@ TEST_F(TaGameFileCreatorToolTest, CompilesTheSampleLevel)
                                                        generic + "/Game/gamerules.templates", level + ".templates",
                                                        "LE"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-    const std::string door = "parameter(name=open_speed,type=float,value=1.500000) ";
-    const std::string sound = "sub_object(name=sound_open)[parameter(name=sound,type=string,value=door_creak)]";
-    const std::string key = "parameter(name=key,type=string,value=courtyard_key)";
-    const std::string flicker = "fsm(name=TorchLightFsm)[parameter(name=period,type=float,value=0.250000) "
-                                "parameter(name=intensity,type=float_list)[parameter(value=0.800000) "
-                                "parameter(value=1.000000)]]";
     EXPECT_EQ(ReadGame("Courtyard.game", false),
               "game[object_list[fsm(name=GameFlow)[parameter(name=start_level,type=string,value=Courtyard)]] "
-              "entity_list[entity(name=door_north)[fsm(name=DoorFsm)[" + door +
-                  "parameter(name=locked,type=bool,value=false) " + key + " " + sound + "]] "
-              "entity(name=door_south)[fsm(name=DoorFsm)[" + door + key + " " + sound +
+              "entity_list[entity(name=door_north)[fsm(name=DoorFsm)[" + COURTYARD_DOOR +
+                  "parameter(name=locked,type=bool,value=false) " + COURTYARD_KEY + " " + COURTYARD_SOUND + "]] "
+              "entity(name=door_south)[fsm(name=DoorFsm)[" + COURTYARD_DOOR + COURTYARD_KEY + " " +
+                  COURTYARD_SOUND +
                   " parameter(name=locked,type=bool,value=true)]]] "
               "dummy_list[dummy_aabb3(name=trigger_gate)[fsm(name=GateTriggerFsm)["
                   "parameter(name=target,type=string,value=door_north)]]] "
               "particle_system_list[particle_system(name=torch_fire_01)[fsm(name=TorchFireFsm)["
                   "parameter(name=scale,type=float,value=1)]] "
               "particle_system(name=torch_fire_02)[fsm(name=TorchFireFsm)[parameter(name=scale,type=float,value=1)]]] "
-              "light_list[light(name=torch_light_01)[" + flicker + "] light(name=torch_light_02)[" + flicker + "]]]");
+              "light_list[light(name=torch_light_01)[" + COURTYARD_FLICKER + "] light(name=torch_light_02)[" +
+                  COURTYARD_FLICKER + "]]]");
 }
 
 // The sample's Courtyard as shipped (the current version: one object list,
@@ -532,24 +537,20 @@ TEST_F(TaGameFileCreatorToolTest, CompilesTheCurrentSampleLevel)
                            "Movable (dummy_aabb3) name = 'trigger_gate'\n"),
               std::string::npos)
         << run.Out;
-    const std::string door = "parameter(name=open_speed,type=float,value=1.500000) ";
-    const std::string sound = "sub_object(name=sound_open)[parameter(name=sound,type=string,value=door_creak)]";
-    const std::string key = "parameter(name=key,type=string,value=courtyard_key)";
-    const std::string flicker = "fsm(name=TorchLightFsm)[parameter(name=period,type=float,value=0.250000) "
-                                "parameter(name=intensity,type=float_list)[parameter(value=0.800000) "
-                                "parameter(value=1.000000)]]";
     EXPECT_EQ(ReadGame("Courtyard.game", false),
               "game[object_list[fsm(name=GameFlow)[parameter(name=start_level,type=string,value=Courtyard)]] "
-              "entity_list[entity(name=door_south)[fsm(name=DoorFsm)[" + door + key + " " + sound +
+              "entity_list[entity(name=door_south)[fsm(name=DoorFsm)[" + COURTYARD_DOOR + COURTYARD_KEY + " " +
+                  COURTYARD_SOUND +
                   " parameter(name=locked,type=bool,value=true)]] "
-              "entity(name=door_north)[fsm(name=DoorFsm)[" + door +
-                  "parameter(name=locked,type=bool,value=false) " + key + " " + sound + "]]] "
+              "entity(name=door_north)[fsm(name=DoorFsm)[" + COURTYARD_DOOR +
+                  "parameter(name=locked,type=bool,value=false) " + COURTYARD_KEY + " " + COURTYARD_SOUND + "]]] "
               "dummy_list[dummy_aabb3(name=trigger_gate)[fsm(name=GateTriggerFsm)["
                   "parameter(name=target,type=string,value=door_north)]]] "
               "particle_system_list[particle_system(name=torch_fire_02)[fsm(name=TorchFireFsm)["
                   "parameter(name=scale,type=float,value=1)]] "
               "particle_system(name=torch_fire_01)[fsm(name=TorchFireFsm)[parameter(name=scale,type=float,value=1)]]] "
-              "light_list[light(name=torch_light_02)[" + flicker + "] light(name=torch_light_01)[" + flicker + "]]]");
+              "light_list[light(name=torch_light_02)[" + COURTYARD_FLICKER + "] light(name=torch_light_01)[" +
+                  COURTYARD_FLICKER + "]]]");
 }
 
 } // namespace ta_game_file_creator_test
