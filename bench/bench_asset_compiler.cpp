@@ -233,6 +233,11 @@ void BM_AssetCompilerNoOp(benchmark::State& state)
     {
         root = MakeProject(10000, 1000, "_large");
         project = root;
+        // Complete settings (the sample's), so that every settings output
+        // exists after the first compile.
+        fs::remove_all(project / "Generic/Settings");
+        fs::copy(TA_EXAMPLES_DIR "/SampleGame/Generic/Settings", project / "Generic/Settings",
+                 fs::copy_options::recursive);
     }
     const std::string projectFile = state.range(0) == 0 ? "SampleGame.project" : "bench.project";
     const std::vector<std::string> compile = {BenchToolsDirectory() + "/TaAssetCompiler", projectFile, "Linux",

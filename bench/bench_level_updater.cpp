@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -337,6 +338,9 @@ std::string LevelTemplate(int objects, bool everyKind, size_t& bytes)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         found = s_sizes.insert_or_assign(std::make_pair(objects, everyKind), text.size()).first;
     }
+    // The text's memory back to the system: a child starts with this
+    // process's resident pages, which count towards its peak.
+    malloc_trim(0);
     bytes = found->second;
     return path;
 }
