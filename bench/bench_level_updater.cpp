@@ -378,6 +378,17 @@ bool RunChild(benchmark::State& state, SChildFigures& figures, const TBody& body
     return true;
 }
 
+// The level's size and the children's figures as the benchmark's counters.
+void ReportChildFigures(benchmark::State& state, int objects, size_t bytes, const SChildFigures& figures)
+{
+    state.counters["objects"] = objects;
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_MB"] = figures.PeakMb;
+    // The child's own user + system time per run: the figure least moved by
+    // other work on a shared machine.
+    state.counters["child_cpu_s"] = benchmark::Counter(figures.CpuSeconds, benchmark::Counter::kAvgIterations);
+}
+
 // state.range(1): 1 for the level of every kind, 0 for the plain one.
 void BM_TaLevelUpdater(benchmark::State& state)
 {
@@ -408,14 +419,7 @@ void BM_TaLevelUpdater(benchmark::State& state)
             break;
         }
     }
-    const double peakMb = figures.PeakMb;
-    const double cpuSeconds = figures.CpuSeconds;
-    state.counters["objects"] = objects;
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["peak_MB"] = peakMb;
-    // The child's own user + system time per run: the figure least moved by
-    // other work on a shared machine.
-    state.counters["child_cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    ReportChildFigures(state, objects, bytes, figures);
     if (const char* keep = std::getenv("TA_BENCH_LEVEL_OUT"))
     {
         std::error_code ec;
@@ -444,12 +448,7 @@ void BM_TinyXmlParseLevel(benchmark::State& state)
             break;
         }
     }
-    const double peakMb = figures.PeakMb;
-    const double cpuSeconds = figures.CpuSeconds;
-    state.counters["objects"] = objects;
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["peak_MB"] = peakMb;
-    state.counters["child_cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    ReportChildFigures(state, objects, bytes, figures);
 }
 BENCHMARK(BM_TinyXmlParseLevel)
     ->Args({80000, 0})
