@@ -8,11 +8,28 @@
 //
 // Each iteration deletes the compiled folder first (untimed), so every texture
 // is converted and compressed again. Textures are 32 x 32 24-bit TGA files.
+//
+// BM_AssetCompilerNoOp: a second compile with nothing changed, of the sample
+// project (examples/SampleGame) and of a generated project of 10,000 textures
+// and 1,000 levels, each compiled once first (untimed). Each iteration runs
+// the compiler and then a ninja no-op over a build file with one copy edge per
+// source file of the same project (its peer), and reports the medians of the
+// wall and CPU times (the process with everything it waited for), the ratio,
+// and the children the compiler started (its "RunProcessAsync" lines) and the
+// files it converted ("Processing Cooking" lines).
 #include "TaBenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "TaBenchTiming.h"
+
+#include <chrono>
 
 #include <cstdint>
 #include <filesystem>
@@ -28,9 +45,13 @@ namespace fs = std::filesystem;
 constexpr int TEXTURES = 500;
 constexpr int SIZE = 32;
 
-fs::path MakeProject()
+// A project of `textures` 32 x 32 textures and `levels` small levels in the
+// current format (one folder each), in a folder named after this process and
+// the tag.
+fs::path MakeProject(int textures = TEXTURES, int levels = 0, const char* tag = "")
 {
-    const fs::path root = fs::temp_directory_path() / ("ta_bench_asset_compiler_" + std::to_string(getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("ta_bench_asset_compiler_" + std::to_string(getpid()) + tag);
     fs::remove_all(root);
     fs::create_directories(root / "Generic/Resources/Textures");
     fs::create_directories(root / "Generic/Settings/EventSystem");
@@ -39,7 +60,7 @@ fs::path MakeProject()
            "<setting name=\"generalgeneric\" value=\"Generic\"/><setting name=\"generaltmp\" value=\"Cooking\"/>"
            "</general></project_settings></project>\n";
     std::ofstream(root / "Generic/Settings/sounds.xml") << "<sounds/>\n";
-    for (int i = 0; i < TEXTURES; ++i)
+    for (int i = 0; i < textures; ++i)
     {
         std::vector<uint8_t> tga(18 + SIZE * SIZE * 3);
         tga[2] = 2;
@@ -49,9 +70,20 @@ fs::path MakeProject()
         for (size_t p = 18; p < tga.size(); ++p)
             tga[p] = static_cast<uint8_t>(p * 7 + i * 13);
         char name[64];
-        std::snprintf(name, sizeof(name), "Generic/Resources/Textures/t%03d_color.tga", i);
+        std::snprintf(name, sizeof(name), "Generic/Resources/Textures/t%05d_color.tga", i);
         std::ofstream(root / name, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
                                                            static_cast<std::streamsize>(tga.size()));
+    }
+    for (int i = 0; i < levels; ++i)
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "L%04d", i);
+        const fs::path folder = root / "Generic/Levels" / name;
+        fs::create_directories(folder);
+        std::ofstream(folder / (std::string(name) + ".level"))
+            << "<level engine_save_ver=\"1.3.2\">\n    <object_list>\n"
+               "        <light name=\"torch_" << i << "\"/>\n        <dummy_aabb3 name=\"gate_" << i << "\"/>\n"
+               "        <entity name=\"door_" << i << "\"/>\n    </object_list>\n</level>\n";
     }
     return root;
 }
@@ -114,5 +146,149 @@ void BM_AssetCompilerFullCompile(benchmark::State& state)
         benchmark::Counter(double(TEXTURES) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AssetCompilerFullCompile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A program run to its end from a folder, standard output to a file: its
+// wall and CPU seconds (with every child it waited for); false when it did
+// not exit with 0.
+struct SMeasuredRun
+{
+    double Seconds = 0.0;
+    double CpuSeconds = 0.0;
+};
+bool RunMeasured(const fs::path& folder, const std::vector<std::string>& command, const fs::path& out,
+                 SMeasuredRun& measured)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0 || dup2(file, 1) < 0 || dup2(file, 2) < 0 || chdir(folder.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return false;
+    measured.Seconds = TaBenchSeconds(start);
+    measured.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+size_t CountLinesStartingWith(const fs::path& file, const std::string& start)
+{
+    std::ifstream in(file);
+    size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.compare(0, start.size(), start) == 0 ? 1 : 0;
+    return count;
+}
+
+// The peer: a ninja build file beside the project with one copy edge per
+// file of its generic folder, into "ninja_out", built once.
+bool MakeNinjaPeer(const fs::path& project)
+{
+    std::ofstream ninja(project / "build.ninja");
+    ninja << "rule cp\n  command = cp $in $out\n";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project / "Generic"))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string relative = fs::relative(entry.path(), project / "Generic").generic_string();
+        std::string escaped;
+        for (char c : relative)
+        {
+            if (c == ' ' || c == ':' || c == '$')
+                escaped += '$';
+            escaped += c;
+        }
+        ninja << "build ninja_out/" << escaped << ": cp Generic/" << escaped << "\n";
+    }
+    ninja.close();
+    SMeasuredRun run;
+    return RunMeasured(project, {"ninja"}, project / "ninja_first.log", run);
+}
+
+// state.range(0): 0 for the sample project, 1 for the generated one.
+void BM_AssetCompilerNoOp(benchmark::State& state)
+{
+    fs::path project;
+    fs::path root;
+    if (state.range(0) == 0)
+    {
+        root = fs::temp_directory_path() / ("ta_bench_asset_compiler_" + std::to_string(getpid()) + "_sample");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(TA_EXAMPLES_DIR "/SampleGame", root / "SampleGame", fs::copy_options::recursive);
+        project = root / "SampleGame";
+    }
+    else
+    {
+        root = MakeProject(10000, 1000, "_large");
+        project = root;
+        // Complete settings (the sample's), so that every settings output
+        // exists after the first compile.
+        fs::remove_all(project / "Generic/Settings");
+        fs::copy(TA_EXAMPLES_DIR "/SampleGame/Generic/Settings", project / "Generic/Settings",
+                 fs::copy_options::recursive);
+    }
+    const std::string projectFile = state.range(0) == 0 ? "SampleGame.project" : "bench.project";
+    const std::vector<std::string> compile = {BenchToolsDirectory() + "/TaAssetCompiler", projectFile, "Linux",
+                                              "OpenGL3"};
+    const fs::path log = root / "compile.log";
+    SMeasuredRun first;
+    // The first compile may report tools the project's data lacks (the
+    // settings of the generated project): only its outputs matter here.
+    RunMeasured(project, compile, log, first);
+    if (!MakeNinjaPeer(project))
+    {
+        state.SkipWithError("the ninja peer failed");
+        return;
+    }
+    std::vector<double> ours;
+    std::vector<double> oursCpu;
+    std::vector<double> peer;
+    std::vector<double> peerCpu;
+    size_t children = 0;
+    size_t conversions = 0;
+    for (auto _ : state)
+    {
+        SMeasuredRun compiler;
+        SMeasuredRun ninja;
+        const bool compiled = RunMeasured(project, compile, log, compiler);
+        children = std::max(children, CountLinesStartingWith(log, "RunProcessAsync("));
+        conversions = std::max(conversions, CountLinesStartingWith(log, "Processing Cooking"));
+        if (!compiled || !RunMeasured(project, {"ninja"}, root / "ninja.log", ninja) ||
+            CountLinesStartingWith(root / "ninja.log", "ninja: no work to do.") != 1)
+        {
+            state.SkipWithError("a no-op run failed");
+            break;
+        }
+        ours.push_back(compiler.Seconds);
+        oursCpu.push_back(compiler.CpuSeconds);
+        peer.push_back(ninja.Seconds);
+        peerCpu.push_back(ninja.CpuSeconds);
+        state.SetIterationTime(compiler.Seconds + ninja.Seconds);
+    }
+    fs::remove_all(root);
+    state.counters["first_compile_s"] = first.Seconds;
+    state.counters["noop_ms"] = TaBenchMedian(ours) * 1e3;
+    state.counters["noop_cpu_ms"] = TaBenchMedian(oursCpu) * 1e3;
+    state.counters["ninja_ms"] = TaBenchMedian(peer) * 1e3;
+    state.counters["ninja_cpu_ms"] = TaBenchMedian(peerCpu) * 1e3;
+    state.counters["ratio"] = TaBenchMedian(peer) > 0.0 ? TaBenchMedian(ours) / TaBenchMedian(peer) : 0.0;
+    state.counters["ratio_cpu"] =
+        TaBenchMedian(peerCpu) > 0.0 ? TaBenchMedian(oursCpu) / TaBenchMedian(peerCpu) : 0.0;
+    state.counters["children"] = static_cast<double>(children);
+    state.counters["conversions"] = static_cast<double>(conversions);
+}
+BENCHMARK(BM_AssetCompilerNoOp)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,9 +3,14 @@
 // through the engine's serializers, beside TinyXML parsing the same XML alone
 // (in memory and from the file) in the same run. Each load iteration builds the whole tree; deleting it is not
 // timed there but in the two deletion benchmarks (the engine's tree and
-// TinyXML's document of the same text).
+// TinyXML's document of the same text). BM_SmlLoadVsTinyXml loads the SML
+// file and has TinyXML parse the same document's XML text in turn, in each
+// iteration, and reports the medians (wall and thread CPU time) and how many
+// times faster the load is.
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+
+#include "TaBenchTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -246,6 +251,55 @@ void BM_TinyXml_LoadFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Xml.size()));
 }
 BENCHMARK(BM_TinyXml_LoadFile)->Apply(Sizes);
+
+// The SML file's load and TinyXML's parse of the same XML in memory, in turn,
+// each iteration; the tree and the document are released untimed. Each side
+// then starts from the heap the other left (its freed blocks still to be
+// sorted out by the allocator), unlike the separate benchmarks above, where
+// each load reuses the memory its own previous iteration freed.
+void BM_SmlLoadVsTinyXml(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture(state);
+    CTaScriptTreeSerializerSML sml;
+    std::vector<double> loads;
+    std::vector<double> loadsCpu;
+    std::vector<double> parses;
+    std::vector<double> parsesCpu;
+    for (auto _ : state)
+    {
+        CTaScriptTree tree;
+        double cpu = TaBenchThreadCpuSeconds();
+        auto start = std::chrono::steady_clock::now();
+        if (!sml.Load(tree, fixture.SmlPath))
+            state.SkipWithError("SML load failed");
+        loads.push_back(TaBenchSeconds(start));
+        loadsCpu.push_back(TaBenchThreadCpuSeconds() - cpu);
+        tree.Empty();
+
+        TiXmlDocument* document = new TiXmlDocument();
+        cpu = TaBenchThreadCpuSeconds();
+        start = std::chrono::steady_clock::now();
+        document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        parses.push_back(TaBenchSeconds(start));
+        parsesCpu.push_back(TaBenchThreadCpuSeconds() - cpu);
+        if (document->Error())
+            state.SkipWithError("TinyXML parse failed");
+        delete document;
+        state.SetIterationTime(loads.back() + parses.back());
+    }
+    const double load = TaBenchMedian(loads);
+    const double loadCpu = TaBenchMedian(loadsCpu);
+    const double parse = TaBenchMedian(parses);
+    const double parseCpu = TaBenchMedian(parsesCpu);
+    state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
+    state.counters["sml_ms"] = load * 1e3;
+    state.counters["tinyxml_ms"] = parse * 1e3;
+    state.counters["times"] = load > 0.0 ? parse / load : 0.0;
+    state.counters["sml_cpu_ms"] = loadCpu * 1e3;
+    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
+    state.counters["times_cpu"] = loadCpu > 0.0 ? parseCpu / loadCpu : 0.0;
+}
+BENCHMARK(BM_SmlLoadVsTinyXml)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // Deleting the engine's tree (loaded from the SML file; building not timed)
 // beside deleting TinyXML's document of the same XML.

@@ -16,22 +16,35 @@ bool CTaBigFileGenerator::AddFile(const TTaString<char>& sourcePath, const TTaSt
 	source.Close();
 
 	// Offsets and sizes are stored as 32-bit values the reader takes as signed.
-	int64_t total = m_FAT.ComputeSerialSize() + entryName.GetLength() + 17 + 4 + size;
-	for (int32_t i = 0; i < m_aSizes.GetCount(); ++i)
-		total += m_aSizes[i];
+	// The table's size and the data's are kept as entries come: adding stays
+	// linear for a folder of many thousand files.
+	const int64_t total = m_iTableSize + entryName.GetLength() + 17 + 4 + size + m_iDataSize;
 	if (size < 0 || total > INT_MAX)
 		return false;
 
 	m_FAT.AddEntry(CTaBigFileEntry(crc, entryName, 0, size));
 	m_aSourcePaths.Add(sourcePath);
 	m_aSizes.Add(size);
-	UpdateAbsolutePos();
+	m_iTableSize += entryName.GetLength() + 17; // the entry's row of the table
+	m_iDataSize += size;
+	// Each entry moves every offset (the table grows): they are laid out
+	// when the table is read or written.
+	m_bLaidOut = false;
 	return true;
 }
 
-void CTaBigFileGenerator::UpdateAbsolutePos()
+const CTaBigFileFAT& CTaBigFileGenerator::GetFAT() const
 {
-	int64_t position = m_FAT.ComputeSerialSize();
+	UpdateAbsolutePos();
+	return m_FAT;
+}
+
+void CTaBigFileGenerator::UpdateAbsolutePos() const
+{
+	if (m_bLaidOut)
+		return;
+	m_bLaidOut = true;
+	int64_t position = m_iTableSize;
 	for (int32_t i = 0; i < m_FAT.GetEntryCount(); ++i)
 	{
 		CTaBigFileEntry& entry = m_FAT.GetEntry(i);
@@ -75,7 +88,7 @@ bool CTaBigFileGenerator::Save(const TTaString<char>& path, bool bigEndian, bool
 	CTaFile output;
 	if (output.Open(path, e_file_system_open_mode_write_binary, false) == e_file_system_error_none)
 	{
-		ok = m_FAT.SerialTo(output, bigEndian) && (headerOnly || WriteEntries(output));
+		ok = GetFAT().SerialTo(output, bigEndian) && (headerOnly || WriteEntries(output));
 		if (ok)
 			ok = output.Close() == e_file_system_error_none;
 		else

@@ -35,17 +35,24 @@ public:
 	bool Save(const TTaString<char>& path, bool bigEndian, bool headerOnly);
 
 	int32_t GetEntryCount() const { return m_FAT.GetEntryCount(); }
-	const CTaBigFileFAT& GetFAT() const { return m_FAT; }
+	// The table with every entry's offset laid out.
+	const CTaBigFileFAT& GetFAT() const;
 
 protected:
-	// Lays the entries out behind the table: during generation an entry's offset
-	// counts from the count word (4 less than in the file); SerialTo adds the 4.
-	void UpdateAbsolutePos();
+	// Lays the entries out behind the table, once after entries were added:
+	// during generation an entry's offset counts from the count word (4 less
+	// than in the file); SerialTo adds the 4.
+	void UpdateAbsolutePos() const;
 
 private:
 	bool WriteEntries(CTaFile& output);
 
-	CTaBigFileFAT m_FAT;
+	mutable CTaBigFileFAT m_FAT;
 	CTaArray<TTaString<char>> m_aSourcePaths;
 	CTaArray<int> m_aSizes;
+	// The table's serial size (the FAT's ComputeSerialSize) and the sum of
+	// the entries' sizes.
+	int64_t m_iTableSize = 4;
+	int64_t m_iDataSize = 0;
+	mutable bool m_bLaidOut = true;
 };

@@ -162,6 +162,11 @@ uint64_t TaGetFileTime(const TTaString<char>& path)
 	return TaOsGetFileTime(path.GetText());
 }
 
+uint64_t TaGetFolderTime(const TTaString<char>& path)
+{
+	return TaOsGetFolderTime(path.GetText());
+}
+
 bool TaCreateDirectory(const TTaString<char>& path)
 {
 	return TaOsCreateDirectory(path.GetText()) != e_os_create_directory_failed;

@@ -49,6 +49,9 @@ private:
 // The later of the file's creation and last-write times; 0 when it cannot be
 // opened (callers read that as "does not exist").
 uint64_t TaGetFileTime(const TTaString<char>& path);
+// The same for a directory: the last time an entry was added, removed or
+// renamed in it (or its creation); 0 when it is not a readable directory.
+uint64_t TaGetFolderTime(const TTaString<char>& path);
 
 // True when created or already there.
 bool TaCreateDirectory(const TTaString<char>& path);

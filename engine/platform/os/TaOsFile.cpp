@@ -541,7 +541,11 @@ bool TaOsIsDirectory(const char* path)
 	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-uint64_t TaOsGetFileTime(const char* path)
+namespace
+{
+// The later of the entry's birth and last modification times, in 100 ns ticks
+// since 1601; 0 when it cannot be read or is not of the wanted type.
+uint64_t TaOsGetEntryTime(const char* path, bool directory)
 {
 	if (path == nullptr || path[0] == 0)
 		return 0;
@@ -553,7 +557,7 @@ uint64_t TaOsGetFileTime(const char* path)
 	struct statx stx;
 	std::memset(&stx, 0, sizeof(stx));
 	int result = statx(AT_FDCWD, resolved.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME, &stx);
-	if (result != 0 || !S_ISREG(stx.stx_mode))
+	if (result != 0 || (directory ? !S_ISDIR(stx.stx_mode) : !S_ISREG(stx.stx_mode)))
 		return 0;
 	statx_timestamp latest = stx.stx_mtime;
 	if ((stx.stx_mask & STATX_BTIME) != 0 &&
@@ -564,6 +568,17 @@ uint64_t TaOsGetFileTime(const char* path)
 	const int64_t kEpochDifference = 11644473600LL;
 	int64_t ticks = (latest.tv_sec + kEpochDifference) * 10000000LL + latest.tv_nsec / 100;
 	return ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
+}
+} // namespace
+
+uint64_t TaOsGetFileTime(const char* path)
+{
+	return TaOsGetEntryTime(path, false);
+}
+
+uint64_t TaOsGetFolderTime(const char* path)
+{
+	return TaOsGetEntryTime(path, true);
 }
 
 bool TaOsDeleteFile(const char* path)

@@ -147,6 +147,10 @@ bool TaOsIsDirectory(const char* path);
 // epoch of the time stamps the engine's tools compare). 0 when the path is not a
 // readable regular file.
 uint64_t TaOsGetFileTime(const char* path);
+// The same times of a directory, whose last modification is the last time an
+// entry was added to it, removed from it or renamed in it. 0 when the path is
+// not a readable directory.
+uint64_t TaOsGetFolderTime(const char* path);
 
 // Removes a file or a link (never what the link points to). False when it failed.
 bool TaOsDeleteFile(const char* path);

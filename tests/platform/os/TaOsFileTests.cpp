@@ -173,6 +173,26 @@ TEST_F(OsFileTest, FileTimeIsTheLaterOfBirthAndModificationIn100nsTicks)
 	EXPECT_EQ(TaOsGetFileTime(m_root.c_str()), 0u);
 }
 
+// A folder's time moves when an entry is added, removed or renamed in it; a
+// file (or a missing path) has none.
+TEST_F(OsFileTest, FolderTimeFollowsTheEntriesOfTheFolder)
+{
+	fs::create_directories(m_root / "f");
+	fs::last_write_time(m_root / "f", fs::file_time_type::clock::now() - std::chrono::hours(24));
+	const uint64_t before = TaOsGetFolderTime(Path("f").c_str());
+	EXPECT_NE(before, 0u);
+	WriteText("f/new.txt", "x");
+	const uint64_t added = TaOsGetFolderTime(Path("f").c_str());
+	EXPECT_GT(added, before);
+	fs::last_write_time(m_root / "f/new.txt", fs::file_time_type::clock::now() + std::chrono::hours(24));
+	EXPECT_EQ(TaOsGetFolderTime(Path("f").c_str()), added);  // a file's own time is not the folder's
+	fs::rename(m_root / "f/new.txt", m_root / "f/old.txt");
+	EXPECT_GE(TaOsGetFolderTime(Path("f").c_str()), added);
+	EXPECT_EQ(TaOsGetFolderTime(Path("f/old.txt").c_str()), 0u);
+	EXPECT_EQ(TaOsGetFolderTime(Path("none").c_str()), 0u);
+	EXPECT_NE(TaOsGetFolderTime(Path("F").c_str()), 0u);  // found without regard to case, as files are
+}
+
 TEST_F(OsFileTest, CopyOverwritesAndKeepsPermissionBits)
 {
 	WriteText("src.sh", "#!/bin/sh\n");

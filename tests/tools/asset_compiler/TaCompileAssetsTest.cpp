@@ -6,6 +6,7 @@
 // written failing the run.
 #include "TaAssetCompilerToolsFolder.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -207,6 +208,103 @@ TEST_F(TaCompileAssetsTest, AFailingChildFailsTheRunWhileTheLaterPhasesRun)
     EXPECT_TRUE(Exists("game/Temp/Linux/OpenGL3/BF-level.bf"));
     EXPECT_TRUE(Exists("game/Temp/Linux/OpenGL3/BF-sprite-on-4-tga.bf"));
     EXPECT_TRUE(Exists("game/Temp/Linux/OpenGL3/HashMap.dat"));
+}
+
+// The settings, packer and downscaler commands start only when an output is
+// missing or older than what the command reads: its program, its files, the
+// folders it lists. Times are set ahead of the clock where a step must see an
+// input or an output as the newer.
+TEST_F(TaCompileAssetsTest, SettingsAndSpriteToolsStartOnlyWhenTheirOutputsAreNotCurrent)
+{
+    const auto ahead = [this](const std::string& path, int seconds) {
+        fs::last_write_time(Path(path), fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    };
+    // The commands of these phases that the last compile started (the
+    // script-tree converter also converts assets of the folder rows).
+    const auto started = [this]() {
+        std::multiset<std::string> tools;
+        for (const SRun& run : Runs())
+        {
+            const bool settings = run[0] == "TaScriptTreeConverter" && run.size() > 2 &&
+                                  run[2].find("\\Settings\\") != std::string::npos;
+            if (run[0] == "TaGameEventCompiler" || settings || run[0] == "TaTexturePacker" ||
+                run[0] == "TaTextureDownscaler")
+                tools.insert(run[0]);
+        }
+        return tools;
+    };
+    const std::string settings = "game/Temp/Linux/OpenGL3/Settings/";
+    const std::string banks = "game/Generic/Resources/SpritesTemp/Linux/";
+    const std::string sprites = "game/Generic/Resources/Sprites/";
+    const std::vector<std::string> eventOutputs = {settings + "stats.sml", settings + "events.sml",
+                                                   settings + "achievements.sml", settings + "leaderboards.sml",
+                                                   settings + "Steam.sml"};
+    WriteText("game/Generic/Settings/EventSystem/Steam.xml", "<steam/>\n");
+    ASSERT_EQ(Compile("Linux", "OpenGL3").ExitCode, 0);
+    EXPECT_EQ(started(), (std::multiset<std::string>{"TaGameEventCompiler", "TaScriptTreeConverter",
+                                                     "TaScriptTreeConverter", "TaTexturePacker",
+                                                     "TaTextureDownscaler", "TaTextureDownscaler"}));
+
+    // The fake event compiler and packer write nothing: with their outputs
+    // missing they start again; the converters' and downscalers' outputs are
+    // there and current.
+    ASSERT_EQ(Compile("Linux", "OpenGL3").ExitCode, 0);
+    EXPECT_EQ(started(), (std::multiset<std::string>{"TaGameEventCompiler", "TaTexturePacker"}));
+
+    // Their outputs made: nothing starts.
+    for (const std::string& output : eventOutputs)
+        WriteText(output, "s\n");
+    WriteText(banks + "logo.sprite", "s\n");
+    WriteText(banks + "logo.0.tga", "t\n");
+    ASSERT_EQ(Compile("Linux", "OpenGL3").ExitCode, 0);
+    EXPECT_EQ(started(), std::multiset<std::string>());
+
+    // One event output of the platform missing (Steam's, on Linux) starts the
+    // event compiler again.
+    fs::remove(Path(settings + "Steam.sml"));
+    ASSERT_EQ(Compile("Linux", "OpenGL3").ExitCode, 0);
+    EXPECT_EQ(started(), (std::multiset<std::string>{"TaGameEventCompiler"}));
+    WriteText(settings + "Steam.sml", "s\n");
+
+    // A newer input starts the commands that read it, and those alone.
+    struct SCase
+    {
+        std::string Change;
+        std::multiset<std::string> Started;
+    };
+    const std::vector<SCase> cases = {
+        {"game/Generic/Settings/sounds.xml", {"TaScriptTreeConverter"}},
+        {"game/Generic/Settings/EventSystem/Steam.xml", {"TaGameEventCompiler"}},
+        // The packer reads every picture of its group; the half-size copy is
+        // made again (the quarter size was made current ahead of it).
+        {sprites + "logo.tga", {"TaTexturePacker", "TaTextureDownscaler"}},
+        // A file in a folder below the event folder.
+        {"game/Generic/Settings/EventSystem/Stats/new.xml", {"TaGameEventCompiler"}},
+        // A picture of the target's folder replaces its namesake for the packer.
+        {sprites + "Linux/logo.tga", {"TaTexturePacker"}},
+        // A new picture of the group: the packer lists the folder.
+        {sprites + "logo_b.tga", {"TaTexturePacker", "TaTexturePacker", "TaTextureDownscaler", "TaTextureDownscaler"}},
+    };
+    int offset = 100;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Change);
+        if (!Exists(c.Change))
+            WriteText(c.Change, "n\n");
+        ahead(c.Change, offset);
+        ASSERT_EQ(Compile("Linux", "OpenGL3").ExitCode, 0);
+        EXPECT_EQ(started(), c.Started);
+        // Every output current again, ahead of the change.
+        std::vector<std::string> outputs = eventOutputs;
+        for (const std::string& output :
+             {settings + "sounds.sml", settings + "inputs.sml", banks + "logo.sprite", banks + "logo.0.tga",
+              std::string("game/Generic/Resources/Sprites_on_2/logo.tga"),
+              std::string("game/Generic/Resources/Sprites_on_4/logo.tga")})
+            outputs.push_back(output);
+        for (const std::string& output : outputs)
+            ahead(output, offset + 50);
+        offset += 100;
+    }
 }
 
 TEST_F(TaCompileAssetsTest, TheHashFileIsBigEndianForXbox360AndPS3)

@@ -508,9 +508,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     EXPECT_EQ(wav[fmt + 10] | wav[fmt + 11] << 8, 1);  // channels
     EXPECT_EQ(Le32(wav.data() + fmt + 12), 44100u);    // samples per second
 
-    // A second run with nothing changed: only the settings, packer and
-    // downscaler runs start (and the navigation compiler, while missing);
-    // no conversion, compression or big file.
+    // A second run with nothing changed: no child starts (but the navigation
+    // compiler, while missing); no conversion, compression or big file.
     const std::map<std::string, fs::file_time_type> times = BigFileTimes(m_root / COMPILED);
     EXPECT_EQ(times.size(), 36u); // 35 rows with a big file, and the credits
     const fs::file_time_type hashTime = fs::last_write_time(Path(std::string(COMPILED) + "/HashMap.dat"));
@@ -518,11 +517,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     ExpectOnlyTheMissingNavigationCompilerFailed(second);
     std::multiset<std::string> started = StartedTools(second.Out);
     started.erase("TaNavMeshCompile");
-    EXPECT_EQ(started, (std::multiset<std::string>{"TaGameEventCompiler", "TaScriptTreeConverter",
-                                                   "TaScriptTreeConverter", "TaTexturePacker", "TaTexturePacker",
-                                                   "TaTextureDownscaler", "TaTextureDownscaler", "TaTextureDownscaler",
-                                                   "TaTextureDownscaler", "TaTextureDownscaler",
-                                                   "TaTextureDownscaler"}));
+    EXPECT_EQ(started, std::multiset<std::string>());
     for (const std::string& line : LinesStartingWith(second.Out, "Processing Cooking"))
         EXPECT_NE(line.find(".navmesh"), std::string::npos) << line;
     EXPECT_TRUE(LinesStartingWith(second.Out, "Compressing").empty());

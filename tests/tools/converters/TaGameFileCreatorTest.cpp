@@ -127,6 +127,64 @@ TEST_F(TaGameFileCreatorTest, ReadsTheObjectsOfTheFiveListsInLevelOrder)
     EXPECT_FALSE(other.ReadLevel(*tree.GetRootNode()));
 }
 
+// A level of the current version: every object in one "object_list", the kind
+// taken from each node's name; objects of other kinds are not movables. A
+// level holding both forms is read in the order of its children.
+TEST_F(TaGameFileCreatorTest, ReadsTheObjectsOfTheCurrentObjectListInLevelOrder)
+{
+    const std::vector<std::pair<std::string, int32_t>> current = {
+        {"lamp_2", e_movable_light},  {"zone_a", e_movable_dummy_aabb3},   {"zone_b", e_movable_dummy_sphere},
+        {"door_2", e_movable_entity}, {"door_1", e_movable_entity},        {"fx_fire", e_movable_particle_system}};
+    const char* const objectList = "<object_list>"
+                                   "  <light name='lamp_2'/><camera name='cam'/><dummy_aabb3 name='zone_a'/>"
+                                   "  <entity2 name='sprite_door_9'/><dummy_sphere name='zone_b'/>"
+                                   "  <entity name='door_2'/><collision_segment name='door_wall'/>"
+                                   "  <entity name='door_1'/><dummy_circle name='zone_c'/>"
+                                   "  <particle_system name='x' instancename='fx_fire'/>"
+                                   "</object_list>";
+    struct SCase
+    {
+        std::string Level;
+        std::vector<std::pair<std::string, int32_t>> Expected;
+    };
+    std::vector<std::pair<std::string, int32_t>> mixed = {{"old_door", e_movable_entity}};
+    mixed.insert(mixed.end(), current.begin(), current.end());
+    mixed.push_back({"old_lamp", e_movable_light});
+    const SCase cases[] = {
+        {std::string("<level engine_save_ver='1.3.2'>") + objectList + "</level>", current},
+        {std::string("<level><entity_list><entity name='old_door'/></entity_list>") + objectList +
+             "<light_list><light name='old_lamp'/></light_list></level>",
+         mixed},
+        {"<level><object_list/></level>", {}},
+    };
+    for (const SCase& test : cases)
+    {
+        CTaGameFileCreator creator;
+        CTaScriptTree tree;
+        ParseXml(tree, test.Level.c_str());
+        ASSERT_TRUE(creator.ReadLevel(*tree.GetRootNode()));
+        const CTaArray<STaMovable>& movables = creator.GetMovables();
+        ASSERT_EQ(movables.GetCount(), static_cast<int32_t>(test.Expected.size())) << test.Level;
+        for (size_t i = 0; i < test.Expected.size(); ++i)
+        {
+            EXPECT_STREQ(movables[static_cast<int32_t>(i)].Name, test.Expected[i].first.c_str());
+            EXPECT_EQ(movables[static_cast<int32_t>(i)].Kind, test.Expected[i].second);
+        }
+    }
+
+    // The machines of such a level reach their kind's list.
+    CTaScriptTree tree;
+    ParseXml(tree, (std::string("<level>") + objectList + "</level>").c_str());
+    ASSERT_TRUE(m_creator.ReadLevel(*tree.GetRootNode()));
+    ParseXml(tree, DOOR_RULES_XML);
+    ASSERT_EQ(m_creator.ReadGameRules(*tree.GetRootNode()), CTaGameFileCreator::e_rules_read);
+    ASSERT_EQ(m_creator.GetKindList(e_movable_entity).GetCount(), 1);
+    const CTaGameRuleFSM& doors = m_creator.GetKindList(e_movable_entity)[0];
+    ASSERT_EQ(doors.Objects.GetCount(), 2);
+    EXPECT_STREQ(doors.Objects[0], "door_2");
+    EXPECT_STREQ(doors.Objects[1], "door_1");
+}
+
 TEST_F(TaGameFileCreatorTest, PatternsAreFoldedAndSearchedCaseSensitively)
 {
     Read(LEVEL_XML, nullptr, "<game_rule_list/>");
@@ -426,6 +484,15 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
     EXPECT_EQ(std::string(templatesBytes.begin(), templatesBytes.end()), TEMPLATES_XML);
 }
 
+// Parts of the sample Courtyard's machines (its game rules and templates).
+const std::string COURTYARD_DOOR = "parameter(name=open_speed,type=float,value=1.500000) ";
+const std::string COURTYARD_SOUND =
+    "sub_object(name=sound_open)[parameter(name=sound,type=string,value=door_creak)]";
+const std::string COURTYARD_KEY = "parameter(name=key,type=string,value=courtyard_key)";
+const std::string COURTYARD_FLICKER = "fsm(name=TorchLightFsm)[parameter(name=period,type=float,value=0.250000) "
+                                      "parameter(name=intensity,type=float_list)[parameter(value=0.800000) "
+                                      "parameter(value=1.000000)]]";
+
 // The sample's Courtyard in the layout the creator reads its objects from
 // (one list per object kind: the old sample project's copy of the level),
 // with the sample project's game rules and templates.
@@ -439,24 +506,51 @@ TEST_F(TaGameFileCreatorToolTest, CompilesTheSampleLevel)
                                                        generic + "/Game/gamerules.templates", level + ".templates",
                                                        "LE"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-    const std::string door = "parameter(name=open_speed,type=float,value=1.500000) ";
-    const std::string sound = "sub_object(name=sound_open)[parameter(name=sound,type=string,value=door_creak)]";
-    const std::string key = "parameter(name=key,type=string,value=courtyard_key)";
-    const std::string flicker = "fsm(name=TorchLightFsm)[parameter(name=period,type=float,value=0.250000) "
-                                "parameter(name=intensity,type=float_list)[parameter(value=0.800000) "
-                                "parameter(value=1.000000)]]";
     EXPECT_EQ(ReadGame("Courtyard.game", false),
               "game[object_list[fsm(name=GameFlow)[parameter(name=start_level,type=string,value=Courtyard)]] "
-              "entity_list[entity(name=door_north)[fsm(name=DoorFsm)[" + door +
-                  "parameter(name=locked,type=bool,value=false) " + key + " " + sound + "]] "
-              "entity(name=door_south)[fsm(name=DoorFsm)[" + door + key + " " + sound +
+              "entity_list[entity(name=door_north)[fsm(name=DoorFsm)[" + COURTYARD_DOOR +
+                  "parameter(name=locked,type=bool,value=false) " + COURTYARD_KEY + " " + COURTYARD_SOUND + "]] "
+              "entity(name=door_south)[fsm(name=DoorFsm)[" + COURTYARD_DOOR + COURTYARD_KEY + " " +
+                  COURTYARD_SOUND +
                   " parameter(name=locked,type=bool,value=true)]]] "
               "dummy_list[dummy_aabb3(name=trigger_gate)[fsm(name=GateTriggerFsm)["
                   "parameter(name=target,type=string,value=door_north)]]] "
               "particle_system_list[particle_system(name=torch_fire_01)[fsm(name=TorchFireFsm)["
                   "parameter(name=scale,type=float,value=1)]] "
               "particle_system(name=torch_fire_02)[fsm(name=TorchFireFsm)[parameter(name=scale,type=float,value=1)]]] "
-              "light_list[light(name=torch_light_01)[" + flicker + "] light(name=torch_light_02)[" + flicker + "]]]");
+              "light_list[light(name=torch_light_01)[" + COURTYARD_FLICKER + "] light(name=torch_light_02)[" +
+                  COURTYARD_FLICKER + "]]]");
+}
+
+// The sample's Courtyard as shipped (the current version: one object list,
+// each kind's objects in the reverse order of the old copy) gives the same
+// machines on the same objects, in the list's order.
+TEST_F(TaGameFileCreatorToolTest, CompilesTheCurrentSampleLevel)
+{
+    const std::string generic = std::string(TA_TEST_DATA_DIR) + "/../../examples/SampleGame/Generic";
+    const std::string level = generic + "/Levels/Courtyard/Courtyard";
+    const SToolRun run = RunTool("TaGameFileCreator", {level + ".level", level + ".gamerules", Path("Courtyard.game"),
+                                                       generic + "/Game/gamerules.templates", level + ".templates",
+                                                       "LE"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_NE(run.Out.find("Movable (light) name = 'torch_light_02'\nMovable (light) name = 'torch_light_01'\n"
+                           "Movable (dummy_aabb3) name = 'trigger_gate'\n"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_EQ(ReadGame("Courtyard.game", false),
+              "game[object_list[fsm(name=GameFlow)[parameter(name=start_level,type=string,value=Courtyard)]] "
+              "entity_list[entity(name=door_south)[fsm(name=DoorFsm)[" + COURTYARD_DOOR + COURTYARD_KEY + " " +
+                  COURTYARD_SOUND +
+                  " parameter(name=locked,type=bool,value=true)]] "
+              "entity(name=door_north)[fsm(name=DoorFsm)[" + COURTYARD_DOOR +
+                  "parameter(name=locked,type=bool,value=false) " + COURTYARD_KEY + " " + COURTYARD_SOUND + "]]] "
+              "dummy_list[dummy_aabb3(name=trigger_gate)[fsm(name=GateTriggerFsm)["
+                  "parameter(name=target,type=string,value=door_north)]]] "
+              "particle_system_list[particle_system(name=torch_fire_02)[fsm(name=TorchFireFsm)["
+                  "parameter(name=scale,type=float,value=1)]] "
+              "particle_system(name=torch_fire_01)[fsm(name=TorchFireFsm)[parameter(name=scale,type=float,value=1)]]] "
+              "light_list[light(name=torch_light_02)[" + COURTYARD_FLICKER + "] light(name=torch_light_01)[" +
+                  COURTYARD_FLICKER + "]]]");
 }
 
 } // namespace ta_game_file_creator_test

@@ -402,7 +402,9 @@ bool WriteAssetBigFile(const Text& bigFilePath, const CTaArray<Text>& outputs, c
     const CTaAssetConverterTable& table = CTaAssetConverterTable::GetInstance();
     bool rewrite = bigFileTime == 0 ||
                    bigFileTime < TaGetFileTime(table.GetToolPath(CTaAssetConverterTable::e_tool_asset_compiler));
-    CTaBigFileGenerator generator;
+    // The outputs that exist go into the big file; each is opened (for its
+    // size) only when the big file is written.
+    CTaArray<int32_t> present;
     for (int32_t i = 0; i < outputs.GetCount(); ++i)
     {
         const uint64_t outputTime = TaGetFileTime(outputs[i]);
@@ -413,12 +415,15 @@ bool WriteAssetBigFile(const Text& bigFilePath, const CTaArray<Text>& outputs, c
             std::fputs("' not created; will not be in bigfile\n", stdout);
             continue;
         }
-        generator.AddFile(outputs[i], sources[i], keys[i]);
+        present.Add(i);
         if (bigFileTime < outputTime)
             rewrite = true;
     }
     if (!rewrite)
         return true;
+    CTaBigFileGenerator generator;
+    for (int32_t i : present)
+        generator.AddFile(outputs[i], sources[i], keys[i]);
     std::fputs("WRITING BIGFILE '", stdout);
     std::fputs(bigFilePath.GetText(), stdout);
     std::fputs("' ... ", stdout);

@@ -7,6 +7,7 @@
 #include "core/TaStringPrimitives.h"
 #include "files/TaDirectory.h"
 #include "files/TaFilePath.h"
+#include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsProcess.h"
 
 const char* const TA_GAME_EVENT_COMPILER_TOOL = "TaGameEventCompiler";
@@ -17,11 +18,71 @@ const char* const TA_TEXTURE_DOWNSCALER_TOOL = "TaTextureDownscaler";
 namespace
 {
 
+TTaString<char> ToolPath(const char* tool)
+{
+    return CTaAssetConverterTable::GetInstance().GetToolsPath() + tool;
+}
+
 // Starts a sibling tool on a free slot of the pool.
 void StartTool(const char* tool, const TTaString<char>& arguments)
 {
-    const TTaString<char> program = CTaAssetConverterTable::GetInstance().GetToolsPath() + tool;
-    GetFreeWorker()->RunProcessAsync(program.GetText(), arguments.GetText());
+    GetFreeWorker()->RunProcessAsync(ToolPath(tool).GetText(), arguments.GetText());
+}
+
+// What one run of a tool reads: the newest time of its program, of the files
+// it reads and of the folders it lists (a folder's time moves when an entry
+// is added, removed or renamed in it), and whether one of them is missing.
+class CToolInputs
+{
+public:
+    explicit CToolInputs(const char* tool) { AddFile(ToolPath(tool)); }
+    void AddFile(const TTaString<char>& path) { Add(TaGetFileTime(path)); }
+    void AddFolder(const TTaString<char>& path) { Add(TaGetFolderTime(path)); }
+    // The folder, every folder below it and every file in them.
+    void AddTree(const TTaString<char>& root)
+    {
+        AddFolder(root);
+        CTaArray<TaFindFile> files;
+        CTaArray<TTaString<char>> folders;
+        TaEnumerateDirectory(root, files, folders, nullptr);
+        for (int32_t i = 0; i < folders.GetCount(); ++i)
+            AddFolder(folders[i]);
+        for (int32_t i = 0; i < files.GetCount(); ++i)
+            Add(files[i].GetFileTime());
+    }
+
+    // True when every output exists and none is older than an input: a run
+    // of the tool would then write the same bytes again, so it need not start.
+    bool AreOutputsCurrent(const CTaArray<TTaString<char>>& outputs) const
+    {
+        if (m_missing || outputs.IsEmpty())
+            return false;
+        for (int32_t i = 0; i < outputs.GetCount(); ++i)
+        {
+            const uint64_t outputTime = TaGetFileTime(outputs[i]);
+            if (outputTime == 0 || outputTime < m_newest)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void Add(uint64_t time)
+    {
+        m_missing = m_missing || time == 0;
+        m_newest = time > m_newest ? time : m_newest;
+    }
+
+    uint64_t m_newest = 0;
+    bool m_missing = false;
+};
+
+// Starts the tool unless its outputs are current.
+void StartToolUnlessCurrent(const char* tool, const TTaString<char>& arguments, const CToolInputs& inputs,
+                            const CTaArray<TTaString<char>>& outputs)
+{
+    if (!inputs.AreOutputsCurrent(outputs))
+        StartTool(tool, arguments);
 }
 
 // The files directly in folder whose extension is "tga" in any case, in
@@ -68,18 +129,42 @@ void TaGetSpriteGroups(const CTaArray<TTaString<char>>& names, CTaArray<TTaStrin
 void CompileSettings(const TTaString<char>& sourceFolder, const TTaString<char>& outputFolder)
 {
     const CTaAssetConverterTable& table = CTaAssetConverterTable::GetInstance();
-    const char* platform = CTaCompiler::GetPlatformName(table.GetPlatform());
-    const char* byteOrder = CTaCompiler::IsPlatformBigEndian(table.GetPlatform()) ? "BE" : "LE";
+    const int32_t platformId = table.GetPlatform();
+    const char* platform = CTaCompiler::GetPlatformName(platformId);
+    const char* byteOrder = CTaCompiler::IsPlatformBigEndian(platformId) ? "BE" : "LE";
     TaCreateDirectory(outputFolder);
 
-    StartTool(TA_GAME_EVENT_COMPILER_TOOL, TaQuotePathArgument(sourceFolder + "\\EventSystem\\") + " " +
-                                               TaQuotePathArgument(outputFolder) + " " + platform);
-    StartTool(TA_SCRIPT_TREE_CONVERTER_TOOL,
-              TaQuotePathArgument(sourceFolder + "\\InputActions\\configuration.xml") + " " +
-                  TaQuotePathArgument(outputFolder + "\\inputs.sml") + " " + byteOrder);
-    StartTool(TA_SCRIPT_TREE_CONVERTER_TOOL, TaQuotePathArgument(sourceFolder + "\\sounds.xml") + " " +
-                                                 TaQuotePathArgument(outputFolder + "\\sounds.sml") + " " +
-                                                 byteOrder);
+    // The event compiler reads the whole event folder; every output its steps
+    // can write for the platform must be there.
+    const TTaString<char> events = sourceFolder + "\\EventSystem\\";
+    CToolInputs eventInputs(TA_GAME_EVENT_COMPILER_TOOL);
+    eventInputs.AddTree(sourceFolder + "\\EventSystem");
+    CTaArray<TTaString<char>> eventOutputs;
+    eventOutputs.Add(outputFolder + "\\stats.sml");
+    eventOutputs.Add(outputFolder + (platformId == CTaCompiler::e_platform_xbox_one ? "\\events.bin" : "\\events.sml"));
+    eventOutputs.Add(outputFolder + "\\achievements.sml");
+    eventOutputs.Add(outputFolder + "\\leaderboards.sml");
+    if (platformId == CTaCompiler::e_platform_windows || platformId == CTaCompiler::e_platform_linux ||
+        platformId == CTaCompiler::e_platform_mac)
+        eventOutputs.Add(outputFolder + "\\Steam.sml");
+    StartToolUnlessCurrent(TA_GAME_EVENT_COMPILER_TOOL,
+                           TaQuotePathArgument(events) + " " + TaQuotePathArgument(outputFolder) + " " + platform,
+                           eventInputs, eventOutputs);
+
+    const char* const conversions[2][2] = {{"\\InputActions\\configuration.xml", "\\inputs.sml"},
+                                           {"\\sounds.xml", "\\sounds.sml"}};
+    for (const auto& conversion : conversions)
+    {
+        const TTaString<char> source = sourceFolder + conversion[0];
+        const TTaString<char> output = outputFolder + conversion[1];
+        CToolInputs inputs(TA_SCRIPT_TREE_CONVERTER_TOOL);
+        inputs.AddFile(source);
+        CTaArray<TTaString<char>> outputs;
+        outputs.Add(output);
+        StartToolUnlessCurrent(TA_SCRIPT_TREE_CONVERTER_TOOL,
+                               TaQuotePathArgument(source) + " " + TaQuotePathArgument(output) + " " + byteOrder,
+                               inputs, outputs);
+    }
     WaitForAllWorkers();
 }
 
@@ -94,12 +179,42 @@ void PackSprites(const TTaString<char>& spriteFolder, const TTaString<char>& ban
     CTaArray<TTaString<char>> groups;
     TaGetSpriteGroups(names, groups);
 
+    const char* targetFolder = GetAssetTargetFolderName(target);
+    const TTaString<char> overrideFolder = spriteFolder + "\\" + targetFolder;
     const TTaString<char> sprites = TaQuotePathArgument(spriteFolder);
     const TTaString<char> banks = TaQuotePathArgument(bankFolder);
     for (int32_t i = 0; i < groups.GetCount(); ++i)
     {
-        StartTool(TA_TEXTURE_PACKER_TOOL, sprites + " " + TaQuotePathArgument(groups[i]) + " " +
-                                              GetAssetTargetFolderName(target) + " " + banks);
+        // The packer reads every TGA whose name starts with the group (in any
+        // case), each replaced by its namesake in the target's folder when
+        // there is one; a group with a dot is a sheet described in
+        // "<group>sprite", any other a single picture copied to
+        // "<group>.0.tga" and described in "<group>.sprite".
+        const TTaString<char>& group = groups[i];
+        CToolInputs inputs(TA_TEXTURE_PACKER_TOOL);
+        inputs.AddFolder(spriteFolder);
+        if (TaOsIsDirectory(overrideFolder.GetText()))
+            inputs.AddFolder(overrideFolder);
+        for (int32_t k = 0; k < paths.GetCount(); ++k)
+        {
+            if (taStrncmpNoCase(names[k].GetText(), group.GetText(), group.GetLength()) != 0)
+                continue;
+            const TTaString<char> overridePath =
+                overrideFolder + "\\" + CTaFilePath(paths[k], false).getFileNameExt();
+            inputs.AddFile(TaOsIsRegularFile(overridePath.GetText()) ? overridePath : paths[k]);
+        }
+        CTaArray<TTaString<char>> outputs;
+        if (group.EndsWith("."))
+            outputs.Add(bankFolder + "\\" + group + "sprite");
+        else
+        {
+            inputs.AddFile(spriteFolder + "\\" + group + ".tga");
+            outputs.Add(bankFolder + "\\" + group + ".0.tga");
+            outputs.Add(bankFolder + "\\" + group + ".sprite");
+        }
+        StartToolUnlessCurrent(TA_TEXTURE_PACKER_TOOL,
+                               sprites + " " + TaQuotePathArgument(group) + " " + targetFolder + " " + banks, inputs,
+                               outputs);
     }
     WaitForAllWorkers();
 }
@@ -115,9 +230,14 @@ void DownscaleSprites(const TTaString<char>& sourceFolder, const TTaString<char>
     const TTaString<char> factorText = TTaString<char>::FromInt(factor);
     for (int32_t i = 0; i < paths.GetCount(); ++i)
     {
-        StartTool(TA_TEXTURE_DOWNSCALER_TOOL, source + " " +
-                                                  TaQuotePathArgument(CTaFilePath(paths[i], false).getFileNameExt()) +
-                                                  " " + destination + " " + factorText);
+        const TTaString<char> name = CTaFilePath(paths[i], false).getFileNameExt();
+        CToolInputs inputs(TA_TEXTURE_DOWNSCALER_TOOL);
+        inputs.AddFile(paths[i]);
+        CTaArray<TTaString<char>> outputs;
+        outputs.Add(destinationFolder + "\\" + name);
+        StartToolUnlessCurrent(TA_TEXTURE_DOWNSCALER_TOOL,
+                               source + " " + TaQuotePathArgument(name) + " " + destination + " " + factorText,
+                               inputs, outputs);
     }
     WaitForAllWorkers();
 }

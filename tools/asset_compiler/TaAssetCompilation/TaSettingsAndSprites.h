@@ -3,8 +3,14 @@
 // sprites into texture banks, and the half- and quarter-size copies of the
 // sprites. Each builds command lines for sibling tools of the tools folder
 // (CTaAssetConverterTable), starts them on slots of the process-wide pool
-// (TaWorkerPool.h) and waits for all of them before it returns. None checks
-// whether its outputs are up to date; the tools decide for themselves.
+// (TaWorkerPool.h) and waits for all of them before it returns.
+//
+// A command whose outputs are all there and none older than what it reads
+// (its program, its input files, the folders it lists) is not started: run
+// on the same inputs, the tool would write the same bytes again (or, for the
+// sprite tools, leave them alone), so a compile with nothing changed starts
+// no child here. Anything missing, unreadable or newer starts the tool as
+// before.
 //
 // Every path on these command lines is quoted (backslashes before the closing
 // quote doubled), so a project folder with blanks reaches each tool as one

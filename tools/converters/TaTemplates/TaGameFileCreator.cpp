@@ -34,6 +34,19 @@ const SLevelList LEVEL_LISTS[] = {
     {&TAID::light_list, &TAID::light, &TAID::name, e_movable_light},
 };
 
+// Records the object when its node is the list's object node.
+bool AddMovable(const CTaScriptTreeNode& object, const SLevelList& list, CTaArray<STaMovable>& movables)
+{
+    const TAID* id = TAID::GetSingleton();
+    if (object.GetIdentifier() != id->*list.ObjectNode)
+        return false;
+    STaMovable movable;
+    movable.Name = object.GetAttributeValueAsString(id->*list.NameAttribute);
+    movable.Kind = list.Kind;
+    movables.Add(movable);
+    return true;
+}
+
 int64_t CountParameterRecords(const CTaArray<STaTemplateParameter>& parameters)
 {
     int64_t records = 0;
@@ -87,20 +100,27 @@ bool CTaGameFileCreator::ReadLevel(const CTaScriptTreeNode& root)
     for (int32_t i = 0; i < root.GetChildCount(); ++i)
     {
         const CTaScriptTreeNode& list = *root.GetChild(i);
+        // A level of the current version holds all its objects in one
+        // "object_list": each of them counts by its own node name.
+        if (list.GetIdentifier() == id->object_list)
+        {
+            for (int32_t j = 0; j < list.GetChildCount(); ++j)
+            {
+                for (const TaGameFileCreatorDetail::SLevelList& entry : TaGameFileCreatorDetail::LEVEL_LISTS)
+                {
+                    if (TaGameFileCreatorDetail::AddMovable(*list.GetChild(j), entry, m_aMovables))
+                        break;
+                }
+            }
+            continue;
+        }
+        // An older level: one list per kind.
         for (const TaGameFileCreatorDetail::SLevelList& entry : TaGameFileCreatorDetail::LEVEL_LISTS)
         {
             if (list.GetIdentifier() != id->*entry.ListNode)
                 continue;
             for (int32_t j = 0; j < list.GetChildCount(); ++j)
-            {
-                const CTaScriptTreeNode& object = *list.GetChild(j);
-                if (object.GetIdentifier() != id->*entry.ObjectNode)
-                    continue;
-                STaMovable movable;
-                movable.Name = object.GetAttributeValueAsString(id->*entry.NameAttribute);
-                movable.Kind = entry.Kind;
-                m_aMovables.Add(movable);
-            }
+                TaGameFileCreatorDetail::AddMovable(*list.GetChild(j), entry, m_aMovables);
             break;
         }
     }

@@ -99,8 +99,10 @@ public:
     static int32_t Run(int32_t argc, const char* const* argv,
                        int64_t budgetLimit = CTaTemplateBudget::DEFAULT_LIMIT);
 
-    // Records the objects of the five object lists of a level, in level order.
-    // False when root is not a "level" node.
+    // Records the objects of the five object lists of a level, in level order,
+    // and those of its "object_list" (the current form, all kinds in one list)
+    // whose node is one of the five object nodes. False when root is not a
+    // "level" node.
     bool ReadLevel(const CTaScriptTreeNode& root);
     // Prints "Movable (<kind name>) name = '<name>'" per object.
     void PrintMovables() const;
