@@ -139,6 +139,10 @@ TEST_F(LightingEffectTest, SSAOChainRunsItsFourStepsInOrderAndKeepsItsFirstQuad)
     ssao.SetRadius(1.0f / 30.0f);
     ssao.SetFalloff(1.0f / 3.0f);
     CTaCamera first = MakeCamera(1.0f, 40000.0f);
+    // The quad is the process's: built by the first chain run in it (this
+    // one, unless another test of the program ran a chain before).
+    const float builtFar = CTaFullScreenEffectSSAO::GetScreenQuad().Vertices[3].TexCoord[1];
+    const float quadFar = builtFar != 0.0f ? builtFar : 40000.0f;
     ClearLog();
     ssao.RenderSSAO(&first);
     const std::vector<std::string> steps =
@@ -162,7 +166,7 @@ TEST_F(LightingEffectTest, SSAOChainRunsItsFourStepsInOrderAndKeepsItsFirstQuad)
     EXPECT_NEAR(1.0f / 30.0f, ParameterValue(shader, "fRadius", 1)[0], 1e-7f);
     EXPECT_NEAR(1.0f / 3.0f, ParameterValue(shader, "fFalloff", 1)[0], 1e-7f);
     const SScreenQuad quad = CTaFullScreenEffectSSAO::GetScreenQuad();
-    EXPECT_EQ(40000.0f, quad.Vertices[3].TexCoord[1]);
+    EXPECT_EQ(quadFar, quad.Vertices[3].TexCoord[1]);
     EXPECT_EQ(-1.0f, quad.Vertices[1].Position[0]);
     EXPECT_EQ(-1.0f, quad.Vertices[1].Position[1]);
     EXPECT_EQ(0.0f, quad.Vertices[1].Position[2]);
@@ -173,7 +177,7 @@ TEST_F(LightingEffectTest, SSAOChainRunsItsFourStepsInOrderAndKeepsItsFirstQuad)
     const std::vector<float> ab = ParameterValue(shader, "vZNearFarAB", 4);
     EXPECT_EQ(2.0f, ab[0]);
     EXPECT_EQ(100.0f, ab[1]);
-    EXPECT_EQ(40000.0f, CTaFullScreenEffectSSAO::GetScreenQuad().Vertices[0].TexCoord[1]);
+    EXPECT_EQ(quadFar, CTaFullScreenEffectSSAO::GetScreenQuad().Vertices[0].TexCoord[1]);
 
     // Without a camera nothing happens.
     ClearLog();
