@@ -21,6 +21,15 @@ inline double TaBenchThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The CPU seconds of this thread that running `work` once takes.
+template <class TWork>
+double TaBenchCpuSecondsOf(const TWork& work)
+{
+    const double start = TaBenchThreadCpuSeconds();
+    work();
+    return TaBenchThreadCpuSeconds() - start;
+}
+
 inline double TaBenchMedian(std::vector<double> values)
 {
     if (values.empty())

@@ -247,15 +247,9 @@ struct SBothSides
     void UseDriver() { eglMakeCurrent(DriverDisplay, DriverDraw, DriverRead, DriverContext); }
 };
 
-// One side timed in CPU seconds of this thread: the software rasteriser runs
-// on the calling thread (LP_NUM_THREADS=0), so its work is inside.
-template <class TWork>
-double Timed(const TWork& work)
-{
-    const double start = TaBenchThreadCpuSeconds();
-    work();
-    return TaBenchThreadCpuSeconds() - start;
-}
+// Each side is timed in CPU seconds of this thread (TaBenchCpuSecondsOf):
+// the software rasteriser runs on the calling thread (LP_NUM_THREADS=0), so
+// its work is inside.
 
 void ReportPair(benchmark::State& state, const std::vector<double>& driver, const std::vector<double>& raw)
 {
@@ -279,9 +273,9 @@ void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
     std::vector<double> driverTimes, rawTimes;
     for (auto _ : state)
     {
-        const double driver = Timed([&] { DriverSmallDraws(d, declaration, vertices); });
+        const double driver = TaBenchCpuSecondsOf([&] { DriverSmallDraws(d, declaration, vertices); });
         both.UseRaw();
-        const double raw = Timed([&] {
+        const double raw = TaBenchCpuSecondsOf([&] {
             for (uint32_t q = 0; q < kSmallDraws; ++q)
             {
                 g.Upload(&vertices[4 * q], 4 * sizeof(SVertex));
@@ -326,14 +320,14 @@ void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
     bool samePixels = true;
     for (auto _ : state)
     {
-        const double ours = Timed([&] {
+        const double ours = TaBenchCpuSecondsOf([&] {
             driver->DrawScreenQuad(quads.data(), int(quads.size()), d.Shader);
             d.ReadBack();
         });
         both.UseRaw();
-        const double raw = Timed([&] { RawQuads(g, vertices, indices); });
+        const double raw = TaBenchCpuSecondsOf([&] { RawQuads(g, vertices, indices); });
         const bool sameAsRaw = d.SamePixels(g);
-        const double rawMoved = Timed([&] { RawQuads(g, moved, indices); });
+        const double rawMoved = TaBenchCpuSecondsOf([&] { RawQuads(g, moved, indices); });
         both.UseDriver();
         samePixels = samePixels && sameAsRaw && d.SamePixels(g);
         driverTimes.push_back(ours);

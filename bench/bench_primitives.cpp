@@ -184,14 +184,14 @@ void BM_BatchesVsPlainLoop(benchmark::State& state)
     std::vector<double> batchTimes, plainTimes;
     for (auto _ : state)
     {
-        double start = TaBenchThreadCpuSeconds();
-        batches();
-        benchmark::DoNotOptimize(batches.lines.GetVertices());
-        const double batch = TaBenchThreadCpuSeconds() - start;
-        start = TaBenchThreadCpuSeconds();
-        plain();
-        benchmark::DoNotOptimize(plain.lines.data());
-        const double loop = TaBenchThreadCpuSeconds() - start;
+        const double batch = TaBenchCpuSecondsOf([&] {
+            batches();
+            benchmark::DoNotOptimize(batches.lines.GetVertices());
+        });
+        const double loop = TaBenchCpuSecondsOf([&] {
+            plain();
+            benchmark::DoNotOptimize(plain.lines.data());
+        });
         batchTimes.push_back(batch);
         plainTimes.push_back(loop);
         state.SetIterationTime(batch + loop);

@@ -261,36 +261,28 @@ void BM_SmlLoadVsTinyXml(benchmark::State& state)
 {
     SBenchFixture& fixture = Fixture(state);
     CTaScriptTreeSerializerSML sml;
-    std::vector<double> loads;
-    std::vector<double> loadsCpu;
-    std::vector<double> parses;
-    std::vector<double> parsesCpu;
+    STaBenchTimes loads;
+    STaBenchTimes parses;
     for (auto _ : state)
     {
         CTaScriptTree tree;
-        double cpu = TaBenchThreadCpuSeconds();
-        auto start = std::chrono::steady_clock::now();
-        if (!sml.Load(tree, fixture.SmlPath))
+        bool loaded = false;
+        TaBenchTime(loads, [&] { loaded = sml.Load(tree, fixture.SmlPath); });
+        if (!loaded)
             state.SkipWithError("SML load failed");
-        loads.push_back(TaBenchSeconds(start));
-        loadsCpu.push_back(TaBenchThreadCpuSeconds() - cpu);
         tree.Empty();
 
         TiXmlDocument* document = new TiXmlDocument();
-        cpu = TaBenchThreadCpuSeconds();
-        start = std::chrono::steady_clock::now();
-        document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-        parses.push_back(TaBenchSeconds(start));
-        parsesCpu.push_back(TaBenchThreadCpuSeconds() - cpu);
+        TaBenchTime(parses, [&] { document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN); });
         if (document->Error())
             state.SkipWithError("TinyXML parse failed");
         delete document;
-        state.SetIterationTime(loads.back() + parses.back());
+        state.SetIterationTime(loads.wall.back() + parses.wall.back());
     }
-    const double load = TaBenchMedian(loads);
-    const double loadCpu = TaBenchMedian(loadsCpu);
-    const double parse = TaBenchMedian(parses);
-    const double parseCpu = TaBenchMedian(parsesCpu);
+    const double load = TaBenchMedian(loads.wall);
+    const double loadCpu = TaBenchMedian(loads.cpu);
+    const double parse = TaBenchMedian(parses.wall);
+    const double parseCpu = TaBenchMedian(parses.cpu);
     state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
     state.counters["sml_ms"] = load * 1e3;
     state.counters["tinyxml_ms"] = parse * 1e3;

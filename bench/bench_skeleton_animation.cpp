@@ -293,17 +293,17 @@ void BM_PlayerVsSteppingLoop(benchmark::State& state)
     for (auto _ : state)
     {
         player.Play(true);
-        double start = TaBenchThreadCpuSeconds();
-        for (int frame = 0; frame < kStepFrames; ++frame)
-            player.Update(kFrameTime);
-        const double playerSeconds = TaBenchThreadCpuSeconds() - start;
+        const double playerSeconds = TaBenchCpuSecondsOf([&] {
+            for (int frame = 0; frame < kStepFrames; ++frame)
+                player.Update(kFrameTime);
+        });
         benchmark::DoNotOptimize(player.GetBonePosition(kStepBones - 1).x);
 
         loop.Start();
-        start = TaBenchThreadCpuSeconds();
-        for (int frame = 0; frame < kStepFrames; ++frame)
-            loop.Frame(kFrameTime);
-        const double loopSeconds = TaBenchThreadCpuSeconds() - start;
+        const double loopSeconds = TaBenchCpuSecondsOf([&] {
+            for (int frame = 0; frame < kStepFrames; ++frame)
+                loop.Frame(kFrameTime);
+        });
         benchmark::DoNotOptimize(loop.positions[kStepBones - 1].x);
 
         players.push_back(playerSeconds);
