@@ -41,6 +41,14 @@ public:
     // The current key byte: true while the key is held. False for a number
     // outside 0 to 93.
     bool IsPressed(EKey key) const { return key >= 0 && key < KEY_COUNT && m_currentKeys[key] != 0; }
+    // Sets the current key byte: the key counts as held (or not) until the
+    // next Update reads the back-end's table again. Nothing for a number
+    // outside 0 to 93.
+    void SetPressed(EKey key, bool pressed)
+    {
+        if (key >= 0 && key < KEY_COUNT)
+            m_currentKeys[key] = pressed ? 1 : 0;
+    }
     // Held now and not one frame earlier.
     bool IsJustPressed(EKey key) const
     {

@@ -1,5 +1,7 @@
 #include "objects/TaLight.h"
 
+#include "objects/TaCameraManager.h"
+
 int CTaLightManager::TileIndex(int column, int row)
 {
     if (column < 0 || column >= TILE_COLUMNS || row < 0 || row >= TILE_ROWS)
@@ -49,3 +51,5 @@ void CTaLightManager::ClearVisibleLights()
         tile.DiffuseAttFar.SetCount(0);
     }
 }
+
+void CTaLightManager::Update(float) { m_pBinningCamera = CTaCameraManager::GetInstance()->GetCurrentCamera(); }

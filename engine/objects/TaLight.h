@@ -15,6 +15,7 @@
 #include "math/TaMatrix44.h"
 #include "math/TaVector4.h"
 
+class CTaCamera;
 class CTaObject;
 
 class CTaLightManager : public CTaSingleton<CTaLightManager>
@@ -44,6 +45,13 @@ public:
     // Empties every tile.
     void ClearVisibleLights();
 
+    // The frame's binning, for the camera manager's current camera. No
+    // lights are managed yet: it only takes that camera as the one the tiles
+    // are binned for.
+    void Update(float elapsed);
+    // The current camera of the last Update (null before the first).
+    const CTaCamera* GetBinningCamera() const { return m_pBinningCamera; }
+
 private:
     CTaLightManager() = default;
 
@@ -56,4 +64,5 @@ private:
     static int TileIndex(int column, int row);
 
     STile m_tiles[TILE_ROWS * TILE_COLUMNS];
+    const CTaCamera* m_pBinningCamera = nullptr;
 };

@@ -36,6 +36,8 @@ public:
 
     // The result after RenderSSAO or ClearSSAO.
     CTaRenderTexture& GetSSAOTexture() { return *m_pSSAOTexture; }
+    // The same, null before Initialize and after Release.
+    CTaRenderTexture* GetSSAORenderTexture() const { return m_pSSAOTexture; }
     CTaRenderTexture* GetDownscaledDepthTexture() const { return m_pDownscaledDepth; }
     CTaRenderTexture* GetBlurTexture() const { return m_pBlurTexture; }
 

@@ -164,7 +164,9 @@ private:
     bool m_bSilhouette = false;
     CTaRGBA<float> m_silhouetteConstant = CTaRGBA<float>(1.0f, 0.0f, 0.0f, 0.0f);
     CTaRGBA<float> m_silhouetteColor = CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f);
-    CTaRGBA<float> m_modulateColor = CTaRGBA<float>(0.0f, 0.0f, 0.0f, 0.0f);
+    // White: the entity effects multiply the whole picture by it, so an
+    // object nobody tinted draws in its own colours (not black and clear).
+    CTaRGBA<float> m_modulateColor = CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f);
     CTaRGBA<float> m_saturateColor = CTaRGBA<float>(0.0f, 0.0f, 0.0f, 0.0f);
     CTaRGBA<float> m_selfIllumColor = CTaRGBA<float>(0.0f, 0.0f, 0.0f, 0.0f);
 };

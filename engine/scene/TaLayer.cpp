@@ -9,11 +9,14 @@
 #include "objects/TaCameraManager.h"
 #include "objects/TaEntity2.h"
 #include "objects/TaEntity3.h"
+#include "objects/TaLight.h"
 #include "objects/TaRuler.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriver.h"
+#include "render/TaLightPrePassRenderer.h"
 #include "render/TaShadowRenderer.h"
 #include "render/TaStandardRenderer.h"
+#include "scene/TaGlobalSettings.h"
 #include "scene/TaPickIdRegistry.h"
 
 #include <cfloat>
@@ -377,4 +380,41 @@ void CTaLayer::RenderColliders()
 {
     for (CTaEntity3* entity : m_defaultQueue)
         entity->RenderColliders();
+}
+
+void CTaLayer::RenderAllWithCamera(CTaCamera* camera, CTaLightPrePassRenderer& renderer)
+{
+    CTaCameraManager* cameras = CTaCameraManager::GetInstance();
+    CTaLightManager* lights = CTaLightManager::GetInstance();
+    CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+    CTaCamera* rendererCamera = renderer.GetCamera();
+    CTaCamera* currentCamera = cameras->GetCurrentCamera();
+    cameras->SetCurrentCamera(camera);
+    lights->Update(0.0f);
+    renderer.SetCamera(camera);
+    renderer.Clear();
+
+    renderer.DisableFXAA();
+    renderer.DisableSSAO();
+    renderer.SetClearColor(CTaRGBA<float>(0.0f, 0.0f, 0.0f, 0.0f));
+
+    const CTaRGBA<float> ambient = settings->GetAmbientColor();
+    const CTaRGBA<float> sunColour = settings->GetDirectionalLightColor();
+    const CTaVector3 sunVector = settings->GetDirectionalLightVector();
+    settings->SetAmbientColor(CTaRGBA<float>(0.0f, 0.0f, 0.0f, 1.0f));
+    settings->SetDirectionalLightColor(CTaRGBA<float>(0.5f, 0.5f, 0.5f, 1.0f));
+    settings->SetDirectionalLightVector(CTaVector3(0.0f, 0.0f, -1.0f));
+
+    for (CTaLayerObject* object : m_aKinds[e_list_entity3])
+        renderer.AddEntity(static_cast<CTaEntity3*>(object));
+    renderer.Render();
+
+    renderer.EnableFXAA();
+    renderer.EnableSSAO();
+    renderer.SetCamera(rendererCamera);
+    cameras->SetCurrentCamera(currentCamera);
+    lights->Update(0.0f);
+    settings->SetAmbientColor(ambient);
+    settings->SetDirectionalLightColor(sunColour);
+    settings->SetDirectionalLightVector(sunVector);
 }

@@ -42,6 +42,7 @@ class CTaDummySphere;
 class CTaEntity2;
 class CTaEntity3;
 class CTaLight;
+class CTaLightPrePassRenderer;
 class CTaParticleSystemInstance;
 class CTaRuler;
 class CTaSpline2;
@@ -192,6 +193,13 @@ public:
     void RenderHeatHaze(CTaRenderer3D& renderer);
     // The colliders of every entity of the default queue.
     void RenderColliders();
+    // Draws every 3D entity of the layer, shown or not, through `camera` with
+    // neutral lighting (no ambient, a grey sun straight down the z axis),
+    // without anti-aliasing or ambient occlusion, on a clear colour of
+    // (0, 0, 0, 0). The renderer's and the camera manager's cameras, the
+    // light binning and the three light settings are put back afterwards;
+    // anti-aliasing and occlusion are left on, the clear colour as set.
+    void RenderAllWithCamera(CTaCamera* camera, CTaLightPrePassRenderer& renderer);
 
     // Draws the layer's shown 2D objects into the pick buffer, in list order,
     // each in its pick id's colour, with blending off: rulers draw their pick

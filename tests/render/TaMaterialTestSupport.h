@@ -57,6 +57,7 @@ inline std::string EffectText(const std::string& declarations, const std::vector
 class CTestSceneRenderer : public CTaLightPrePassRenderer
 {
 public:
+    CTestSceneRenderer() : CTaLightPrePassRenderer(CTaDisplayOptions()) {}
     void Set(CTaRenderTexture* gBuffer, ITaGpuTexture* light)
     {
         m_pGBuffer = gBuffer;
