@@ -89,12 +89,6 @@ void CTaLightPrePassRenderer::Initialize(CTaRenderTexture* texture)
         }
     }
 
-    struct SReserve
-    {
-        int type;
-        ETechnique technique;
-        int capacity;
-    };
     static const SReserve reserves[] = {
         {CTaMaterial::e_material_type_standard, e_technique_rigid, 512},
         {CTaMaterial::e_material_type_standard, e_technique_skinned, 16},
@@ -105,16 +99,7 @@ void CTaLightPrePassRenderer::Initialize(CTaRenderTexture* texture)
         {TYPE_RENDER_IF_OCCLUDED, e_technique_rigid, 16},
         {TYPE_RENDER_IF_OCCLUDED, e_technique_skinned, 128},
     };
-    for (const SReserve& reserve : reserves)
-    {
-        CTaArray<CTaStandardRenderElement>& array = GetElementArray(reserve.type, reserve.technique);
-        if (array.GetCapacity() < reserve.capacity)
-        {
-            array.Deallocate();
-            array.SetCount(reserve.capacity);
-        }
-        array.SetCount(0);
-    }
+    Reserve(reserves, int(sizeof(reserves) / sizeof(reserves[0])));
 }
 
 void CTaLightPrePassRenderer::Release()

@@ -30,12 +30,6 @@ void CTaShadowRenderer::Initialize(int size)
     map->CreateTexture(CTaRenderTexture::e_target_color0, size, size, e_surface_pixel_format_r32f);
     map->CreateTarget(CTaRenderTexture::e_target_depth_stencil, size, size, e_surface_pixel_format_depth24s8,
                       e_surface_msaa_none);
-    struct SReserve
-    {
-        int type;
-        ETechnique technique;
-        int capacity;
-    };
     static const SReserve reserves[] = {
         {CTaMaterial::e_material_type_standard, e_technique_rigid, 1024},
         {CTaMaterial::e_material_type_standard, e_technique_skinned, 64},
@@ -44,16 +38,7 @@ void CTaShadowRenderer::Initialize(int size)
         {CTaMaterial::e_material_type_extended, e_technique_rigid, 512},
         {CTaMaterial::e_material_type_extended, e_technique_skinned, 128},
     };
-    for (const SReserve& reserve : reserves)
-    {
-        CTaArray<CTaStandardRenderElement>& array = GetElementArray(reserve.type, reserve.technique);
-        if (array.GetCapacity() < reserve.capacity)
-        {
-            array.Deallocate();
-            array.SetCount(reserve.capacity);
-        }
-        array.SetCount(0);
-    }
+    Reserve(reserves, int(sizeof(reserves) / sizeof(reserves[0])));
 }
 
 void CTaShadowRenderer::Release()

@@ -100,6 +100,20 @@ void CTaStandardRenderer::Clear()
             array.SetCount(0);
 }
 
+void CTaStandardRenderer::Reserve(const SReserve* reserves, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        CTaArray<CTaStandardRenderElement>& array = GetElementArray(reserves[i].type, reserves[i].technique);
+        if (array.GetCapacity() < reserves[i].capacity)
+        {
+            array.Deallocate();
+            array.SetCount(reserves[i].capacity);
+        }
+        array.SetCount(0);
+    }
+}
+
 void CTaStandardRenderer::Deallocate()
 {
     for (auto& arrays : m_aArrays)

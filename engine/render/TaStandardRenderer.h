@@ -75,6 +75,16 @@ public:
     static CTaMaterial* MainMaterialOf(const CTaStandardRenderElement& element);
 
 protected:
+    // A capacity an array is given ahead of the first frame.
+    struct SReserve
+    {
+        int type;
+        ETechnique technique;
+        int capacity;
+    };
+    // Grows each listed array to at least its capacity and empties it.
+    void Reserve(const SReserve* reserves, int count);
+
     // The element for sub-mesh instance `index` of the entity, with the
     // override list and the technique kind the two renderers share.
     static CTaStandardRenderElement MakeElement(CTaEntity3* entity, int index, CTaMaterialOverrideParametersList* list,

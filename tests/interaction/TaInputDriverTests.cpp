@@ -493,4 +493,24 @@ TEST_F(InputDriverScripted, NumbersOutsideTheDevicesActOnNothing)
     }
 }
 
+// A key held by hand counts until the next read of the back-end's table;
+// numbers outside the keys are ignored.
+TEST_F(InputDriverScripted, KeyHeldByHandLastsUntilTheNextRead)
+{
+    CTaInputDeviceKeyboard* keyboard = Keyboard();
+    const CTaInputDeviceKeyboard::EKey f8 = CTaInputDeviceKeyboard::EKey(67);
+    keyboard->SetPressed(f8, true);
+    keyboard->SetPressed(CTaInputDeviceKeyboard::EKey(-1), true);
+    keyboard->SetPressed(CTaInputDeviceKeyboard::KEY_COUNT, true);
+    EXPECT_TRUE(keyboard->IsPressed(f8));
+    m_driver->Update(kFrame);  // the table holds F8 up
+    EXPECT_FALSE(keyboard->IsPressed(f8));
+    m_backend.SetKey(CTaInputDeviceKeyboard::GetScanCode(f8), true);
+    m_driver->Update(kFrame);
+    EXPECT_TRUE(keyboard->IsPressed(f8));
+    keyboard->SetPressed(f8, false);
+    EXPECT_FALSE(keyboard->IsPressed(f8));
+    m_backend.SetKey(CTaInputDeviceKeyboard::GetScanCode(f8), false);
+}
+
 }  // namespace input_driver_tests
