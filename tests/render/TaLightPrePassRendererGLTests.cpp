@@ -1,11 +1,16 @@
 // The light pre-pass renderer on llvmpipe with the sample's entity effects:
 // an entity marked "Render if Occluded" is drawn again, in its unlit
 // occluded form, exactly where an occluder in front of it covers it, and
-// nowhere a "Not an Occluder" wall or a wall behind it lies; and quads under
-// the sun match a CPU ray cast of docs/shading.md, with light pre-pass
-// lighting on and with the direct effects. Without its context the test fails.
+// nowhere a "Not an Occluder" wall or a wall behind it lies; quads under the
+// sun, and a textured plane with boxes casting shadows, match a CPU ray cast
+// of docs/shading.md, with light pre-pass lighting on and with the direct
+// effects; ambient occlusion darkens only where the numpy evaluation of the
+// occlusion chain over the ray-cast depth finds occluders. Without its
+// context the test fails.
+#include <algorithm>
 #include <cmath>
 
+#include "render/TaFullScreenEffectTestSupport.h"
 #include "render/TaLightPrePassTestSupport.h"
 
 using namespace ta_lpp_test;
@@ -214,6 +219,414 @@ TEST_F(LightPrePassGL, QuadsUnderTheSunMatchTheRayCast)
         EXPECT_LE(worst, 2);
         TearDown();
     }
+}
+
+// ---- A textured plane and two boxes under a tilted sun, with shadows ----
+
+struct SVec
+{
+    float x, y, z;
+};
+SVec operator+(SVec a, SVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+SVec operator-(SVec a, SVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+SVec operator*(SVec a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+float Dot(SVec a, SVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+SVec Cross(SVec a, SVec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+SVec Normalize(SVec a) { return a * (1.0f / std::sqrt(Dot(a, a))); }
+
+// An orthographic camera looking along `forward` from `eye`: x and y within
+// ±half, depth (t − near) / (far − near) along the view.
+struct SOrtho
+{
+    SVec eye, right, up, forward;
+    float half, zNear, zFar;
+
+    static SOrtho Make(SVec forward, float distance, float half, float zNear, float zFar)
+    {
+        SOrtho o;
+        o.forward = Normalize(forward);
+        o.right = Normalize(Cross(o.forward, {0, 0, 1}));
+        o.up = Cross(o.right, o.forward);
+        o.eye = o.forward * -distance;
+        o.half = half;
+        o.zNear = zNear;
+        o.zFar = zFar;
+        return o;
+    }
+    void Apply(CTaCamera& camera, int size) const
+    {
+        CTaMatrix44 view(1);
+        const SVec axes[3] = {right, up, forward};
+        for (int c = 0; c < 3; ++c)
+        {
+            view(0, c) = c == 0 ? right.x : c == 1 ? up.x : forward.x;
+            view(1, c) = c == 0 ? right.y : c == 1 ? up.y : forward.y;
+            view(2, c) = c == 0 ? right.z : c == 1 ? up.z : forward.z;
+            view(3, c) = -Dot(eye, axes[c]);
+        }
+        CTaMatrix44 projection(1);
+        projection(0, 0) = 1.0f / half;
+        projection(1, 1) = 1.0f / half;
+        projection(2, 2) = 1.0f / (zFar - zNear);
+        projection(3, 2) = -zNear / (zFar - zNear);
+        camera.SetZNear(zNear);
+        camera.SetZFar(zFar);
+        camera.SetViewMatrix(view);
+        camera.SetProjectionMatrix(projection);
+        camera.SetViewport(float(size), float(size));
+        camera.Update();
+    }
+};
+
+struct SBox
+{
+    SVec lo, hi;
+    uint32_t colour;
+    // Entry distance along the ray and the face's normal; false when missed.
+    bool Hit(SVec origin, SVec direction, float& t, SVec& normal) const
+    {
+        float enter = -1e30f, exit = 1e30f;
+        const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
+        const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (std::fabs(d[axis]) < 1e-9f)
+            {
+                if (o[axis] < l[axis] || o[axis] > h[axis])
+                    return false;
+                continue;
+            }
+            float t0 = (l[axis] - o[axis]) / d[axis], t1 = (h[axis] - o[axis]) / d[axis];
+            const float sign = t0 < t1 ? -1.0f : 1.0f;
+            if (t0 > t1)
+                std::swap(t0, t1);
+            if (t0 > enter)
+            {
+                enter = t0;
+                normal = {axis == 0 ? sign : 0.0f, axis == 1 ? sign : 0.0f, axis == 2 ? sign : 0.0f};
+            }
+            exit = std::min(exit, t1);
+        }
+        t = enter;
+        return enter <= exit && exit > 0;
+    }
+};
+
+constexpr int kSceneSize = 128;
+constexpr float kPlaneHalf = 4.0f;
+const uint32_t kQuadrants[4] = {0xE0C080u, 0x80A0E0u, 0x60C060u, 0xC06060u};
+const SBox kBoxes[2] = {{{-2.0f, -0.5f, 0.0f}, {-0.5f, 1.0f, 1.5f}, 0xD04040u},
+                        {{0.75f, -2.0f, 0.0f}, {1.75f, 0.0f, 1.2f}, 0x4080D0u}};
+
+// What the ray cast finds at one pixel.
+struct SSample
+{
+    int key = 0;            // which surface (and plane quadrant); 0: nothing
+    bool shadowed = false;  // on a face turned to the sun, hidden from it
+    float depth = 1.0f;     // post-projection depth
+    float rgb[3] = {0, 0, 0};
+    float diffuse = 0.0f;   // N·L, 0 where turned away
+};
+
+class LightPrePassSceneGL : public LightPrePassGL
+{
+protected:
+    void Build()
+    {
+        std::vector<uint32_t> checker(64 * 64);
+        for (int row = 0; row < 64; ++row)
+            for (int column = 0; column < 64; ++column)
+                checker[size_t(row * 64 + column)] = 0xFF000000u | kQuadrants[(column >= 32) + 2 * (row >= 32)];
+        AddTexture("checker.tga", 64, 64, checker);
+        AddTexture("box0.tga", 0xFF000000u | kBoxes[0].colour);
+        AddTexture("box1.tga", 0xFF000000u | kBoxes[1].colour);
+
+        // The plane, texture coordinates (0, 0) at (−4, 4) and (1, 1) at (4, −4).
+        std::vector<STaSubMeshVertex> plane(4);
+        const float corners[4][2] = {{-kPlaneHalf, -kPlaneHalf}, {kPlaneHalf, -kPlaneHalf}, {-kPlaneHalf, kPlaneHalf},
+                                     {kPlaneHalf, kPlaneHalf}};
+        for (int v = 0; v < 4; ++v)
+            plane[size_t(v)] = {{corners[v][0], corners[v][1], 0.0f},
+                                {(corners[v][0] + kPlaneHalf) / (2 * kPlaneHalf),
+                                 (kPlaneHalf - corners[v][1]) / (2 * kPlaneHalf)},
+                                {0, 0, 0},
+                                {0, 0, 0},
+                                {0, 0, 1}};
+        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3}, Textured("checker.tga"))});
+
+        // The boxes' five faces, each wound both ways.
+        for (int b = 0; b < 2; ++b)
+        {
+            const SBox& box = kBoxes[b];
+            std::vector<STaSubMeshVertex> vertices;
+            std::vector<uint16_t> indices;
+            const SVec normals[5] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+            for (const SVec& n : normals)
+            {
+                // Two axes across the face.
+                const SVec a = n.z != 0 ? SVec{1, 0, 0} : SVec{0, 0, 1};
+                const SVec c = Cross(n, a);
+                const SVec centre = {(box.lo.x + box.hi.x) / 2 + n.x * (box.hi.x - box.lo.x) / 2,
+                                     (box.lo.y + box.hi.y) / 2 + n.y * (box.hi.y - box.lo.y) / 2,
+                                     (box.lo.z + box.hi.z) / 2 + n.z * (box.hi.z - box.lo.z) / 2};
+                const SVec extent = {(box.hi.x - box.lo.x) / 2, (box.hi.y - box.lo.y) / 2, (box.hi.z - box.lo.z) / 2};
+                const float ea = std::fabs(Dot(a, extent)), ec = std::fabs(Dot(c, extent));
+                const uint16_t base = uint16_t(vertices.size());
+                for (int corner = 0; corner < 4; ++corner)
+                {
+                    const SVec p = centre + a * ((corner & 1) ? ea : -ea) + c * ((corner & 2) ? ec : -ec);
+                    vertices.push_back({{p.x, p.y, p.z}, {0, 0}, {0, 0, 0}, {0, 0, 0}, {n.x, n.y, n.z}});
+                }
+                for (uint16_t i : {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3})
+                    indices.push_back(uint16_t(base + i));
+            }
+            Entity({SubMesh(vertices, indices, Textured(b == 0 ? "box0.tga" : "box1.tga"))});
+        }
+    }
+
+    // The ray cast of one pixel through the eye.
+    SSample Cast(int px, int py) const
+    {
+        const float X = (float(px) + 0.5f) / (kSceneSize / 2.0f) - 1.0f;
+        const float Y = 1.0f - (float(py) + 0.5f) / (kSceneSize / 2.0f);
+        const SVec origin = m_eye.eye + m_eye.right * (X * m_eye.half) + m_eye.up * (Y * m_eye.half);
+        const SVec direction = m_eye.forward;
+        SSample sample;
+        float nearest = 1e30f;
+        SVec normal = {0, 0, 0};
+        uint32_t albedo = 0;
+        // The plane.
+        const float tp = -origin.z / direction.z;
+        const SVec p = origin + direction * tp;
+        if (tp > 0 && std::fabs(p.x) <= kPlaneHalf && std::fabs(p.y) <= kPlaneHalf)
+        {
+            const float u = (p.x + kPlaneHalf) / (2 * kPlaneHalf), v = (kPlaneHalf - p.y) / (2 * kPlaneHalf);
+            const int quadrant = (u >= 0.5f) + 2 * (v >= 0.5f);
+            nearest = tp;
+            normal = {0, 0, 1};
+            albedo = kQuadrants[quadrant];
+            sample.key = 1 + quadrant;
+            // The texture wraps: its outer texels blend with the opposite side.
+            const float margin = 1.5f / 64.0f;
+            if (std::min(std::min(u, v), std::min(1.0f - u, 1.0f - v)) < margin)
+                sample.key += 5;
+        }
+        for (int b = 0; b < 2; ++b)
+        {
+            float t;
+            SVec n;
+            if (kBoxes[b].Hit(origin, direction, t, n) && t > 0 && t < nearest)
+            {
+                nearest = t;
+                normal = n;
+                albedo = kBoxes[b].colour;
+                sample.key = 10 + b * 10 + int(n.x + 1) * 3 + int(n.y + 1) + int(n.z) * 9;
+            }
+        }
+        if (!sample.key)
+            return sample;
+        sample.depth = (nearest - m_eye.zNear) / (m_eye.zFar - m_eye.zNear);
+        const SVec hit = origin + direction * nearest;
+        sample.diffuse = std::max(Dot(normal, m_toSun), 0.0f);
+        if (sample.diffuse > 0)
+            for (const SBox& box : kBoxes)
+            {
+                float t;
+                SVec n;
+                if (box.Hit(hit, m_toSun, t, n) && t > 1e-3f)
+                    sample.shadowed = true;
+            }
+        for (int c = 0; c < 3; ++c)
+            sample.rgb[c] = float((albedo >> (16 - 8 * c)) & 0xFF) / 255.0f;
+        return sample;
+    }
+
+    // The frame of the scene with the shadow map drawn first.
+    std::vector<uint32_t> DrawScene(const CTaDisplayOptions& options, bool ssao)
+    {
+        CTaShadowRenderer shadows;
+        shadows.Initialize(2048);
+        shadows.SetCamera(&m_light);
+        for (const std::unique_ptr<CTestEntity>& entity : m_entities)
+            shadows.AddEntity(entity.get());
+        shadows.Render();
+        CTaMaterialManager::GetInstance()->SetShadowRenderer(&shadows);
+
+        CTaLightPrePassRenderer renderer(options);
+        renderer.Initialize(m_pTarget);
+        if (!ssao)
+            renderer.DisableSSAO();
+        renderer.GetSSAOEffect().SetRadius(1.0f / 30.0f);
+        renderer.GetSSAOEffect().SetFalloff(1.0f / 3.0f);
+        renderer.SetSSAOIntensity(0.9f);
+        renderer.SetCamera(&m_camera);
+        renderer.SetClearColor(CTaRGBA<float>(0.0f, 0.0f, 0.0f, 0.0f));
+        CTaMaterialManager::GetInstance()->SetSceneRenderer(&renderer);
+        Frame(renderer);
+        CTaMaterialManager::GetInstance()->SetSceneRenderer(static_cast<CTaLightPrePassRenderer*>(nullptr));
+        CTaMaterialManager::GetInstance()->SetShadowRenderer(nullptr);
+        std::vector<uint32_t> pixels = ReadPixels(m_pTarget->GetD3DSurface(CTaRenderTexture::e_target_color0));
+        renderer.Release();
+        shadows.Release();
+        return pixels;
+    }
+
+    void StartScene(const CTaDisplayOptions& options)
+    {
+        StartLpp(TA_RENDER_BACKEND_OPENGL_HEADLESS,
+                 {{"lightprepass", ta_test_support::ReadFileText(SampleShaders() / "lightprepass.glfx")},
+                  {"ambientocclusion", ta_test_support::ReadFileText(SampleShaders() / "ambientocclusion.glfx")},
+                  {"fxaa", ta_test_support::ReadFileText(SampleShaders() / "fxaa.glfx")}},
+                 true, kSceneSize, kSceneSize, options);
+        if (HasFatalFailure())
+            return;
+        for (const char* name : {"_nomap_nrm.tga", "_nomap_black.tga", "_nomap_white.tga"})
+            AddTexture(name, name[7] == 'n' ? 0xFF8080FFu : name[7] == 'b' ? 0xFF000000u : 0xFFFFFFFFu);
+        m_pTarget = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
+        m_pTarget->CreateTexture(CTaRenderTexture::e_target_color0, kSceneSize, kSceneSize,
+                                 e_surface_pixel_format_argb8);
+        m_eye = SOrtho::Make({0.4f, 0.6f, -1.2f}, 10.0f, 3.5f, 1.0f, 21.0f);
+        m_eye.Apply(m_camera, kSceneSize);
+        const SVec sun = {0.9f, -0.45f, -1.0f};
+        m_toSun = Normalize(sun * -1.0f);
+        SOrtho::Make(sun, 12.0f, 6.0f, 1.0f, 25.0f).Apply(m_light, 2048);
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        settings->SetDirectionalLightVector(CTaVector3(sun.x, sun.y, sun.z));
+        settings->SetDirectionalLightColor(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f));
+        settings->SetAmbientColor(CTaRGBA<float>(0.15f, 0.15f, 0.15f, 1.0f));
+        CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
+        Build();
+        m_samples.clear();
+        for (int py = 0; py < kSceneSize; ++py)
+            for (int px = 0; px < kSceneSize; ++px)
+                m_samples.push_back(Cast(px, py));
+    }
+
+    // Within two pixels of a silhouette, a texture edge or a shadow boundary.
+    bool InBand(int px, int py) const
+    {
+        const SSample& centre = m_samples[size_t(py * kSceneSize + px)];
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = std::clamp(px + dx, 0, kSceneSize - 1), y = std::clamp(py + dy, 0, kSceneSize - 1);
+                const SSample& other = m_samples[size_t(y * kSceneSize + x)];
+                if (other.key != centre.key || other.shadowed != centre.shadowed)
+                    return true;
+            }
+        return false;
+    }
+    // The ray cast's colour channel (0 red, 1 green, 2 blue) in 0 to 255,
+    // with the light sum scaled by the occlusion factor.
+    int Expected(const SSample& sample, int channel, float occlusion = 1.0f) const
+    {
+        const float light = (sample.shadowed ? 0.0f : sample.diffuse) * occlusion + 0.15f;
+        return int(std::lround(std::min(sample.rgb[channel] * light, 1.0f) * 255.0f));
+    }
+
+    SOrtho m_eye;
+    SVec m_toSun = {0, 0, 1};
+    CTaCamera m_light{CTaIdentifier("global"), CTaIdentifier("lpp_sun"), false};
+    std::vector<SSample> m_samples;
+};
+
+TEST_F(LightPrePassSceneGL, TexturedPlaneAndBoxesMatchTheRayCast)
+{
+    std::vector<uint32_t> pictures[2];
+    for (bool lightPrePass : {true, false})
+    {
+        SCOPED_TRACE(lightPrePass ? "light pre-pass" : "direct");
+        CTaDisplayOptions options;
+        options.m_bLightPrePass = lightPrePass;
+        StartScene(options);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<uint32_t> pixels = DrawScene(options, false);
+        ASSERT_EQ(size_t(kSceneSize * kSceneSize), pixels.size());
+        int compared = 0, shadowed = 0, worst = 0, mismatches = 0;
+        for (int py = 0; py < kSceneSize; ++py)
+            for (int px = 0; px < kSceneSize; ++px)
+            {
+                if (InBand(px, py))
+                    continue;
+                const SSample& sample = m_samples[size_t(py * kSceneSize + px)];
+                const uint32_t got = pixels[size_t(py * kSceneSize + px)];
+                ++compared;
+                shadowed += sample.shadowed;
+                int error = std::abs(Channel(got, 24) - (sample.key ? 255 : 0));
+                for (int c = 0; c < 3; ++c)
+                    error = std::max(error, std::abs(Channel(got, 16 - 8 * c) - Expected(sample, c)));
+                worst = std::max(worst, error);
+                if (error > 2 && ++mismatches <= 10)
+                    ADD_FAILURE() << "pixel " << px << ", " << py << ": " << std::hex << got << std::dec
+                                  << " against " << Expected(sample, 0) << " " << Expected(sample, 1) << " "
+                                  << Expected(sample, 2) << (sample.shadowed ? " in shadow" : "");
+            }
+        EXPECT_EQ(0, mismatches);
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(compared, kSceneSize * kSceneSize / 2);
+        EXPECT_GT(shadowed, 300);  // the boxes' shadows are seen and compared
+        pictures[lightPrePass ? 0 : 1] = pixels;
+        TearDown();
+    }
+    // The two lightings give one picture.
+    int worst = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+            worst = std::max(worst, std::abs(Channel(pictures[0][i], shift) - Channel(pictures[1][i], shift)));
+    EXPECT_LE(worst, 2);
+}
+
+// Occlusion changes a pixel only where the occlusion chain, evaluated in
+// numpy over the ray-cast depth with the shipped kernel, finds occluders.
+TEST_F(LightPrePassSceneGL, OcclusionDarkensOnlyNearOccluders)
+{
+    StartScene(CTaDisplayOptions());
+    ASSERT_FALSE(HasFatalFailure());
+    unsigned width = 0, height = 0;
+    const std::vector<uint32_t> kernel = ta_render_test::ReadTga(ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga",
+                                                                 width, height);
+    ASSERT_EQ(16u, kernel.size());
+    AddTexture("_ssao_kernel.tga", 4, 4, kernel);
+    const std::vector<uint32_t> off = DrawScene(CTaDisplayOptions(), false);
+    const std::vector<uint32_t> on = DrawScene(CTaDisplayOptions(), true);
+    ASSERT_EQ(off.size(), on.size());
+
+    std::vector<float> depth;
+    for (const SSample& sample : m_samples)
+        depth.push_back(sample.depth);
+    auto bytes = [](const void* data, size_t size) {
+        return ta_test_support::Bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    };
+    ta_test_support::WriteFileBytes(m_Folder / "depth.raw", bytes(depth.data(), depth.size() * 4));
+    ta_test_support::WriteFileBytes(m_Folder / "kernel.raw", bytes(kernel.data(), kernel.size() * 4));
+    char radius[32], falloff[32];
+    snprintf(radius, sizeof(radius), "%.9g", double(1.0f / 30.0f));
+    snprintf(falloff, sizeof(falloff), "%.9g", double(1.0f / 3.0f));
+    ASSERT_TRUE(ta_render_test::RunReference(
+        "ssao_reference.py", {(m_Folder / "depth.raw").string(), (m_Folder / "kernel.raw").string(),
+                              (m_Folder / "ao.raw").string(), std::to_string(kSceneSize), std::to_string(kSceneSize),
+                              "1", "21", radius, falloff}));
+    const ta_test_support::Bytes ao = ta_test_support::ReadFileBytes(m_Folder / "ao.raw");
+    ASSERT_EQ(size_t(kSceneSize * kSceneSize / 4), ao.size());
+
+    int changed = 0, strayChanges = 0;
+    for (int py = 0; py < kSceneSize; ++py)
+        for (int px = 0; px < kSceneSize; ++px)
+        {
+            const size_t i = size_t(py * kSceneSize + px);
+            int difference = 0;
+            for (int shift : {0, 8, 16, 24})
+                difference = std::max(difference, std::abs(Channel(on[i], shift) - Channel(off[i], shift)));
+            if (difference <= 2)
+                continue;
+            ++changed;
+            const int open = ao[size_t(py / 2 * (kSceneSize / 2) + px / 2)];
+            if (open >= 254 && ++strayChanges <= 10)
+                ADD_FAILURE() << "pixel " << px << ", " << py << " darkened by " << difference
+                              << " where nothing occludes it";
+        }
+    EXPECT_EQ(0, strayChanges);
+    EXPECT_GT(changed, 500);  // around the boxes' feet
 }
 
 }  // namespace ta_lpp_gl_test
