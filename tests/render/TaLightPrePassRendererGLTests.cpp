@@ -259,9 +259,9 @@ struct SOrtho
         const SVec axes[3] = {right, up, forward};
         for (int c = 0; c < 3; ++c)
         {
-            view(0, c) = c == 0 ? right.x : c == 1 ? up.x : forward.x;
-            view(1, c) = c == 0 ? right.y : c == 1 ? up.y : forward.y;
-            view(2, c) = c == 0 ? right.z : c == 1 ? up.z : forward.z;
+            view(0, c) = axes[c].x;
+            view(1, c) = axes[c].y;
+            view(2, c) = axes[c].z;
             view(3, c) = -Dot(eye, axes[c]);
         }
         CTaMatrix44 projection(1);
@@ -583,8 +583,8 @@ TEST_F(LightPrePassSceneGL, OcclusionDarkensOnlyNearOccluders)
     StartScene(CTaDisplayOptions());
     ASSERT_FALSE(HasFatalFailure());
     unsigned width = 0, height = 0;
-    const std::vector<uint32_t> kernel = ta_render_test::ReadTga(ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga",
-                                                                 width, height);
+    const std::vector<uint32_t> kernel =
+        ta_render_test::ReadTga(ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga", width, height);
     ASSERT_EQ(16u, kernel.size());
     AddTexture("_ssao_kernel.tga", 4, 4, kernel);
     const std::vector<uint32_t> off = DrawScene(CTaDisplayOptions(), false);

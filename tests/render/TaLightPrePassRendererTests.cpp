@@ -84,7 +84,8 @@ std::string Section(const std::string& log, const std::string& name, int n = 0)
         const bool begin = line.rfind("BeginEvent", 0) == 0;
         if (depth == 0)
         {
-            if (begin && line.size() > name.size() && line.compare(line.size() - name.size() - 1, std::string::npos, " " + name) == 0 &&
+            const std::string tail = " " + name;
+            if (begin && line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0 &&
                 ++seen == n)
                 depth = 1;
             continue;
@@ -245,7 +246,10 @@ TEST_F(LightPrePassRecording, TechniqueVariants)
         auto begun = [](const std::string& text, const std::string& effect) {
             std::vector<std::string> techniques;
             for (const std::string& line : ta_render_test::Select(text, {("Effect " + effect + " Begin ").c_str()}))
-                techniques.push_back(line.substr(line.find(" Begin ") + 7, line.find(" flags") - line.find(" Begin ") - 7));
+            {
+                const size_t from = line.find(" Begin ") + 7;
+                techniques.push_back(line.substr(from, line.find(" flags") - from));
+            }
             return techniques;
         };
         using Names = std::vector<std::string>;
@@ -253,7 +257,8 @@ TEST_F(LightPrePassRecording, TechniqueVariants)
         const std::string occluded = Section(log, "R:RenderOccludedElementsInRenderTarget");
         EXPECT_EQ((Names{specular ? "DefaultTechnique14" : "DefaultTechnique6"}),
                   begun(final.substr(0, final.find("BeginEvent")), "entity_standard.fx"));
-        EXPECT_EQ((Names{specular ? "DefaultTechnique15" : "DefaultTechnique7"}), begun(occluded, "entity_extended.fx"));
+        EXPECT_EQ((Names{specular ? "DefaultTechnique15" : "DefaultTechnique7"}),
+                  begun(occluded, "entity_extended.fx"));
         // Silhouettes: the depth, then the colour.
         const std::string silhouette = specular ? "DefaultTechnique30" : "DefaultTechnique22";
         EXPECT_EQ((Names{silhouette, silhouette}), begun(Section(log, "R:Transparent", 1), "entity_standard.fx"));
@@ -361,7 +366,8 @@ TEST_F(LightPrePassRecording, InitializeReleaseAndSizes)
             ASSERT_NE(nullptr, gBuffer);
             EXPECT_EQ(gBuffer->GetTextureRef(CTaRenderTexture::e_target_color0), renderer.GetNormalTexture());
             EXPECT_EQ(gBuffer->GetTextureRef(CTaRenderTexture::e_target_color1), renderer.GetDepthTexture());
-            EXPECT_EQ(e_surface_pixel_format_r32f, gBuffer->GetTextureCreationData(CTaRenderTexture::e_target_color1).Format);
+            EXPECT_EQ(e_surface_pixel_format_r32f,
+                      gBuffer->GetTextureCreationData(CTaRenderTexture::e_target_color1).Format);
             EXPECT_EQ(e_surface_pixel_format_depth24s8,
                       gBuffer->GetSurfaceCreationData(CTaRenderTexture::e_target_depth_stencil).Format);
             EXPECT_EQ(gBuffer->GetD3DSurface(CTaRenderTexture::e_target_depth_stencil),
