@@ -480,8 +480,9 @@ protected:
                  true, kSceneSize, kSceneSize, options);
         if (HasFatalFailure())
             return;
-        for (const char* name : {"_nomap_nrm.tga", "_nomap_black.tga", "_nomap_white.tga"})
-            AddTexture(name, name[7] == 'n' ? 0xFF8080FFu : name[7] == 'b' ? 0xFF000000u : 0xFFFFFFFFu);
+        AddTexture("_nomap_nrm.tga", 0xFF8080FFu);
+        AddTexture("_nomap_black.tga", 0xFF000000u);
+        AddTexture("_nomap_white.tga", 0xFFFFFFFFu);
         m_pTarget = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
         m_pTarget->CreateTexture(CTaRenderTexture::e_target_color0, kSceneSize, kSceneSize,
                                  e_surface_pixel_format_argb8);
