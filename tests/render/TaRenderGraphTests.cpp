@@ -96,6 +96,26 @@ protected:
                 effect.push_back(line.substr(15));
         return effect;
     }
+    // A renderer node feeding a post-effect node connected to the final node.
+    struct SChain
+    {
+        CTaRenderGraphNodeRenderer* Source;
+        CTaRenderGraphNodePostEffect* Post;
+    };
+    static SChain AddChain(CTaRenderGraph& graph, CTaRenderer* renderer, CTaPostEffect* effect)
+    {
+        const SChain chain = {graph.CreateNodeRenderer(renderer), graph.CreateNodePostEffect(effect)};
+        graph.CreateEdge(chain.Source, chain.Post);
+        graph.CreateEdge(chain.Post, graph.GetLastNode());
+        return chain;
+    }
+    // A renderer node connected to the final node.
+    static CTaRenderGraphNodeRenderer* AddDirect(CTaRenderGraph& graph, CTaRenderer* renderer)
+    {
+        CTaRenderGraphNodeRenderer* node = graph.CreateNodeRenderer(renderer);
+        graph.CreateEdge(node, graph.GetLastNode());
+        return node;
+    }
     static size_t Count(const std::vector<std::string>& lines, const std::string& prefix)
     {
         size_t count = 0;
@@ -130,12 +150,10 @@ TEST_F(RenderGraph, APostEffectReadsItsRenderersTextureIntoTheMainTarget)
     CTestPostEffect effect;
     ASSERT_NE(nullptr, effect.GetEffect());
     CTaRenderGraph graph;
-    CTaRenderGraphNodeRenderer* directNode = graph.CreateNodeRenderer(&direct);
-    CTaRenderGraphNodeRenderer* sourceNode = graph.CreateNodeRenderer(&source);
-    CTaRenderGraphNodePostEffect* post = graph.CreateNodePostEffect(&effect);
-    graph.CreateEdge(directNode, graph.GetLastNode());
-    graph.CreateEdge(sourceNode, post);
-    graph.CreateEdge(post, graph.GetLastNode());
+    CTaRenderGraphNodeRenderer* directNode = AddDirect(graph, &direct);
+    const SChain chain = AddChain(graph, &source, &effect);
+    CTaRenderGraphNodeRenderer* sourceNode = chain.Source;
+    CTaRenderGraphNodePostEffect* post = chain.Post;
     graph.CreateResources();
 
     // Queue: the final node, then from its last input back to its first.
@@ -274,10 +292,7 @@ TEST_F(RenderGraph, APostEffectWithoutItsEffectDrawsNothing)
     EXPECT_EQ(nullptr, effect.GetEffect());
     CTestRenderer source("source", &m_calls);
     CTaRenderGraph graph;
-    CTaRenderGraphNodeRenderer* sourceNode = graph.CreateNodeRenderer(&source);
-    CTaRenderGraphNodePostEffect* post = graph.CreateNodePostEffect(&effect);
-    graph.CreateEdge(sourceNode, post);
-    graph.CreateEdge(post, graph.GetLastNode());
+    AddChain(graph, &source, &effect);
     graph.CreateResources();
     ClearLog();
     graph.Render();
@@ -352,14 +367,10 @@ TEST_F(RenderGraph, ResizeGivesEveryOwnedTextureTheNewSize)
     CTestPostEffect effectA;
     CTestPostEffect effectB;
     CTaRenderGraph graph;
-    CTaRenderGraphNodeRenderer* aNode = graph.CreateNodeRenderer(&a);
-    CTaRenderGraphNodeRenderer* bNode = graph.CreateNodeRenderer(&b);
-    CTaRenderGraphNodePostEffect* postA = graph.CreateNodePostEffect(&effectA);
-    CTaRenderGraphNodePostEffect* postB = graph.CreateNodePostEffect(&effectB);
-    graph.CreateEdge(aNode, postA);
-    graph.CreateEdge(bNode, postB);
-    graph.CreateEdge(postA, graph.GetLastNode());
-    graph.CreateEdge(postB, graph.GetLastNode());
+    const SChain chainA = AddChain(graph, &a, &effectA);
+    CTaRenderGraphNodeRenderer* aNode = chainA.Source;
+    CTaRenderGraphNodePostEffect* postA = chainA.Post;
+    CTaRenderGraphNodeRenderer* bNode = AddChain(graph, &b, &effectB).Source;
     graph.CreateResources();
     ASSERT_EQ(2, graph.GetOwnedTextureCount());
     const int managed = CTaRenderTextureManager::GetInstance()->GetCount();
@@ -392,10 +403,7 @@ TEST_F(RenderGraph, DestroyResourcesEmptiesTheGraphForANewBuild)
     CTestPostEffect effect;
     CTaRenderGraph graph;
     const int before = CTaRenderTextureManager::GetInstance()->GetCount();
-    CTaRenderGraphNodeRenderer* node = graph.CreateNodeRenderer(&first);
-    CTaRenderGraphNodePostEffect* post = graph.CreateNodePostEffect(&effect);
-    graph.CreateEdge(node, post);
-    graph.CreateEdge(post, graph.GetLastNode());
+    AddChain(graph, &first, &effect);
     graph.CreateResources();
     EXPECT_EQ(before + 1, CTaRenderTextureManager::GetInstance()->GetCount());
     m_calls.clear();
@@ -411,7 +419,7 @@ TEST_F(RenderGraph, DestroyResourcesEmptiesTheGraphForANewBuild)
 
     CTestRenderer second("second", &m_calls);
     m_calls.clear();
-    graph.CreateEdge(graph.CreateNodeRenderer(&second), graph.GetLastNode());
+    AddDirect(graph, &second);
     graph.CreateResources();
     EXPECT_EQ(2, graph.GetQueue().GetCount());
     EXPECT_EQ(1, graph.GetLastNode()->GetDependencies().GetCount());
@@ -506,12 +514,10 @@ TEST_F(RenderGraph, ADeviceResetRetargetsTheGraphBeforeTheNextFrame)
     CTestRenderer source("source", &m_calls);
     CTestPostEffect effect;
     CTaRenderGraph graph;
-    CTaRenderGraphNodeRenderer* directNode = graph.CreateNodeRenderer(&direct);
-    CTaRenderGraphNodeRenderer* sourceNode = graph.CreateNodeRenderer(&source);
-    CTaRenderGraphNodePostEffect* post = graph.CreateNodePostEffect(&effect);
-    graph.CreateEdge(directNode, graph.GetLastNode());
-    graph.CreateEdge(sourceNode, post);
-    graph.CreateEdge(post, graph.GetLastNode());
+    CTaRenderGraphNodeRenderer* directNode = AddDirect(graph, &direct);
+    const SChain chain = AddChain(graph, &source, &effect);
+    CTaRenderGraphNodeRenderer* sourceNode = chain.Source;
+    CTaRenderGraphNodePostEffect* post = chain.Post;
     graph.CreateResources();
     const uint32_t serial = CTaDisplayDriver::GetDeviceSerial();
     const uint32_t resets = CTaDisplayDriver::GetResetCount();
