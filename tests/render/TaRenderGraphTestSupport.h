@@ -83,7 +83,11 @@ protected:
     static constexpr unsigned kWidth = 64;
     static constexpr unsigned kHeight = 48;
 
-    void StartGraph() { StartWith(TA_RENDER_BACKEND_RECORDING, {{"post", PostEffectText()}}, false, kWidth, kHeight); }
+    void StartGraph(ETaRenderBackEnd backEnd = TA_RENDER_BACKEND_RECORDING,
+                    const std::vector<std::pair<std::string, std::string>>& effects = {{"post", PostEffectText()}})
+    {
+        StartWith(backEnd, effects, false, kWidth, kHeight);
+    }
 
     // The device log from BeginScene to EndScene, both excluded.
     static std::vector<std::string> SceneLines()
