@@ -209,7 +209,9 @@ TEST_F(ApplicationRender, TheThreeDCameraReachesRenderersManagerAndLayers)
         application.SetCamera3D(Camera3D());
         EXPECT_EQ(Camera3D(), application.GetCamera3D());
         if (scene3D)
+        {
             EXPECT_EQ(Camera3D(), application.Get3DNode()->GetCamera());
+        }
         EXPECT_EQ(Camera3D(), application.GetLightPrePassRenderer().GetCamera());
         CTaCameraManager* cameras = CTaCameraManager::GetInstance();
         EXPECT_EQ(Camera3D(), cameras->GetCurrentCamera());

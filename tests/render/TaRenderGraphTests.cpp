@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,7 +454,9 @@ TEST_F(RenderGraph, FortyNodesAndFortyEdgesKeepTheirAddresses)
                 nodes.push_back(graph.CreateNodePostEffect(&effect));
             else
             {
-                renderers.push_back(std::make_unique<CTestRenderer>("r" + std::to_string(i), &m_calls));
+                char name[16];
+                std::snprintf(name, sizeof(name), "r%d", i);
+                renderers.push_back(std::make_unique<CTestRenderer>(name, &m_calls));
                 nodes.push_back(graph.CreateNodeRenderer(renderers.back().get()));
             }
         }
