@@ -231,6 +231,7 @@ void CTaDisplayDriver::OnDeviceReset()
     if (m_pLine)
         m_pLine->OnResetDevice();
     TakeMainTargets();
+    ++s_uResetCount;
     SetCullModeCW();
 }
 

@@ -185,6 +185,10 @@ public:
     // every Initialize and Release, so an object that made something on a
     // device can tell whether that device is still the current one.
     static uint32_t GetDeviceSerial() { return s_uDeviceSerial; }
+    // Counts the successful resets of this process's devices: each makes the
+    // main render texture anew (possibly at the old one's address), so an
+    // object that keeps it compares this count, never the pointer.
+    static uint32_t GetResetCount() { return s_uResetCount; }
     // The wait of the recovery walk (100 ms) and of a pixel query (1 ms) go
     // through this function; tests put a counter in its place. Null restores
     // the real sleep.
@@ -334,5 +338,6 @@ private:
     uint16_t* m_pQuadIndices = nullptr;
 
     static inline uint32_t s_uDeviceSerial = 0;
+    static inline uint32_t s_uResetCount = 0;
     static inline void (*s_pSleep)(uint32_t) = nullptr;
 };

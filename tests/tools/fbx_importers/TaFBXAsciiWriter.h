@@ -3,7 +3,8 @@
 // the few records the importers read: models (meshes, skeleton limbs, nulls)
 // with their local translation, mesh geometry (control points, polygons,
 // normals and UVs by polygon corner, one material slot per polygon),
-// materials with a diffuse colour, and skins (one cluster per bone with its
+// materials with a diffuse colour, file textures connected to a material's
+// property, and skins (one cluster per bone with its
 // control points, weights and bind matrices).
 //
 // Ids are handed out from 1000 on; the text is built in memory by Text().
@@ -89,6 +90,23 @@ public:
         return material.Id;
     }
 
+    // A file texture connected to the material's property (e.g.
+    // "DiffuseColor"); the file name is written as both the absolute and the
+    // relative name, so a relative name is read next to the scene. Returns
+    // its id.
+    int64_t AddTexture(int64_t material, const std::string& property, const std::string& name,
+                       const std::string& fileName)
+    {
+        STexture texture;
+        texture.Id = NextId();
+        texture.Material = material;
+        texture.Property = property;
+        texture.Name = name;
+        texture.FileName = fileName;
+        m_textures.push_back(texture);
+        return texture.Id;
+    }
+
     // A cluster of the mesh model's skin (made on first use) linking the bone
     // model, bound with the mesh's and the bone's global positions.
     // TransformLink is the bone's bind matrix; Transform is written as the
@@ -154,6 +172,13 @@ public:
                 << "\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\"," << material.Diffuse.X << ","
                 << material.Diffuse.Y << "," << material.Diffuse.Z << "\n\t\t}\n\t}\n";
         }
+        for (const STexture& texture : m_textures)
+        {
+            out << "\tTexture: " << texture.Id << ", \"Texture::" << texture.Name << "\", \"\" {\n"
+                << "\t\tType: \"TextureVideoClip\"\n\t\tVersion: 202\n\t\tTextureName: \"Texture::" << texture.Name
+                << "\"\n\t\tMedia: \"Video::" << texture.Name << "\"\n\t\tFileName: \"" << texture.FileName
+                << "\"\n\t\tRelativeFilename: \"" << texture.FileName << "\"\n\t}\n";
+        }
         for (const SGeometry& geometry : m_geometries)
         {
             if (SkinIdOf(geometry.Model) != 0)
@@ -190,6 +215,8 @@ public:
         }
         for (const SMaterial& material : m_materials)
             out << "\tC: \"OO\"," << material.Id << "," << material.Model << "\n";
+        for (const STexture& texture : m_textures)
+            out << "\tC: \"OP\"," << texture.Id << "," << texture.Material << ", \"" << texture.Property << "\"\n";
         for (const SCluster& cluster : m_clusters)
         {
             out << "\tC: \"OO\"," << cluster.Id << "," << SkinIdOf(cluster.Mesh) << "\n";
@@ -231,6 +258,14 @@ private:
         int64_t Model = 0;
         std::string Name;
         SVector3 Diffuse;
+    };
+    struct STexture
+    {
+        int64_t Id = 0;
+        int64_t Material = 0;
+        std::string Property;
+        std::string Name;
+        std::string FileName;
     };
     struct SCluster
     {
@@ -344,6 +379,7 @@ private:
     std::vector<SAttribute> m_attributes;
     std::vector<SGeometry> m_geometries;
     std::vector<SMaterial> m_materials;
+    std::vector<STexture> m_textures;
     std::vector<SCluster> m_clusters;
     std::vector<std::pair<int64_t, int64_t>> m_skins; // mesh model, skin deformer
 };
