@@ -11,7 +11,7 @@
 
 CTaApplication::CTaApplication(const TTaString<char>& name, const TTaString<char>& genericResourcePath,
                                const TTaString<char>& resourcePath, const CTaDisplayOptions& options)
-    : m_sName(name)
+    : m_sName(name), m_lightPrePassRenderer(options)
 {
     CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
     settings->SetGenericResourcePath(genericResourcePath);

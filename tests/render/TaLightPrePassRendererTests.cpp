@@ -218,7 +218,9 @@ TEST_F(LightPrePassRecording, FrameEventsOverTheOptions)
             if (std::string(c.name) == "plain")
                 plainCopies = copies;
             if (c.ocean)
+            {
                 EXPECT_EQ(plainCopies + 1, copies);
+            }
             renderer.Release();
         }
         TearDown();

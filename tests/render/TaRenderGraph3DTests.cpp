@@ -68,7 +68,7 @@ protected:
     }
 
     CTaShadowRenderer m_shadow;
-    CTaLightPrePassRenderer m_scene;
+    CTaLightPrePassRenderer m_scene{CTaDisplayOptions()};
     CTaRenderer3D m_renderer3D;
     std::unique_ptr<CTaCamera> m_camera;
 };
