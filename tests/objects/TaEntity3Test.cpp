@@ -17,9 +17,20 @@
 #include "objects/TaMeshManager.h"
 #include "objects/TaMeshTestSupport.h"
 #include "objects/TaObjectsTestSupport.h"
+#include "objects/TaPrefab.h"
+#include "objects/TaPrefabManager.h"
+#include "objects/TaPrefabResource.h"
+#include "objects/TaSubMeshManager.h"
+#include "render/TaMaterialLibrary.h"
+#include "render/TaTexture.h"
+#include "scene/TaGlobalSettings.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
+#include "TaTemplates/TaScriptTreeConverter.h"
 #include "render/TaShader.h"
 #include "support/TaLogCatcher.h"
 #include "support/TaManualClock.h"
+#include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +54,8 @@ const char* const kEffect =
     "<effect>\n"
     "<parameter name='mWorldViewProjection' type='float4x4'/>\n"
     "<parameter name='SelfIllumColor2' type='float4'/>\n"
+    "<parameter name='DiffuseMap' type='texture'/>\n"
+    "<parameter name='NormalMap' type='texture'/>\n"
     "<attribute name='inPosition' usage='POSITION' type='float3'/>\n"
     "<program name='P'><vertex><![CDATA[void main() { gl_Position = vec4(inPosition, 1.0) * mWorldViewProjection; "
     "}]]></vertex><pixel><![CDATA[void main() { ta_Target0 = SelfIllumColor2; }]]></pixel></program>\n"
@@ -86,9 +99,10 @@ protected:
     // on the library's "skin" material, with the skeleton of `bones` bones
     // and the extra descriptor text.
     CTaMesh* RegisterMesh(const std::string& name, std::vector<CTaVector3> positions, int bones,
-                          const std::string& extra = "")
+                          const std::string& extra = "", const std::string& parameters = "")
     {
-        AddLibrary(name, ta_mesh_test::MaterialNode("skin", "rec.fx"));
+        AddLibrary(name, "<material name='skin' effect_file_name='rec.fx' current_technique='Solid'><parameter_list>" +
+                             parameters + "</parameter_list></material>");
         AddSubMesh(name + "_000", positions, bones);
         const fs::path path = m_folder / (name + ".mesh");
         SaveSml(Mesh(name, ta_mesh_test::SubMeshNode(name + "_000", "skin") + ta_mesh_test::Bones(bones) + extra),
@@ -553,6 +567,184 @@ TEST_F(Entity3Test, DynamicEntitiesLiveInNoPoolAndOnlyTheyAreDestroyed)
     Manager()->DestroyDynamicEntity(dynamic[1]);
     Manager()->DestroyDynamicEntity(dynamic[2]);
     EXPECT_EQ(Manager()->GetDynamicEntities().GetCount(), 0);
+}
+
+// ---- levels and prefabs ------------------------------------------------------------------
+
+class Entity3FilesTest : public Entity3Test
+{
+protected:
+    void SetUp() override
+    {
+        Entity3Test::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previousGeneric = Settings()->GetGenericResourcePath();
+        m_previousResource = Settings()->GetResourcePath();
+        fs::create_directories(m_folder / "Generic" / "Levels");
+        fs::create_directories(m_folder / "Generic" / "Resources" / "Prefab");
+        fs::create_directories(m_folder / "Compiled" / "Resources" / "Prefab");
+        Settings()->SetGenericResourcePath(Spell(m_folder / "Generic"));
+        Settings()->SetResourcePath(Spell(m_folder / "Compiled"));
+        CTaPrefabResourceManager::DeleteInstance();
+        CTaPrefabManager::GetInstance()->Initialize();
+        // Registered with the resource registry, where the level's preload
+        // looks: no folders, the textures are added below.
+        CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), CTaArray<TTaString<char>>());
+        CTaSubMeshManager::GetInstance()->Initialize("", "");
+        // Two textures, a shared one among them, on two meshes' materials.
+        for (const char* name : {"tex_b.tga", "tex_a.tga", "tex_c.tga"})
+        {
+            CTaTexture* texture = new CTaTexture(CTaIdentifier(name));
+            const uint32_t pixels[4] = {0xFF808080u, 0xFF808080u, 0xFF808080u, 0xFF808080u};
+            ASSERT_TRUE(texture->LoadFromMemory(2, 2, pixels));
+            CTaTextureManager::GetInstance()->AddObject(texture, name);
+        }
+        m_barrel = RegisterMesh("barrel", {CTaVector3(0, 0, 0)}, 0, "",
+                                "<parameter name='DiffuseMap' type='bitmap' file_name='tex_b.tga'/>"
+                                "<parameter name='NormalMap' type='bitmap' file_name='tex_a.tga'/>");
+        m_crate = RegisterMesh("crate", {CTaVector3(1, 0, 0)}, 0, "",
+                               "<parameter name='DiffuseMap' type='bitmap' file_name='tex_a.tga'/>");
+    }
+    void TearDown() override
+    {
+        CTaLayerManager::GetInstance()->Clear(Global());
+        Manager()->Clear(Global());
+        CTaPrefabManager::GetInstance()->Clear(Global());
+        CTaPrefabManager::GetInstance()->Release();
+        CTaPrefabResourceManager::GetInstance()->Release();
+        CTaPrefabResourceManager::DeleteInstance();
+        CTaLevelManager::GetInstance()->GetLevelArray().SetCount(0);
+        Settings()->SetGenericResourcePath(m_previousGeneric);
+        Settings()->SetResourcePath(m_previousResource);
+        CTaTextureManager::DeleteInstance();
+        Entity3Test::TearDown();
+    }
+    static CTaGlobalSettings* Settings() { return CTaGlobalSettings::GetInstance(); }
+    static TTaString<char> Spell(const fs::path& folder)
+    {
+        return TTaString<char>((ta_test_support::EngineSpelling(folder.string()) + "\\").c_str());
+    }
+    // The names of a preload list's entries in the file text, in order.
+    static std::vector<std::string> Entries(const std::string& text, const std::string& list, const std::string& entry)
+    {
+        std::vector<std::string> names;
+        const size_t begin = text.find("<" + list + ">");
+        const size_t end = text.find("</" + list + ">");
+        if (begin == std::string::npos || end == std::string::npos)
+            return names;
+        const std::string key = "<" + entry + " name=\"";
+        for (size_t at = text.find(key, begin); at != std::string::npos && at < end; at = text.find(key, at + 1))
+        {
+            const size_t from = at + key.size();
+            names.push_back(text.substr(from, text.find('"', from) - from));
+        }
+        return names;
+    }
+
+    CTaMesh* m_barrel = nullptr;
+    CTaMesh* m_crate = nullptr;
+    TTaString<char> m_previousGeneric;
+    TTaString<char> m_previousResource;
+};
+
+// A level of entities saves their meshes, sub-meshes and the textures of
+// their materials in the preload lists (sorted, once each), loads back, and
+// saves the same bytes again.
+TEST_F(Entity3FilesTest, ALevelPreloadsTheEntitiesResourcesAndLoadsBackEqual)
+{
+    NewEntity(m_crate, CTaVector3(1, 0, 0))->SetCastShadow(false);
+    Manager()->CreateEntity3(Global(), CTaIdentifier("b1"), DefaultLayer(), true, CTaVector3(2, 0, 0),
+                             CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), m_barrel);
+    Manager()->CreateEntity3(Global(), CTaIdentifier("b2"), DefaultLayer(), true, CTaVector3(3, 0, 0),
+                             CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), m_barrel)
+        ->SetGhost(true);
+    CTaLevel level{CTaIdentifier("yard")};
+    ASSERT_TRUE(level.Save());
+    const fs::path file = m_folder / "Generic" / "Levels" / "yard" / "yard.level";
+    const std::string first = ta_test_support::ReadFileText(file);
+    EXPECT_EQ(Entries(first, "texture_list", "texture"), (std::vector<std::string>{"tex_a.tga", "tex_b.tga"}));
+    EXPECT_EQ(Entries(first, "submesh_list", "submesh"), (std::vector<std::string>{"barrel_000", "crate_000"}));
+    EXPECT_EQ(Entries(first, "mesh_list", "mesh"), (std::vector<std::string>{"barrel", "crate"}));
+    EXPECT_EQ(Entries(first, "object_list", "entity").size(), 3u);
+
+    CTaLayerManager::GetInstance()->Clear(Global());
+    Manager()->Clear(Global());
+    CTaLevelManager::GetInstance()->AddLevel(&level);
+    ASSERT_EQ(CTaLevelManager::GetInstance()->FindLevelByName("yard"), &level);
+    CTaEntity3* b2 = static_cast<CTaEntity3*>(Manager()->FindObject(Global(), CTaIdentifier("b2")));
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b2->GetMesh(), m_barrel);
+    EXPECT_TRUE(b2->IsGhost());
+    EXPECT_EQ(b2->GetLayer(), DefaultLayer());
+    ASSERT_TRUE(level.Save());
+    EXPECT_EQ(ta_test_support::ReadFileText(file), first);
+    CTaLevelManager::GetInstance()->GetLevelArray().SetCount(0);
+    level.ReleaseManager();
+}
+
+// A prefab of an entity: its file holds an "entity" node, read back (also
+// under "entity3") as a template; an instance's child is a copy with the
+// authored settings.
+TEST_F(Entity3FilesTest, APrefabHoldsEntityTemplatesAndItsInstancesCopyThem)
+{
+    CTaEntity3* authored = Manager()->CreateEntity3(Global(), CTaIdentifier("keg"), DefaultLayer(), true,
+                                                    CTaVector3(0, 1, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1),
+                                                    m_barrel);
+    authored->SetCastShadow(false);
+    authored->SetOutline(true);
+    authored->SetRenderIfOccludedColor(CTaRGBA<float>(0.5f, 0.25f, 0.125f, 1), CTaRGBA<float>(0, 0, 0, 0));
+    {
+        CTaPrefabResource source{CTaIdentifier("kegs")};
+        ASSERT_TRUE(source.Save());
+    }
+    const fs::path xml = m_folder / "Generic" / "Resources" / "Prefab" / "kegs.prefab";
+    std::string text = ta_test_support::ReadFileText(xml);
+    ASSERT_NE(text.find("<entity name=\"keg\""), std::string::npos);
+    // The same object again under the other node name.
+    const size_t start = text.find("<entity name=\"keg\"");
+    const size_t end = text.find("/>", start) + 2;
+    std::string other = text.substr(start, end - start);
+    other.replace(0, std::string("<entity name=\"keg\"").size(), "<entity3 name=\"keg3\"");
+    text.insert(end, other);
+    ta_test_support::WriteFileText(xml, text);
+    const std::string compiled = (m_folder / "Compiled" / "Resources" / "Prefab" / "kegs.prefab").string();
+    const std::string sourcePath = xml.string();
+    const char* const arguments[] = {sourcePath.c_str(), compiled.c_str(), "LE"};
+    ::testing::internal::CaptureStdout();
+    const int32_t code = CTaScriptTreeConverter::Run(3, arguments);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, CTaScriptTreeConverter::e_exit_success);
+
+    CTaLayerManager::GetInstance()->Clear(Global());
+    Manager()->Clear(Global());
+    CTaPrefabResource* resource = new CTaPrefabResource(CTaIdentifier("kegs"));
+    ASSERT_EQ(resource->GetStatus(), CTaResource::e_status_loaded);
+    CTaPrefabResourceManager::GetInstance()->AddPrefabResource(resource, TTaString<char>(compiled.c_str()));
+    ASSERT_EQ(resource->GetPrefabResourceObjectCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CTaEntity3* entity = dynamic_cast<const CTaEntity3*>(resource->GetPrefabResourceObject(i));
+        ASSERT_NE(entity, nullptr) << i;
+        EXPECT_EQ(entity->GetMesh(), m_barrel);
+        EXPECT_FALSE(entity->IsCastShadow());
+        EXPECT_TRUE(entity->IsOutline());
+    }
+
+    CTaPrefab* instance = CTaPrefabManager::GetInstance()->CreatePrefab(
+        Global(), CTaIdentifier("cellar"), CTaIdentifier("kegs"), DefaultLayer(), CTaVector3(5, 0, 0),
+        CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
+    ASSERT_NE(instance, nullptr);
+    instance->AddObjectIntoEngine();
+    ASSERT_EQ(instance->GetChildArray().GetCount(), 2);
+    const CTaEntity3* child = dynamic_cast<const CTaEntity3*>(instance->GetChildArray()[0]);
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(static_cast<const CTaMovable*>(child), resource->GetPrefabResourceObject(0)) << "a copy";
+    EXPECT_EQ(child->GetMesh(), m_barrel);
+    EXPECT_FALSE(child->IsCastShadow()) << "the authored setting survives the copy";
+    EXPECT_TRUE(child->IsOutline());
+    EXPECT_EQ(child->GetModulateColor().g, 0.25f);
+    EXPECT_FLOAT_EQ(child->GetWorldTM().getTranslation().x, 5.0f);
 }
 
 } // namespace ta_entity3_test
