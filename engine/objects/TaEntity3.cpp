@@ -490,17 +490,10 @@ void CTaEntity3Manager::OnPreRelease()
 
 void CTaEntity3Manager::GatherMeshes(const CTaIdentifier& pool, STaLevelPreload& lists)
 {
-    if (!IsInstanced())
-        return;
-    const CTaObjectPool* found = GetInstance()->FindPool(pool);
-    if (!found)
-        return;
-    const CTaArray<CTaManaged*>& objects = found->GetObjects();
-    for (int32_t i = 0; i < objects.GetCount(); ++i)
-    {
-        const CTaMesh* mesh = static_cast<const CTaEntity3*>(objects[i])->GetMesh();
+    ForEachInPool(pool, [&](const CTaEntity3& entity) {
+        const CTaMesh* mesh = entity.GetMesh();
         if (!mesh)
-            continue;
+            return;
         lists.meshes.Add(mesh->GetIdentifier());
         for (int s = 0; s < mesh->GetSubMeshCount(); ++s)
         {
@@ -520,25 +513,31 @@ void CTaEntity3Manager::GatherMeshes(const CTaIdentifier& pool, STaLevelPreload&
                 }
             }
         }
-    }
+    });
+}
+
+template <class TMesh>
+CTaEntity3* CTaEntity3Manager::CreateWithMesh(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer,
+                                              bool shown, const CTaVector3& position, const CTaEulerAngles& rotation,
+                                              const CTaVector3& scale, TMesh* mesh)
+{
+    CTaEntity3* entity = new CTaEntity3(pool, name, shown, position, rotation, scale);
+    entity->SetMesh(mesh);
+    return Place(pool, entity, layer);
 }
 
 CTaEntity3* CTaEntity3Manager::CreateEntity3(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer,
                                              bool shown, const CTaVector3& position, const CTaEulerAngles& rotation,
                                              const CTaVector3& scale, CTaMesh* mesh)
 {
-    CTaEntity3* entity = new CTaEntity3(pool, name, shown, position, rotation, scale);
-    entity->SetMesh(mesh);
-    return Place(pool, entity, layer);
+    return CreateWithMesh(pool, name, layer, shown, position, rotation, scale, mesh);
 }
 
 CTaEntity3* CTaEntity3Manager::CreateEntity3(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer,
                                              bool shown, const CTaVector3& position, const CTaEulerAngles& rotation,
                                              const CTaVector3& scale, CTaMeshDynamic* mesh)
 {
-    CTaEntity3* entity = new CTaEntity3(pool, name, shown, position, rotation, scale);
-    entity->SetMesh(mesh);
-    return Place(pool, entity, layer);
+    return CreateWithMesh(pool, name, layer, shown, position, rotation, scale, mesh);
 }
 
 CTaEntity3* CTaEntity3Manager::CreateEntity3AutoName(const CTaIdentifier& pool, CTaLayer* layer, bool shown,

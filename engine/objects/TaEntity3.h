@@ -294,6 +294,11 @@ public:
 
 private:
     CTaEntity3Manager() = default;
+    // Construct, set the mesh, put into the layer, add to the pool.
+    template <class TMesh>
+    CTaEntity3* CreateWithMesh(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer, bool shown,
+                               const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale,
+                               TMesh* mesh);
 
     CTaArray<CTaEntity3*> m_aDynamicEntities;
 };
