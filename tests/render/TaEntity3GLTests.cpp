@@ -25,7 +25,10 @@
 #include "files/TaScriptTreeSerializerXML.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaMesh.h"
+#include "objects/TaMeshManager.h"
+#include "objects/TaLoaderSubMesh.h"
 #include "objects/TaSubMeshInstance.h"
+#include "objects/TaSubMeshTestSupport.h"
 #include "objects/TaSubMeshManager.h"
 #include "render/TaMaterialLibrary.h"
 #include "render/TaPrimitiveTestSupport.h"
@@ -35,6 +38,7 @@
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
 #include "scene/TaPickIdRegistry.h"
+#include "support/TaTestSupport.h"
 #include "support/TaToolRunSupport.h"
 
 using namespace ta_render_test;
@@ -113,6 +117,8 @@ protected:
         Layers()->DestroyAllLayers();
         Layers()->Initialize();
         CTaEntity3Manager::GetInstance()->Initialize();
+        // The zero vertex that GPU skinning reads for unused streams.
+        CTaMeshManager::GetInstance()->Initialize("", "");
         CTaMaterialManager::GetInstance()->Initialize((s_import / "materials").string().c_str(), "");
         const fs::path subMesh = s_import / "Generic/Resources/Meshes/huesitos_000.submesh";
         ASSERT_TRUE(CTaSubMeshManager::GetInstance()->AddObject(
@@ -137,6 +143,7 @@ protected:
         Layers()->DestroyAllLayers();
         CTaPooledObjectManagerManager::GetInstance()->Release();
         m_mesh.reset();
+        CTaMeshManager::DeleteInstance();
         CTaMaterialManager::DeleteInstance();
         CTaSubMeshManager::DeleteInstance();
         PrimitiveFixture::TearDown();
@@ -305,6 +312,82 @@ TEST_F(Entity3GL, TheStandardRendererDrawsTheSkinnedEntityAndThePickPassNamesIt)
         drawn = Read();
         EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0u), long(drawn.size()));
     }
+}
+
+// A quad from (-1, -1) to (1, 1) skinned on the GPU (one influence a
+// vertex, bone 0) and moved by its pose half a unit along x: the pick pass
+// skins it through the pick effect's skinned technique, so the pixels the
+// bind pose alone covered on the left are clear and the moved quad picks
+// the entity.
+TEST_F(Entity3GL, APoseSkinnedOnTheGPUIsPickedWhereItMoved)
+{
+    CTaLoaderSubMesh file;
+    file.m_iVertexCount = 4;
+    file.m_iFlags = CTaLoaderSubMesh::e_flag_uv | CTaLoaderSubMesh::e_flag_influences;
+    file.m_iTriangleCount = 2;
+    file.m_vertices.resize(4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int v = 0; v < 4; ++v)
+    {
+        STaLoaderSubMeshVertex& vertex = file.m_vertices[size_t(v)];
+        vertex.Position[0] = corners[v][0];
+        vertex.Position[1] = corners[v][1];
+        vertex.Position[2] = 0.5f;
+        vertex.Influences.push_back(
+            ta_submesh_test::MakeInfluence({0, 1.0f, {corners[v][0], corners[v][1], 0.5f}, {0.0f, 0.0f, 1.0f}}));
+    }
+    file.m_triangles = {0, 1, 2, 1, 3, 2};
+    const fs::path path = fs::path(::testing::TempDir()) / ("ta_entity3_gl_quad_" + std::to_string(getpid()) + ".submesh");
+    ta_test_support::WriteFileBytes(path, ta_submesh_test::FileBytes(file));
+    ASSERT_TRUE(CTaSubMeshManager::GetInstance()->AddObject(CTaSubMeshManager::CreateEmptyObject(path.string().c_str()),
+                                                            path.string().c_str()));
+    CTaScriptTree descriptor;
+    const std::string name = path.stem().string();
+    ASSERT_TRUE(CTaScriptTreeSerializerXML().Parse(
+        descriptor, ("<mesh name='quad'><sub_mesh file_name='" + name +
+                     ".submesh' material_name='m'/><bone_list><bone id='0' name='b0' parent=''/></bone_list></mesh>")
+                        .c_str()));
+    CTaMesh quad{CTaIdentifier("quad")};
+    ASSERT_TRUE(quad.LoadFromStream(descriptor.GetRootNode()));
+    ASSERT_EQ(quad.GetSubMeshCount(), 1);
+    ASSERT_TRUE(quad.GetSubMesh(0)->IsGPUSkinnable());
+
+    CTaEntity3* entity = CTaEntity3Manager::GetInstance()->CreateEntity3(
+        Global(), CTaIdentifier("quad"), Layers()->FindLayer(TAID::GetSingleton()->layer_default), true,
+        CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), &quad);
+    CTaSkeletonAnimation pose{CTaIdentifier("shift")};
+    pose.SetBoneAnimationCount(1);
+    CTaPRSAnimationKey* key = pose.GetBoneAnimation(0).AllocateKeys(1);
+    key->SetTime(0.0f);
+    key->SetPosition(0.5f, 0.0f, 0.0f);
+    key->SetRotation(0, 0, 0, 1);
+    key->SetScale(1, 1, 1);
+    entity->SetSkeletonAnimation(&pose, true);
+    // x and y in [-2, 2] onto the picture, depth z.
+    m_camera->SetProjectionMatrix(CTaMatrix44(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+    m_camera->Update();
+    entity->GetLayer()->UpdateEntities(false, m_camera.get(), m_camera.get(), 0.0f);
+    ASSERT_TRUE(entity->GetSubMeshInstance(0)->IsGPUSkinned());
+
+    Clear();
+    Layers()->RenderPickBuffer3D(1.0f);
+    const std::vector<uint32_t> drawn = Read();
+    const uint32_t pick = TaConvertRGBAToARGB(CTaPickIdRegistry::ColorOfId(entity->GetPickId()));
+    // World x of a pixel column's centre: 4 units over 64 pixels.
+    auto at = [&](float x, float y) {
+        const int i = int((x + 2.0f) / 4.0f * kWide), j = int((2.0f - y) / 4.0f * kHigh);
+        return drawn[size_t(j * kWide + i)];
+    };
+    for (float y : {-0.75f, 0.0f, 0.75f})
+    {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(at(-0.75f, y), 0u) << "the bind pose's left strip";
+        EXPECT_EQ(at(0.0f, y), pick);
+        EXPECT_EQ(at(1.25f, y), pick) << "moved right by half a unit";
+        EXPECT_EQ(at(1.75f, y), 0u);
+    }
+    CTaEntity3Manager::GetInstance()->DestroyEntity3(entity);
+    fs::remove(path);
 }
 
 } // namespace
