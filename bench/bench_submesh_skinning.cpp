@@ -7,6 +7,7 @@
 // - BM_OurSkinning: TaSkinSubMeshVertices into a 56-byte vertex array.
 // - BM_GlmSkinning: the same packed influences, unpacked the same way, summed
 //   with glm::mat4 / glm::mat3 products and glm::normalize.
+#include "TaBenchGlmSkinning.h"
 #include "TaBenchProcess.h"
 
 #include "math/TaMatrix44.h"
@@ -90,18 +91,6 @@ void BM_OurSkinning(benchmark::State& state)
     state.counters["vertices"] = double(scene->SubMesh->GetVertexCount());
 }
 
-glm::vec3 Unpacked(const CTaHENDN3& packed)
-{
-    glm::vec3 v;
-    TaUnpackHENDN3(packed.word, v.x, v.y, v.z);
-    return v;
-}
-
-glm::vec3 NormalisedOrZero(const glm::vec3& v)
-{
-    return glm::dot(v, v) > 0.0f ? glm::normalize(v) : glm::vec3(0.0f);
-}
-
 void BM_GlmSkinning(benchmark::State& state)
 {
     SSkinScene* scene = Scene();
@@ -118,30 +107,7 @@ void BM_GlmSkinning(benchmark::State& state)
     std::vector<STaSubMeshVertex> out(size_t(subMesh.GetVertexCount()));
     for (auto _ : state)
     {
-        const STaSubMeshInfluence* influence = subMesh.GetInfluences();
-        const int32_t* counts = subMesh.GetInfluenceCounts();
-        for (int32_t v = 0; v < subMesh.GetVertexCount(); ++v)
-        {
-            glm::vec3 position(0.0f), tangent(0.0f), binormal(0.0f), normal(0.0f);
-            for (int32_t k = 0; k < counts[v]; ++k, ++influence)
-            {
-                const glm::mat4& m = matrices[size_t(influence->Bone)];
-                const glm::mat3 rotation(m);
-                const float w = influence->Weight;
-                position += w * glm::vec3(m * glm::vec4(glm::make_vec3(influence->Position), 1.0f));
-                tangent += w * (rotation * Unpacked(influence->Tangent));
-                binormal += w * (rotation * Unpacked(influence->Binormal));
-                normal += w * (rotation * Unpacked(influence->Normal));
-            }
-            STaSubMeshVertex& target = out[size_t(v)];
-            const glm::vec3 frame[4] = {position, NormalisedOrZero(tangent), NormalisedOrZero(binormal),
-                                        NormalisedOrZero(normal)};
-            std::memcpy(target.Position, &frame[0], 12);
-            std::memcpy(target.UV, subMesh.GetVertices()[v].UV, 8);
-            std::memcpy(target.Tangent, &frame[1], 12);
-            std::memcpy(target.Binormal, &frame[2], 12);
-            std::memcpy(target.Normal, &frame[3], 12);
-        }
+        ta_bench_glm::SkinVertices(subMesh, matrices.data(), out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -294,18 +294,11 @@ void CTaEntity2Manager::OnPreRelease()
 
 void CTaEntity2Manager::GatherSpriteTextures(const CTaIdentifier& pool, STaLevelPreload& lists)
 {
-    if (!IsInstanced())
-        return;
-    const CTaObjectPool* found = GetInstance()->FindPool(pool);
-    if (!found)
-        return;
-    const CTaArray<CTaManaged*>& objects = found->GetObjects();
-    for (int32_t i = 0; i < objects.GetCount(); ++i)
-    {
-        const CTaSprite* sprite = static_cast<const CTaEntity2*>(objects[i])->GetSprite();
+    ForEachInPool(pool, [&](const CTaEntity2& entity) {
+        const CTaSprite* sprite = entity.GetSprite();
         if (sprite && sprite->GetTexture())
             lists.spriteTextures.Add(sprite->GetTexture()->GetIdentifier());
-    }
+    });
 }
 
 CTaEntity2* CTaEntity2Manager::CreateEntity2(const CTaIdentifier& pool, const CTaIdentifier& name, CTaLayer* layer,

@@ -98,6 +98,22 @@ public:
         return CreateFromNode(pool, node);
     }
 
+    // Calls visit(const TObject&) for each object of the pool, in pool
+    // order; nothing before the manager exists or for a missing pool (the
+    // level's preload gatherers walk pools this way).
+    template <class FVisit>
+    static void ForEachInPool(const CTaIdentifier& pool, FVisit visit)
+    {
+        if (!CTaSingleton<TManager>::IsInstanced())
+            return;
+        const CTaObjectPool* found = CTaSingleton<TManager>::GetInstance()->FindPool(pool);
+        if (!found)
+            return;
+        const CTaArray<CTaManaged*>& objects = found->GetObjects();
+        for (int32_t i = 0; i < objects.GetCount(); ++i)
+            visit(*static_cast<const TObject*>(objects[i]));
+    }
+
     // The first free automatic name in the pool.
     CTaIdentifier GenerateAutoName(const CTaIdentifier& pool) const
     {

@@ -21,6 +21,7 @@
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity2.h"
+#include "objects/TaEntity3.h"
 #include "objects/TaPath.h"
 #include "objects/TaPoint.h"
 #include "objects/TaPointManager.h"
@@ -55,6 +56,8 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
     const CTaIdentifier& kind = node->GetIdentifier();
     if (kind == id->entity2 || kind == id->sprite)
         return new CTaEntity2(pool, name);
+    if (kind == id->entity3 || kind == id->entity)
+        return new CTaEntity3(pool, name);
     if (kind == id->ruler)
         return new CTaRuler(pool, name);
     if (kind == id->camera)

@@ -48,14 +48,14 @@ void CTaStandardRenderer::AddEntity(CTaEntity3* entity)
         if (entity->IsPulse())
         {
             const CTaRGB<float>& pulse = entity->GetPulseColor();
-            const float factor = entity->GetPulseFactor();
+            const float factor = entity->GetPulseValue();
             list->SetSelfIllumColor(CTaRGBA<float>(pulse.r * factor, pulse.g * factor, pulse.b * factor, 1.0f));
             list->SetNeededShaderFlags(2);  // ORed into the flags
         }
 
         if (entity->IsOutline())
         {
-            const float v = entity->GetOutlineStrength();
+            const float v = entity->GetOutlineValue();
             list->SetSilhouette(true);
             list->SetSilhouetteConstant(CTaRGBA<float>(1.0f, 0.0f, 1.0f, 0.0f));
             list->SetSilhouetteColor(CTaRGBA<float>(1.3f * v, 0.5f * v, 0.5f * v, 1.0f));

@@ -10,6 +10,7 @@
 #include "objects/TaDummyAABB3.h"
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
+#include "objects/TaEntity3.h"
 #include "objects/TaPath.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
@@ -17,6 +18,7 @@
 #include "render/TaDisplayWindow.h"
 #include "render/TaMaterialLibrary.h"
 #include "render/TaRenderTexture.h"
+#include "render/TaShader.h"
 #include "render/TaShadowRenderer.h"
 #include "render/TaStandardRenderer.h"
 #include "render/primitives/TaPrimitiveCurved.h"
@@ -225,6 +227,26 @@ void TaForAllPools(const TManager& manager, FDraw draw)
         for (int32_t i = 0; i < manager.GetObjectCount(p); ++i)
             draw(*static_cast<TObject*>(manager.GetObjectA(p, i)));
 }
+// The 3D entities of every pool but hidden or frozen ones, each through its
+// own Render in its pick colour on the solid-colour effect.
+void RenderEntitiesPickBuffer()
+{
+    CTaShader* shader = CTaShaderManager::GetInstance()->FindShader(CTaIdentifier("diffusecolorsolid.fx"));
+    if (!shader)
+        return;
+    CTaMaterial material;
+    material.SetShader(shader);
+    material.SetCurrentTechnique("DefaultTechniqueNoVertexColor");
+    const char* colour = shader->GetParameterHandle("DiffuseColor");
+    TaForAllPools<CTaEntity3>(*CTaEntity3Manager::GetInstance(), [&](CTaEntity3& entity) {
+        if (entity.IsHidden() || entity.IsFrozen())
+            return;
+        const CTaRGBA<float> pick = CTaPickIdRegistry::ColorOfId(entity.GetPickId());
+        const float values[4] = {pick.r, pick.g, pick.b, pick.a};
+        shader->SetFloatArray(colour, values, 4);
+        entity.Render(&material, false);
+    });
+}
 // The markers of the kinds made of points: collision segments (their two
 // ends and the line between), collision shapes (a marker per point and its
 // edge to the next) and paths (a marker per point and per handle). Sizes
@@ -371,7 +393,8 @@ void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
     driver->SetMatrix(CTaDisplayDriver::e_matrix_view, camera->GetViewMatrix());
     driver->SetMatrix(CTaDisplayDriver::e_matrix_projection, camera->GetProjectionMatrix());
     driver->EnableZ();
-    // 3D entities and billboards are drawn here, depth-tested, by their kinds.
+    RenderEntitiesPickBuffer();
+    // Billboards are drawn here, depth-tested, by their kind.
 
     // From here on what is drawn later wins.
     driver->DisableZ();

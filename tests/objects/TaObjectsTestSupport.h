@@ -12,6 +12,7 @@
 #include "objects/TaDummyAABB3.h"
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
+#include "objects/TaEntity3.h"
 #include "objects/TaPointManager.h"
 #include "objects/TaRuler.h"
 #include "objects/TaSpline2.h"
@@ -70,7 +71,8 @@ inline std::vector<CTaPooledObjectManager*> AllKindManagers()
     return {CTaDummyAABB2Manager::GetInstance(), CTaDummyAABB3Manager::GetInstance(),
             CTaDummyCircleManager::GetInstance(), CTaDummySphereManager::GetInstance(),
             CTaRulerManager::GetInstance(),      CTaSpline2Manager::GetInstance(),
-            CTaPointManager::GetInstance(),      CTaCameraManager::GetInstance()};
+            CTaPointManager::GetInstance(),      CTaCameraManager::GetInstance(),
+            CTaEntity3Manager::GetInstance()};
 }
 
 // A fresh registry with the global pool on top, the default layers and every

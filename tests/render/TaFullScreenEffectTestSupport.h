@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/TaTimer.h"
+#include "support/TaManualClock.h"
 #include "objects/TaSpriteManager.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaFullScreenEffect.h"
@@ -167,29 +168,7 @@ protected:
     std::vector<ITaGpuTexture*> m_deviceTextures;
 };
 
-// A test clock for the process-wide frame timer: the counter is set in
-// milliseconds; SetNow updates the timer.
-class CManualClock : public ITaTimerClock
-{
-public:
-    int64_t GetCounter() const override { return m_now; }
-    int64_t GetFrequency() const override { return 1000; }
-    // Drives the frame timer from this clock, starting at 0 ms.
-    void Attach()
-    {
-        m_now = 0;
-        CTaTimer::GetInstance()->SetClock(this);
-    }
-    static void Detach() { CTaTimer::GetInstance()->SetClock(nullptr); }
-    void SetNow(int64_t milliseconds)
-    {
-        m_now = milliseconds;
-        CTaTimer::GetInstance()->Update();
-    }
-
-private:
-    int64_t m_now = 0;
-};
+using ta_test_support::CManualClock;
 
 // An uncompressed 24- or 32-bit TGA as ARGB pixels, rows top first; empty
 // when the file is not one.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/TaCamera.h"
@@ -43,7 +44,9 @@ class PrimitiveFixture : public DisplayDriverFixture
 {
 protected:
     // The driver, the two effects (unless `withEffects` is false) and the manager.
-    void StartPrimitives(ETaRenderBackEnd backEnd, unsigned width = 64, unsigned height = 48, bool withEffects = true)
+    // `moreEffects` (compiled file name, glfx text) join them in the folder.
+    void StartPrimitives(ETaRenderBackEnd backEnd, unsigned width = 64, unsigned height = 48, bool withEffects = true,
+                         const std::vector<std::pair<std::string, std::string>>& moreEffects = {})
     {
         ASSERT_TRUE(Start(backEnd, width, height));
         m_folder = ta_test_support::UniqueTestFolder("render_primitives_");
@@ -54,6 +57,8 @@ protected:
             ta_test_support::WriteFileText(m_folder / "primitive_solid.fxb",
                                            PrimitiveEffectSource("primitive_solid.glfx"));
         }
+        for (const auto& effect : moreEffects)
+            ta_test_support::WriteFileText(m_folder / effect.first, effect.second);
         CTaShaderManager::GetInstance()->Initialize(m_folder.string().c_str(), "", false);
         Manager()->Initialize();
     }

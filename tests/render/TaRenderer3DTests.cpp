@@ -17,6 +17,7 @@
 #include "render/TaPrimitiveTestSupport.h"
 #include "render/TaShadowRenderer.h"
 #include "support/TaLogCatcher.h"
+#include "support/TaManualClock.h"
 
 using namespace ta_material_test;
 using ta_render_test::CallList;
@@ -146,6 +147,7 @@ bool Same(const RGBA& a, const RGBA& b) { return a.r == b.r && a.g == b.g && a.b
 // The standard renderer's filing, one entity per row.
 TEST_F(Renderer3DTest, StandardFilingTable)
 {
+    const ta_test_support::CScopedManualClock clock;
     enum EList { own, selected, frozen };
     struct SCase
     {
@@ -168,7 +170,7 @@ TEST_F(Renderer3DTest, StandardFilingTable)
         {"occluded, type 1", "entity_standard.fx", false, false, false, false, false, true, false, false,
          Only({{5, 1}, {7, 1}}), own, false, RGBA(1, 0, 0, 0), RGBA(1, 1, 1, 1)},
         {"outline", "entity_standard.fx", false, false, false, false, false, false, true, false, Only({{1, 1}}), own,
-         true, RGBA(1, 0, 1, 0), RGBA(1.3f * 2, 0.5f * 2, 0.5f * 2, 1)},
+         true, RGBA(1, 0, 1, 0), RGBA(1.3f * 0.35f, 0.5f * 0.35f, 0.5f * 0.35f, 1)},
         {"ghost", "entity_extended.fx", false, false, true, false, false, false, false, false, Only({{12, 1}}), own,
          true, RGBA(0, 0, 1, 0), RGBA(1, 1, 1, 1)},
         {"silhouette", "entity_standard.fx", false, false, false, true, false, false, false, false, Only({{12, 1}}),
@@ -193,10 +195,12 @@ TEST_F(Renderer3DTest, StandardFilingTable)
         entity->SetSilhouetteColor(RGBA(0.25f, 0.5f, 0.75f, 1));
         entity->SetRenderIfOccluded(c.occluded);
         entity->SetRenderIfOccludedColor(RGBA(0.1f, 0.2f, 0.3f, 0.4f), RGBA(0.5f, 0.6f, 0.7f, 0.8f));
-        entity->SetOutline(c.outline, 2.0f);
+        entity->SetOutline(c.outline);
         entity->SetPulse(c.pulse);
         entity->SetPulseColor(CTaRGB<float>(0.5f, 1.0f, 0.25f));
-        entity->SetPulseFactor(0.5f);
+        // Pulse 0.5 at any time; outline 0.35 at the clock's 0 ms.
+        entity->SetPulseFactor(CTaVector3(0.5f, 0.0f, 0.0f));
+        entity->UpdateEffects(0.0f);
         entity->SetNotAnOccluder(true);
         const int flagsBefore = material->GetParameterListSelected().GetNeededShaderFlags() |
                                 material->GetParameterListFrozen().GetNeededShaderFlags() |
@@ -270,7 +274,6 @@ TEST_F(Renderer3DTest, Renderer3DElements)
     CTestEntity3* notShown = Entity({SubMesh(standard)});
     notShown->SetShow(false);
     CTestEntity3* bare = Entity({});
-    bare->SetMesh(nullptr);
     renderer.Clear();
     for (CTaEntity3* e : {static_cast<CTaEntity3*>(hidden), static_cast<CTaEntity3*>(notShown),
                           static_cast<CTaEntity3*>(bare), static_cast<CTaEntity3*>(nullptr)})
@@ -285,14 +288,13 @@ TEST_F(Renderer3DTest, StandardSkipsWhatItCannotFile)
     CTaMaterial* standard = Material("entity_standard.fx");
     CFilingRenderer renderer;
     CTestEntity3* neither = Entity({});
-    neither->SetMesh(nullptr);
     renderer.AddEntity(neither);
     EXPECT_EQ(Only({}), Counts(renderer));
 
     CTaMeshDynamic dynamic;
     dynamic.AddSubMesh(SubMesh(standard));
     dynamic.AddSubMesh(SubMesh(nullptr));
-    neither->SetMeshDynamic(&dynamic);
+    neither->SetMesh(&dynamic);
     renderer.AddEntity(neither);
     EXPECT_EQ(Only({{1, 1}}), Counts(renderer));
     EXPECT_EQ(neither->GetSubMeshInstance(0), renderer.GetElementArray(1, CTaStandardRenderer::e_technique_rigid)[0].instance);
@@ -445,8 +447,7 @@ TEST_F(Renderer3DTest, ShadowCasters)
     CTaMeshDynamic dynamic;
     dynamic.AddSubMesh(SubMesh(standard));
     CTestEntity3* dynamicOnly = Entity({});
-    dynamicOnly->SetMesh(nullptr);
-    dynamicOnly->SetMeshDynamic(&dynamic);
+    dynamicOnly->SetMesh(&dynamic);
     CTaSubMesh* noShadowMaterial = SubMesh(standard);
     noShadowMaterial->SetMaterial(CTaSubMesh::e_material_shadow, nullptr);
     CTestEntity3* unshadowed = Entity({noShadowMaterial});
