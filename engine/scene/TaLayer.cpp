@@ -10,6 +10,7 @@
 #include "objects/TaEntity2.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaRuler.h"
+#include "objects/TaTextZone.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaShadowRenderer.h"
@@ -298,11 +299,12 @@ void CTaLayer::Render2dPickBuffer()
     for (CTaLayerObject* object : m_aShown)
     {
         const CTaRGBA<float> colour = CTaPickIdRegistry::ColorOfId(object->GetPickId());
-        // Text zones draw themselves here too, with their kind.
         if (object->GetType() == CTaLayerObject::e_type_ruler)
             static_cast<CTaRuler*>(object)->RenderPickBuffer(colour);
         else if (object->GetType() == CTaLayerObject::e_type_entity2)
             static_cast<CTaEntity2*>(object)->RenderPickBuffer(viewProjection, colour);
+        else if (object->GetType() == CTaLayerObject::e_type_text_zone)
+            static_cast<CTaTextZone*>(object)->RenderPickBuffer(viewProjection, colour);
     }
 }
 
