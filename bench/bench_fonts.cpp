@@ -156,8 +156,9 @@ void BM_FreeTypeGreedyWrap(benchmark::State& state)
     {
         lines = GreedyLines(Paragraph(), [f](wchar_t c) {
             FT_Fixed advance = 0;
+            // Scaled advances come in 16.16 fixed point.
             FT_Get_Advance(f, FT_Get_Char_Index(f, FT_ULong(c)), FT_LOAD_DEFAULT, &advance);
-            return float((advance + 32) >> 6);
+            return float((advance + 0x8000) >> 16);
         });
         benchmark::DoNotOptimize(lines);
     }

@@ -246,7 +246,8 @@ inline bool PackFont(const char* path, int pixels, uint16_t highest, SPackedFont
     return true;
 }
 
-// A 32-bit uncompressed TGA of ARGB words (rows top first, as the header says).
+// A 32-bit uncompressed TGA of ARGB words given rows top first; the file
+// holds them bottom first, as the sample's other pictures do.
 inline std::vector<uint8_t> TgaBytes(unsigned width, unsigned height, const std::vector<uint32_t>& pixels)
 {
     std::vector<uint8_t> out(18, 0);
@@ -256,14 +257,16 @@ inline std::vector<uint8_t> TgaBytes(unsigned width, unsigned height, const std:
     out[14] = uint8_t(height & 0xFF);
     out[15] = uint8_t(height >> 8);
     out[16] = 32;
-    out[17] = 0x28; // 8 alpha bits, rows top first
-    for (uint32_t p : pixels)
-    {
-        out.push_back(uint8_t(p));
-        out.push_back(uint8_t(p >> 8));
-        out.push_back(uint8_t(p >> 16));
-        out.push_back(uint8_t(p >> 24));
-    }
+    out[17] = 0x08; // 8 alpha bits, rows bottom first
+    for (unsigned row = height; row-- > 0;)
+        for (unsigned x = 0; x < width; ++x)
+        {
+            const uint32_t p = pixels[size_t(row) * width + x];
+            out.push_back(uint8_t(p));
+            out.push_back(uint8_t(p >> 8));
+            out.push_back(uint8_t(p >> 16));
+            out.push_back(uint8_t(p >> 24));
+        }
     return out;
 }
 
