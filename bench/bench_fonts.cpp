@@ -66,11 +66,26 @@ struct SFonts
     }
 };
 
-SFonts& Fonts()
+// The packed font, or null after marking the benchmark skipped.
+CTaFont* FontOrSkip(benchmark::State& state)
 {
     static SFonts s_fonts;
-    return s_fonts;
+    if (s_fonts.loaded)
+        return &s_fonts.font;
+    state.SkipWithError("DejaVu Sans not found");
+    return nullptr;
 }
+
+// FreeType's face of the same font; false after marking the benchmark skipped.
+bool FaceOrSkip(benchmark::State& state, const ta_font_test::CFreeTypeFace& face)
+{
+    if (face.IsOpen())
+        return true;
+    state.SkipWithError("DejaVu Sans not found");
+    return false;
+}
+
+const CTaAABB2 kBox(CTaVector2(0, 0), CTaVector2(kBoxWidth, 1000));
 
 // The greedy wrap of the layout over advances from `advance(code)`: the
 // number of lines.
@@ -104,18 +119,14 @@ int GreedyLines(const std::wstring& text, FAdvance advance)
 
 void BM_FontLayoutVertices(benchmark::State& state)
 {
-    SFonts& fonts = Fonts();
-    if (!fonts.loaded)
-    {
-        state.SkipWithError("DejaVu Sans not found");
+    CTaFont* font = FontOrSkip(state);
+    if (!font)
         return;
-    }
     const TTaString<wchar_t> text(Paragraph().c_str());
-    const CTaAABB2 box(CTaVector2(0, 0), CTaVector2(kBoxWidth, 1000));
     for (auto _ : state)
     {
         int32_t count = 0;
-        CTaDriverVertexBuffer* buffer = fonts.font.CreateVertexBuffer(text, 4, box, true, count);
+        CTaDriverVertexBuffer* buffer = font->CreateVertexBuffer(text, 4, kBox, true, count);
         benchmark::DoNotOptimize(count);
         CTaFont::DestroyVertexBuffer(buffer);
     }
@@ -124,32 +135,25 @@ void BM_FontLayoutVertices(benchmark::State& state)
 
 void BM_FontLayoutLines(benchmark::State& state)
 {
-    SFonts& fonts = Fonts();
-    if (!fonts.loaded)
-    {
-        state.SkipWithError("DejaVu Sans not found");
+    CTaFont* font = FontOrSkip(state);
+    if (!font)
         return;
-    }
     const TTaString<wchar_t> text(Paragraph().c_str());
-    const CTaAABB2 box(CTaVector2(0, 0), CTaVector2(kBoxWidth, 1000));
     float height = 0;
     for (auto _ : state)
     {
-        fonts.font.ComputeRealHeight(text, box, true, height);
+        font->ComputeRealHeight(text, kBox, true, height);
         benchmark::DoNotOptimize(height);
     }
-    state.counters["lines"] = height / fonts.font.GetAdvanceY();
+    state.counters["lines"] = height / font->GetAdvanceY();
     state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
 }
 
 void BM_FreeTypeGreedyWrap(benchmark::State& state)
 {
     ta_font_test::CFreeTypeFace face(ta_font_test::DEJAVU_SANS, 16);
-    if (!face.IsOpen())
-    {
-        state.SkipWithError("DejaVu Sans not found");
+    if (!FaceOrSkip(state, face))
         return;
-    }
     FT_Face f = face.Face();
     int lines = 0;
     for (auto _ : state)
@@ -169,11 +173,8 @@ void BM_FreeTypeGreedyWrap(benchmark::State& state)
 void BM_TableGreedyWrap(benchmark::State& state)
 {
     ta_font_test::CFreeTypeFace face(ta_font_test::DEJAVU_SANS, 16);
-    if (!face.IsOpen())
-    {
-        state.SkipWithError("DejaVu Sans not found");
+    if (!FaceOrSkip(state, face))
         return;
-    }
     std::vector<float> table(256);
     for (uint32_t c = 0; c < 256; ++c)
         table[c] = float(face.Advance(c));

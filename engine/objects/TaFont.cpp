@@ -544,22 +544,23 @@ void CTaFont::ComputeRealHeight(const TTaString<wchar_t>& text, const CTaAABB2& 
 
 // --- drawing -------------------------------------------------------------------------------
 
-void CTaFont::RenderText(CTaDriverVertexBuffer* buffer, int32_t count, const CTaMatrix44& model,
-                         const CTaMatrix44& viewProjection, const CTaRGBA<float>& colour, bool frozen) const
+namespace
 {
-    const CTaFontManager* fonts = CTaFontManager::GetInstance();
-    CTaShader* shader = fonts->GetSpriteShader();
-    if (count <= 0 || !buffer || !shader)
-        return;
+// The glyph quads of a buffer through one of the two shaders: technique,
+// world-view-projection, page texture (when there is one) and colour set,
+// then pass 0 draws count × 2 triangles.
+void DrawGlyphQuads(CTaShader* shader, const char* technique, const char* worldViewProjection, const char* textureMap,
+                    const char* diffuseColor, CTaDriverVertexBuffer* buffer, int32_t count, const CTaMatrix44& matrix,
+                    CTaTexture* page, const CTaRGBA<float>& colour)
+{
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-    shader->SetTechnique(frozen ? fonts->GetTechniqueFrozen() : fonts->GetTechnique());
+    shader->SetTechnique(technique);
     driver->SetVertexDeclaration(&TaVertexDeclarations::FontText);
     driver->SetVertexBuffer(0, buffer);
-    const CTaMatrix44 worldViewProjection = model.MultiplyCorrect(viewProjection);
-    shader->SetMatrix(fonts->GetWorldViewProjection(), &worldViewProjection);
-    if (m_pPageTexture)
-        shader->SetTextureRef(fonts->GetTexture(), m_pPageTexture->GetTextureRef());
-    shader->SetVector(fonts->GetDiffuseColor(), colour);
+    shader->SetMatrix(worldViewProjection, &matrix);
+    if (page && page->GetTextureRef())
+        shader->SetTextureRef(textureMap, page->GetTextureRef());
+    shader->SetVector(diffuseColor, colour);
     shader->SetDefaultVariables();
     shader->CommitChanges();
     shader->Begin();
@@ -567,6 +568,19 @@ void CTaFont::RenderText(CTaDriverVertexBuffer* buffer, int32_t count, const CTa
     driver->DrawPrimitive(TA_PRIMITIVE_TRIANGLELIST, 0, unsigned(count) * 2);
     shader->EndPass();
     shader->End();
+}
+} // namespace
+
+void CTaFont::RenderText(CTaDriverVertexBuffer* buffer, int32_t count, const CTaMatrix44& model,
+                         const CTaMatrix44& viewProjection, const CTaRGBA<float>& colour, bool frozen) const
+{
+    const CTaFontManager* fonts = CTaFontManager::GetInstance();
+    CTaShader* shader = fonts->GetSpriteShader();
+    if (count <= 0 || !buffer || !shader)
+        return;
+    DrawGlyphQuads(shader, frozen ? fonts->GetTechniqueFrozen() : fonts->GetTechnique(),
+                   fonts->GetWorldViewProjection(), fonts->GetTexture(), fonts->GetDiffuseColor(), buffer, count,
+                   model.MultiplyCorrect(viewProjection), m_pPageTexture, colour);
 }
 
 void CTaFont::RenderTextPickBuffer(CTaDriverVertexBuffer* buffer, int32_t count, const CTaMatrix44& model,
@@ -577,23 +591,11 @@ void CTaFont::RenderTextPickBuffer(CTaDriverVertexBuffer* buffer, int32_t count,
     if (count <= 0 || !buffer || !shader)
         return;
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-    shader->SetTechnique(fonts->GetTechniquePickBuffer());
     driver->EnableZRead();
     driver->EnableZWrite();
     driver->SetBlendNone();
     driver->DisableAlphaTest();
-    driver->SetVertexDeclaration(&TaVertexDeclarations::FontText);
-    driver->SetVertexBuffer(0, buffer);
-    const CTaMatrix44 worldViewProjection = model.MultiplyCorrect(viewProjection);
-    shader->SetMatrix(fonts->GetWorldViewProjectionPickBuffer(), &worldViewProjection);
-    if (m_pPageTexture && m_pPageTexture->GetTextureRef())
-        shader->SetTextureRef(fonts->GetTexturePickBuffer(), m_pPageTexture->GetTextureRef());
-    shader->SetVector(fonts->GetDiffuseColorPickBuffer(), pickColour);
-    shader->SetDefaultVariables();
-    shader->CommitChanges();
-    shader->Begin();
-    shader->BeginPass(0);
-    driver->DrawPrimitive(TA_PRIMITIVE_TRIANGLELIST, 0, unsigned(count) * 2);
-    shader->EndPass();
-    shader->End();
+    DrawGlyphQuads(shader, fonts->GetTechniquePickBuffer(), fonts->GetWorldViewProjectionPickBuffer(),
+                   fonts->GetTexturePickBuffer(), fonts->GetDiffuseColorPickBuffer(), buffer, count,
+                   model.MultiplyCorrect(viewProjection), m_pPageTexture, pickColour);
 }

@@ -90,25 +90,6 @@ int32_t Pixel(double value)
 }
 } // namespace
 
-const STaEnum::SEntry& CTaTextZone::EPivot::GetMaps()
-{
-    static const STaEnum::SEntry s_maps = [] {
-        STaEnum::SEntry maps;
-        maps.AddPair(e_pivot_top_left, "top_left");
-        maps.AddPair(e_pivot_top_center, "top_center");
-        maps.AddPair(e_pivot_top_right, "top_right");
-        maps.AddPair(e_pivot_center_left, "center_left");
-        maps.AddPair(e_pivot_center_center, "center_center");
-        maps.AddPair(e_pivot_center_right, "center_right");
-        maps.AddPair(e_pivot_bottom_left, "bottom_left");
-        maps.AddPair(e_pivot_bottom_center, "bottom_center");
-        maps.AddPair(e_pivot_bottom_right, "bottom_right");
-        maps.AddPair(e_pivot_custom, "custom");
-        return maps;
-    }();
-    return s_maps;
-}
-
 const STaEnum::SEntry& CTaTextZone::EAlign::GetMaps()
 {
     static const STaEnum::SEntry s_maps = [] {

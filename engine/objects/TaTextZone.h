@@ -21,6 +21,7 @@
 #include "math/TaVector3.h"
 #include "math/geometry/TaAABB2.h"
 #include "math/geometry/TaRectangle2i.h"
+#include "objects/TaEntity2.h"
 #include "objects/TaObjectKind.h"
 
 #include <cstdint>
@@ -36,31 +37,10 @@ class CTaTextZone : public TTaLayerObjectKind<CTaTextZone, CTaTextZoneManager>
 public:
     static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaTextZone;
 
-    // Which point of the box sits at the zone's position.
-    struct EPivot : public TTaEnum<EPivot>
-    {
-        enum : int32_t
-        {
-            e_pivot_top_left = 0,
-            e_pivot_top_center = 1,
-            e_pivot_top_right = 2,
-            e_pivot_center_left = 3,
-            e_pivot_center_center = 4,
-            e_pivot_center_right = 5,
-            e_pivot_bottom_left = 6,
-            e_pivot_bottom_center = 7,
-            e_pivot_bottom_right = 8,
-            e_pivot_custom = 9,
-        };
-        EPivot(int32_t value = e_pivot_center_center) : m_value(value) {}
-        EPivot(const EPivot& other) = default;
-        EPivot& operator=(const EPivot& other) = default;
-        ~EPivot() override = default;
-        operator int32_t() const { return m_value; }
-        // "top_left" ... "bottom_right", "custom", in value order.
-        static const STaEnum::SEntry& GetMaps();
-        int32_t m_value;
-    };
+    // Which point of the box sits at the zone's position: the same values
+    // and names as a 2D entity's pivot ("top_left" ... "bottom_right",
+    // "custom"; center_center by default), so one table serves both.
+    using EPivot = CTaEntity2::EPivot;
 
     // The placement of the lines inside the box.
     struct EAlign : public TTaEnum<EAlign>

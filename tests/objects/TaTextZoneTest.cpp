@@ -358,18 +358,14 @@ TEST_F(TextZoneTest, PrefabTemplateAndInstanceLayer)
     CTaPrefabResourceManager::DeleteInstance();
 
     CTaScriptTree tree;
-    CTaScriptTreeNode* root = tree.CreateRootNode(TAID::GetSingleton()->prefab);
-    root->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->engine_save_ver, CTaPrefabResource::SAVE_VERSION));
-    CTaScriptTreeNode* objects = new CTaScriptTreeNode(TAID::GetSingleton()->object_list);
-    root->AddChild(objects);
-    objects->AddChild(NewNode("text_zone", {{"name", "caption"},
+    NewPrefabObjectList(tree)->AddChild(NewNode("text_zone", {{"name", "caption"},
                                             {"layer", "layer_gui"},
                                             {"font", "test.abc"},
                                             {"text", "ab cd"},
                                             {"aabb_max_x", "100"},
                                             {"aabb_max_y", "50"}}));
     CTaPrefabResource* resource = new CTaPrefabResource(CTaIdentifier("sign"));
-    ASSERT_TRUE(resource->LoadFromStream(root));
+    ASSERT_TRUE(resource->LoadFromStream(tree.GetRootNode()));
     ASSERT_EQ(resource->GetPrefabResourceObjectCount(), 1);
     CTaTextZone* caption = dynamic_cast<CTaTextZone*>(resource->GetPrefabResourceObject(0));
     ASSERT_NE(caption, nullptr);

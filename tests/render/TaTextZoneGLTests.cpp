@@ -14,8 +14,7 @@
 #include "objects/TaFont.h"
 #include "objects/TaFontManager.h"
 #include "objects/TaTextZone.h"
-#include "render/TaFullScreenEffectTestSupport.h"
-#include "render/TaPrimitiveTestSupport.h"
+#include "render/TaLayer2DTestSupport.h"
 #include "render/TaTexture.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
@@ -30,25 +29,13 @@ namespace ta_text_zone_gl_test
 constexpr int kWidth = 192;
 constexpr int kHeight = 64;
 
-class TextZoneGLTest : public EffectFixture
+class TextZoneGLTest : public Layer2DFixture
 {
 protected:
     void SetUp() override
     {
-        StartEffects(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWidth, kHeight);
-        CTaPooledObjectManagerManager::GetInstance()->Release();
-        CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaLayerManager::GetInstance()->Initialize();
+        StartLayers2D(kWidth, kHeight, "text_gl_camera");
         CTaTextZoneManager::GetInstance()->Initialize();
-        m_camera = std::make_unique<CTaCamera>(TAID::GetSingleton()->global, CTaIdentifier("text_gl_camera"), false);
-        m_camera->SetViewMatrix(CTaMatrix44(1));
-        m_camera->SetProjectionMatrix(OrthoViewProjection(float(kWidth), float(kHeight)));
-        m_camera->Update();
-        CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
-        m_target = MakeTarget(kWidth, kHeight);
-        Driver()->SetDepthStencilTarget(nullptr);
-
         ta_font_test::SPackedFont packed;
         ASSERT_TRUE(ta_font_test::PackFont(ta_font_test::DEJAVU_SANS, 16, 255, packed));
         CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), CTaArray<TTaString<char>>());
@@ -67,16 +54,9 @@ protected:
     {
         CTaLayerManager::GetInstance()->Clear(TAID::GetSingleton()->global);
         CTaTextZoneManager::GetInstance()->Release();
-        CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
-        m_camera.reset();
-        CTaLayerManager::GetInstance()->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaPooledObjectManagerManager::GetInstance()->Release();
         CTaFontManager::DeleteInstance();
-        EffectFixture::TearDown();
+        StopLayers2D();
     }
-
-    static CTaLayer* Default() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
 
     CTaTextZone* Place(const wchar_t* text, const CTaAABB2& box)
     {
@@ -96,16 +76,6 @@ protected:
         Driver()->SetBlendAlpha();
         Driver()->DisableZ();
         zone->Render(m_camera->GetViewProjectionMatrix());
-        m_target->End();
-        return ReadARGB(m_target);
-    }
-
-    // The layer's pick pass into the target, cleared to 0.
-    std::vector<uint32_t> Pick()
-    {
-        m_target->Clear(CTaRenderTexture::e_target_color0, CTaRGBA<float>(0, 0, 0, 0));
-        m_target->Begin();
-        Default()->Render2dPickBuffer();
         m_target->End();
         return ReadARGB(m_target);
     }
@@ -141,8 +111,6 @@ protected:
         return quads;
     }
 
-    std::unique_ptr<CTaCamera> m_camera;
-    CTaRenderTexture* m_target = nullptr;
     CTaFont* m_font = nullptr;
 };
 
