@@ -478,13 +478,20 @@ TEST_F(FontTest, DejaVuMatchesFreeType)
     EXPECT_EQ(word, words.size());
 }
 
-// The sample's font is the packer's DejaVu Sans at 16 pixels, codes 0 to 255.
+// The sample's font is the packer's DejaVu Sans at 16 pixels, codes 0 to
+// 255. With TA_WRITE_SAMPLE_FONT set the test writes the two files first.
 TEST_F(FontTest, SampleFontIsThePackedDejaVu)
 {
     const fs::path fonts =
         fs::path(TA_TEST_DATA_DIR) / "../../examples/SampleGame/Generic/Resources/Fonts";
     SPackedFont packed;
     ASSERT_TRUE(PackFont(DEJAVU_SANS, 16, 255, packed));
+    if (std::getenv("TA_WRITE_SAMPLE_FONT"))
+    {
+        ta_test_support::WriteFileBytes(fonts / "dejavusans_16.abc", packed.abc.Bytes());
+        ta_test_support::WriteFileBytes(fonts / "dejavusans_16.tga",
+                                        TgaBytes(packed.pageWidth, packed.pageHeight, packed.page));
+    }
     EXPECT_EQ(ta_test_support::ReadFileBytes(fonts / "dejavusans_16.abc"), packed.abc.Bytes());
     EXPECT_EQ(ta_test_support::ReadFileBytes(fonts / "dejavusans_16.tga"),
               TgaBytes(packed.pageWidth, packed.pageHeight, packed.page));
