@@ -29,6 +29,7 @@ packages=(
   libbullet-dev
   libbox2d-dev
   python3-numpy
+  libfreetype-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

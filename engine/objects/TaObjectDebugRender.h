@@ -30,11 +30,12 @@ inline CTaRGBA<float> TaDebugRenderColour(const CTaLayerObject& object, const CT
 // global settings show debug information. `prepare(object, primitive)`
 // shapes the primitive for one object in the object's local space (and
 // gives it its colour); it returns false to skip the object. Each object is
-// drawn as: BeginRender (identity, wire), world x viewProjection, Render,
-// EndRender, then `finish(primitive)` (the curved kinds free their geometry).
-template <class TObject, class TPrimitive, class FPrepare, class FFinish>
+// drawn as: BeginRender (identity, wire), model(object) x viewProjection,
+// Render, EndRender, then `finish(primitive)` (the curved kinds free their
+// geometry). The model matrix is the world matrix unless a kind gives one.
+template <class TObject, class TPrimitive, class FPrepare, class FFinish, class FModel>
 void TaDebugRenderKind(const CTaPooledObjectManager& manager, const CTaMatrix44& viewProjection, FPrepare prepare,
-                       FFinish finish)
+                       FFinish finish, FModel model)
 {
     if (!CTaGlobalSettings::GetInstance()->IsShowDebugInfo())
         return;
@@ -48,10 +49,18 @@ void TaDebugRenderKind(const CTaPooledObjectManager& manager, const CTaMatrix44&
             if (!object->IsShow() || object->IsHidden() || !prepare(*object, primitive))
                 continue;
             primitive.BeginRender(identity, true);
-            primitive.SetWorldViewProjection(object->GetWorldTM().MultiplyCorrect(viewProjection));
+            primitive.SetWorldViewProjection(model(*object).MultiplyCorrect(viewProjection));
             primitive.Render();
             primitive.EndRender();
             finish(primitive);
         }
     }
+}
+
+template <class TObject, class TPrimitive, class FPrepare, class FFinish>
+void TaDebugRenderKind(const CTaPooledObjectManager& manager, const CTaMatrix44& viewProjection, FPrepare prepare,
+                       FFinish finish)
+{
+    TaDebugRenderKind<TObject, TPrimitive>(manager, viewProjection, prepare, finish,
+                                           [](const TObject& object) { return object.GetWorldTM(); });
 }

@@ -28,6 +28,7 @@
 #include "objects/TaPrefab.h"
 #include "objects/TaPrefabManager.h"
 #include "objects/TaRuler.h"
+#include "objects/TaTextZone.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
 #include "scene/TaGlobalSettings.h"
@@ -60,6 +61,8 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
         return new CTaEntity3(pool, name);
     if (kind == id->ruler)
         return new CTaRuler(pool, name);
+    if (kind == id->text_zone)
+        return new CTaTextZone(pool, name);
     if (kind == id->camera)
         return new CTaCamera(pool, name, false);
     if (kind == id->dummy_aabb2)

@@ -11,6 +11,7 @@
 #include "objects/TaEntity3.h"
 #include "objects/TaLight.h"
 #include "objects/TaRuler.h"
+#include "objects/TaTextZone.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaLightPrePassRenderer.h"
@@ -301,11 +302,12 @@ void CTaLayer::Render2dPickBuffer()
     for (CTaLayerObject* object : m_aShown)
     {
         const CTaRGBA<float> colour = CTaPickIdRegistry::ColorOfId(object->GetPickId());
-        // Text zones draw themselves here too, with their kind.
         if (object->GetType() == CTaLayerObject::e_type_ruler)
             static_cast<CTaRuler*>(object)->RenderPickBuffer(colour);
         else if (object->GetType() == CTaLayerObject::e_type_entity2)
             static_cast<CTaEntity2*>(object)->RenderPickBuffer(viewProjection, colour);
+        else if (object->GetType() == CTaLayerObject::e_type_text_zone)
+            static_cast<CTaTextZone*>(object)->RenderPickBuffer(viewProjection, colour);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/TaId.h"
 #include "files/TaPooledObjectManagerManager.h"
+#include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "objects/TaCameraManager.h"
@@ -14,6 +15,7 @@
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaPointManager.h"
+#include "objects/TaPrefabResource.h"
 #include "objects/TaRuler.h"
 #include "objects/TaSpline2.h"
 #include "scene/TaLayer.h"
@@ -49,6 +51,17 @@ inline CTaScriptTreeNode* NewNode(const char* identifier, std::vector<std::pair<
     for (const auto& [name, value] : attributes)
         node->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier(name), value));
     return node;
+}
+
+// The root of a prefab file of the current save version in the tree, with
+// an empty object list: the list, for the test's object nodes.
+inline CTaScriptTreeNode* NewPrefabObjectList(CTaScriptTree& tree)
+{
+    CTaScriptTreeNode* root = tree.CreateRootNode(TAID::GetSingleton()->prefab);
+    root->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->engine_save_ver, CTaPrefabResource::SAVE_VERSION));
+    CTaScriptTreeNode* objects = new CTaScriptTreeNode(TAID::GetSingleton()->object_list);
+    root->AddChild(objects);
+    return objects;
 }
 
 // The registered text of an object's identifier.

@@ -13,8 +13,7 @@
 #include "objects/TaCameraManager.h"
 #include "objects/TaEntity2.h"
 #include "objects/TaSprite.h"
-#include "render/TaFullScreenEffectTestSupport.h"
-#include "render/TaPrimitiveTestSupport.h"
+#include "render/TaLayer2DTestSupport.h"
 #include "render/TaRenderer2D.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
@@ -28,24 +27,13 @@ namespace ta_entity2_gl_test
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class Entity2GLTest : public EffectFixture
+class Entity2GLTest : public Layer2DFixture
 {
 protected:
     void SetUp() override
     {
-        StartEffects(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWidth, kHeight);
+        StartLayers2D(kWidth, kHeight, "entity2_gl_camera");
         ASSERT_NE(CTaSpriteManager::GetInstance()->GetSpriteShader(), nullptr);
-        CTaPooledObjectManagerManager::GetInstance()->Release();
-        CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaLayerManager::GetInstance()->Initialize();
-        m_camera = std::make_unique<CTaCamera>(TAID::GetSingleton()->global, CTaIdentifier("entity2_gl_camera"), false);
-        m_camera->SetViewMatrix(CTaMatrix44(1));
-        m_camera->SetProjectionMatrix(OrthoViewProjection(float(kWidth), float(kHeight)));
-        m_camera->Update();
-        CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
-        m_target = MakeTarget(kWidth, kHeight);
-        Driver()->SetDepthStencilTarget(nullptr);
     }
     void TearDown() override
     {
@@ -53,15 +41,8 @@ protected:
             entity->SetLayer(nullptr);
         m_entities.clear();
         m_sprites.clear();
-        CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
-        m_camera.reset();
-        CTaLayerManager::GetInstance()->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaPooledObjectManagerManager::GetInstance()->Release();
-        EffectFixture::TearDown();
+        StopLayers2D();
     }
-
-    static CTaLayer* Default() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
 
     // A sprite of width × height world units over a texture of its own pixels.
     CTaSprite* MakeSprite(float width, float height, unsigned texelsX, unsigned texelsY,
@@ -111,16 +92,6 @@ protected:
         return ReadARGB(m_target);
     }
 
-    // The layer's pick pass into the target, cleared to 0.
-    std::vector<uint32_t> Pick()
-    {
-        m_target->Clear(CTaRenderTexture::e_target_color0, CTaRGBA<float>(0, 0, 0, 0));
-        m_target->Begin();
-        Default()->Render2dPickBuffer();
-        m_target->End();
-        return ReadARGB(m_target);
-    }
-
     // The world point at the centre of pixel (x, y), rows top first.
     static CTaVector2 Centre(int x, int y)
     {
@@ -128,8 +99,6 @@ protected:
     }
     static int Channel(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
 
-    std::unique_ptr<CTaCamera> m_camera;
-    CTaRenderTexture* m_target = nullptr;
     std::vector<std::unique_ptr<CTaSprite>> m_sprites;
     std::vector<std::unique_ptr<CTaEntity2>> m_entities;
 };

@@ -60,7 +60,7 @@ protected:
         m_folder = ta_test_support::UniqueTestFolder("render_effects_");
         if (withEffects)
             for (const char* name : {"blur", "glow", "hdr", "lightning", "singletexture", "ambientocclusion",
-                                     "lightprepass", "fxaa", "distort", "HeatHaze", "radialblur"})
+                                     "lightprepass", "fxaa", "distort", "HeatHaze", "radialblur", "fonts"})
                 ta_test_support::WriteFileText(
                     m_folder / (std::string(name) + ".fxb"),
                     ta_test_support::ReadFileText(std::filesystem::path(TA_TEST_DATA_DIR) /

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "objects/TaObjectsTestSupport.h"
+#include "objects/TaTextZone.h"
 #include "render/TaPrimitiveTestSupport.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaPickIdRegistry.h"
@@ -383,6 +384,53 @@ TEST_F(SceneDrawRecording, PickPassSkips)
     Layers()->RenderPickBuffer(nullptr, 2.0f);
     CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
     EXPECT_TRUE(draws().empty()) << "no current camera";
+}
+
+// A text zone's outline: its stored box through the pivot's translation and
+// its world matrix, in the debug colours; hidden zones and zones while debug
+// information is off draw nothing.
+TEST_F(SceneDrawRecording, TextZoneOutlineThroughItsPivot)
+{
+    CTaTextZoneManager* zones = CTaTextZoneManager::GetInstance();
+    zones->Initialize();
+    CTaTextZone* zone = zones->CreateTextZone(Global(), CTaIdentifier("tz"), Default(),
+                                              CTaAABB2(CTaVector2(-4, -2), CTaVector2(4, 2)), At(3, 4, 0), NoTurn(),
+                                              Unit(), CTaTextZone::EAlign(0), false, nullptr,
+                                              CTaRGBA<float>(0.25f, 0.5f, 0.75f, 1.0f));
+    zone->SetPivot(CTaTextZone::EPivot(0)); // top_left: the box moves by (4, -2)
+    const std::string outline = "Effect primitive_wire.fx Set mWorldViewProjection = " +
+                                MatrixText(CTaMatrix44::makeTranslation(CTaVector3(4, -2, 0))
+                                               .MultiplyCorrect(zone->GetWorldTM())
+                                               .MultiplyCorrect(m_viewProjection));
+    struct Case
+    {
+        bool frozen, highlighted;
+        const char* colour;
+    } cases[] = {{false, false, "0.25 0.5 0.75 1"}, {false, true, "1 1 1 1"}, {true, true, "0.5 0.5 0.5 1"}};
+    for (const Case& c : cases)
+    {
+        zone->SetFrozen(c.frozen);
+        CTaArray<CTaObject*> highlighted;
+        if (c.highlighted)
+            highlighted.Add(zone);
+        ClearLog();
+        zones->DebugRender(m_viewProjection, highlighted);
+        EXPECT_EQ((std::vector<std::string>{std::string("Effect primitive_wire.fx Set DiffuseColor = ") + c.colour,
+                                            outline, "DrawPrimitiveUP LINESTRIP 4 16"}),
+                  Select(Log(), {"Effect primitive_wire.fx Set DiffuseColor", outline.c_str(), "Draw"}))
+            << "frozen " << c.frozen;
+    }
+    zone->SetHidden(true);
+    ClearLog();
+    zones->DebugRender(m_viewProjection, CTaArray<CTaObject*>());
+    EXPECT_TRUE(Select(Log(), {"Draw"}).empty());
+    zone->SetHidden(false);
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
+    ClearLog();
+    zones->DebugRender(m_viewProjection, CTaArray<CTaObject*>());
+    EXPECT_TRUE(Select(Log(), {"Draw"}).empty());
+    Layers()->Clear(Global());
+    zones->Release();
 }
 
 // ---------------------------------------------------------------------------

@@ -429,6 +429,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
                       "fxaa.fx", "distort.fx", "HeatHaze.fx", "radialblur.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
         {"BF-wav.bf", {"click"}},
+        {"BF-font-abc.bf", {"dejavusans_16.abc"}},
+        {"BF-font-tga.bf", {"dejavusans_16.tga"}},
         {"BF-sprite-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
         {"BF-sprite-on-2-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
         {"BF-sprite-on-4-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
