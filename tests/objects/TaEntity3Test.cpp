@@ -327,9 +327,13 @@ TEST_F(Entity3Test, OutlineAndPulseFollowTheFrameClock)
         m_clock.SetNow(c.milliseconds);
         entity->Update(0.016f, false);
         if (c.outline >= 0.0f)
+        {
             EXPECT_NEAR(entity->GetOutlineValue(), c.outline, 2e-4f);
+        }
         if (c.pulse >= 0.0f)
+        {
             EXPECT_NEAR(entity->GetPulseValue(), c.pulse, 1e-5f);
+        }
     }
     // 666.67 ms is the outline's half period: 0 there.
     m_clock.SetNow(0);

@@ -449,7 +449,7 @@ TEST_F(FontTest, DejaVuMatchesFreeType)
     CFreeTypeFace face(DEJAVU_SANS, 16);
     ASSERT_TRUE(face.IsOpen());
 
-    for (const std::wstring pangram : {std::wstring(L"The quick brown fox jumps over the lazy dog."),
+    for (const std::wstring& pangram : {std::wstring(L"The quick brown fox jumps over the lazy dog."),
                                        std::wstring(L"Portez ce vieux whisky au juge blond qui fume ; 0123456789!")})
     {
         float width = 0, height = 0;
