@@ -166,6 +166,8 @@ struct STaMallocWholeFile
 {
 	uint8_t* Data = nullptr;
 
+	uint8_t* GetBytes() const { return Data; }
+
 	// Room for `capacity` bytes, keeping the first `kept`; false (the old
 	// buffer kept) when memory is exhausted.
 	bool Reserve(int64_t capacity, int64_t /*kept*/)
@@ -201,11 +203,8 @@ struct STaLargeWholeFile
 		return true;
 	}
 	void Release() { Block.Release(); }
-	uint8_t* Data() const { return reinterpret_cast<uint8_t*>(Block.GetData()); }
+	uint8_t* GetBytes() const { return reinterpret_cast<uint8_t*>(Block.GetData()); }
 };
-
-uint8_t* TaWholeFileData(STaMallocWholeFile& buffer) { return buffer.Data; }
-uint8_t* TaWholeFileData(STaLargeWholeFile& buffer) { return buffer.Data(); }
 
 // The whole file from its start into buffer, decompressed when it carries the
 // compressed header; its byte count, or -1 when it cannot be read whole (the
@@ -239,7 +238,7 @@ int TaReadWholeFile(CTaFile* file, TBuffer& buffer)
 			if (!buffer.Reserve(capacity, have))
 				break;
 		}
-		const int got = reader.Read(TaWholeFileData(buffer) + have, static_cast<int>(capacity - have));
+		const int got = reader.Read(buffer.GetBytes() + have, static_cast<int>(capacity - have));
 		if (got <= 0)
 			break;
 		have += got;
