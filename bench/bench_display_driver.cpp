@@ -6,6 +6,7 @@
 // the medians of each side's thread CPU time and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -292,11 +293,48 @@ void BM_DriverVsRawGL_2000SmallDraws(benchmark::State& state)
     state.counters["same_pixels"] = d.SamePixels(g) ? 1 : 0;
 }
 
-// The quads both ways beside the driver's DrawScreenQuad: raw GL on the
-// positions as given ("rawgl"), and on the positions moved as the device's
-// vertex epilogue moves every vertex (half a pixel less 1/256 towards the
-// right and bottom, Direct3D's pixel centres), which rasterise to the same
-// pixels but cost the software rasteriser more ("rawgl_moved").
+// The raw GL peer of DrawScreenQuad doing the same work: the caller's 36-byte
+// screen vertices (position, texture coordinate, colour) uploaded as they
+// are, the shared quad indices, one indexed draw, and a vertex stage that
+// moves every vertex by the device's half pixel less 1/256 (a uniform, as the
+// device's epilogue does), so that its pixels are Direct3D's for any quads,
+// not only for these whole-pixel ones.
+struct SRawScreenQuads
+{
+    GLuint Program = 0; // goes with the raw side's context
+
+    void Create(SRawGL& g)
+    {
+        const char* vs = "#version 330 core\nlayout(location = 0) in vec4 p;\nlayout(location = 1) in vec4 c;\n"
+                         "uniform vec2 offset;\nout vec4 v;\n"
+                         "void main() { gl_Position = p; v = c; gl_Position.xy += offset * gl_Position.w; }\n";
+        const char* ps = "#version 330 core\nin vec4 v;\nout vec4 o;\nvoid main() { o = v; }\n";
+        Program = ta_bench_gl::LinkRawProgram(vs, ps);
+        const float shift = 0.5f - 1.0f / 256.0f;
+        glUniform2f(glGetUniformLocation(Program, "offset"), 2.0f * shift / float(g.Width),
+                    -2.0f * shift / float(g.Height));
+        glUseProgram(g.Program);
+    }
+    void Draw(SRawGL& g, const std::vector<SScreenQuad>& quads, const std::vector<uint16_t>& indices) const
+    {
+        glUseProgram(Program);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(SScreenQuad)), quads.data(), GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(SScreenQuad::SVertex), nullptr);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SScreenQuad::SVertex),
+                              reinterpret_cast<const void*>(offsetof(SScreenQuad::SVertex, Colour)));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        g.ReadBack();
+        glUseProgram(g.Program);
+    }
+};
+
+// The quads beside three raw GL peers: the same work (SRawScreenQuads,
+// "rawgl_same", the figure to hold the driver to), the positions as given
+// from 20-byte vertices ("rawgl": no texture coordinate to carry, no pixel
+// centre move), and those 20-byte vertices moved on the CPU as the device's
+// vertex stage moves them ("rawgl_moved"). Every side must give the same
+// pixels.
 void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
 {
     SBothSides both;
@@ -315,8 +353,12 @@ void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
         v.X += shift;
         v.Y -= shift;
     }
+    both.UseRaw();
+    SRawScreenQuads same;
+    same.Create(g);
+    both.UseDriver();
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-    std::vector<double> driverTimes, rawTimes, movedTimes;
+    std::vector<double> driverTimes, rawTimes, movedTimes, sameTimes;
     bool samePixels = true;
     for (auto _ : state)
     {
@@ -325,20 +367,27 @@ void BM_DriverVsRawGL_ScreenQuad16384(benchmark::State& state)
             d.ReadBack();
         });
         both.UseRaw();
+        const double sameWork = TaBenchCpuSecondsOf([&] { same.Draw(g, quads, indices); });
+        samePixels = samePixels && d.SamePixels(g);
         const double raw = TaBenchCpuSecondsOf([&] { RawQuads(g, vertices, indices); });
-        const bool sameAsRaw = d.SamePixels(g);
+        samePixels = samePixels && d.SamePixels(g);
         const double rawMoved = TaBenchCpuSecondsOf([&] { RawQuads(g, moved, indices); });
+        samePixels = samePixels && d.SamePixels(g);
         both.UseDriver();
-        samePixels = samePixels && sameAsRaw && d.SamePixels(g);
         driverTimes.push_back(ours);
+        sameTimes.push_back(sameWork);
         rawTimes.push_back(raw);
         movedTimes.push_back(rawMoved);
-        state.SetIterationTime(ours + raw + rawMoved);
+        state.SetIterationTime(ours + sameWork + raw + rawMoved);
     }
     ReportPair(state, driverTimes, rawTimes);
+    const double ours = TaBenchMedian(driverTimes);
     const double m = TaBenchMedian(movedTimes);
     state.counters["rawgl_moved_ms"] = m * 1e3;
-    state.counters["ratio_moved"] = m > 0.0 ? TaBenchMedian(driverTimes) / m : 0.0;
+    state.counters["ratio_moved"] = m > 0.0 ? ours / m : 0.0;
+    const double w = TaBenchMedian(sameTimes);
+    state.counters["rawgl_same_ms"] = w * 1e3;
+    state.counters["ratio_same"] = w > 0.0 ? ours / w : 0.0;
     state.counters["same_pixels"] = samePixels ? 1 : 0;
 }
 

@@ -6,7 +6,8 @@
 // TinyXML's document of the same text). BM_SmlLoadVsTinyXml loads the SML
 // file and has TinyXML parse the same document's XML text in turn, in each
 // iteration, and reports the medians (wall and thread CPU time) and how many
-// times faster the load is.
+// times faster the load is; BM_SmlLoadVsTinyXmlSettled does the same with
+// each side run once untimed before its timed run.
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
 
@@ -292,6 +293,57 @@ void BM_SmlLoadVsTinyXml(benchmark::State& state)
     state.counters["times_cpu"] = loadCpu > 0.0 ? parseCpu / loadCpu : 0.0;
 }
 BENCHMARK(BM_SmlLoadVsTinyXml)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The same pair in turn, each side timed on a heap its own last run left:
+// every iteration loads (and releases) the SML file once untimed, then once
+// timed, and has TinyXML parse (and release) the text once untimed, then
+// once timed. Both sides are timed within the same moments of the machine's
+// load, as in BM_SmlLoadVsTinyXml, but neither starts by sorting out the
+// blocks the other just freed -- the state the separate benchmarks above
+// measure each side in.
+void BM_SmlLoadVsTinyXmlSettled(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture(state);
+    CTaScriptTreeSerializerSML sml;
+    STaBenchTimes loads;
+    STaBenchTimes parses;
+    for (auto _ : state)
+    {
+        bool loaded = true;
+        for (int run = 0; run < 2; ++run)
+        {
+            CTaScriptTree tree;
+            if (run == 0)
+                loaded = sml.Load(tree, fixture.SmlPath) && loaded;
+            else
+                TaBenchTime(loads, [&] { loaded = sml.Load(tree, fixture.SmlPath) && loaded; });
+            tree.Empty();
+        }
+        if (!loaded)
+            state.SkipWithError("SML load failed");
+        for (int run = 0; run < 2; ++run)
+        {
+            TiXmlDocument* document = new TiXmlDocument();
+            if (run == 0)
+                document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+            else
+                TaBenchTime(parses, [&] { document->Parse(fixture.Xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN); });
+            if (document->Error())
+                state.SkipWithError("TinyXML parse failed");
+            delete document;
+        }
+        state.SetIterationTime(loads.wall.back() + parses.wall.back());
+    }
+    const double loadCpu = TaBenchMedian(loads.cpu);
+    const double parseCpu = TaBenchMedian(parses.cpu);
+    state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
+    state.counters["sml_cpu_ms"] = loadCpu * 1e3;
+    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
+    state.counters["times_cpu"] = loadCpu > 0.0 ? parseCpu / loadCpu : 0.0;
+    const double load = TaBenchMedian(loads.wall);
+    state.counters["times"] = load > 0.0 ? TaBenchMedian(parses.wall) / load : 0.0;
+}
+BENCHMARK(BM_SmlLoadVsTinyXmlSettled)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // Deleting the engine's tree (loaded from the SML file; building not timed)
 // beside deleting TinyXML's document of the same XML.

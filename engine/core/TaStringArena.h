@@ -51,7 +51,7 @@ public:
             char* start = m_pNext + (~reinterpret_cast<uintptr_t>(m_pNext) & 1u);
             if (length < m_pEnd - start)
             {
-                std::memcpy(start, text, static_cast<size_t>(length));
+                CopyShort(start, text, static_cast<size_t>(length));
                 start[length] = 0;
                 m_pNext = start + length + 1;
                 ++m_iMadeInBlock;
@@ -68,6 +68,35 @@ public:
 
 private:
     struct SBlock;
+
+    // Copies n bytes (at most MAX_LENGTH) in pieces of 16, 8, 4 or 1, the last
+    // piece overlapping the one before: most texts are a few bytes long, and
+    // for a bounded length the compiler would otherwise pick a string
+    // instruction whose start-up costs more than the copy.
+    static void CopyShort(char* to, const char* from, size_t n)
+    {
+        if (n >= 16)
+        {
+            for (size_t i = 0; i + 16 < n; i += 16)
+                std::memcpy(to + i, from + i, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        }
+        else if (n >= 8)
+        {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        }
+        else if (n >= 4)
+        {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+    }
 
     // Make when the current block cannot take the text: a new block, or the
     // heap for long texts.

@@ -2,6 +2,7 @@
 
 #include "files/TaCompressedFile.h"
 #include "files/TaFileSystemUnCached.h"
+#include "platform/os/TaOsMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -157,15 +158,64 @@ bool CTaFile::SeekFromCurrent(int offset) { return CTaFileSystemUnCached::SeekFr
 bool CTaFile::SeekFromEnd(int offset) { return CTaFileSystemUnCached::SeekFromEnd(m_pHandle, offset); }
 int CTaFile::GetSize() { return CTaFileSystemUnCached::GetSize(m_pHandle); }
 
-void* CTaFile::ReadEntireFile(int& outSize)
+namespace
 {
-	outSize = 0;
-	if (m_pHandle == nullptr)
-		return nullptr;
+
+// Where ReadEntireFile puts the bytes: a buffer from malloc, grown by realloc.
+struct STaMallocWholeFile
+{
+	uint8_t* Data = nullptr;
+
+	uint8_t* GetBytes() const { return Data; }
+
+	// Room for `capacity` bytes, keeping the first `kept`; false (the old
+	// buffer kept) when memory is exhausted.
+	bool Reserve(int64_t capacity, int64_t /*kept*/)
+	{
+		uint8_t* grown = static_cast<uint8_t*>(std::realloc(Data, static_cast<size_t>(capacity > 0 ? capacity : 1)));
+		if (grown == nullptr)
+			return false;
+		Data = grown;
+		return true;
+	}
+	void Release()
+	{
+		std::free(Data);
+		Data = nullptr;
+	}
+};
+
+// The same in a large block (huge pages where the system offers them); growing
+// moves the kept bytes into a new block.
+struct STaLargeWholeFile
+{
+	CTaOsLargeBlock& Block;
+
+	bool Reserve(int64_t capacity, int64_t kept)
+	{
+		if (Block.GetData() == nullptr)
+			return Block.Allocate(static_cast<size_t>(capacity));
+		CTaOsLargeBlock grown;
+		if (!grown.Allocate(static_cast<size_t>(capacity)))
+			return false;
+		std::memcpy(grown.GetData(), Block.GetData(), static_cast<size_t>(kept));
+		Block.Swap(grown);
+		return true;
+	}
+	void Release() { Block.Release(); }
+	uint8_t* GetBytes() const { return reinterpret_cast<uint8_t*>(Block.GetData()); }
+};
+
+// The whole file from its start into buffer, decompressed when it carries the
+// compressed header; its byte count, or -1 when it cannot be read whole (the
+// buffer is released then).
+template <class TBuffer>
+int TaReadWholeFile(CTaFile* file, TBuffer& buffer)
+{
 	int size = 0;
-	CTaCompressedFileReader reader(this, size);
+	CTaCompressedFileReader reader(file, size);
 	if (reader.HasFailed() || size < 0)
-		return nullptr;
+		return -1;
 
 	// A plain file's size is bytes that exist. A compressed file's size is only the
 	// header's promise: grow towards it as the decoder delivers, so a damaged
@@ -173,34 +223,59 @@ void* CTaFile::ReadEntireFile(int& outSize)
 	int64_t capacity = size;
 	if (reader.IsCompressed())
 	{
-		const int64_t start = static_cast<int64_t>(GetSize()) * 32 > (4 << 20) ? static_cast<int64_t>(GetSize()) * 32 : (4 << 20);
+		const int64_t start = static_cast<int64_t>(file->GetSize()) * 32 > (4 << 20) ? static_cast<int64_t>(file->GetSize()) * 32 : (4 << 20);
 		if (capacity > start)
 			capacity = start;
 	}
-	uint8_t* buffer = static_cast<uint8_t*>(std::malloc(capacity > 0 ? static_cast<size_t>(capacity) : 1));
-	if (buffer == nullptr)
-		return nullptr;
+	if (!buffer.Reserve(capacity, 0))
+		return -1;
 	int64_t have = 0;
 	while (have < size)
 	{
 		if (have == capacity)
 		{
 			capacity = capacity * 2 < size ? capacity * 2 : size;
-			uint8_t* grown = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(capacity)));
-			if (grown == nullptr)
+			if (!buffer.Reserve(capacity, have))
 				break;
-			buffer = grown;
 		}
-		const int got = reader.Read(buffer + have, static_cast<int>(capacity - have));
+		const int got = reader.Read(buffer.GetBytes() + have, static_cast<int>(capacity - have));
 		if (got <= 0)
 			break;
 		have += got;
 	}
 	if (have != size || !reader.Finish())
 	{
-		std::free(buffer);
-		return nullptr;
+		buffer.Release();
+		return -1;
 	}
+	return size;
+}
+
+} // namespace
+
+void* CTaFile::ReadEntireFile(int& outSize)
+{
+	outSize = 0;
+	if (m_pHandle == nullptr)
+		return nullptr;
+	STaMallocWholeFile buffer;
+	const int size = TaReadWholeFile(this, buffer);
+	if (size < 0)
+		return nullptr;
 	outSize = size;
-	return buffer;
+	return buffer.Data;
+}
+
+bool CTaFile::ReadEntireFile(CTaOsLargeBlock& block, int& outSize)
+{
+	outSize = 0;
+	block.Release();
+	if (m_pHandle == nullptr)
+		return false;
+	STaLargeWholeFile buffer{block};
+	const int size = TaReadWholeFile(this, buffer);
+	if (size < 0)
+		return false;
+	outSize = size;
+	return true;
 }

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class CTaOsLargeBlock;
+
 class CTaFile
 {
 public:
@@ -87,6 +89,10 @@ public:
 	// cannot be read whole or its compressed data is truncated or damaged. An empty
 	// result is a valid (non-null) buffer with outSize 0.
 	void* ReadEntireFile(int& outSize);
+	// The same into a large block (see TaOsMemory.h: huge pages where the system
+	// offers them, so that filling a big input costs few page faults), which
+	// holds nothing when this answers false. An empty file gives true, size 0.
+	bool ReadEntireFile(CTaOsLargeBlock& block, int& outSize);
 
 private:
 	template <class T>

@@ -8,6 +8,7 @@
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaMemFileReader.h"
+#include "platform/os/TaOsMemory.h"
 
 #include <bit>
 #include <charconv>
@@ -494,13 +495,13 @@ bool CTaScriptTreeSerializerSML::LoadSmlFromFileHandle(CTaScriptTree& tree, CTaF
     if (!handle)
         return false;
     CTaFile file(handle);
+    // A level's file runs to tens of megabytes: held in huge pages where the
+    // system offers them, it costs a few page faults instead of one per 4 KiB.
+    CTaOsLargeBlock image;
     int size = 0;
-    void* data = file.ReadEntireFile(size);
-    if (!data)
+    if (!file.ReadEntireFile(image, size))
         return false;
-    const bool loaded = LoadSmlImage(tree, data, static_cast<uint64_t>(size));
-    std::free(data);
-    return loaded;
+    return LoadSmlImage(tree, image.GetData(), static_cast<uint64_t>(size));
 }
 
 bool CTaScriptTreeSerializerSML::Load(CTaScriptTree& tree, const TTaString<char>& path)

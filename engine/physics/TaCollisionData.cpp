@@ -294,6 +294,20 @@ void CTaCollisionData::GetCollisionSegmentsWithin(const CTaVector2& centre, floa
 {
     m_scratch.SetCount(0);
     GetCollisionSegmentArray(centre, radius, m_scratch);
+    // Each candidate's ends lie three links away (the segment's point list,
+    // its items, the points), scattered over memory: each link is requested
+    // for every candidate before the next is read, so that the waits overlap.
+    const int32_t count = m_scratch.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        __builtin_prefetch(m_scratch[i]->GetPointListAddress());
+    for (int32_t i = 0; i < count; ++i)
+        __builtin_prefetch(m_scratch[i]->GetPointItemsAddress());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        for (const CTaCollisionSegmentPoint* point : {m_scratch[i]->GetPoint1(), m_scratch[i]->GetPoint2()})
+            if (point)
+                __builtin_prefetch(&point->GetTransform().GetPosition());
+    }
     const float radius2 = radius * radius;
     for (int32_t i = 0; i < m_scratch.GetCount(); ++i)
     {

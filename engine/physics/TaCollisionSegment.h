@@ -159,6 +159,12 @@ public:
     CTaCollisionSegmentPoint* GetPoint1() const { return m_aPoints.GetCount() > 0 ? m_aPoints[0] : nullptr; }
     CTaCollisionSegmentPoint* GetPoint2() const { return m_aPoints.GetCount() > 1 ? m_aPoints[1] : nullptr; }
     int GetPointCount() const { return m_aPoints.GetCount(); }
+    // The first two links of what GetP1 and GetP2 read (the point list, then
+    // its items; the third is the points' positions), for a query over many
+    // segments that asks memory for each link of all of them before it reads
+    // any end (see CTaCollisionData::GetCollisionSegmentsWithin).
+    const void* GetPointListAddress() const { return &m_aPoints; }
+    const void* GetPointItemsAddress() const { return m_aPoints.GetData(); }
     // Nothing when the slot is missing or the point is in place already.
     // Otherwise the old end leaves (detached, unlinked, destroyed: through the
     // point manager when it lists it, else deleted), and the new one, when

@@ -44,6 +44,29 @@ TEST(TaStringArena, StringsReadAndChangeLikeHeapStrings)
     EXPECT_STREQ(moved.GetText(), "entity_12");
 }
 
+// Texts are copied in overlapping pieces: every length around the piece sizes,
+// up to the longest a block takes, comes out whole and stops at its length.
+TEST(TaStringArena, EveryLengthIsCopiedExactly)
+{
+    std::string source;
+    for (int i = 0; i < CTaStringArena::MAX_LENGTH + 8; ++i)
+        source += static_cast<char>('a' + (i * 7) % 26);
+    CTaStringArena arena;
+    for (int32_t length = 1; length <= CTaStringArena::MAX_LENGTH; length += length < 40 ? 1 : 61)
+    {
+        for (int32_t offset : {0, 3})
+        {
+            const TTaString<char> text = arena.Make(source.data() + offset, length);
+            ASSERT_TRUE(CTaStringArena::IsArenaText(text.GetText())) << length;
+            EXPECT_EQ(text.GetLength(), length);
+            EXPECT_EQ(std::string(text.GetText()), source.substr(static_cast<size_t>(offset), static_cast<size_t>(length)))
+                << "length " << length << " offset " << offset;
+        }
+    }
+    const TTaString<char> longest = arena.Make(source.data(), CTaStringArena::MAX_LENGTH);
+    EXPECT_EQ(std::string(longest.GetText()), source.substr(0, CTaStringArena::MAX_LENGTH));
+}
+
 TEST(TaStringArena, LongTextsAndManyBlocks)
 {
     CTaStringArena arena;

@@ -4,6 +4,7 @@
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaMemoryCompression.h"
+#include "platform/os/TaOsMemory.h"
 
 #include "core/TaChecksum.h"
 #include "files/TaFilesTestSupport.h"
@@ -30,10 +31,27 @@ protected:
 		if (data == nullptr)
 		{
 			EXPECT_EQ(size, 0);
+			// Refused into a large block as well, which then holds nothing.
+			CTaFile again;
+			EXPECT_EQ(again.Open(TaPath(relative), e_file_system_open_mode_read_binary, false), e_file_system_error_none);
+			CTaOsLargeBlock block;
+			int blockSize = -1;
+			EXPECT_FALSE(again.ReadEntireFile(block, blockSize));
+			EXPECT_EQ(blockSize, 0);
+			EXPECT_EQ(block.GetData(), nullptr);
 			return false;
 		}
 		out.assign(data, data + size);
 		std::free(data);
+
+		// The same file into a large block gives the same bytes.
+		CTaFile again;
+		EXPECT_EQ(again.Open(TaPath(relative), e_file_system_open_mode_read_binary, false), e_file_system_error_none);
+		CTaOsLargeBlock block;
+		int blockSize = -1;
+		EXPECT_TRUE(again.ReadEntireFile(block, blockSize));
+		EXPECT_EQ(blockSize, size);
+		EXPECT_TRUE(blockSize == size && Bytes(block.GetData(), block.GetData() + blockSize) == out);
 		return true;
 	}
 

@@ -44,6 +44,23 @@ public:
         m_size = m_data ? size : 0;
         return m_data != nullptr;
     }
+    // Releases the block held, if any.
+    void Release()
+    {
+        TaOsFreeLargeBlock(m_data, m_size);
+        m_data = nullptr;
+        m_size = 0;
+    }
+    // Exchanges the blocks of the two holders.
+    void Swap(CTaOsLargeBlock& other)
+    {
+        char* data = m_data;
+        const size_t size = m_size;
+        m_data = other.m_data;
+        m_size = other.m_size;
+        other.m_data = data;
+        other.m_size = size;
+    }
     char* GetData() const { return m_data; }
     size_t GetSize() const { return m_size; }
 
