@@ -239,7 +239,8 @@ void CTaGUIControlManager::EndFocusForEvent(EEvent event)
 {
     if (!TakesFocus(event) || !m_pFocused)
         return;
-    if (event == e_event_l_button_down && m_pOver && m_pOver->IsChildOf(m_pFocused, true))
+    // A left button-down on the focused control or inside it keeps the focus.
+    if (event == e_event_l_button_down && m_pOver && (m_pOver == m_pFocused || m_pOver->IsChildOf(m_pFocused, true)))
         return;
     EndFocus();
 }

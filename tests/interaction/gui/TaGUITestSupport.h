@@ -153,6 +153,7 @@ inline void AddSampleLibrary()
     TaSpriteInfoSerialize(1, records, bytes);
     CTaSpriteLibrary* library = new CTaSpriteLibrary(CTaIdentifier("gui"));
     library->LoadFromBytes(bytes.data(), bytes.size(), "gui");
+    library->SetStatus(CTaResource::e_status_loaded);
     EXPECT_TRUE(CTaSpriteManager::GetInstance()->AddObject(library, TTaString<char>("gui")));
 }
 
