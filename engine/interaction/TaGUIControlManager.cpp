@@ -310,6 +310,18 @@ void CTaGUIControlManager::Notify(EEvent event, int delta)
         Hook(over, event, delta);
 }
 
+bool CTaGUIControlManager::NotifyWindowMessage(uint32_t message)
+{
+    switch (message)
+    {
+    case TA_WM_MOUSEMOVE: Notify(e_event_mouse_move, 0); return true;
+    case TA_WM_LBUTTONDOWN: Notify(e_event_l_button_down, 0); return true;
+    case TA_WM_LBUTTONUP: Notify(e_event_l_button_up, 0); return true;
+    case TA_WM_LBUTTONDBLCLK: Notify(e_event_l_button_dbl_clk, 0); return true;
+    default: return false;
+    }
+}
+
 void CTaGUIControlManager::NotifyEntry(EEvent event, int delta)
 {
     if (!RootShowing())

@@ -11,6 +11,8 @@
 // touched after that. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "core/TaIdentifier.h"
 #include "core/TaSingleton.h"
 #include "core/TaString.h"
@@ -136,6 +138,10 @@ public:
     // over control (enabled) gets them, taking the focus on button-down and
     // double-click events (the old focus told first).
     void Notify(EEvent event, int delta);
+    // The main loop's translation of a window message: a mouse move, the
+    // left button going down or up and a left double click become events
+    // 10, 2, 3 and 1 (Notify with 0); false for any other message.
+    bool NotifyWindowMessage(uint32_t message);
     // Entry points for a host that routes events itself.
     void NotifyLButtonDblClk() { NotifyEntry(e_event_l_button_dbl_clk, 0); }
     void NotifyLButtonDown() { NotifyEntry(e_event_l_button_down, 0); }

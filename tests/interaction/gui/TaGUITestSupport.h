@@ -128,9 +128,9 @@ inline const std::vector<SLook>& SampleLooks()
 }
 
 // Registers the sample library with the sprite manager, each sprite over a
-// 2 × 2 texture of its colour. The texture and sprite managers must be
-// started.
-inline void AddSampleLibrary()
+// 2 × 2 texture of its colour (without textures when there is no device to
+// hold them). The texture and sprite managers must be started.
+inline void AddSampleLibrary(bool withTextures = true)
 {
     CTaArray<STaSpriteInfo> records;
     for (const SLook& look : SampleLooks())
@@ -142,6 +142,8 @@ inline void AddSampleLibrary()
         record.Right = 1.0f;
         record.Bottom = 1.0f;
         records.Add(record);
+        if (!withTextures)
+            continue;
 
         const std::string textureName = std::string("gui.") + look.Name + ".tga";
         CTaTexture* texture = new CTaTexture(CTaIdentifier(textureName.c_str()));
