@@ -281,6 +281,20 @@ void CTaGUIControlManager::Hook(CTaGUIControl* control, EEvent event, int delta)
     }
 }
 
+void CTaGUIControlManager::DispatchToOver(EEvent event, int delta)
+{
+    EndFocusForEvent(event);
+    CTaGUIControl* over = m_pOver;
+    if (!over || !over->IsEnabled())
+        return;
+    if (TakesFocus(event))
+        m_pFocused = over;
+    CTaGUIControl::CAliveGuard alive(over);
+    Handle(over, event, delta);
+    if (alive.IsAlive())
+        Hook(over, event, delta);
+}
+
 void CTaGUIControlManager::Notify(EEvent event, int delta)
 {
     if (event < e_event_l_button_dbl_clk || event > e_event_mouse_wheel || !RootShowing())
@@ -298,16 +312,7 @@ void CTaGUIControlManager::Notify(EEvent event, int delta)
         UpdateOverStatus();
         return;
     }
-    EndFocusForEvent(event);
-    CTaGUIControl* over = m_pOver;
-    if (!over || !over->IsEnabled())
-        return;
-    if (TakesFocus(event))
-        m_pFocused = over;
-    CTaGUIControl::CAliveGuard alive(over);
-    Handle(over, event, delta);
-    if (alive.IsAlive())
-        Hook(over, event, delta);
+    DispatchToOver(event, delta);
 }
 
 bool CTaGUIControlManager::NotifyWindowMessage(uint32_t message)
@@ -362,16 +367,7 @@ void CTaGUIControlManager::NotifyEntry(EEvent event, int delta)
         }
         return;
     }
-    EndFocusForEvent(event);
-    CTaGUIControl* over = m_pOver;
-    if (!over || !over->IsEnabled())
-        return;
-    if (TakesFocus(event))
-        m_pFocused = over;
-    CTaGUIControl::CAliveGuard alive(over);
-    Handle(over, event, delta);
-    if (alive.IsAlive())
-        Hook(over, event, delta);
+    DispatchToOver(event, delta);
 }
 
 void CTaGUIControlManager::NotifyEnterKeyPressed()

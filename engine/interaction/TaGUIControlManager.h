@@ -187,6 +187,9 @@ private:
     // (a left button-down inside the focused control keeps it).
     void EndFocusForEvent(EEvent event);
     void EndFocus();
+    // Without a capture: the focus moved for the event, then the over
+    // control (enabled) gets the handler and, while it lives, the hook.
+    void DispatchToOver(EEvent event, int delta);
     static bool TakesFocus(EEvent event);
     // The control's handler, or this manager's hook, of the event.
     static void Handle(CTaGUIControl* control, EEvent event, int delta);
