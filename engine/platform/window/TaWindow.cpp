@@ -395,3 +395,42 @@ void TaWindowSetOtherEventHook(TaWindowOtherEventHook hook, void* user)
     s_otherEventHook = hook;
     s_otherEventUser = user;
 }
+
+namespace
+{
+bool s_mouseCaptured = false;
+ETaWindowCursor s_systemCursor = TA_WINDOW_CURSOR_ARROW;
+}  // namespace
+
+void TaWindowSetMouseCapture(bool capture)
+{
+    s_mouseCaptured = capture;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool TaWindowIsMouseCaptured() { return s_mouseCaptured; }
+
+void TaWindowSetSystemCursor(ETaWindowCursor cursor)
+{
+    static const SDL_SystemCursor kSdl[] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
+        SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,      SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZENS,
+        SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZEWE,
+    };
+    constexpr int kCount = int(sizeof(kSdl) / sizeof(kSdl[0]));
+    if (int(cursor) < 0 || int(cursor) >= kCount)
+        cursor = TA_WINDOW_CURSOR_ARROW;
+    s_systemCursor = cursor;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    // Made once each and kept for the life of the process, as SDL's current
+    // cursor must outlive its use.
+    static SDL_Cursor* s_cursors[kCount] = {};
+    if (!s_cursors[cursor])
+        s_cursors[cursor] = SDL_CreateSystemCursor(kSdl[cursor]);
+    if (s_cursors[cursor])
+        SDL_SetCursor(s_cursors[cursor]);
+}
+
+ETaWindowCursor TaWindowGetSystemCursor() { return s_systemCursor; }

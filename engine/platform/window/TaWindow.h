@@ -82,3 +82,29 @@ void TaWindowPumpEvents();
 // hook they are dropped. `user` is handed back unchanged.
 typedef void (*TaWindowOtherEventHook)(const void* sdlEvent, void* user);
 void TaWindowSetOtherEventHook(TaWindowOtherEventHook hook, void* user);
+
+// Mouse capture: while set, the mouse's buttons and moves keep reaching the
+// engine's windows with the cursor outside them (SDL_CaptureMouse where SDL
+// video runs; the flag is recorded either way, so headless runs see it).
+void TaWindowSetMouseCapture(bool capture);
+bool TaWindowIsMouseCaptured();
+
+// The system cursors the GUI can ask for.
+enum ETaWindowCursor : int32_t
+{
+    TA_WINDOW_CURSOR_ARROW = 0,
+    TA_WINDOW_CURSOR_CROSS,
+    TA_WINDOW_CURSOR_HAND,
+    TA_WINDOW_CURSOR_NO,
+    TA_WINDOW_CURSOR_IBEAM,
+    TA_WINDOW_CURSOR_WAIT,
+    TA_WINDOW_CURSOR_SIZE_ALL,
+    TA_WINDOW_CURSOR_SIZE_NS,
+    TA_WINDOW_CURSOR_SIZE_NESW,
+    TA_WINDOW_CURSOR_SIZE_NWSE,
+    TA_WINDOW_CURSOR_SIZE_WE,
+};
+// Makes that system cursor the current one (SDL's system cursors, made once
+// each, where SDL video runs); the last cursor asked for is recorded either way.
+void TaWindowSetSystemCursor(ETaWindowCursor cursor);
+ETaWindowCursor TaWindowGetSystemCursor();
