@@ -182,4 +182,28 @@ TEST_F(RenderGraph3D, OneShadowCameraLivesAsLongAsTheNode)
     EXPECT_EQ(nullptr, m_shadow.GetShadowTexture());
 }
 
+// Every Initialize (so every Resize) sets the scene renderer's ambient
+// occlusion up: radius 1/30, fall-off 1/3, and the intensity of the global
+// settings at that moment.
+TEST_F(RenderGraph3D, InitializeSetsTheAmbientOcclusionUp)
+{
+    SetOptions(true, true);
+    CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+    settings->SetSSAOIntensity(0.625f);
+    m_scene.GetSSAOEffect().SetRadius(0.5f);
+    m_scene.GetSSAOEffect().SetFalloff(0.5f);
+    CTaRenderGraph graph;
+    graph.CreateEdge(graph.CreateNode3D(m_scene, m_shadow, m_renderer3D), graph.GetLastNode());
+    graph.CreateResources();
+    EXPECT_FLOAT_EQ(1.0f / 30.0f, m_scene.GetSSAOEffect().GetRadius());
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, m_scene.GetSSAOEffect().GetFalloff());
+    EXPECT_FLOAT_EQ(0.625f, m_scene.GetLightPassEffect().GetSSAOIntensity());
+    settings->SetSSAOIntensity(0.25f);
+    m_scene.GetSSAOEffect().SetRadius(0.5f);
+    graph.Resize();
+    EXPECT_FLOAT_EQ(1.0f / 30.0f, m_scene.GetSSAOEffect().GetRadius());
+    EXPECT_FLOAT_EQ(0.25f, m_scene.GetLightPassEffect().GetSSAOIntensity());
+    graph.DestroyResources();
+}
+
 }  // namespace ta_render_graph_3d_tests
