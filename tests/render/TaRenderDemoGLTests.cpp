@@ -8,7 +8,8 @@
 // ImageMagick ("compare -metric AE -fuzz 1%") with the CPU ray cast of the
 // same scene through docs/shading.md: no differing pixel outside the two-pixel
 // band along silhouettes, texture edges and shadow boundaries, and the
-// background is the fog colour exactly, as bytes (channels × 255, truncated).
+// background is the fog colour of the sample level "Garden" (its settings read
+// from the level file) exactly, as bytes (channels × 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
@@ -22,6 +23,9 @@
 #include <vector>
 
 #include "app/TaApplication.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerXML.h"
 #include "render/TaLightPrePassSceneTestSupport.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
@@ -111,6 +115,12 @@ protected:
         m_width = row.Width;
         m_height = row.Height;
         m_checkerSize = 1024;
+        // The sample level's settings first: the scene's sun and ambient
+        // light replace the level's, its fog colour stays.
+        ReadLevelSettings("Garden");
+        if (HasFatalFailure())
+            return {};
+        m_fog = CTaGlobalSettings::GetInstance()->GetVerticalFogColor();
         CTaDisplayOptions options;
         options.m_iWidth = row.Width;
         options.m_iHeight = row.Height;
@@ -134,7 +144,6 @@ protected:
             entity->SetLayer(layer);
 
         m_pApplication = std::make_unique<CDemoApplication>(options);
-        settings->SetVerticalFogColor(m_fog);
         m_pApplication->InitializeRenderGraph();
         m_pApplication->SetCamera3D(&m_camera);
         CTaCamera* shadowCamera = m_pApplication->Get3DNode()->GetShadowCamera();
@@ -183,8 +192,21 @@ protected:
         return uint32_t(m_fog.r * 255.0f) << 16 | uint32_t(m_fog.g * 255.0f) << 8 | uint32_t(m_fog.b * 255.0f);
     }
 
-    // A sky blue whose bytes are the same truncated and rounded.
-    CTaRGBA<float> m_fog{0.625f, 0.75f, 0.875f, 1.0f};
+    // The "settings" node of the sample level's file into the global settings.
+    static void ReadLevelSettings(const char* level)
+    {
+        const fs::path path =
+            fs::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Levels" / level / (std::string(level) + ".level");
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerXML xml;
+        ASSERT_TRUE(xml.Load(tree, TTaString<char>(path.string().c_str()))) << path;
+        CTaScriptTreeNode* settings =
+            tree.GetRootNode() ? tree.GetRootNode()->FindChild(CTaIdentifier("settings")) : nullptr;
+        ASSERT_NE(nullptr, settings) << path;
+        ASSERT_TRUE(CTaGlobalSettings::GetInstance()->SerializeFrom(settings));
+    }
+
+    CTaRGBA<float> m_fog;  // the level's
     std::unique_ptr<CDemoApplication> m_pApplication;
 };
 
