@@ -230,8 +230,8 @@ protected:
             for (int column = 0; column < n; ++column)
                 checker[size_t(row * n + column)] = 0xFF000000u | kQuadrants[(column >= half) + 2 * (row >= half)];
         AddTexture("checker.tga", unsigned(n), unsigned(n), checker);
-        AddTexture("box0.tga", 0xFF000000u | kBoxes[0].colour);
-        AddTexture("box1.tga", 0xFF000000u | kBoxes[1].colour);
+        for (size_t b = 0; b < m_boxes.size(); ++b)
+            AddTexture(("box" + std::to_string(b) + ".tga").c_str(), 0xFF000000u | m_boxes[b].colour);
 
         // The plane, texture coordinates (0, 0) at (−4, 4) and (1, 1) at (4, −4).
         std::vector<STaSubMeshVertex> plane(4);
@@ -247,9 +247,9 @@ protected:
         Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3}, Textured("checker.tga"))});
 
         // The boxes' five faces, each wound both ways.
-        for (int b = 0; b < 2; ++b)
+        for (size_t b = 0; b < m_boxes.size(); ++b)
         {
-            const SBox& box = kBoxes[b];
+            const SBox& box = m_boxes[b];
             std::vector<STaSubMeshVertex> vertices;
             std::vector<uint16_t> indices;
             const SVec normals[5] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
@@ -272,7 +272,7 @@ protected:
                 for (uint16_t i : {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3})
                     indices.push_back(uint16_t(base + i));
             }
-            Entity({SubMesh(vertices, indices, Textured(b == 0 ? "box0.tga" : "box1.tga"))});
+            Entity({SubMesh(vertices, indices, Textured(("box" + std::to_string(b) + ".tga").c_str()))});
         }
     }
 
@@ -304,16 +304,16 @@ protected:
             if (std::min(std::min(u, v), std::min(1.0f - u, 1.0f - v)) < margin)
                 sample.key += 5;
         }
-        for (int b = 0; b < 2; ++b)
+        for (int b = 0; b < int(m_boxes.size()); ++b)
         {
             float t;
             SVec n;
-            if (kBoxes[b].Hit(origin, direction, t, n) && t > 0 && t < nearest)
+            if (m_boxes[size_t(b)].Hit(origin, direction, t, n) && t > 0 && t < nearest)
             {
                 nearest = t;
                 normal = n;
-                albedo = kBoxes[b].colour;
-                sample.key = 10 + b * 10 + int(n.x + 1) * 3 + int(n.y + 1) + int(n.z) * 9;
+                albedo = m_boxes[size_t(b)].colour;
+                sample.key = 10 + b * 20 + int(n.x + 1) * 3 + int(n.y + 1) + int(n.z) * 9;
             }
         }
         if (!sample.key)
@@ -322,7 +322,7 @@ protected:
         const SVec hit = origin + direction * nearest;
         sample.diffuse = std::max(Dot(normal, m_toSun), 0.0f);
         if (sample.diffuse > 0)
-            for (const SBox& box : kBoxes)
+            for (const SBox& box : m_boxes)
             {
                 float t;
                 SVec n;
@@ -430,6 +430,8 @@ protected:
     // The ground texture's side: texels blend over about one texel at the
     // quadrants' edges, which must stay within the band.
     int m_checkerSize = 64;
+    // The boxes standing on the plane (StartScene builds and casts them).
+    std::vector<SBox> m_boxes{kBoxes[0], kBoxes[1]};
 };
 
 }  // namespace ta_lpp_gl_test

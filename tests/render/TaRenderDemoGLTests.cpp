@@ -1,5 +1,5 @@
 // The headless render demo on llvmpipe: the application's default render
-// graph draws a scene of entities (a textured ground and boxes under a
+// graph draws a scene of entities (a textured ground and three boxes under a
 // tilted sun, the shadow camera placed along the sun) for a few frames per
 // row of a table (size, frames, occlusion, FXAA, debug information), and each
 // row's main render target is written as "frame.png" into the row's own
@@ -115,6 +115,8 @@ protected:
         m_width = row.Width;
         m_height = row.Height;
         m_checkerSize = 1024;
+        // A third box, green, in the plane's near corner.
+        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0x50B050u}};
         // The sample level's settings first: the scene's sun and ambient
         // light replace the level's, its fog colour stays.
         ReadLevelSettings("Garden");
