@@ -68,24 +68,8 @@ struct SEngine
         options.m_iWidth = int32_t(kWidth);
         options.m_iHeight = int32_t(kHeight);
         CTaGlobalSettings::GetInstance()->SetDisplayOptions(options);
-        if (!ta_bench_driver::Start(kWidth, kHeight))
+        if (!ta_bench_driver::Start(kWidth, kHeight, backEnd))
             return false;
-        if (backEnd != TA_RENDER_BACKEND_OPENGL_HEADLESS)
-        {
-            // Started again on the chosen back-end.
-            ta_bench_driver::Stop();
-            TaRenderSetBackEnd(backEnd);
-            TTaString<char> reason;
-            ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
-            CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-            window->SetWidth(kWidth);
-            window->SetHeight(kHeight);
-            window->Initialize("bench");
-            CTaVideoDriver::GetInstance()->Initialize(system);
-            CTaDisplayDriver::GetInstance()->Initialize(*window, false, false);
-            if (!CTaDisplayDriver::GetInstance()->GetDevice())
-                return false;
-        }
         Folder = std::filesystem::temp_directory_path() / ("bench_render_graph_" + std::to_string(getpid()));
         std::filesystem::create_directories(Folder);
         for (const char* name : {"lightprepass", "ambientocclusion", "fxaa"})
@@ -101,6 +85,17 @@ struct SEngine
         Camera.Update();
         Application->SetCamera3D(&Camera);
         return true;
+    }
+    // The default graph built again under changed display options.
+    template <class TChange>
+    void Rebuild(TChange change)
+    {
+        Application->ReleaseRenderGraph();
+        CTaDisplayOptions options = CTaGlobalSettings::GetInstance()->GetDisplayOptions();
+        change(options);
+        CTaGlobalSettings::GetInstance()->SetDisplayOptions(options);
+        Application->InitializeRenderGraph();
+        Application->SetCamera3D(&Camera);
     }
     uint8_t Frame(ta_bench_driver::SReadBack& readBack)
     {
@@ -171,18 +166,14 @@ void BM_Engine_DefaultGraphFrame1280x720(benchmark::State& state)
         state.SkipWithError("no device");
         return;
     }
-    // 1: without shadows (the graph built again), 2: without occlusion.
+    // 1: without shadows, 2: without occlusion, 3: without the 3D node (the
+    // 3D option off: the 2D, GUI and debug nodes' share).
     if (state.range(0) == 1)
-    {
-        engine.Application->ReleaseRenderGraph();
-        CTaDisplayOptions options = CTaGlobalSettings::GetInstance()->GetDisplayOptions();
-        options.m_bShadows = false;
-        CTaGlobalSettings::GetInstance()->SetDisplayOptions(options);
-        engine.Application->InitializeRenderGraph();
-        engine.Application->SetCamera3D(&engine.Camera);
-    }
+        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bShadows = false; });
     else if (state.range(0) == 2)
         engine.Application->GetLightPrePassRenderer().DisableSSAO();
+    else if (state.range(0) == 3)
+        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bScene3D = false; });
     ta_bench_driver::SReadBack readBack(kWidth, kHeight);
     engine.Frame(readBack);  // programs and targets made outside the time
     for (auto _ : state)
@@ -222,27 +213,6 @@ void BM_Engine_3DNodeOnly1280x720(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(frame());
     graph.DestroyResources();
-    state.SetItemsProcessed(int64_t(state.iterations()));
-}
-
-// The rest's share: the default graph without its 3D node (3D option off).
-void BM_Engine_GraphWithout3D1280x720(benchmark::State& state)
-{
-    SEngine engine;
-    if (!engine.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
-    {
-        state.SkipWithError("no device");
-        return;
-    }
-    engine.Application->ReleaseRenderGraph();
-    CTaDisplayOptions options = CTaGlobalSettings::GetInstance()->GetDisplayOptions();
-    options.m_bScene3D = false;
-    CTaGlobalSettings::GetInstance()->SetDisplayOptions(options);
-    engine.Application->InitializeRenderGraph();
-    ta_bench_driver::SReadBack readBack(kWidth, kHeight);
-    engine.Frame(readBack);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engine.Frame(readBack));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -297,6 +267,5 @@ void BM_RawGL_FullScreenPasses1280x720(benchmark::State& state)
 BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGL_FullScreenPasses1280x720)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Engine_GraphWithout3D1280x720)->Unit(benchmark::kMillisecond);
-// The shares of the shadows and of the occlusion: the frame without each.
-BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The shares of the shadows, the occlusion and the 3D node: the frame without each.
+BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
