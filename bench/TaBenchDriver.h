@@ -20,11 +20,12 @@
 namespace ta_bench_driver
 {
 
-// The driver's device on a width × height window; false without one.
-inline bool Start(uint32_t width, uint32_t height)
+// The driver's device on a width × height window (on another back-end when
+// asked, e.g. the recording one); false without one.
+inline bool Start(uint32_t width, uint32_t height, ETaRenderBackEnd backEnd = TA_RENDER_BACKEND_OPENGL_HEADLESS)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
+    TaRenderSetBackEnd(backEnd);
     TTaString<char> reason;
     ITaGpuSystem* system = TaRenderCreateGpuSystem(reason);
     if (!system)

@@ -121,6 +121,10 @@ void CTaRenderGraphNode3D::Initialize()
     CTaMaterialManager* materials = CTaMaterialManager::GetInstance();
     materials->SetShadowRenderer(m_pShadowRenderer);
     m_pSceneRenderer->Initialize(m_pRenderTexture);
+    CTaFullScreenEffectSSAO& occlusion = m_pSceneRenderer->GetSSAOEffect();
+    occlusion.SetRadius(1.0f / 30.0f);
+    occlusion.SetFalloff(1.0f / 3.0f);
+    m_pSceneRenderer->SetSSAOIntensity(CTaGlobalSettings::GetInstance()->GetSSAOIntensity());
     // The scene renderer is the light pre-pass one: the direct slot clears.
     materials->SetSceneRenderer(m_pSceneRenderer);
 }

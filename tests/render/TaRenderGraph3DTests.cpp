@@ -67,6 +67,29 @@ protected:
         return steps;
     }
 
+    // The named events directly inside the frame's outer event `outer`.
+    static std::vector<std::string> Inside(const std::string& outer)
+    {
+        std::vector<std::string> events;
+        int depth = 0;
+        bool in = false;
+        for (const std::string& line : SceneLines())
+        {
+            if (line.compare(0, 11, "BeginEvent ") == 0)
+            {
+                const std::string name = line.substr(line.find(' ', 11) + 1);
+                if (depth == 0)
+                    in = name == outer;
+                else if (depth == 1 && in)
+                    events.push_back(name);
+                ++depth;
+            }
+            else if (line == "EndEvent")
+                --depth;
+        }
+        return events;
+    }
+
     CTaShadowRenderer m_shadow;
     CTaLightPrePassRenderer m_scene{CTaDisplayOptions()};
     CTaRenderer3D m_renderer3D;
@@ -75,6 +98,11 @@ protected:
 
 TEST_F(RenderGraph3D, TheFrameIsItsStepsInOrderWithAndWithoutShadows)
 {
+    // The scene renderer's passes, with or without shadows: normals and
+    // depth, occlusion, light, final, FXAA, the refractive and the
+    // transparent pass.
+    const std::vector<std::string> kScenePasses = {"R:NormalDepth", "R:SSAO",        "R:LightPass",  "R:Final",
+                                                   "FXAA",          "R:Transparent", "R:Transparent"};
     struct SCase
     {
         bool Shadows;
@@ -103,6 +131,8 @@ TEST_F(RenderGraph3D, TheFrameIsItsStepsInOrderWithAndWithoutShadows)
         ClearLog();
         graph.Render();
         EXPECT_EQ(c.Steps, Steps(MainTargetName())) << Log();
+        // The light pre-pass renderer's own passes inside "R3D:Scene".
+        EXPECT_EQ(kScenePasses, Inside("R3D:Scene")) << Log();
         // The shadow map is drawn only with shadows.
         const std::string shadowSurface =
             c.Shadows ? m_shadow.GetShadowSurface()->GetD3DSurface()->GetName() : std::string("none");
@@ -180,6 +210,30 @@ TEST_F(RenderGraph3D, OneShadowCameraLivesAsLongAsTheNode)
     graph.DestroyResources();
     EXPECT_EQ(nullptr, m_shadow.GetCamera());
     EXPECT_EQ(nullptr, m_shadow.GetShadowTexture());
+}
+
+// Every Initialize (so every Resize) sets the scene renderer's ambient
+// occlusion up: radius 1/30, fall-off 1/3, and the intensity of the global
+// settings at that moment.
+TEST_F(RenderGraph3D, InitializeSetsTheAmbientOcclusionUp)
+{
+    SetOptions(true, true);
+    CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+    settings->SetSSAOIntensity(0.625f);
+    m_scene.GetSSAOEffect().SetRadius(0.5f);
+    m_scene.GetSSAOEffect().SetFalloff(0.5f);
+    CTaRenderGraph graph;
+    graph.CreateEdge(graph.CreateNode3D(m_scene, m_shadow, m_renderer3D), graph.GetLastNode());
+    graph.CreateResources();
+    EXPECT_FLOAT_EQ(1.0f / 30.0f, m_scene.GetSSAOEffect().GetRadius());
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, m_scene.GetSSAOEffect().GetFalloff());
+    EXPECT_FLOAT_EQ(0.625f, m_scene.GetLightPassEffect().GetSSAOIntensity());
+    settings->SetSSAOIntensity(0.25f);
+    m_scene.GetSSAOEffect().SetRadius(0.5f);
+    graph.Resize();
+    EXPECT_FLOAT_EQ(1.0f / 30.0f, m_scene.GetSSAOEffect().GetRadius());
+    EXPECT_FLOAT_EQ(0.25f, m_scene.GetLightPassEffect().GetSSAOIntensity());
+    graph.DestroyResources();
 }
 
 }  // namespace ta_render_graph_3d_tests

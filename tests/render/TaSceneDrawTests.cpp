@@ -30,7 +30,9 @@ std::string MatrixText(const CTaMatrix44& m)
     {
         char buffer[32];
         snprintf(buffer, sizeof(buffer), "%.9g", double(m.m[i]));
-        text += (i ? " " : "") + std::string(buffer);
+        if (i)
+            text += ' ';
+        text += buffer;
     }
     return text;
 }
