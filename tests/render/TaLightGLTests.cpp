@@ -175,16 +175,9 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y)
     {
-        const int i = int(std::floor(x + kWide / 2.0f));
-        const int j = int(std::floor(kHigh / 2.0f - y));
-        return pixels[size_t(j * kWide + i)];
+        return PixelAtWorld(pixels, kWide, kHigh, x, y);
     }
-    static std::set<uint32_t> All(const std::vector<uint32_t>& pixels)
-    {
-        std::set<uint32_t> values(pixels.begin(), pixels.end());
-        values.erase(0u);
-        return values;
-    }
+    static std::set<uint32_t> All(const std::vector<uint32_t>& pixels) { return NonZeroValues(pixels); }
 
     CTaRenderTexture* m_pick = nullptr;
 };
