@@ -208,4 +208,30 @@ TEST_F(LightPickGL, AMarkerPerLightTheCameraSees)
     CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
 }
 
+// The editor's view: markers in the light's colour (yellow when selected),
+// then the outlines at near and far in the two tones; hidden lights and
+// lights with debug information off draw nothing.
+TEST_F(LightPickGL, DebugViewColoursMarkersAndOutlines)
+{
+    CTaLight* lamp = MakeLight("lamp", CTaVector3(-15.5f, 0.5f, 0), 1.0f, 5.0f);
+    CTaLight* red = MakeLight("red", CTaVector3(15.5f, 0.5f, 0), 1.0f, 5.0f);
+    red->SetColor(CTaRGBA<float>(1, 0, 0, 1));
+    CTaLight* hidden = MakeLight("hidden", CTaVector3(0.5f, 12.5f, 0), 1.0f, 5.0f);
+    hidden->SetColor(CTaRGBA<float>(0, 0, 1, 1));
+    hidden->SetHidden(true);
+    CTaArray<CTaObject*> selected;
+    selected.Add(lamp);
+    auto draw = [&](bool markers, bool outlines) {
+        m_pick->Clear(CTaRenderTexture::e_target_color0, CTaRGBA<float>(0, 0, 0, 0));
+        CTaLightManager::GetInstance()->DebugRender(m_camera->GetViewProjectionMatrix(), selected, markers, outlines);
+        return NonZeroValues(ReadPixels(m_pick->GetD3DSurface(CTaRenderTexture::e_target_color0)));
+    };
+    // A8R8G8B8 values.
+    EXPECT_EQ((std::set<uint32_t>{0xFFFFFF00u, 0xFFFF0000u}), draw(true, false));
+    EXPECT_EQ((std::set<uint32_t>{0xFFCCCC00u, 0xFF999900u, 0xFFCCCCCCu, 0xFF999999u}), draw(false, true));
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
+    EXPECT_TRUE(draw(true, true).empty());
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
+}
+
 } // namespace
