@@ -154,8 +154,7 @@ protected:
         ASSERT_NE(nullptr, Manager()->GetSolidShader());
         StartLights();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
-        // World x, y in pixels, origin at the centre, y up; z in [-50, 50].
-        SetCamera(CTaMatrix44(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1));
+        SetPixelCamera(kWide, kHigh);
         m_pick = BeginPickTarget(kWide, kHigh);
     }
     void TearDown() override

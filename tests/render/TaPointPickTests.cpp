@@ -41,7 +41,7 @@ protected:
         for (CTaPooledObjectManager* manager : Kinds())
             manager->Initialize();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
-        SetCamera(CTaMatrix44(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1));
+        SetPixelCamera(kWide, kHigh);
         m_pick = BeginPickTarget(kWide, kHigh);
     }
     void TearDown() override

@@ -93,6 +93,13 @@ protected:
         CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
     }
 
+    // The pick tests' camera: world x, y in pixels of a width x height
+    // picture (origin at the centre, y up), z from -50 to 50.
+    void SetPixelCamera(int width, int height)
+    {
+        SetCamera(CTaMatrix44(2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1));
+    }
+
     void TearDown() override
     {
         CTaPrimitiveManager::DeleteInstance();
