@@ -11,6 +11,7 @@
 #include "render/TaMaterial.h"
 #include "render/TaTexture.h"
 #include "render/primitives/TaPrimitiveCurved.h"
+#include "scene/TaAttachManager.h"
 #include "scene/TaLevel.h"
 
 #include <algorithm>
@@ -104,6 +105,12 @@ void CTaEntity3::FreeMatrices()
 
 void CTaEntity3::Release()
 {
+    // Out of the attach manager's lists, as a pinned entity and as a target.
+    if (CTaAttachManager::IsInstanced())
+    {
+        CTaAttachManager::GetInstance()->DetachFromEntityBone(this);
+        CTaAttachManager::GetInstance()->RemoveAttachPoint(this);
+    }
     CTaLayerObject::Release();
     for (CTaSubMeshInstance& instance : m_aInstances)
         instance.Release();

@@ -46,8 +46,9 @@ public:
                const CTaEulerAngles& rotation, const CTaVector3& scale);
     ~CTaEntity3() override;
 
-    // The layer object's release, then every sub-mesh instance released, the
-    // skinning matrices freed and the current player cleared.
+    // Out of the attach manager's lists (its own record and every record
+    // that targets it), the layer object's release, then every sub-mesh
+    // instance released, the skinning matrices freed and the player cleared.
     void Release() override;
     // The layer object's members, then "Flags" and the render settings.
     const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;

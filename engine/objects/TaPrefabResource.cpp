@@ -22,6 +22,7 @@
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity2.h"
 #include "objects/TaEntity3.h"
+#include "objects/TaLight.h"
 #include "objects/TaPath.h"
 #include "objects/TaPoint.h"
 #include "objects/TaPointManager.h"
@@ -65,6 +66,8 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
         return new CTaTextZone(pool, name);
     if (kind == id->camera)
         return new CTaCamera(pool, name, false);
+    if (kind == id->light)
+        return new CTaLight(pool, name);
     if (kind == id->dummy_aabb2)
         return new CTaDummyAABB2(pool, name);
     if (kind == id->dummy_aabb3)

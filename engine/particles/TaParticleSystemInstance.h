@@ -4,7 +4,9 @@
 //
 // For now this header holds only what the layers need of it: the kind and
 // the placement of a layer object (its hidden flag included), the visibility
-// test, and the two draws the layers' particle and heat-haze passes call.
+// test, the two draws the layers' particle and heat-haze passes call, and the
+// started and active flags the attach manager reads (it moves only started or
+// active instances).
 // Without buckets an instance is never started, so it is not visible and
 // draws nothing. The buckets, the update, the identifiers, copying, reading
 // and writing are grown here, in place, with the instance's manager; until
@@ -30,6 +32,8 @@ public:
     }
 
     const CTaRTTI& GetRtti() const override { return TYPE; }
+    // Leaves the attach manager's lists, then the layer object's release.
+    void Release() override;
 
     // True when the instance is started or alive and one of its buckets lies
     // inside the particle camera's frustum. No buckets yet: false.
@@ -40,6 +44,17 @@ public:
     // buckets yet: nothing.
     virtual void RenderHeatHaze() {}
 
+    // Started: playing was asked for; active: particles are alive. Both false
+    // until the instance's update sets them.
+    bool IsStarted() const { return m_bStarted; }
+    bool IsActive() const { return m_bActive; }
+
 protected:
     CTaParticleSystemInstance(const CTaParticleSystemInstance& other) = default;
+    void SetStarted(bool started) { m_bStarted = started; }
+    void SetActive(bool active) { m_bActive = active; }
+
+private:
+    bool m_bStarted = false;
+    bool m_bActive = false;
 };

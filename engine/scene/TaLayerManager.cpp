@@ -11,6 +11,7 @@
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity3.h"
+#include "objects/TaLight.h"
 #include "objects/TaPath.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
@@ -400,7 +401,18 @@ void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
     driver->DisableZ();
     if (CTaGlobalSettings::GetInstance()->IsShowDebugInfo())
     {
-        // Lights and particle systems come first, with their kinds.
+        // Lights: a solid marker at each one the camera can see.
+        CTaPrimitiveSphere lightMarker;
+        TaForAllPools<CTaLight>(*CTaLightManager::GetInstance(), [&](const CTaLight& light) {
+            const CTaVector3 at = light.GetLightPosition();
+            if (light.IsHidden() || light.IsFrozen() ||
+                !camera->GetFrustum().ContainsSphere(at, light.GetAttenuationFar()))
+                return;
+            lightMarker.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), 10.0f, 4, 2, TaPickColour(light));
+            TaDrawPick(lightMarker, CTaMatrix44::makeTranslation(at), false, TaPickColour(light));
+            lightMarker.Release();
+        });
+        // Particle systems come next, with their kind.
         CTaPrimitiveRect rect;
         TaForAllPools<CTaDummyAABB2>(*CTaDummyAABB2Manager::GetInstance(), [&](const CTaDummyAABB2& dummy) {
             // A frozen 2D box stays pickable.

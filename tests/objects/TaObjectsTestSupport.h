@@ -14,6 +14,7 @@
 #include "objects/TaDummyCircle.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity3.h"
+#include "objects/TaLight.h"
 #include "objects/TaPointManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaRuler.h"
@@ -85,7 +86,7 @@ inline std::vector<CTaPooledObjectManager*> AllKindManagers()
             CTaDummyCircleManager::GetInstance(), CTaDummySphereManager::GetInstance(),
             CTaRulerManager::GetInstance(),      CTaSpline2Manager::GetInstance(),
             CTaPointManager::GetInstance(),      CTaCameraManager::GetInstance(),
-            CTaEntity3Manager::GetInstance()};
+            CTaEntity3Manager::GetInstance(),    CTaLightManager::GetInstance()};
 }
 
 // A fresh registry with the global pool on top, the default layers and every

@@ -867,3 +867,33 @@ TEST_F(TaPrefabTest, EditingAPrefabCopiesItsTemplatesIntoGlobal)
     EXPECT_NE(static_cast<CTaMovable*>(pad), scene->FindObject(CTaIdentifier("pad")));
 }
 } // namespace
+
+namespace
+{
+// A prefab of two lights: both are templates, and each instance names its
+// children with the light kind's automatic names, counted across instances.
+TEST_F(TaPrefabTest, APrefabOfTwoLightsNamesItsChildrenLikeLights)
+{
+    CTaPrefabResource* lamps = MakePrefab("lamps", [&] {
+        CTaLightManager* lights = CTaLightManager::GetInstance();
+        lights->CreateLight(Global(), CTaIdentifier("warm"), DefaultLayer(), true, At(-1, 0, 0), White(), 2.0f, 1.0f,
+                            30.0f);
+        lights->CreateLight(Global(), CTaIdentifier("cold"), DefaultLayer(), true, At(1, 0, 0), White(), 1.0f, 2.0f,
+                            40.0f);
+    });
+    ASSERT_EQ(lamps->GetPrefabResourceObjectCount(), 2);
+    const CTaLight* warm = dynamic_cast<const CTaLight*>(lamps->GetPrefabResourceObject(0));
+    ASSERT_NE(warm, nullptr);
+    EXPECT_EQ(warm->GetMultiplier(), 2.0f);
+    EXPECT_EQ(warm->GetAttenuationFar(), 30.0f);
+
+    CTaPrefab* first = Place("first", "lamps", DefaultLayer(), At(0, 0, 0));
+    EXPECT_EQ(ChildNames(first), (std::vector<std::string>{"light_auto_001", "light_auto_002"}));
+    CTaPrefab* second = Place("second", "lamps", DefaultLayer(), At(5, 0, 0));
+    EXPECT_EQ(ChildNames(second), (std::vector<std::string>{"light_auto_003", "light_auto_004"}));
+    const CTaLight* child = dynamic_cast<const CTaLight*>(second->GetChildArray()[1]);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetAttenuation(), CTaVector2(2.0f, 40.0f));
+    EXPECT_FLOAT_EQ(child->GetLightPosition().x, 6.0f);
+}
+} // namespace

@@ -41,7 +41,7 @@ protected:
         for (CTaPooledObjectManager* manager : Kinds())
             manager->Initialize();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
-        SetCamera(CTaMatrix44(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1));
+        SetPixelCamera(kWide, kHigh);
         m_pick = BeginPickTarget(kWide, kHigh);
     }
     void TearDown() override
@@ -72,16 +72,9 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y)
     {
-        const int i = int(std::floor(x + kWide / 2.0f));
-        const int j = int(std::floor(kHigh / 2.0f - y));
-        return pixels[size_t(j * kWide + i)];
+        return PixelAtWorld(pixels, kWide, kHigh, x, y);
     }
-    static std::set<uint32_t> All(const std::vector<uint32_t>& pixels)
-    {
-        std::set<uint32_t> values(pixels.begin(), pixels.end());
-        values.erase(0u);
-        return values;
-    }
+    static std::set<uint32_t> All(const std::vector<uint32_t>& pixels) { return NonZeroValues(pixels); }
 
     // A path "trail" of two points at (-16.5, 0.5) and (16.5, 0.5), each
     // with its handles moved upright: in at y = inY, out at y = outY.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,24 @@ inline std::string PrimitiveEffectSource(const char* name)
 
 // An orthographic view-projection that maps x in [-w/2, w/2] and y in
 // [-h/2, h/2] onto the viewport and z in [0, 1] onto depth.
+// The value of the pixel whose centre is world (x, y) in a picture of
+// width x height whose camera maps world x, y to pixels (origin at the
+// centre, y up), as the pick tests set it.
+inline uint32_t PixelAtWorld(const std::vector<uint32_t>& pixels, int width, int height, float x, float y)
+{
+    const int i = int(std::floor(x + width / 2.0f));
+    const int j = int(std::floor(height / 2.0f - y));
+    return pixels[size_t(j * width + i)];
+}
+
+// The distinct values of a picture other than 0 (the ids a pick pass drew).
+inline std::set<uint32_t> NonZeroValues(const std::vector<uint32_t>& pixels)
+{
+    std::set<uint32_t> values(pixels.begin(), pixels.end());
+    values.erase(0u);
+    return values;
+}
+
 inline CTaMatrix44 OrthoViewProjection(float width, float height)
 {
     return CTaMatrix44(2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
@@ -72,6 +91,13 @@ protected:
         m_camera->SetProjectionMatrix(viewProjection);
         m_camera->Update();
         CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
+    }
+
+    // The pick tests' camera: world x, y in pixels of a width x height
+    // picture (origin at the centre, y up), z from -50 to 50.
+    void SetPixelCamera(int width, int height)
+    {
+        SetCamera(CTaMatrix44(2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1));
     }
 
     void TearDown() override
