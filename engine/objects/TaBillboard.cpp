@@ -25,36 +25,23 @@ const CTaBillboard* BillboardOf(const void* object)
 }
 int32_t IntOf(const void* value) { return *static_cast<const int32_t*>(value); }
 
-void SetTypeValue(void* object, const void* value)
+// The published enumerations: the setter stores the value through the
+// accessor, the getter hands out a copy of the value (the accessors return
+// the wrappers by value).
+template <class TEnum, void (CTaBillboard::*Set)(const TEnum&)>
+void SetEnumValue(void* object, const void* value)
 {
-    BillboardOf(object)->SetBillboardType(CTaBillboard::EBillboardType(IntOf(value)));
+    (BillboardOf(object)->*Set)(TEnum(IntOf(value)));
 }
-const void* GetTypeValue(const void* object)
-{
-    static thread_local int32_t s_value;
-    s_value = BillboardOf(object)->GetBillboardType().m_value;
-    return &s_value;
-}
-void SetFacingValue(void* object, const void* value)
-{
-    BillboardOf(object)->SetFacing(CTaBillboard::EBillboardFacing(IntOf(value)));
-}
-const void* GetFacingValue(const void* object)
+template <class TEnum, TEnum (CTaBillboard::*Get)() const>
+const void* GetEnumValue(const void* object)
 {
     static thread_local int32_t s_value;
-    s_value = BillboardOf(object)->GetFacing().m_value;
+    s_value = (BillboardOf(object)->*Get)().m_value;
     return &s_value;
 }
-void SetBlendValue(void* object, const void* value)
-{
-    BillboardOf(object)->SetBlendFunction(EBlendFunction(IntOf(value)));
-}
-const void* GetBlendValue(const void* object)
-{
-    static thread_local int32_t s_value;
-    s_value = BillboardOf(object)->GetBlendFunction().m_value;
-    return &s_value;
-}
+using TBillboardType = CTaBillboard::EBillboardType;
+using TBillboardFacing = CTaBillboard::EBillboardFacing;
 // The resource setters receive the resource itself.
 CTaResource* ResourceOf(const void* value) { return static_cast<CTaResource*>(const_cast<void*>(value)); }
 void SetTextureValue(void* object, const void* value)
@@ -157,13 +144,18 @@ const CTaArray<CTaReflectionInformation>& CTaBillboard::GetReflectionInformation
         const TAID* id = TAID::GetSingleton();
         records.Add(R(CTaIdentifier("General parameters"), R::e_title, 0, nullptr, nullptr, nullptr, nullptr, nullptr));
         records.Add(R(CTaIdentifier("Billboard Type"), TA_REFLECTION_OFFSET(CTaBillboard, m_type), nullptr, nullptr,
-                      nullptr, &EBillboardType::GetMaps(), SetTypeValue, GetTypeValue));
+                      nullptr, &EBillboardType::GetMaps(),
+                      SetEnumValue<TBillboardType, &CTaBillboard::SetBillboardType>,
+                      GetEnumValue<TBillboardType, &CTaBillboard::GetBillboardType>));
         records.Add(R(CTaIdentifier("Size"), R::e_vector2, TA_REFLECTION_OFFSET(CTaBillboard, m_size), nullptr, nullptr,
                       nullptr, nullptr, nullptr));
         records.Add(R(CTaIdentifier("Facing"), TA_REFLECTION_OFFSET(CTaBillboard, m_facing), nullptr, nullptr, nullptr,
-                      &EBillboardFacing::GetMaps(), SetFacingValue, GetFacingValue));
+                      &EBillboardFacing::GetMaps(),
+                      SetEnumValue<TBillboardFacing, &CTaBillboard::SetFacing>, GetEnumValue<TBillboardFacing, &CTaBillboard::GetFacing>));
         records.Add(R(CTaIdentifier("Blend Mode"), TA_REFLECTION_OFFSET(CTaBillboard, m_blendFunction), nullptr,
-                      nullptr, nullptr, &EBlendFunction::GetMaps(), SetBlendValue, GetBlendValue));
+                      nullptr, nullptr, &EBlendFunction::GetMaps(),
+                      SetEnumValue<EBlendFunction, &CTaBillboard::SetBlendFunction>,
+                      GetEnumValue<EBlendFunction, &CTaBillboard::GetBlendFunction>));
         records.Add(R(CTaIdentifier("Z-Sorted"), R::e_bool, TA_REFLECTION_OFFSET(CTaBillboard, m_bZSorted), nullptr,
                       nullptr, nullptr, nullptr, nullptr));
         records.Add(R(CTaIdentifier("Texture parameters"), R::e_title, 0, nullptr, nullptr, nullptr, nullptr, nullptr));

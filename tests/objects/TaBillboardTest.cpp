@@ -238,6 +238,22 @@ TEST_F(BillboardTest, FacingMatricesAndExtents)
         EXPECT_EQ(m(3, 2), 7.0f);
         EXPECT_EQ(m(3, 3), 1.0f);
     }
+    // The published members after the layer object's, and one of them set
+    // and read through its record.
+    const CTaArray<CTaReflectionInformation>& records = b->GetReflectionInformationArray();
+    std::vector<std::string> labels;
+    for (int32_t i = records.GetCount() - 11; i < records.GetCount(); ++i)
+        labels.push_back(records[i].GetIdentifier().DebugString().GetText());
+    // (Identifiers keep their text in lower case.)
+    EXPECT_EQ(labels, (std::vector<std::string>{"general parameters", "billboard type", "size", "facing", "blend mode",
+                                                "z-sorted", "texture parameters", "texture", "text parameters",
+                                                "font", "string"}));
+    const CTaReflectionInformation& facing = records[records.GetCount() - 8];
+    const int32_t zMinus = 5;
+    facing.GetSetter()(static_cast<CTaManaged*>(b), &zMinus);
+    EXPECT_EQ(b->GetFacing().m_value, 5);
+    EXPECT_EQ(*static_cast<const int32_t*>(facing.GetGetter()(static_cast<CTaManaged*>(b))), 5);
+
     CTaVector2 centre;
     float ex = 0, ey = 0;
     b->SetSize(CTaVector2(3, 5));
@@ -417,17 +433,9 @@ TEST_F(BillboardTest, AutomaticNamesAndCopies)
 // dropped); an instance puts its copy into the instance's layer.
 TEST_F(BillboardTest, PrefabTemplateAndInstanceLayer)
 {
-    CTaPrefabManager* prefabs = CTaPrefabManager::GetInstance();
-    prefabs->Initialize();
-    CTaPrefabResourceManager::DeleteInstance();
-
-    CTaScriptTree tree;
-    NewPrefabObjectList(tree)->AddChild(NewNode("billboard", {{"name", "glow"},
-                                                              {"layer", "layer_gui"},
-                                                              {"texture", "leaf.tga"},
-                                                              {"size_x", "3"}}));
-    CTaPrefabResource* resource = new CTaPrefabResource(CTaIdentifier("lamp"));
-    ASSERT_TRUE(resource->LoadFromStream(tree.GetRootNode()));
+    CTaPrefabResource* resource = StartOneObjectPrefab(
+        "lamp", NewNode("billboard", {{"name", "glow"}, {"layer", "layer_gui"}, {"texture", "leaf.tga"}, {"size_x", "3"}}));
+    ASSERT_NE(resource, nullptr);
     ASSERT_EQ(resource->GetPrefabResourceObjectCount(), 1);
     CTaBillboard* glow = dynamic_cast<CTaBillboard*>(resource->GetPrefabResourceObject(0));
     ASSERT_NE(glow, nullptr);
@@ -435,14 +443,11 @@ TEST_F(BillboardTest, PrefabTemplateAndInstanceLayer)
     EXPECT_EQ(glow->GetTexture(), m_texture);
     EXPECT_EQ(glow->GetSize().x, 3.0f);
     EXPECT_EQ(glow->GetLayer(), nullptr);
-    CTaPrefabResourceManager::GetInstance()->AddPrefabResource(resource, "lamp.prefab");
 
     CTaLayer* gui = CTaLayerManager::GetInstance()->FindLayer(CTaIdentifier("layer_gui"));
     ASSERT_NE(gui, nullptr);
-    CTaPrefab* instance = prefabs->CreatePrefab(Global(), CTaIdentifier("post"), CTaIdentifier("lamp"), gui,
-                                                CTaVector3(1, 1, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
+    CTaPrefab* instance = NewPrefabInstance(Global(), "post", "lamp", gui);
     ASSERT_NE(instance, nullptr);
-    instance->AddObjectIntoEngine();
     ASSERT_EQ(instance->GetChildArray().GetCount(), 1);
     const CTaBillboard* child = dynamic_cast<const CTaBillboard*>(instance->GetChildArray()[0]);
     ASSERT_NE(child, nullptr);
@@ -452,10 +457,7 @@ TEST_F(BillboardTest, PrefabTemplateAndInstanceLayer)
 
     CTaLayerManager::GetInstance()->Clear(Global());
     Billboards()->Clear(Global());
-    prefabs->Clear(Global());
-    prefabs->Release();
-    CTaPrefabResourceManager::GetInstance()->Release();
-    CTaPrefabResourceManager::DeleteInstance();
+    StopPrefabs(Global());
 }
 
 } // namespace ta_billboard_test

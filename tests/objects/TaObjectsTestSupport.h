@@ -15,6 +15,8 @@
 #include "objects/TaDummySphere.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaPointManager.h"
+#include "objects/TaPrefab.h"
+#include "objects/TaPrefabManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaRuler.h"
 #include "objects/TaSpline2.h"
@@ -62,6 +64,45 @@ inline CTaScriptTreeNode* NewPrefabObjectList(CTaScriptTree& tree)
     CTaScriptTreeNode* objects = new CTaScriptTreeNode(TAID::GetSingleton()->object_list);
     root->AddChild(objects);
     return objects;
+}
+
+// The prefab manager started and a fresh resource manager holding the
+// prefab "<name>" read from a file of the one object node (registered as
+// "<name>.prefab"); null when the file does not load. StopPrefabs undoes it.
+inline CTaPrefabResource* StartOneObjectPrefab(const char* name, CTaScriptTreeNode* objectNode)
+{
+    CTaPrefabManager::GetInstance()->Initialize();
+    CTaPrefabResourceManager::DeleteInstance();
+    CTaScriptTree tree;
+    NewPrefabObjectList(tree)->AddChild(objectNode);
+    CTaPrefabResource* resource = new CTaPrefabResource(CTaIdentifier(name));
+    if (!resource->LoadFromStream(tree.GetRootNode()))
+    {
+        delete resource;
+        return nullptr;
+    }
+    CTaPrefabResourceManager::GetInstance()->AddPrefabResource(resource, (std::string(name) + ".prefab").c_str());
+    return resource;
+}
+
+// An instance of the prefab in the pool and layer, added into the engine.
+inline CTaPrefab* NewPrefabInstance(const CTaIdentifier& pool, const char* name, const char* prefab, CTaLayer* layer)
+{
+    CTaPrefab* instance = CTaPrefabManager::GetInstance()->CreatePrefab(
+        pool, CTaIdentifier(name), CTaIdentifier(prefab), layer, CTaVector3(1, 1, 0), CTaEulerAngles(0, 0, 0),
+        CTaVector3(1, 1, 1));
+    if (instance)
+        instance->AddObjectIntoEngine();
+    return instance;
+}
+
+// The pool's instances, the prefab manager and the resource manager gone.
+inline void StopPrefabs(const CTaIdentifier& pool)
+{
+    CTaPrefabManager::GetInstance()->Clear(pool);
+    CTaPrefabManager::GetInstance()->Release();
+    CTaPrefabResourceManager::GetInstance()->Release();
+    CTaPrefabResourceManager::DeleteInstance();
 }
 
 // The registered text of an object's identifier.
