@@ -1,13 +1,14 @@
 // Billboards: Render of 2,000 visible texture billboards (the frustum test
 // of each, the sort farthest first, and per billboard its depth and blend
 // states, the effect's parameters and one four-vertex strip from the
-// stack), beside its peers in the same run: std::sort of the same 2,000
-// squared distances alone, and the same work as raw GL calls on a context
-// of their own (distances sorted with std::sort, then per quad its four
-// world-space corners computed, the matrix and fade set, the vertices
-// uploaded and one strip drawn, alpha blending). Both draws headless on
-// Mesa (EGL surfaceless, llvmpipe when LIBGL_ALWAYS_SOFTWARE=1); each
-// iteration ends in a read-back, so the GPU's work is inside the time.
+// stack), and the same call with nothing to draw; beside their peers in the
+// same run: std::sort of the same 2,000 squared distances alone, and the
+// same work as raw GL calls on a context of their own (distances sorted
+// with std::sort, then per quad its four world-space corners computed, the
+// matrix and fade set, the vertices uploaded and one strip drawn, alpha
+// blending). Both draws headless on Mesa (EGL surfaceless, llvmpipe when
+// LIBGL_ALWAYS_SOFTWARE=1); each iteration ends in a read-back, so the
+// GPU's work is inside the time.
 #include <benchmark/benchmark.h>
 
 #include "TaBenchDriver.h"
@@ -155,6 +156,31 @@ void BM_BillboardManager_Render2000(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kBillboards);
 }
 
+// The manager's own part: the same Render with every texture taken away, so
+// that each billboard is culled, sorted and given its depth states but not
+// drawn.
+void BM_BillboardManager_CullAndSortOnly2000(benchmark::State& state)
+{
+    SEngine e;
+    if (!e.Create())
+    {
+        state.SkipWithError("no device or billboard shader");
+        return;
+    }
+    CTaBillboardManager* billboards = CTaBillboardManager::GetInstance();
+    for (int32_t i = 0; i < billboards->GetObjectCount(0); ++i)
+        static_cast<CTaBillboard*>(billboards->GetObjectA(0, i))->SetTexture(nullptr);
+    e.Target->Begin();
+    for (auto _ : state)
+    {
+        billboards->Render();
+        benchmark::DoNotOptimize(billboards->GetLastRendered().GetData());
+    }
+    if (billboards->GetLastRendered().GetCount() != kBillboards)
+        state.SkipWithError("not every billboard was visible");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBillboards);
+}
+
 // The sort alone: the same squared distances, farthest first.
 void BM_StdSort_Distances2000(benchmark::State& state)
 {
@@ -226,5 +252,6 @@ void BM_RawGL_SortAndSameQuads2000(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BillboardManager_Render2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillboardManager_CullAndSortOnly2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSort_Distances2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawGL_SortAndSameQuads2000)->Unit(benchmark::kMillisecond);
