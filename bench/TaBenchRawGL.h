@@ -154,11 +154,29 @@ struct SRawGL
     }
 };
 
+// A texture of width × height in `internal` format filled from `pixels`
+// (`format`, `type`), nearest sampling, clamped; bound on unit `unit`.
+inline GLuint MakeRawTexture(GLuint unit, uint32_t width, uint32_t height, GLint internal, GLenum format, GLenum type,
+                             const void* pixels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(width), GLsizei(height), 0, format, type, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
 // The raw peers of the textured-quad benchmarks: a context of their own, a
 // width × height colour target, the program of the two sources in use with
-// its sampler on unit 0, a 4 × 4 BGRA texture (linear sampling) bound there,
-// one vertex array and one stream buffer with attributes 0 and 1 enabled,
-// alpha blending on and culling off. Create is false without a context.
+// its sampler on unit 0, a 4 × 4 BGRA texture (linear sampling, clamped)
+// bound there, one vertex array and one stream buffer with attributes 0 and
+// 1 enabled, alpha blending on and culling off. Create is false without a
+// context.
 struct SRawTexturedQuads
 {
     EGLDisplay Display = EGL_NO_DISPLAY;
@@ -173,10 +191,7 @@ struct SRawTexturedQuads
         MakeRawTarget(width, height, Fbo, Target);
         Program = LinkRawProgram(vs, ps);
         glUniform1i(glGetUniformLocation(Program, sampler), 0);
-        glGenTextures(1, &Texture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        Texture = MakeRawTexture(0, 4, 4, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glGenVertexArrays(1, &Vao);
@@ -204,23 +219,6 @@ struct SRawTexturedQuads
         ReleaseRawContext(Display, Context);
     }
 };
-
-// A texture of width × height in `internal` format filled from `pixels`
-// (`format`, `type`), nearest sampling, clamped; bound on unit `unit`.
-inline GLuint MakeRawTexture(GLuint unit, uint32_t width, uint32_t height, GLint internal, GLenum format, GLenum type,
-                             const void* pixels)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(width), GLsizei(height), 0, format, type, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
-}
 
 // A full-screen pass of the raw peers: a program of its own over the
 // framebuffer's whole target, drawn as one strip of the buffer's clip-space

@@ -378,18 +378,7 @@ TEST_F(BillboardTest, ReadingAndWriting)
     };
     CTaScriptTree tree;
     ASSERT_TRUE(source->SerializeTo(tree.CreateRootNode(CTaIdentifier("billboard"))));
-    CTaScriptTreeSerializerXML xml;
-    TTaString<char> text;
-    ASSERT_TRUE(xml.Dump(tree, text));
-    CTaScriptTree fromXml;
-    ASSERT_TRUE(xml.Parse(fromXml, text));
-    check(fromXml.GetRootNode(), "XML");
-    CTaScriptTreeSerializerSML sml;
-    CTaArray<unsigned char> image;
-    ASSERT_TRUE(sml.SaveSmlToImage(tree, false, image));
-    CTaScriptTree fromSml;
-    ASSERT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
-    check(fromSml.GetRootNode(), "SML");
+    CheckXmlAndSmlRoundTrips(tree, check);
 
     // The manager writes only billboards in a layer, without a parent.
     CTaBillboard* loose = Make("loose", CTaVector3(0, 0, 10));

@@ -8,6 +8,8 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerSML.h"
+#include "files/TaScriptTreeSerializerXML.h"
 #include "objects/TaCameraManager.h"
 #include "objects/TaDummyAABB2.h"
 #include "objects/TaDummyAABB3.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +106,26 @@ inline void StopPrefabs(const CTaIdentifier& pool)
     CTaPrefabManager::GetInstance()->Release();
     CTaPrefabResourceManager::GetInstance()->Release();
     CTaPrefabResourceManager::DeleteInstance();
+}
+
+// The tree written as XML and as SML and read back, check called on each
+// read root with "XML" or "SML"; the XML text is returned.
+inline std::string CheckXmlAndSmlRoundTrips(CTaScriptTree& tree,
+                                            const std::function<void(CTaScriptTreeNode*, const char*)>& check)
+{
+    CTaScriptTreeSerializerXML xml;
+    TTaString<char> text;
+    EXPECT_TRUE(xml.Dump(tree, text));
+    CTaScriptTree fromXml;
+    EXPECT_TRUE(xml.Parse(fromXml, text));
+    check(fromXml.GetRootNode(), "XML");
+    CTaScriptTreeSerializerSML sml;
+    CTaArray<unsigned char> image;
+    EXPECT_TRUE(sml.SaveSmlToImage(tree, false, image));
+    CTaScriptTree fromSml;
+    EXPECT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
+    check(fromSml.GetRootNode(), "SML");
+    return text.GetText();
 }
 
 // The registered text of an object's identifier.

@@ -333,20 +333,8 @@ TEST_F(TextZoneTest, ReadingAndRoundTrips)
     CTaScriptTree tree;
     CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier("text_zone"));
     ASSERT_TRUE(source->SerializeTo(root));
-    CTaScriptTreeSerializerXML xml;
-    TTaString<char> text;
-    ASSERT_TRUE(xml.Dump(tree, text));
-    EXPECT_NE(std::string(text.GetText()).find("Grüße"), std::string::npos) << text.GetText();
-    CTaScriptTree fromXml;
-    ASSERT_TRUE(xml.Parse(fromXml, text));
-    check(fromXml.GetRootNode(), "XML");
-
-    CTaScriptTreeSerializerSML sml;
-    CTaArray<unsigned char> image;
-    ASSERT_TRUE(sml.SaveSmlToImage(tree, false, image));
-    CTaScriptTree fromSml;
-    ASSERT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
-    check(fromSml.GetRootNode(), "SML");
+    const std::string text = CheckXmlAndSmlRoundTrips(tree, check);
+    EXPECT_NE(text.find("Grüße"), std::string::npos) << text;
 }
 
 // A prefab holding a text zone loads it as a template (its "layer" dropped);
