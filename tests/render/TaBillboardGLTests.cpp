@@ -8,6 +8,7 @@
 // a centred text zone of its size would, and picks with its id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 #include "files/TaStringTableManager.h"
 #include "objects/TaBillboard.h"
 #include "objects/TaBillboardManager.h"
+#include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
 #include "objects/TaDummyAABB3.h"
 #include "objects/TaFont.h"
 #include "objects/TaFontManager.h"
@@ -261,6 +264,42 @@ TEST_F(BillboardGL, ParentedBillboardIsDrawnAndPickedAtItsWorldPosition)
     const auto expected = Inside(-2, -2, 2, 2);
     EXPECT_EQ(Where(Draw(), [](uint32_t p) { return p == 0xFFFFFFFFu; }), expected);
     EXPECT_EQ(Where(Pick(), [&](uint32_t p) { return p == child->GetPickId(); }), expected);
+}
+
+// Seen by a perspective camera looking along +y with z up, a "plane"
+// billboard at the target turns its face to the camera: a square centred on
+// the screen, and the same after the camera has moved round to look along
+// +x.
+TEST_F(BillboardGL, PlaneFacingTurnsToALookAtCamera)
+{
+    CTaTexture* white = Texture("white.tga", 1, 1, {0xFFFFFFFFu});
+    Make("face", CTaVector3(0, 0, 0), white, CTaVector2(10, 10));
+    for (const CTaVector3& eye : {CTaVector3(0, -50, 0), CTaVector3(-50, 0, 0), CTaVector3(30, 40, 0)})
+    {
+        SCOPED_TRACE(eye.x);
+        CTaCamera camera(Global(), CTaIdentifier("look_at"), false);
+        camera.SetViewport(float(kWide), float(kHigh));
+        camera.SetFovY(0.5f);
+        camera.SetZNear(1.0f);
+        camera.SetZFar(200.0f);
+        camera.LockFarNear();
+        camera.SetRelativePosition(eye, true);
+        camera.SetTarget(CTaVector3(0, 0, 0));
+        camera.Update();
+        CTaCameraManager::GetInstance()->SetCurrentCamera(&camera);
+        const auto lit = Where(Draw(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+        CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
+        ASSERT_FALSE(lit.empty());
+        int left = kWide, right = -1, top = kHigh, bottom = -1;
+        for (const auto& [i, j] : lit)
+            left = std::min(left, i), right = std::max(right, i), top = std::min(top, j), bottom = std::max(bottom, j);
+        // Square (the full quad, not edge-on) and centred, within a pixel.
+        EXPECT_NEAR(right - left, bottom - top, 1);
+        EXPECT_GT(right - left, 4);
+        EXPECT_EQ(lit.size(), size_t((right - left + 1) * (bottom - top + 1)));
+        EXPECT_NEAR((left + right + 1) / 2.0, kWide / 2.0, 1.0);
+        EXPECT_NEAR((top + bottom + 1) / 2.0, kHigh / 2.0, 1.0);
+    }
 }
 
 // A text billboard lays its entry out centred in its size and faces the
