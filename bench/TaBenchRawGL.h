@@ -171,6 +171,55 @@ inline GLuint MakeRawTexture(GLuint unit, uint32_t width, uint32_t height, GLint
     return texture;
 }
 
+// The raw peers of the textured-quad benchmarks: a context of their own, a
+// width × height colour target, the program of the two sources in use with
+// its sampler on unit 0, a 4 × 4 BGRA texture (linear sampling, clamped)
+// bound there, one vertex array and one stream buffer with attributes 0 and
+// 1 enabled, alpha blending on and culling off. Create is false without a
+// context.
+struct SRawTexturedQuads
+{
+    EGLDisplay Display = EGL_NO_DISPLAY;
+    EGLContext Context = EGL_NO_CONTEXT;
+    GLuint Fbo = 0, Target = 0, Texture = 0, Vao = 0, Vbo = 0, Program = 0;
+
+    bool Create(uint32_t width, uint32_t height, const char* vs, const char* ps, const char* sampler,
+                const std::vector<uint32_t>& texels)
+    {
+        if (!MakeRawContext(Display, Context))
+            return false;
+        MakeRawTarget(width, height, Fbo, Target);
+        Program = LinkRawProgram(vs, ps);
+        glUniform1i(glGetUniformLocation(Program, sampler), 0);
+        Texture = MakeRawTexture(0, 4, 4, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenVertexArrays(1, &Vao);
+        glBindVertexArray(Vao);
+        glGenBuffers(1, &Vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        return true;
+    }
+    ~SRawTexturedQuads()
+    {
+        if (Context == EGL_NO_CONTEXT)
+            return;
+        glDeleteBuffers(1, &Vbo);
+        glDeleteVertexArrays(1, &Vao);
+        glDeleteTextures(1, &Texture);
+        glDeleteProgram(Program);
+        glDeleteFramebuffers(1, &Fbo);
+        glDeleteTextures(1, &Target);
+        ReleaseRawContext(Display, Context);
+    }
+};
+
 // A full-screen pass of the raw peers: a program of its own over the
 // framebuffer's whole target, drawn as one strip of the buffer's clip-space
 // quad (four float4 positions, which the caller's vertex stage reads at

@@ -158,42 +158,20 @@ void BM_Renderer2D_Entities2000(benchmark::State& state)
 // set, the four vertices uploaded and one strip drawn.
 void BM_RawGL_SameQuads2000(benchmark::State& state)
 {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
-    if (!ta_bench_gl::MakeRawContext(display, context))
-    {
-        state.SkipWithError("no context");
-        return;
-    }
-    GLuint fbo = 0, target = 0, texture = 0, vao = 0, vbo = 0;
-    ta_bench_gl::MakeRawTarget(kSize, kSize, fbo, target);
     const char* vs = "#version 330 core\nlayout(location = 0) in vec2 inPosition;\n"
                      "layout(location = 1) in vec2 inTexCoord;\nuniform mat4 WorldViewProjection;\n"
                      "out vec2 v;\nvoid main() { gl_Position = vec4(inPosition, 0.0, 1.0) * WorldViewProjection;"
                      " v = inTexCoord; }\n";
     const char* ps = "#version 330 core\nuniform sampler2D TextureMap;\nuniform vec4 DiffuseColor;\n"
                      "in vec2 v;\nout vec4 o;\nvoid main() { o = texture(TextureMap, v) * DiffuseColor; }\n";
-    const GLuint program = ta_bench_gl::LinkRawProgram(vs, ps);
-    const GLint matrix = glGetUniformLocation(program, "WorldViewProjection");
-    const GLint colour = glGetUniformLocation(program, "DiffuseColor");
-    glUniform1i(glGetUniformLocation(program, "TextureMap"), 0);
-    glGenTextures(1, &texture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<uint32_t> pixels = TexturePixels();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    ta_bench_gl::SRawTexturedQuads gl;
+    if (!gl.Create(kSize, kSize, vs, ps, "TextureMap", TexturePixels()))
+    {
+        state.SkipWithError("no context");
+        return;
+    }
+    const GLint matrix = glGetUniformLocation(gl.Program, "WorldViewProjection");
+    const GLint colour = glGetUniformLocation(gl.Program, "DiffuseColor");
     const float quad[16] = {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1};
     const CTaMatrix44 viewProjection = OrthoPixels();
     std::vector<uint8_t> read(size_t(kSize) * kSize * 4);
@@ -217,13 +195,6 @@ void BM_RawGL_SameQuads2000(benchmark::State& state)
         benchmark::DoNotOptimize(read[0]);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kEntities);
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &target);
-    ta_bench_gl::ReleaseRawContext(display, context);
 }
 
 }  // namespace

@@ -176,16 +176,7 @@ void CTaEntity2::Render(const CTaMatrix44& viewProjection)
 {
     if (!IsDrawable())
         return;
-    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-    switch (m_blendFunction.m_value)
-    {
-    case EBlendFunction::e_blend_function_none: driver->SetBlendNone(); break;
-    case EBlendFunction::e_blend_function_additive: driver->SetBlendAdd(); break;
-    case EBlendFunction::e_blend_function_alpha: driver->SetBlendAlpha(); break;
-    case EBlendFunction::e_blend_function_alpha_add: driver->SetBlendAlphaAdd(); break;
-    case EBlendFunction::e_blend_function_sub: driver->SetBlendSub(); break;
-    default: break; // the blend state stays as it is
-    }
+    m_blendFunction.Apply(); // a value outside the table keeps the blend state
     m_pSprite->Render(ModelMatrix(), viewProjection, false, GetColor(), IsFrozen());
 }
 

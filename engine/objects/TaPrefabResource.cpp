@@ -1,3 +1,4 @@
+#include "objects/TaBillboard.h"
 #include "objects/TaPrefabResource.h"
 
 #include "core/TaId.h"
@@ -64,6 +65,8 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
         return new CTaRuler(pool, name);
     if (kind == id->text_zone)
         return new CTaTextZone(pool, name);
+    if (kind == id->billboard)
+        return new CTaBillboard(pool, name);
     if (kind == id->camera)
         return new CTaCamera(pool, name, false);
     if (kind == id->light)

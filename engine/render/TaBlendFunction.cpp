@@ -1,5 +1,7 @@
 #include "render/TaBlendFunction.h"
 
+#include "render/TaDisplayDriver.h"
+
 const STaEnum::SEntry& EBlendFunction::GetMaps()
 {
     static const STaEnum::SEntry s_maps = [] {
@@ -23,4 +25,18 @@ const STaEnum::SEntry& EWrapModeEnum::GetMaps()
         return maps;
     }();
     return s_maps;
+}
+
+void EBlendFunction::Apply() const
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    switch (m_value)
+    {
+    case e_blend_function_none: driver->SetBlendNone(); break;
+    case e_blend_function_additive: driver->SetBlendAdd(); break;
+    case e_blend_function_alpha: driver->SetBlendAlpha(); break;
+    case e_blend_function_alpha_add: driver->SetBlendAlphaAdd(); break;
+    case e_blend_function_sub: driver->SetBlendSub(); break;
+    default: break;
+    }
 }

@@ -27,6 +27,10 @@ struct EBlendFunction : public TTaEnum<EBlendFunction>
     // 0 "none", 1 "additive", 2 "alpha", 3 "alpha_add", 4 "sub".
     static const STaEnum::SEntry& GetMaps();
 
+    // Sets the display driver's blend state of the value; a value outside
+    // the table leaves the blend state as it is.
+    void Apply() const;
+
     int32_t m_value;
 };
 

@@ -5,6 +5,7 @@
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "math/geometry/TaAABB2.h"
+#include "objects/TaBillboardManager.h"
 #include "objects/TaCameraManager.h"
 #include "objects/TaDummyAABB2.h"
 #include "objects/TaDummyAABB3.h"
@@ -395,7 +396,7 @@ void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
     driver->SetMatrix(CTaDisplayDriver::e_matrix_projection, camera->GetProjectionMatrix());
     driver->EnableZ();
     RenderEntitiesPickBuffer();
-    // Billboards are drawn here, depth-tested, by their kind.
+    CTaBillboardManager::GetInstance()->RenderPickBuffer();
 
     // From here on what is drawn later wins.
     driver->DisableZ();

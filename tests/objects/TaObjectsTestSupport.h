@@ -8,6 +8,8 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerSML.h"
+#include "files/TaScriptTreeSerializerXML.h"
 #include "objects/TaCameraManager.h"
 #include "objects/TaDummyAABB2.h"
 #include "objects/TaDummyAABB3.h"
@@ -16,6 +18,8 @@
 #include "objects/TaEntity3.h"
 #include "objects/TaLight.h"
 #include "objects/TaPointManager.h"
+#include "objects/TaPrefab.h"
+#include "objects/TaPrefabManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaRuler.h"
 #include "objects/TaSpline2.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +68,65 @@ inline CTaScriptTreeNode* NewPrefabObjectList(CTaScriptTree& tree)
     CTaScriptTreeNode* objects = new CTaScriptTreeNode(TAID::GetSingleton()->object_list);
     root->AddChild(objects);
     return objects;
+}
+
+// The prefab manager started and a fresh resource manager holding the
+// prefab "<name>" read from a file of the one object node (registered as
+// "<name>.prefab"); null when the file does not load. StopPrefabs undoes it.
+inline CTaPrefabResource* StartOneObjectPrefab(const char* name, CTaScriptTreeNode* objectNode)
+{
+    CTaPrefabManager::GetInstance()->Initialize();
+    CTaPrefabResourceManager::DeleteInstance();
+    CTaScriptTree tree;
+    NewPrefabObjectList(tree)->AddChild(objectNode);
+    CTaPrefabResource* resource = new CTaPrefabResource(CTaIdentifier(name));
+    if (!resource->LoadFromStream(tree.GetRootNode()))
+    {
+        delete resource;
+        return nullptr;
+    }
+    CTaPrefabResourceManager::GetInstance()->AddPrefabResource(resource, (std::string(name) + ".prefab").c_str());
+    return resource;
+}
+
+// An instance of the prefab in the pool and layer, added into the engine.
+inline CTaPrefab* NewPrefabInstance(const CTaIdentifier& pool, const char* name, const char* prefab, CTaLayer* layer)
+{
+    CTaPrefab* instance = CTaPrefabManager::GetInstance()->CreatePrefab(
+        pool, CTaIdentifier(name), CTaIdentifier(prefab), layer, CTaVector3(1, 1, 0), CTaEulerAngles(0, 0, 0),
+        CTaVector3(1, 1, 1));
+    if (instance)
+        instance->AddObjectIntoEngine();
+    return instance;
+}
+
+// The pool's instances, the prefab manager and the resource manager gone.
+inline void StopPrefabs(const CTaIdentifier& pool)
+{
+    CTaPrefabManager::GetInstance()->Clear(pool);
+    CTaPrefabManager::GetInstance()->Release();
+    CTaPrefabResourceManager::GetInstance()->Release();
+    CTaPrefabResourceManager::DeleteInstance();
+}
+
+// The tree written as XML and as SML and read back, check called on each
+// read root with "XML" or "SML"; the XML text is returned.
+inline std::string CheckXmlAndSmlRoundTrips(CTaScriptTree& tree,
+                                            const std::function<void(CTaScriptTreeNode*, const char*)>& check)
+{
+    CTaScriptTreeSerializerXML xml;
+    TTaString<char> text;
+    EXPECT_TRUE(xml.Dump(tree, text));
+    CTaScriptTree fromXml;
+    EXPECT_TRUE(xml.Parse(fromXml, text));
+    check(fromXml.GetRootNode(), "XML");
+    CTaScriptTreeSerializerSML sml;
+    CTaArray<unsigned char> image;
+    EXPECT_TRUE(sml.SaveSmlToImage(tree, false, image));
+    CTaScriptTree fromSml;
+    EXPECT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
+    check(fromSml.GetRootNode(), "SML");
+    return text.GetText();
 }
 
 // The registered text of an object's identifier.

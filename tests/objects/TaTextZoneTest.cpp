@@ -333,39 +333,21 @@ TEST_F(TextZoneTest, ReadingAndRoundTrips)
     CTaScriptTree tree;
     CTaScriptTreeNode* root = tree.CreateRootNode(CTaIdentifier("text_zone"));
     ASSERT_TRUE(source->SerializeTo(root));
-    CTaScriptTreeSerializerXML xml;
-    TTaString<char> text;
-    ASSERT_TRUE(xml.Dump(tree, text));
-    EXPECT_NE(std::string(text.GetText()).find("Grüße"), std::string::npos) << text.GetText();
-    CTaScriptTree fromXml;
-    ASSERT_TRUE(xml.Parse(fromXml, text));
-    check(fromXml.GetRootNode(), "XML");
-
-    CTaScriptTreeSerializerSML sml;
-    CTaArray<unsigned char> image;
-    ASSERT_TRUE(sml.SaveSmlToImage(tree, false, image));
-    CTaScriptTree fromSml;
-    ASSERT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
-    check(fromSml.GetRootNode(), "SML");
+    const std::string text = CheckXmlAndSmlRoundTrips(tree, check);
+    EXPECT_NE(text.find("Grüße"), std::string::npos) << text;
 }
 
 // A prefab holding a text zone loads it as a template (its "layer" dropped);
 // an instance puts its copy into the instance's layer.
 TEST_F(TextZoneTest, PrefabTemplateAndInstanceLayer)
 {
-    CTaPrefabManager* prefabs = CTaPrefabManager::GetInstance();
-    prefabs->Initialize();
-    CTaPrefabResourceManager::DeleteInstance();
-
-    CTaScriptTree tree;
-    NewPrefabObjectList(tree)->AddChild(NewNode("text_zone", {{"name", "caption"},
-                                            {"layer", "layer_gui"},
-                                            {"font", "test.abc"},
-                                            {"text", "ab cd"},
-                                            {"aabb_max_x", "100"},
-                                            {"aabb_max_y", "50"}}));
-    CTaPrefabResource* resource = new CTaPrefabResource(CTaIdentifier("sign"));
-    ASSERT_TRUE(resource->LoadFromStream(tree.GetRootNode()));
+    CTaPrefabResource* resource = StartOneObjectPrefab("sign", NewNode("text_zone", {{"name", "caption"},
+                                                                                   {"layer", "layer_gui"},
+                                                                                   {"font", "test.abc"},
+                                                                                   {"text", "ab cd"},
+                                                                                   {"aabb_max_x", "100"},
+                                                                                   {"aabb_max_y", "50"}}));
+    ASSERT_NE(resource, nullptr);
     ASSERT_EQ(resource->GetPrefabResourceObjectCount(), 1);
     CTaTextZone* caption = dynamic_cast<CTaTextZone*>(resource->GetPrefabResourceObject(0));
     ASSERT_NE(caption, nullptr);
@@ -373,14 +355,11 @@ TEST_F(TextZoneTest, PrefabTemplateAndInstanceLayer)
     EXPECT_EQ(caption->GetFont(), m_font);
     EXPECT_EQ(caption->GetVisibleCharacterCount(), 4);
     EXPECT_EQ(caption->GetLayer(), nullptr);
-    CTaPrefabResourceManager::GetInstance()->AddPrefabResource(resource, "sign.prefab");
 
     CTaLayer* gui = CTaLayerManager::GetInstance()->FindLayer(CTaIdentifier("layer_gui"));
     ASSERT_NE(gui, nullptr);
-    CTaPrefab* instance = prefabs->CreatePrefab(Global(), CTaIdentifier("board"), CTaIdentifier("sign"), gui,
-                                                CTaVector3(1, 1, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
+    CTaPrefab* instance = NewPrefabInstance(Global(), "board", "sign", gui);
     ASSERT_NE(instance, nullptr);
-    instance->AddObjectIntoEngine();
     ASSERT_EQ(instance->GetChildArray().GetCount(), 1);
     const CTaTextZone* child = dynamic_cast<const CTaTextZone*>(instance->GetChildArray()[0]);
     ASSERT_NE(child, nullptr);
@@ -391,10 +370,7 @@ TEST_F(TextZoneTest, PrefabTemplateAndInstanceLayer)
 
     CTaLayerManager::GetInstance()->Clear(Global());
     Zones()->Clear(Global());
-    prefabs->Clear(Global());
-    prefabs->Release();
-    CTaPrefabResourceManager::GetInstance()->Release();
-    CTaPrefabResourceManager::DeleteInstance();
+    StopPrefabs(Global());
 }
 
 // Clipping cuts to the rectangle around the box's four corners through the
