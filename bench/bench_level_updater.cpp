@@ -7,8 +7,9 @@
 // work, so the time of 4N against N shows the growth.
 //
 // Beside it, the peer: a child that only has TinyXML parse the same file
-// (BM_TinyXmlParseLevel), timed and measured the same way; the updater's own
-// parse goes through TinyXML, so this is its floor.
+// (BM_TinyXmlParseLevel), timed and measured the same way: what the
+// updater's read would cost through TinyXML (it builds the tree from expat's
+// one pass instead, for the texts where both read alike).
 //
 // The same at 20k and 80k objects on a level of every kind, each with the
 // attributes the editor wrote (EveryKindLevelXml): the figure the updater

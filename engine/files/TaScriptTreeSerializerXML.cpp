@@ -505,16 +505,21 @@ void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTree
     }
 }
 
-bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* text)
+bool CTaScriptTreeSerializerXML::IsWithinParseLimits(const char* text)
 {
-    tree.Empty();
     // TinyXML nests by recursion and compares each attribute with the earlier
     // ones of its element: refuse what would run it out of stack or time.
     STaXmlShape limits;
     limits.Depth = TA_SCRIPT_TREE_MAX_DEPTH;
     limits.Attributes = TA_XML_MAX_ATTRIBUTES;
     const STaXmlShape shape = TaMeasureXmlShape(text, limits);
-    if (shape.Depth > limits.Depth || shape.Attributes > limits.Attributes)
+    return shape.Depth <= limits.Depth && shape.Attributes <= limits.Attributes;
+}
+
+bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* text)
+{
+    tree.Empty();
+    if (!IsWithinParseLimits(text))
         return false;
     TiXmlDocument document;
     // Rows and columns of nodes are never reported: skip their bookkeeping.

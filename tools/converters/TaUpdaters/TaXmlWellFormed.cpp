@@ -4,7 +4,6 @@
 
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
-#include "files/TaXmlNesting.h"
 
 #include <climits>
 #include <cstdint>
@@ -338,16 +337,12 @@ bool TaParseWellFormedXmlTree(const char* text, size_t size, CTaScriptTree& tree
         return false;
     // The serializer refuses what its own measure finds too deep or too wide;
     // the same measure keeps the two alike at the edge.
-    STaXmlShape limits;
-    limits.Depth = TA_SCRIPT_TREE_MAX_DEPTH;
-    limits.Attributes = TA_XML_MAX_ATTRIBUTES;
-    const STaXmlShape shape = TaMeasureXmlShape(text, limits);
-    if (shape.Depth > limits.Depth || shape.Attributes > limits.Attributes)
+    if (!CTaScriptTreeSerializerXML::IsWithinParseLimits(text))
         return false;
     STaXmlTreeBuild build;
     build.Text = text;
     build.Tree = &tree;
-    build.MaxDepth = limits.Depth;
+    build.MaxDepth = TA_SCRIPT_TREE_MAX_DEPTH;
     const bool built = TaRunXmlCheck(text, size, build, [](XML_Parser parser) {
         XML_SetElementHandler(parser, &TaXmlTreeOnStart, &TaXmlTreeOnEnd);
         XML_SetCharacterDataHandler(parser, &TaXmlTreeOnText);
