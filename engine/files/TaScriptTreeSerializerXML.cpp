@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -181,6 +182,11 @@ private:
 
     std::string& m_out;
     std::unordered_map<uint64_t, std::string> m_names;
+    // PrintHead's per-element scratch, kept between elements.
+    std::vector<CTaIdentifier> m_keys;
+    std::vector<const std::string*> m_attributeNames;
+    std::vector<std::string> m_spaces;
+    std::vector<uint64_t> m_sortedValues;
     CTaFile* m_sink = nullptr;
     bool m_sinkFailed = false;
     int64_t m_written = 0;
@@ -310,32 +316,57 @@ void CTaXmlPrinter::PrintHead(const CTaScriptTreeNode* node, int depth)
     TaAppendXmlIndent(m_out, depth);
     m_out += '<';
     m_out += Name(node->GetIdentifier());
-    // Occurrences of each attribute identifier so far, and the spellings used,
-    // kept only once a second attribute is printed.
-    std::unordered_map<uint64_t, int> occurrences;
-    std::unordered_set<std::string> spellings;
-    for (int i = 0; i < node->GetAttributeCount(); ++i)
+    // The identifier each attribute is written under, and the white space
+    // before it.
+    const int count = node->GetAttributeCount();
+    m_keys.clear();
+    m_attributeNames.clear();
+    m_spaces.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
     {
-        const CTaScriptTreeAttribute& attribute = node->GetAttribute(i);
-        CTaIdentifier key = attribute.GetIdentifier();
-        std::string space;
+        CTaIdentifier key = node->GetAttribute(i).GetIdentifier();
+        std::string& space = m_spaces[static_cast<size_t>(i)];
         std::string plain;
         if (TaSplitXmlLeadingSpace(key, space, plain))
             key = CTaIdentifier(plain.c_str());
         else
-            space = " ";
-        const std::string& name = Name(key);
-        m_out += space;
-        if (node->GetAttributeCount() == 1)
+            space.assign(1, ' ');
+        m_keys.push_back(key);
+        // Settled here, between the names registered above, as each
+        // attribute comes.
+        m_attributeNames.push_back(&Name(key));
+    }
+    // Distinct identifiers have distinct names, so when none repeats every
+    // attribute is written under its name and no spelling needs settling.
+    bool repeated = false;
+    if (count > 1)
+    {
+        m_sortedValues.clear();
+        for (const CTaIdentifier& key : m_keys)
+            m_sortedValues.push_back(key.GetCrc64());
+        std::sort(m_sortedValues.begin(), m_sortedValues.end());
+        repeated = std::adjacent_find(m_sortedValues.begin(), m_sortedValues.end()) != m_sortedValues.end();
+    }
+    // Occurrences of each attribute identifier so far, and the spellings used,
+    // kept only when an identifier repeats.
+    std::unordered_map<uint64_t, int> occurrences;
+    std::unordered_set<std::string> spellings;
+    for (int i = 0; i < count; ++i)
+    {
+        const CTaScriptTreeAttribute& attribute = node->GetAttribute(i);
+        const CTaIdentifier& key = m_keys[static_cast<size_t>(i)];
+        const std::string& name = *m_attributeNames[static_cast<size_t>(i)];
+        m_out += m_spaces[static_cast<size_t>(i)];
+        if (!repeated)
             m_out += name;
         else
         {
             const uint64_t value = key.GetCrc64();
-            int& count = occurrences[value];
-            ++count;
-            std::string spelling = count == 1 ? name : TaXmlRepeatedName(name, value, count);
+            int& seen = occurrences[value];
+            ++seen;
+            std::string spelling = seen == 1 ? name : TaXmlRepeatedName(name, value, seen);
             while (!spellings.insert(spelling).second)
-                spelling = TaXmlRepeatedName(name, value, ++count);
+                spelling = TaXmlRepeatedName(name, value, ++seen);
             m_out += spelling;
         }
         m_out += "=\"";
@@ -505,16 +536,21 @@ void CTaScriptTreeSerializerXML::ParseTiXmlNode(TiXmlNode* source, CTaScriptTree
     }
 }
 
-bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* text)
+bool CTaScriptTreeSerializerXML::IsWithinParseLimits(const char* text)
 {
-    tree.Empty();
     // TinyXML nests by recursion and compares each attribute with the earlier
     // ones of its element: refuse what would run it out of stack or time.
     STaXmlShape limits;
     limits.Depth = TA_SCRIPT_TREE_MAX_DEPTH;
     limits.Attributes = TA_XML_MAX_ATTRIBUTES;
     const STaXmlShape shape = TaMeasureXmlShape(text, limits);
-    if (shape.Depth > limits.Depth || shape.Attributes > limits.Attributes)
+    return shape.Depth <= limits.Depth && shape.Attributes <= limits.Attributes;
+}
+
+bool CTaScriptTreeSerializerXML::ParsePadded(CTaScriptTree& tree, const char* text)
+{
+    tree.Empty();
+    if (!IsWithinParseLimits(text))
         return false;
     TiXmlDocument document;
     // Rows and columns of nodes are never reported: skip their bookkeeping.

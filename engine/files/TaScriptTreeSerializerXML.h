@@ -80,6 +80,10 @@ public:
     // ends at its first NUL, and at least TA_XML_TEXT_PADDING NUL bytes must
     // follow its last byte.
     bool ParsePadded(CTaScriptTree& tree, const char* text);
+    // False when the text (padded as for ParsePadded) would nest elements
+    // deeper than TA_SCRIPT_TREE_MAX_DEPTH or put more than
+    // TA_XML_MAX_ATTRIBUTES on one element, as the parse measures them.
+    static bool IsWithinParseLimits(const char* text);
     // Prints the tree to path (through a temporary file renamed into place).
     // False, with any previous file left whole, when the tree has no root or
     // the file could not be written.

@@ -21,8 +21,8 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
         printf("Cannot open file %s\n", path.GetText());
         return e_level_update_open_failed;
     }
-    // The text is read once: parsed where it lies, then kept for the
-    // well-formedness check that comes before a rewrite. `size` bytes of it are
+    // The text is read once and parsed where it lies; when TinyXML parses it,
+    // it is kept for the well-formedness check that comes before a rewrite. `size` bytes of it are
     // the file; the NUL bytes after them end it for the parser. A large level
     // is held in huge pages where the system offers them (fewer page faults).
     CTaOsLargeBlock text;
@@ -40,19 +40,27 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
     CTaFileSystemUnCached::Close(handle);
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML xml;
-    const bool loaded = size > 0 && xml.ParsePadded(tree, text.GetData());
+    // One pass of expat both checks the document and builds the tree, for
+    // the texts where that tree is sure to be the one TinyXML's parse builds;
+    // any other text is parsed by TinyXML and checked apart below, as before.
+    const bool wellFormed = size > 0 && TaParseWellFormedXmlTree(text.GetData(), size, tree);
+    const bool loaded = wellFormed || (size > 0 && xml.ParsePadded(tree, text.GetData()));
     if (!loaded || !tree.GetRootNode())
     {
         printf("Cannot load XML from file %s\n", path.GetText());
         return e_level_update_load_failed;
     }
+    // Checked already: the text is not needed again, and the steps and the
+    // save that follow are the run's peak.
+    if (wellFormed)
+        text.Release();
 
     CTaScriptTreeNode* root = tree.GetRootNode();
     TTaString<char> current = GetLevelFileVersion(root);
     int first = 0;
     while (first < count && !IsVersionLower(current, chain[first].Target))
         ++first;
-    if (first < count && !TaIsWellFormedXmlDocument(text.GetData(), size))
+    if (first < count && !wellFormed && !TaIsWellFormedXmlDocument(text.GetData(), size))
     {
         // TinyXML read it leniently (a second root, an undefined entity...):
         // the tree is not what the file says, and writing it back would lose

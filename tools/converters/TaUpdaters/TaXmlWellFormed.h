@@ -21,5 +21,24 @@
 
 #include <cstddef>
 
+class CTaScriptTree;
+
 // True when the size bytes at text are exactly one well-formed document.
 bool TaIsWellFormedXmlDocument(const char* text, size_t size);
+
+// The check above and the parse in one pass of expat: builds into tree (emptied
+// first) the tree that CTaScriptTreeSerializerXML::ParsePadded builds from the
+// same text, for a text that both judge alike. True only when the document is
+// well-formed (as TaIsWellFormedXmlDocument judges it) and the tree is sure to
+// match: the text is plain ASCII without carriage returns or character
+// references (which the two parsers would read differently), holds no
+// processing instruction or document type declaration, no name starting with
+// ':', no tab or line feed inside an attribute value, and keeps within the
+// serializer's nesting and attribute limits. Otherwise false, tree empty: the
+// caller parses with the serializer and checks separately, as before.
+//
+// Character data is condensed as the serializer's parser does: white space at
+// either end dropped, every inner run made one space, nothing for white space
+// alone; CDATA sections are kept as they are, each a node of its own (an empty
+// one too); comments are dropped but end the text before them.
+bool TaParseWellFormedXmlTree(const char* text, size_t size, CTaScriptTree& tree);
