@@ -3,6 +3,7 @@
 // and unterminated files), texture binding with its fallback and log lines,
 // lookups, the manager's registration and its list of sprite names, and the
 // render-texture sprite.
+#include "core/TaId.h"
 #include "objects/TaSprite.h"
 #include "objects/TaSpriteInfo.h"
 #include "objects/TaSpriteLibrary.h"
