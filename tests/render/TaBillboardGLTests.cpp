@@ -39,14 +39,14 @@ using namespace ta_render_test;
 namespace ta_billboard_gl_test
 {
 
-constexpr int kWide = 64, kHigh = 48;
+constexpr int kBillboardWide = 64, kBillboardHigh = 48;
 
 class BillboardGL : public PrimitiveFixture
 {
 protected:
     void SetUp() override
     {
-        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWide, kHigh, true,
+        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kBillboardWide, kBillboardHigh, true,
                         {{"billboard.fxb", PrimitiveEffectSource("billboard.glfx")},
                          {"fonts.fxb", PrimitiveEffectSource("fonts.glfx")},
                          {"singletexture.fxb", PrimitiveEffectSource("singletexture.glfx")}});
@@ -60,8 +60,8 @@ protected:
         ASSERT_NE(Billboards()->GetShader()->GetEffect(), nullptr) << "billboard.fx did not load";
         CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), CTaArray<TTaString<char>>());
         // x in [-32, 32], y in [-24, 24], z in [0, 100].
-        SetCamera(CTaMatrix44(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 1));
-        m_target = BeginPickTarget(kWide, kHigh);
+        SetCamera(CTaMatrix44(2.0f / kBillboardWide, 0, 0, 0, 0, 2.0f / kBillboardHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, 1));
+        m_target = BeginPickTarget(kBillboardWide, kBillboardHigh);
         // Only billboards in the pick pass: no debug shapes over them.
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
     }
@@ -130,16 +130,16 @@ protected:
         return ReadPixels(m_target->GetD3DSurface(CTaRenderTexture::e_target_color0));
     }
     // The world x and y of pixel (i, j)'s centre (rows top first).
-    static float X(int i) { return float(i) + 0.5f - kWide / 2.0f; }
-    static float Y(int j) { return kHigh / 2.0f - float(j) - 0.5f; }
+    static float X(int i) { return float(i) + 0.5f - kBillboardWide / 2.0f; }
+    static float Y(int j) { return kBillboardHigh / 2.0f - float(j) - 0.5f; }
     // The pixels whose value satisfies the test, as (i, j).
     template <class FTest>
     static std::set<std::pair<int, int>> Where(const std::vector<uint32_t>& pixels, FTest test)
     {
         std::set<std::pair<int, int>> out;
-        for (int j = 0; j < kHigh; ++j)
-            for (int i = 0; i < kWide; ++i)
-                if (test(pixels[size_t(j * kWide + i)]))
+        for (int j = 0; j < kBillboardHigh; ++j)
+            for (int i = 0; i < kBillboardWide; ++i)
+                if (test(pixels[size_t(j * kBillboardWide + i)]))
                     out.insert({i, j});
         return out;
     }
@@ -147,8 +147,8 @@ protected:
     static std::set<std::pair<int, int>> Inside(float left, float bottom, float right, float top)
     {
         std::set<std::pair<int, int>> out;
-        for (int j = 0; j < kHigh; ++j)
-            for (int i = 0; i < kWide; ++i)
+        for (int j = 0; j < kBillboardHigh; ++j)
+            for (int i = 0; i < kBillboardWide; ++i)
                 if (X(i) > left && X(i) < right && Y(j) > bottom && Y(j) < top)
                     out.insert({i, j});
         return out;
@@ -183,7 +183,7 @@ TEST_F(BillboardGL, TextureBillboardCoversItsQuadWithItsTexels)
         {
             const unsigned u = unsigned(i - 28), v = unsigned(j - 18); // column and row in the quad
             const uint32_t texel = texels[v * 16 + u];
-            const uint32_t pixel = pixels[size_t(j * kWide + i)];
+            const uint32_t pixel = pixels[size_t(j * kBillboardWide + i)];
             const float alpha = 0.5f; // texel alpha 1 × fade 0.5
             const float k = blend == EBlendFunction::e_blend_function_none ? 1.0f : alpha;
             // Red follows u, green follows v. The device samples with the
@@ -222,8 +222,8 @@ TEST_F(BillboardGL, TheNearerOfTwoEndsOnTop)
         if (!nearFirst)
             Make("near", CTaVector3(0, 0, 10), green, CTaVector2(8, 8));
         const std::vector<uint32_t> pixels = Draw();
-        EXPECT_EQ(pixels[size_t((kHigh / 2) * kWide + kWide / 2)] & 0x00FFFFFFu, 0x0000FF00u);
-        EXPECT_EQ(pixels[size_t((kHigh / 2) * kWide + kWide / 2 + 5)] & 0x00FFFFFFu, 0x00FF0000u);
+        EXPECT_EQ(pixels[size_t((kBillboardHigh / 2) * kBillboardWide + kBillboardWide / 2)] & 0x00FFFFFFu, 0x0000FF00u);
+        EXPECT_EQ(pixels[size_t((kBillboardHigh / 2) * kBillboardWide + kBillboardWide / 2 + 5)] & 0x00FFFFFFu, 0x00FF0000u);
         Layers()->Clear(Global());
         Billboards()->Clear(Global());
     }
@@ -278,7 +278,7 @@ TEST_F(BillboardGL, PlaneFacingTurnsToALookAtCamera)
     {
         SCOPED_TRACE(eye.x);
         CTaCamera camera(Global(), CTaIdentifier("look_at"), false);
-        camera.SetViewport(float(kWide), float(kHigh));
+        camera.SetViewport(float(kBillboardWide), float(kBillboardHigh));
         camera.SetFovY(0.5f);
         camera.SetZNear(1.0f);
         camera.SetZFar(200.0f);
@@ -290,15 +290,15 @@ TEST_F(BillboardGL, PlaneFacingTurnsToALookAtCamera)
         const auto lit = Where(Draw(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
         CTaCameraManager::GetInstance()->SetCurrentCamera(m_camera.get());
         ASSERT_FALSE(lit.empty());
-        int left = kWide, right = -1, top = kHigh, bottom = -1;
+        int left = kBillboardWide, right = -1, top = kBillboardHigh, bottom = -1;
         for (const auto& [i, j] : lit)
             left = std::min(left, i), right = std::max(right, i), top = std::min(top, j), bottom = std::max(bottom, j);
         // Square (the full quad, not edge-on) and centred, within a pixel.
         EXPECT_NEAR(right - left, bottom - top, 1);
         EXPECT_GT(right - left, 4);
         EXPECT_EQ(lit.size(), size_t((right - left + 1) * (bottom - top + 1)));
-        EXPECT_NEAR((left + right + 1) / 2.0, kWide / 2.0, 1.0);
-        EXPECT_NEAR((top + bottom + 1) / 2.0, kHigh / 2.0, 1.0);
+        EXPECT_NEAR((left + right + 1) / 2.0, kBillboardWide / 2.0, 1.0);
+        EXPECT_NEAR((top + bottom + 1) / 2.0, kBillboardHigh / 2.0, 1.0);
     }
 }
 
@@ -327,10 +327,10 @@ TEST_F(BillboardGL, TextBillboardShowsItsEntryCentredAndPicks)
     const auto lit = Where(drawn, [](uint32_t p) { return (p & 0x00FFFFFFu) != 0; });
     ASSERT_FALSE(lit.empty());
     // Yellow text (no blue), centred on (3, 2) within a pixel or two.
-    int left = kWide, right = -1, top = kHigh, bottom = -1;
+    int left = kBillboardWide, right = -1, top = kBillboardHigh, bottom = -1;
     for (const auto& [i, j] : lit)
     {
-        EXPECT_EQ(Channel(drawn[size_t(j * kWide + i)], 0), 0);
+        EXPECT_EQ(Channel(drawn[size_t(j * kBillboardWide + i)], 0), 0);
         left = std::min(left, i), right = std::max(right, i), top = std::min(top, j), bottom = std::max(bottom, j);
     }
     EXPECT_NEAR((X(left) + X(right)) / 2, 3.0f, 2.0f);

@@ -46,7 +46,7 @@ using namespace ta_render_test;
 namespace
 {
 namespace fs = std::filesystem;
-constexpr int kWide = 64, kHigh = 64;
+constexpr int kEntity3Wide = 64, kEntity3High = 64;
 
 // Draws every filed element with its main material, as the scene renderer
 // would: the variant's technique (skinned or rigid), the overrides, every
@@ -107,7 +107,7 @@ protected:
         for (size_t at = flat.find("DefaultTechniqueNoVertexColor"); at != std::string::npos;
              at = flat.find("DefaultTechniqueNoVertexColor"))
             flat.replace(at, std::string("DefaultTechniqueNoVertexColor").size(), "Solid");
-        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWide, kHigh, true,
+        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kEntity3Wide, kEntity3High, true,
                         {{"entity_standard.fxb", flat},
                          {"diffusecolorsolid.fxb", PrimitiveEffectSource("diffusecolorsolid.glfx")}});
         if (HasFatalFailure())
@@ -132,7 +132,7 @@ protected:
         ASSERT_EQ(m_mesh->GetSkeleton().GetBoneCount(), 8);
         ASSERT_NE(m_mesh->GetSubMesh(0)->GetMaterial(CTaSubMesh::e_material_main), nullptr);
         SetCamera(CTaMatrix44(1));
-        m_pick = BeginPickTarget(kWide, kHigh);
+        m_pick = BeginPickTarget(kEntity3Wide, kEntity3High);
     }
     void TearDown() override
     {
@@ -194,7 +194,7 @@ protected:
         m_camera->Update();
         std::vector<CTaVector3> pixels;
         for (const CTaVector3& p : points)
-            pixels.push_back(CTaVector3(((p.x - cx) * sx + 1.0f) * 0.5f * kWide, (1.0f - (p.y - cy) * sy) * 0.5f * kHigh,
+            pixels.push_back(CTaVector3(((p.x - cx) * sx + 1.0f) * 0.5f * kEntity3Wide, (1.0f - (p.y - cy) * sy) * 0.5f * kEntity3High,
                                         0.0f));
         return pixels;
     }
@@ -205,7 +205,7 @@ protected:
     std::vector<int> Expected(const std::vector<CTaVector3>& pixels) const
     {
         const CTaSubMesh& subMesh = *m_mesh->GetSubMesh(0);
-        std::vector<int> verdict(size_t(kWide * kHigh), -1);
+        std::vector<int> verdict(size_t(kEntity3Wide * kEntity3High), -1);
         const int32_t* triangles = subMesh.GetTriangles();
         for (int t = 0; t < subMesh.GetTriangleCount(); ++t)
         {
@@ -214,8 +214,8 @@ protected:
             const float area = (c[1]->x - c[0]->x) * (c[2]->y - c[0]->y) - (c[1]->y - c[0]->y) * (c[2]->x - c[0]->x);
             if (std::abs(area) < 1e-6f)
                 continue;
-            for (int j = 0; j < kHigh; ++j)
-                for (int i = 0; i < kWide; ++i)
+            for (int j = 0; j < kEntity3High; ++j)
+                for (int i = 0; i < kEntity3Wide; ++i)
                 {
                     const float x = float(i) + 0.5f, y = float(j) + 0.5f;
                     float nearest = 1e30f;
@@ -227,7 +227,7 @@ protected:
                         const float side = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length;
                         nearest = std::min(nearest, area > 0 ? side : -side);
                     }
-                    int& v = verdict[size_t(j * kWide + i)];
+                    int& v = verdict[size_t(j * kEntity3Wide + i)];
                     if (nearest >= 1.0f)
                         v = 1;
                     else if (nearest > -1.0f && v < 0)
@@ -280,10 +280,10 @@ TEST_F(Entity3GL, TheStandardRendererDrawsTheSkinnedEntityAndThePickPassNamesIt)
         if ((expected[p] == 1 && (drawn[p] & 0xFFFFFF) == 0) || (expected[p] == -1 && (drawn[p] & 0xFFFFFF) != 0))
             ++wrong;
     std::string art;
-    for (int j = 0; j < kHigh; ++j, art += '\n')
-        for (int i = 0; i < kWide; ++i)
+    for (int j = 0; j < kEntity3High; ++j, art += '\n')
+        for (int i = 0; i < kEntity3Wide; ++i)
         {
-            const size_t p = size_t(j * kWide + i);
+            const size_t p = size_t(j * kEntity3Wide + i);
             const bool d = (drawn[p] & 0xFFFFFF) != 0;
             art += expected[p] == 1 ? (d ? '#' : 'X') : expected[p] == -1 ? (d ? 'O' : '.') : (d ? '+' : '-');
         }
@@ -375,8 +375,8 @@ TEST_F(Entity3GL, APoseSkinnedOnTheGPUIsPickedWhereItMoved)
     const uint32_t pick = TaConvertRGBAToARGB(CTaPickIdRegistry::ColorOfId(entity->GetPickId()));
     // World x of a pixel column's centre: 4 units over 64 pixels.
     auto at = [&](float x, float y) {
-        const int i = int((x + 2.0f) / 4.0f * kWide), j = int((2.0f - y) / 4.0f * kHigh);
-        return drawn[size_t(j * kWide + i)];
+        const int i = int((x + 2.0f) / 4.0f * kEntity3Wide), j = int((2.0f - y) / 4.0f * kEntity3High);
+        return drawn[size_t(j * kEntity3Wide + i)];
     };
     for (float y : {-0.75f, 0.0f, 0.75f})
     {

@@ -22,7 +22,7 @@ using namespace ta_render_test;
 
 namespace
 {
-constexpr int kWide = 64, kHigh = 48;
+constexpr int kLightWide = 64, kLightHigh = 48;
 
 const CTaIdentifier& Global() { return TAID::GetSingleton()->global; }
 
@@ -60,7 +60,7 @@ class LightBinningGL : public EffectFixture
 protected:
     void SetUp() override
     {
-        StartEffects(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWide, kHigh);
+        StartEffects(TA_RENDER_BACKEND_OPENGL_HEADLESS, kLightWide, kLightHigh);
         Driver()->SetDepthStencilTarget(nullptr);
         StartLights();
         m_sun = CTaGlobalSettings::GetInstance()->GetDirectionalLightColor();
@@ -83,7 +83,7 @@ TEST_F(LightBinningGL, TheLightPassLightsNoPixelOutsideTheLightsTiles)
     CTaCamera camera(Global(), CTaIdentifier("eye"), true, CTaCamera::EType(CTaCamera::EType::e_type_3d_perspective),
                      CTaVector3(0, -10, 5), CTaVector3(0, 0, 0), 1.0f, 100.0f, 0.7853982f);
     camera.LockFarNear();
-    camera.SetViewport(float(kWide), float(kHigh));
+    camera.SetViewport(float(kLightWide), float(kLightHigh));
     camera.Update();
     CTaCameraManager::GetInstance()->SetCurrentCamera(&camera);
     CTaGlobalSettings::GetInstance()->SetDirectionalLightColor(CTaRGBA<float>(0, 0, 0, 1));
@@ -107,35 +107,35 @@ TEST_F(LightBinningGL, TheLightPassLightsNoPixelOutsideTheLightsTiles)
     const CTaVector3 toEye = CTaVector3(0, -10, 5) / std::sqrt(125.0f);
     auto byte = [](float v) { return uint32_t(std::lround((v * 0.5f + 0.5f) * 255.0f)); };
     const uint32_t normal = (16u << 24) | (byte(toEye.x) << 16) | (byte(toEye.y) << 8) | byte(toEye.z);
-    std::vector<uint32_t> normals(size_t(kWide * kHigh), normal);
+    std::vector<uint32_t> normals(size_t(kLightWide * kLightHigh), normal);
     const CTaVector4 ab = CTaFullScreenEffectSSAO::ComputeZNearFarAB(1.0f, 100.0f);
     std::vector<float> depth(normals.size(), ab.z + ab.w / std::sqrt(125.0f));
-    std::vector<uint32_t> open(size_t(kWide / 2 * kHigh / 2), 0xFFFFFFFFu);
+    std::vector<uint32_t> open(size_t(kLightWide / 2 * kLightHigh / 2), 0xFFFFFFFFu);
 
     CTaFullScreenEffectLightPass pass;
-    pass.Initialize(kWide, kHigh);
-    pass.SetNormalShininessMap(MakeTexture(kWide, kHigh, normals)->GetTextureRef(), nullptr);
-    pass.SetDepthMap(MakeDeviceTexture(kWide, kHigh, TA_GPU_FMT_R32F, depth.data(), depth.size() * sizeof(float)),
+    pass.Initialize(kLightWide, kLightHigh);
+    pass.SetNormalShininessMap(MakeTexture(kLightWide, kLightHigh, normals)->GetTextureRef(), nullptr);
+    pass.SetDepthMap(MakeDeviceTexture(kLightWide, kLightHigh, TA_GPU_FMT_R32F, depth.data(), depth.size() * sizeof(float)),
                      nullptr);
-    pass.SetSSAOMap(MakeTexture(kWide / 2, kHigh / 2, open)->GetTextureRef());
+    pass.SetSSAOMap(MakeTexture(kLightWide / 2, kLightHigh / 2, open)->GetTextureRef());
     pass.RenderLightPass(&camera, lights);
     const std::vector<uint8_t> halves = ReadBytes(pass.GetLightRenderTexture());
     pass.Release();
-    ASSERT_EQ(size_t(kWide * kHigh * 8), halves.size());
+    ASSERT_EQ(size_t(kLightWide * kLightHigh * 8), halves.size());
 
     int lit = 0;
     int strays = 0;
-    for (int y = 0; y < kHigh; ++y)
-        for (int x = 0; x < kWide; ++x)
+    for (int y = 0; y < kLightHigh; ++y)
+        for (int x = 0; x < kLightWide; ++x)
         {
-            const size_t i = size_t(y * kWide + x) * 8;
+            const size_t i = size_t(y * kLightWide + x) * 8;
             float sum = 0;
             for (int c = 0; c < 3; ++c)
                 sum += std::fabs(HalfToFloat(uint16_t(halves[i + c * 2] | (halves[i + c * 2 + 1] << 8))));
             if (sum <= 0.0f)
                 continue;
             ++lit;
-            const int tile = (y * 8 / kHigh) * 16 + x * 16 / kWide;
+            const int tile = (y * 8 / kLightHigh) * 16 + x * 16 / kLightWide;
             if (!binned.count(tile) && ++strays <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") lit in tile " << tile << ", not the light's";
         }
@@ -150,12 +150,12 @@ class LightPickGL : public PrimitiveFixture
 protected:
     void SetUp() override
     {
-        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWide, kHigh);
+        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kLightWide, kLightHigh);
         ASSERT_NE(nullptr, Manager()->GetSolidShader());
         StartLights();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
-        SetPixelCamera(kWide, kHigh);
-        m_pick = BeginPickTarget(kWide, kHigh);
+        SetPixelCamera(kLightWide, kLightHigh);
+        m_pick = BeginPickTarget(kLightWide, kLightHigh);
     }
     void TearDown() override
     {
@@ -174,7 +174,7 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y)
     {
-        return PixelAtWorld(pixels, kWide, kHigh, x, y);
+        return PixelAtWorld(pixels, kLightWide, kLightHigh, x, y);
     }
     static std::set<uint32_t> All(const std::vector<uint32_t>& pixels) { return NonZeroValues(pixels); }
 

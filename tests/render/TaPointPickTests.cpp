@@ -24,14 +24,14 @@ using namespace ta_render_test;
 
 namespace
 {
-constexpr int kWide = 64, kHigh = 48;
+constexpr int kPointPickWide = 64, kPointPickHigh = 48;
 
 class PointPickGL : public PrimitiveFixture
 {
 protected:
     void SetUp() override
     {
-        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kWide, kHigh);
+        StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kPointPickWide, kPointPickHigh);
         ASSERT_NE(nullptr, Manager()->GetSolidShader());
         ASSERT_NE(nullptr, Manager()->GetWireShader()->GetEffect()) << "the wire effect did not load";
         CTaPooledObjectManagerManager::GetInstance()->Release();
@@ -41,8 +41,8 @@ protected:
         for (CTaPooledObjectManager* manager : Kinds())
             manager->Initialize();
         CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
-        SetPixelCamera(kWide, kHigh);
-        m_pick = BeginPickTarget(kWide, kHigh);
+        SetPixelCamera(kPointPickWide, kPointPickHigh);
+        m_pick = BeginPickTarget(kPointPickWide, kPointPickHigh);
     }
     void TearDown() override
     {
@@ -72,7 +72,7 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& pixels, float x, float y)
     {
-        return PixelAtWorld(pixels, kWide, kHigh, x, y);
+        return PixelAtWorld(pixels, kPointPickWide, kPointPickHigh, x, y);
     }
     static std::set<uint32_t> All(const std::vector<uint32_t>& pixels) { return NonZeroValues(pixels); }
 
@@ -183,7 +183,7 @@ TEST_F(PointPickGL, PathDebugViewSkipsCurvesWithHiddenPoints)
 {
     CTaPath* path = TwoPointPath(15.5f, -14.5f);
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
-    const CTaMatrix44 viewProjection(2.0f / kWide, 0, 0, 0, 0, 2.0f / kHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1);
+    const CTaMatrix44 viewProjection(2.0f / kPointPickWide, 0, 0, 0, 0, 2.0f / kPointPickHigh, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.5f, 1);
     auto draw = [&]() {
         driver->GetMainRenderTarget().Begin();
         driver->SetClearColor(0, 0, 0, 0);
