@@ -224,27 +224,36 @@ class LightPrePassSceneGL : public LightPrePassGL
 protected:
     void Build()
     {
-        const int n = m_checkerSize, half = n / 2;
-        std::vector<uint32_t> checker(size_t(n * n));
-        for (int row = 0; row < n; ++row)
-            for (int column = 0; column < n; ++column)
-                checker[size_t(row * n + column)] = 0xFF000000u | kQuadrants[(column >= half) + 2 * (row >= half)];
-        AddTexture("checker.tga", unsigned(n), unsigned(n), checker);
+        const bool ownGround = !m_ground.empty();
+        if (ownGround)
+            AddTexture("ground.tga", unsigned(m_groundWide), unsigned(m_groundHigh), m_ground);
+        else
+        {
+            const int n = m_checkerSize, half = n / 2;
+            std::vector<uint32_t> checker(size_t(n * n));
+            for (int row = 0; row < n; ++row)
+                for (int column = 0; column < n; ++column)
+                    checker[size_t(row * n + column)] = 0xFF000000u | kQuadrants[(column >= half) + 2 * (row >= half)];
+            AddTexture("checker.tga", unsigned(n), unsigned(n), checker);
+        }
         for (size_t b = 0; b < m_boxes.size(); ++b)
             AddTexture(("box" + std::to_string(b) + ".tga").c_str(), 0xFF000000u | m_boxes[b].colour);
 
-        // The plane, texture coordinates (0, 0) at (−4, 4) and (1, 1) at (4, −4).
+        // The plane, texture coordinates (0, 0) at (−4, 4) and (1, 1) at (4, −4)
+        // (times the repeat of a ground texture of its own).
+        const float repeat = ownGround ? m_groundRepeat : 1.0f;
         std::vector<STaSubMeshVertex> plane(4);
         const float corners[4][2] = {{-kPlaneHalf, -kPlaneHalf}, {kPlaneHalf, -kPlaneHalf}, {-kPlaneHalf, kPlaneHalf},
                                      {kPlaneHalf, kPlaneHalf}};
         for (int v = 0; v < 4; ++v)
             plane[size_t(v)] = {{corners[v][0], corners[v][1], 0.0f},
-                                {(corners[v][0] + kPlaneHalf) / (2 * kPlaneHalf),
-                                 (kPlaneHalf - corners[v][1]) / (2 * kPlaneHalf)},
+                                {repeat * (corners[v][0] + kPlaneHalf) / (2 * kPlaneHalf),
+                                 repeat * (kPlaneHalf - corners[v][1]) / (2 * kPlaneHalf)},
                                 {0, 0, 0},
                                 {0, 0, 0},
                                 {0, 0, 1}};
-        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3}, Textured("checker.tga"))});
+        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
+                        Textured(ownGround ? "ground.tga" : "checker.tga"))});
 
         // The boxes' five faces, each wound both ways.
         for (size_t b = 0; b < m_boxes.size(); ++b)
@@ -288,21 +297,33 @@ protected:
         float nearest = 1e30f;
         SVec normal = {0, 0, 0};
         uint32_t albedo = 0;
+        bool sampled = false;  // the ground texture's filtered colour in sample.rgb
         // The plane.
         const float tp = -origin.z / direction.z;
         const SVec p = origin + direction * tp;
         if (tp > 0 && std::fabs(p.x) <= kPlaneHalf && std::fabs(p.y) <= kPlaneHalf)
         {
             const float u = (p.x + kPlaneHalf) / (2 * kPlaneHalf), v = (kPlaneHalf - p.y) / (2 * kPlaneHalf);
-            const int quadrant = (u >= 0.5f) + 2 * (v >= 0.5f);
             nearest = tp;
             normal = {0, 0, 1};
-            albedo = kQuadrants[quadrant];
-            sample.key = 1 + quadrant;
-            // The texture wraps: its outer texels blend with the opposite side.
-            const float margin = 1.5f / float(m_checkerSize);
-            if (std::min(std::min(u, v), std::min(1.0f - u, 1.0f - v)) < margin)
-                sample.key += 5;
+            if (!m_ground.empty())
+            {
+                // A texture of its own, filtered as the sampler filters it:
+                // no edge inside the ground.
+                sample.key = 1;
+                SampleGround(u * m_groundRepeat, v * m_groundRepeat, sample.rgb);
+                sampled = true;
+            }
+            const int quadrant = (u >= 0.5f) + 2 * (v >= 0.5f);
+            if (!sampled)
+            {
+                albedo = kQuadrants[quadrant];
+                sample.key = 1 + quadrant;
+                // The texture wraps: its outer texels blend with the opposite side.
+                const float margin = 1.5f / float(m_checkerSize);
+                if (std::min(std::min(u, v), std::min(1.0f - u, 1.0f - v)) < margin)
+                    sample.key += 5;
+            }
         }
         for (int b = 0; b < int(m_boxes.size()); ++b)
         {
@@ -313,6 +334,7 @@ protected:
                 nearest = t;
                 normal = n;
                 albedo = m_boxes[size_t(b)].colour;
+                sampled = false;
                 sample.key = 10 + b * 20 + int(n.x + 1) * 3 + int(n.y + 1) + int(n.z) * 9;
             }
         }
@@ -329,9 +351,33 @@ protected:
                 if (box.Hit(hit, m_toSun, t, n) && t > 1e-3f)
                     sample.shadowed = true;
             }
-        for (int c = 0; c < 3; ++c)
-            sample.rgb[c] = float((albedo >> (16 - 8 * c)) & 0xFF) / 255.0f;
+        if (!sampled)
+            for (int c = 0; c < 3; ++c)
+                sample.rgb[c] = float((albedo >> (16 - 8 * c)) & 0xFF) / 255.0f;
         return sample;
+    }
+
+    // The ground texture at (u, v), repeating, filtered between the four
+    // nearest texels (texel centres at half-texel offsets); channels 0 to 1.
+    void SampleGround(float u, float v, float rgb[3]) const
+    {
+        const float x = u * float(m_groundWide) - 0.5f, y = v * float(m_groundHigh) - 0.5f;
+        const float x0 = std::floor(x), y0 = std::floor(y), fx = x - x0, fy = y - y0;
+        auto texel = [&](int column, int row) {
+            column = ((column % m_groundWide) + m_groundWide) % m_groundWide;
+            row = ((row % m_groundHigh) + m_groundHigh) % m_groundHigh;
+            return m_ground[size_t(row * m_groundWide + column)];
+        };
+        const int c0 = int(x0), r0 = int(y0);
+        const uint32_t t00 = texel(c0, r0), t10 = texel(c0 + 1, r0), t01 = texel(c0, r0 + 1),
+                       t11 = texel(c0 + 1, r0 + 1);
+        for (int c = 0; c < 3; ++c)
+        {
+            const int shift = 16 - 8 * c;
+            auto at = [shift](uint32_t t) { return float((t >> shift) & 0xFF); };
+            const float top = at(t00) + (at(t10) - at(t00)) * fx, bottom = at(t01) + (at(t11) - at(t01)) * fx;
+            rgb[c] = (top + (bottom - top) * fy) / 255.0f;
+        }
     }
 
     // The frame of the scene with the shadow map drawn first.
@@ -430,6 +476,12 @@ protected:
     // The ground texture's side: texels blend over about one texel at the
     // quadrants' edges, which must stay within the band.
     int m_checkerSize = 64;
+    // A ground texture of its own in place of the checker (ARGB, rows top
+    // first), repeated m_groundRepeat times across the plane; empty: the
+    // checker.
+    std::vector<uint32_t> m_ground;
+    int m_groundWide = 0, m_groundHigh = 0;
+    float m_groundRepeat = 1.0f;
     // The boxes standing on the plane (StartScene builds and casts them).
     std::vector<SBox> m_boxes{kBoxes[0], kBoxes[1]};
 };

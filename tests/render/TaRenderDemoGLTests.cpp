@@ -1,15 +1,17 @@
 // The headless render demo on llvmpipe: the application's default render
-// graph draws a scene of entities (a textured ground and three boxes under a
-// tilted sun, the shadow camera placed along the sun) for a few frames per
-// row of a table (size, frames, occlusion, FXAA, debug information), and each
-// row's main render target is written as "frame.png" into the row's own
-// folder below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off,
-// FXAA passing the picture through and debug information off is compared by
-// ImageMagick ("compare -metric AE -fuzz 1%") with the CPU ray cast of the
-// same scene through docs/shading.md: no differing pixel outside the two-pixel
-// band along silhouettes, texture edges and shadow boundaries, and the
-// background is the fog colour of the sample level "Garden" (its settings read
-// from the level file) exactly, as bytes (channels × 255, truncated).
+// graph draws a scene of entities (a ground textured with the sample yard's
+// ground texture, as the FBX mesh importer brings Art/Yard.fbx in once per
+// program, and three boxes under a tilted sun, the shadow camera placed along
+// the sun) for a few frames per row of a table (size, frames, occlusion,
+// FXAA, debug information), and each row's main render target is written as
+// "frame.png" into the row's own folder below TA_RENDER_DEMO_DIR. The row at
+// 1280 × 720 with occlusion off, FXAA passing the picture through and debug
+// information off is compared by ImageMagick ("compare -metric AE -fuzz 1%")
+// with the CPU ray cast of the same scene through docs/shading.md, filtering
+// the ground texture as the sampler does: no differing pixel outside the
+// two-pixel band along silhouettes and shadow boundaries, and the background
+// is the fog colour of the sample level "Garden" (its settings read from the
+// level file) exactly, as bytes (channels × 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
@@ -29,6 +31,7 @@
 #include "render/TaLightPrePassSceneTestSupport.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
+#include "support/TaToolRunSupport.h"
 
 namespace ta_render_demo_test
 {
@@ -92,9 +95,40 @@ long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& diffe
     return long(count);
 }
 
+// The sample's yard imported by the FBX mesh importer as the sample pipeline
+// imports it (-t: its textures converted beside the meshes) into a folder of
+// the build; imported again only when the scene or a texture of it is newer
+// than the import. The project's Resources folder, or an error text.
+std::string ImportYard(fs::path& resources)
+{
+    const fs::path art = fs::path(TA_EXAMPLES_DIR) / "SampleGame/Art";
+    resources = fs::path(TA_RENDER_DEMO_DIR) / "yard_import/Generic/Resources";
+    const fs::path outputs[] = {resources / "Meshes/yard.mesh", resources / "Material/yard.materials",
+                                resources / "Textures/ground.tga", resources / "Textures/crate.tga"};
+    bool current = true;
+    for (const fs::path& output : outputs)
+        for (const char* input : {"Yard.fbx", "ground.tga", "crate.tga"})
+            current = current && fs::exists(output) && fs::last_write_time(output) >= fs::last_write_time(art / input);
+    if (current)
+        return "";
+    fs::remove_all(resources.parent_path().parent_path());
+    for (const char* folder : {"Meshes", "Material", "Shaders", "Textures"})
+        fs::create_directories(resources / folder);
+    const ta_test_support::SToolRun run = ta_test_support::RunTool(
+        "TaFBXMeshImporter", {"-t", (art / "Yard.fbx").string(), resources.string() + "/"});
+    if (run.ExitCode != 0)
+        return "TaFBXMeshImporter: " + run.Out + run.Err;
+    for (const fs::path& output : outputs)
+        if (!fs::exists(output))
+            return "TaFBXMeshImporter did not write " + output.string();
+    return "";
+}
+
 class RenderDemoGL : public LightPrePassSceneGL
 {
 protected:
+    static void SetUpTestSuite() { s_importFailure = ImportYard(s_resources); }
+
     void TearDown() override
     {
         Finish();
@@ -114,7 +148,17 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        m_checkerSize = 1024;
+        // The yard's ground texture, repeated four times across the ground
+        // as the yard's own texture coordinates repeat it.
+        EXPECT_EQ("", s_importFailure);
+        unsigned groundWide = 0, groundHigh = 0;
+        m_ground = ta_render_test::ReadTga(s_resources / "Textures/ground.tga", groundWide, groundHigh);
+        EXPECT_FALSE(m_ground.empty()) << s_resources / "Textures/ground.tga";
+        if (m_ground.empty())
+            return {};
+        m_groundWide = int(groundWide);
+        m_groundHigh = int(groundHigh);
+        m_groundRepeat = 4.0f;
         // A third box, green, in the plane's near corner.
         m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0x50B050u}};
         // The sample level's settings first: the scene's sun and ambient
@@ -210,7 +254,12 @@ protected:
 
     CTaRGBA<float> m_fog;  // the level's
     std::unique_ptr<CDemoApplication> m_pApplication;
+    static fs::path s_resources;
+    static std::string s_importFailure;
 };
+
+fs::path RenderDemoGL::s_resources;
+std::string RenderDemoGL::s_importFailure;
 
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {
