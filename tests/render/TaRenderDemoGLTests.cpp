@@ -1,17 +1,18 @@
 // The headless render demo on llvmpipe: the application's default render
-// graph draws a scene of entities (a ground textured with the sample yard's
-// ground texture, as the FBX mesh importer brings Art/Yard.fbx in once per
-// program, and three boxes under a tilted sun, the shadow camera placed along
-// the sun) for a few frames per row of a table (size, frames, occlusion,
-// FXAA, debug information), and each row's main render target is written as
-// "frame.png" into the row's own folder below TA_RENDER_DEMO_DIR. The row at
-// 1280 × 720 with occlusion off, FXAA passing the picture through and debug
-// information off is compared by ImageMagick ("compare -metric AE -fuzz 1%")
-// with the CPU ray cast of the same scene through docs/shading.md, filtering
-// the ground texture as the sampler does: no differing pixel outside the
-// two-pixel band along silhouettes and shadow boundaries, and the background
-// is the fog colour of the sample level "Garden" (its settings read from the
-// level file) exactly, as bytes (channels × 255, truncated).
+// graph draws a scene of entities under a tilted sun (the shadow camera
+// placed along the sun): a ground with the sample yard's ground texture and
+// two boxes and the yard's crate with its crate texture, the textures as the
+// FBX mesh importer brings Art/Yard.fbx in once per program. It draws a few
+// frames per row of a table (size, frames, occlusion, FXAA, debug
+// information), and each row's main render target is written as "frame.png"
+// into the row's own folder below TA_RENDER_DEMO_DIR. The row at 1280 × 720
+// with occlusion off, FXAA passing the picture through and debug information
+// off is compared by ImageMagick ("compare -metric AE -fuzz 1%") with the CPU
+// ray cast of the same scene through docs/shading.md, filtering the yard's
+// textures as the sampler does: no differing pixel outside the two-pixel band
+// along silhouettes and shadow boundaries, and the background is the fog
+// colour of the sample level "Garden" (its settings read from the level file)
+// exactly, as bytes (channels × 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
@@ -148,19 +149,24 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        // The yard's ground texture, repeated four times across the ground
-        // as the yard's own texture coordinates repeat it.
+        // The yard's textures as the importer converted them: the ground's,
+        // repeated four times across the ground as the yard's own texture
+        // coordinates repeat it, and the crate's on a unit box, the yard's
+        // crate, in the plane's near corner.
         EXPECT_EQ("", s_importFailure);
-        unsigned groundWide = 0, groundHigh = 0;
-        m_ground = ta_render_test::ReadTga(s_resources / "Textures/ground.tga", groundWide, groundHigh);
-        EXPECT_FALSE(m_ground.empty()) << s_resources / "Textures/ground.tga";
-        if (m_ground.empty())
-            return {};
-        m_groundWide = int(groundWide);
-        m_groundHigh = int(groundHigh);
+        for (STexels* texture : {&m_ground, &m_crate})
+        {
+            texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
+            unsigned wide = 0, high = 0;
+            texture->texels = ta_render_test::ReadTga(s_resources / "Textures" / texture->name, wide, high);
+            EXPECT_FALSE(texture->texels.empty()) << s_resources / "Textures" / texture->name;
+            if (texture->texels.empty())
+                return {};
+            texture->wide = int(wide);
+            texture->high = int(high);
+        }
         m_groundRepeat = 4.0f;
-        // A third box, green, in the plane's near corner.
-        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0x50B050u}};
+        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0, &m_crate}};
         // The sample level's settings first: the scene's sun and ambient
         // light replace the level's, its fog colour stays.
         ReadLevelSettings("Garden");
@@ -253,6 +259,7 @@ protected:
     }
 
     CTaRGBA<float> m_fog;  // the level's
+    STexels m_crate;       // the yard's crate texture
     std::unique_ptr<CDemoApplication> m_pApplication;
     static fs::path s_resources;
     static std::string s_importFailure;
