@@ -179,6 +179,9 @@ struct SOrtho
 struct STexels
 {
     std::string name;  // the texture manager's
+    // The parameters (XML) of the entity material drawing it, as a scene's
+    // material list gives them; empty: a material of the diffuse texture alone.
+    std::string material;
     std::vector<uint32_t> texels;
     int wide = 0, high = 0;
 
@@ -273,6 +276,12 @@ struct SSample
 class LightPrePassSceneGL : public LightPrePassGL
 {
 protected:
+    // The entity material drawing the texture.
+    SMaterials TexturedBy(const STexels& texture)
+    {
+        return texture.material.empty() ? Textured(texture.name.c_str())
+                                        : Materials("entity_standard.fx", texture.material);
+    }
     void Build()
     {
         const bool ownGround = !m_ground.texels.empty();
@@ -307,7 +316,7 @@ protected:
                                 {0, 0, 0},
                                 {0, 0, 1}};
         Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
-                        Textured(ownGround ? m_ground.name.c_str() : "checker.tga"))});
+                        ownGround ? TexturedBy(m_ground) : Textured("checker.tga"))});
 
         // The boxes' five faces, each wound both ways.
         for (size_t b = 0; b < m_boxes.size(); ++b)
@@ -334,8 +343,9 @@ protected:
                 for (uint16_t i : {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3})
                     indices.push_back(uint16_t(base + i));
             }
-            const std::string texture = box.texture ? box.texture->name : "box" + std::to_string(b) + ".tga";
-            Entity({SubMesh(vertices, indices, Textured(texture.c_str()))});
+            Entity({SubMesh(vertices, indices,
+                            box.texture ? TexturedBy(*box.texture)
+                                        : Textured(("box" + std::to_string(b) + ".tga").c_str()))});
         }
     }
 

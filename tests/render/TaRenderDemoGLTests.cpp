@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -149,14 +150,18 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        // The yard's textures as the importer converted them: the ground's,
-        // repeated four times across the ground as the yard's own texture
-        // coordinates repeat it, and the crate's on a unit box, the yard's
-        // crate, in the plane's near corner.
+        // The yard's materials and textures as the importer converted them:
+        // the ground's, repeated four times across the ground as the yard's
+        // own texture coordinates repeat it, and the crate's on a unit box,
+        // the yard's crate, in the plane's near corner.
         EXPECT_EQ("", s_importFailure);
+        const std::string materials = ta_test_support::ReadFileText(s_resources / "Material/yard.materials");
         for (STexels* texture : {&m_ground, &m_crate})
         {
             texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
+            texture->material = MaterialParameters(materials, texture == &m_ground ? "Ground" : "Crate");
+            EXPECT_NE(std::string::npos, texture->material.find("file_name=\"" + texture->name + "\""))
+                << texture->material;
             unsigned wide = 0, high = 0;
             texture->texels = ta_render_test::ReadTga(s_resources / "Textures" / texture->name, wide, high);
             EXPECT_FALSE(texture->texels.empty()) << s_resources / "Textures" / texture->name;
@@ -242,6 +247,18 @@ protected:
     uint32_t FogBytes() const
     {
         return uint32_t(m_fog.r * 255.0f) << 16 | uint32_t(m_fog.g * 255.0f) << 8 | uint32_t(m_fog.b * 255.0f);
+    }
+
+    // The parameters (XML) of one material of a material list's text; empty
+    // when it has none.
+    static std::string MaterialParameters(const std::string& list, const std::string& material)
+    {
+        const size_t at = list.find("<material name=\"" + material + "\"");
+        const size_t begin = at == std::string::npos ? at : list.find("<parameter_list>", at);
+        const size_t end = begin == std::string::npos ? begin : list.find("</parameter_list>", begin);
+        if (end == std::string::npos)
+            return "";
+        return list.substr(begin + std::strlen("<parameter_list>"), end - begin - std::strlen("<parameter_list>"));
     }
 
     // The "settings" node of the sample level's file into the global settings.
