@@ -2,12 +2,16 @@
 // sample's entity effects and an orthographic eye, and the scene of a
 // textured plane with boxes under a tilted sun, built from entities, with the
 // CPU ray cast of it through docs/shading.md (the colour of each pixel, the
-// band along silhouettes, texture edges and shadow boundaries). The render
-// graph's demo draws the same scene at the window's size.
+// band along silhouettes, texture edges and shadow boundaries). Textures of
+// the scene's own (STexels) on the ground and the boxes are sampled and
+// filtered as the entity effect's sampler does. The render graph's demo
+// draws the scene at the window's size with the sample yard's textures.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "render/TaFullScreenEffectTestSupport.h"
 #include "render/TaLightPrePassTestSupport.h"
@@ -169,10 +173,60 @@ struct SOrtho
     }
 };
 
+// A texture the scene draws and the ray cast samples: ARGB texels, rows top
+// first, repeating, filtered between the four nearest texels (texel centres
+// at half-texel offsets) as the entity effect's sampler filters it.
+struct STexels
+{
+    std::string name;  // the texture manager's
+    // The parameters (XML) of the entity material drawing it, as a scene's
+    // material list gives them; empty: a material of the diffuse texture alone.
+    std::string material;
+    std::vector<uint32_t> texels;
+    int wide = 0, high = 0;
+
+    // Channels 0 to 1 at (u, v).
+    void Sample(float u, float v, float rgb[3]) const
+    {
+        const float x = u * float(wide) - 0.5f, y = v * float(high) - 0.5f;
+        const float x0 = std::floor(x), y0 = std::floor(y), fx = x - x0, fy = y - y0;
+        auto texel = [&](int column, int row) {
+            column = ((column % wide) + wide) % wide;
+            row = ((row % high) + high) % high;
+            return texels[size_t(row * wide + column)];
+        };
+        const int c0 = int(x0), r0 = int(y0);
+        const uint32_t t00 = texel(c0, r0), t10 = texel(c0 + 1, r0), t01 = texel(c0, r0 + 1),
+                       t11 = texel(c0 + 1, r0 + 1);
+        for (int c = 0; c < 3; ++c)
+        {
+            const int shift = 16 - 8 * c;
+            auto at = [shift](uint32_t t) { return float((t >> shift) & 0xFF); };
+            const float top = at(t00) + (at(t10) - at(t00)) * fx, bottom = at(t01) + (at(t11) - at(t01)) * fx;
+            rgb[c] = (top + (bottom - top) * fy) / 255.0f;
+        }
+    }
+};
+
 struct SBox
 {
     SVec lo, hi;
     uint32_t colour;
+    // Drawn on every face (0 to 1 across it) in place of the colour.
+    const STexels* texture = nullptr;
+
+    // The face with outward normal n: its centre, the two axes across it
+    // (texture u along a, v along c) and its half-extents along them.
+    void Face(SVec n, SVec& centre, SVec& a, SVec& c, float& ea, float& ec) const
+    {
+        a = n.z != 0 ? SVec{1, 0, 0} : SVec{0, 0, 1};
+        c = Cross(n, a);
+        centre = {(lo.x + hi.x) / 2 + n.x * (hi.x - lo.x) / 2, (lo.y + hi.y) / 2 + n.y * (hi.y - lo.y) / 2,
+                  (lo.z + hi.z) / 2 + n.z * (hi.z - lo.z) / 2};
+        const SVec extent = {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+        ea = std::fabs(Dot(a, extent));
+        ec = std::fabs(Dot(c, extent));
+    }
     // Entry distance along the ray and the face's normal; false when missed.
     bool Hit(SVec origin, SVec direction, float& t, SVec& normal) const
     {
@@ -222,29 +276,47 @@ struct SSample
 class LightPrePassSceneGL : public LightPrePassGL
 {
 protected:
+    // The entity material drawing the texture.
+    SMaterials TexturedBy(const STexels& texture)
+    {
+        return texture.material.empty() ? Textured(texture.name.c_str())
+                                        : Materials("entity_standard.fx", texture.material);
+    }
     void Build()
     {
-        const int n = m_checkerSize, half = n / 2;
-        std::vector<uint32_t> checker(size_t(n * n));
-        for (int row = 0; row < n; ++row)
-            for (int column = 0; column < n; ++column)
-                checker[size_t(row * n + column)] = 0xFF000000u | kQuadrants[(column >= half) + 2 * (row >= half)];
-        AddTexture("checker.tga", unsigned(n), unsigned(n), checker);
+        const bool ownGround = !m_ground.texels.empty();
+        if (ownGround)
+            AddTexture(m_ground.name.c_str(), unsigned(m_ground.wide), unsigned(m_ground.high), m_ground.texels);
+        else
+        {
+            const int n = m_checkerSize, half = n / 2;
+            std::vector<uint32_t> checker(size_t(n * n));
+            for (int row = 0; row < n; ++row)
+                for (int column = 0; column < n; ++column)
+                    checker[size_t(row * n + column)] = 0xFF000000u | kQuadrants[(column >= half) + 2 * (row >= half)];
+            AddTexture("checker.tga", unsigned(n), unsigned(n), checker);
+        }
         for (size_t b = 0; b < m_boxes.size(); ++b)
-            AddTexture(("box" + std::to_string(b) + ".tga").c_str(), 0xFF000000u | m_boxes[b].colour);
+            if (const STexels* texture = m_boxes[b].texture)
+                AddTexture(texture->name.c_str(), unsigned(texture->wide), unsigned(texture->high), texture->texels);
+            else
+                AddTexture(("box" + std::to_string(b) + ".tga").c_str(), 0xFF000000u | m_boxes[b].colour);
 
-        // The plane, texture coordinates (0, 0) at (−4, 4) and (1, 1) at (4, −4).
+        // The plane, texture coordinates (0, 0) at (−4, 4) and (1, 1) at (4, −4)
+        // (times the repeat of a ground texture of its own).
+        const float repeat = ownGround ? m_groundRepeat : 1.0f;
         std::vector<STaSubMeshVertex> plane(4);
         const float corners[4][2] = {{-kPlaneHalf, -kPlaneHalf}, {kPlaneHalf, -kPlaneHalf}, {-kPlaneHalf, kPlaneHalf},
                                      {kPlaneHalf, kPlaneHalf}};
         for (int v = 0; v < 4; ++v)
             plane[size_t(v)] = {{corners[v][0], corners[v][1], 0.0f},
-                                {(corners[v][0] + kPlaneHalf) / (2 * kPlaneHalf),
-                                 (kPlaneHalf - corners[v][1]) / (2 * kPlaneHalf)},
+                                {repeat * (corners[v][0] + kPlaneHalf) / (2 * kPlaneHalf),
+                                 repeat * (kPlaneHalf - corners[v][1]) / (2 * kPlaneHalf)},
                                 {0, 0, 0},
                                 {0, 0, 0},
                                 {0, 0, 1}};
-        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3}, Textured("checker.tga"))});
+        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
+                        ownGround ? TexturedBy(m_ground) : Textured("checker.tga"))});
 
         // The boxes' five faces, each wound both ways.
         for (size_t b = 0; b < m_boxes.size(); ++b)
@@ -255,32 +327,36 @@ protected:
             const SVec normals[5] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
             for (const SVec& n : normals)
             {
-                // Two axes across the face.
-                const SVec a = n.z != 0 ? SVec{1, 0, 0} : SVec{0, 0, 1};
-                const SVec c = Cross(n, a);
-                const SVec centre = {(box.lo.x + box.hi.x) / 2 + n.x * (box.hi.x - box.lo.x) / 2,
-                                     (box.lo.y + box.hi.y) / 2 + n.y * (box.hi.y - box.lo.y) / 2,
-                                     (box.lo.z + box.hi.z) / 2 + n.z * (box.hi.z - box.lo.z) / 2};
-                const SVec extent = {(box.hi.x - box.lo.x) / 2, (box.hi.y - box.lo.y) / 2, (box.hi.z - box.lo.z) / 2};
-                const float ea = std::fabs(Dot(a, extent)), ec = std::fabs(Dot(c, extent));
+                SVec centre, a, c;
+                float ea, ec;
+                box.Face(n, centre, a, c, ea, ec);
                 const uint16_t base = uint16_t(vertices.size());
                 for (int corner = 0; corner < 4; ++corner)
                 {
                     const SVec p = centre + a * ((corner & 1) ? ea : -ea) + c * ((corner & 2) ? ec : -ec);
-                    vertices.push_back({{p.x, p.y, p.z}, {0, 0}, {0, 0, 0}, {0, 0, 0}, {n.x, n.y, n.z}});
+                    vertices.push_back({{p.x, p.y, p.z},
+                                        {(corner & 1) ? 1.0f : 0.0f, (corner & 2) ? 1.0f : 0.0f},
+                                        {0, 0, 0},
+                                        {0, 0, 0},
+                                        {n.x, n.y, n.z}});
                 }
                 for (uint16_t i : {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3})
                     indices.push_back(uint16_t(base + i));
             }
-            Entity({SubMesh(vertices, indices, Textured(("box" + std::to_string(b) + ".tga").c_str()))});
+            Entity({SubMesh(vertices, indices,
+                            box.texture ? TexturedBy(*box.texture)
+                                        : Textured(("box" + std::to_string(b) + ".tga").c_str()))});
         }
     }
 
     // The ray cast of one pixel through the eye.
     SSample Cast(int px, int py) const
     {
-        const float X = (float(px) + 0.5f) / (float(m_width) / 2.0f) - 1.0f;
-        const float Y = 1.0f - (float(py) + 0.5f) / (float(m_height) / 2.0f);
+        // The device draws pixel (px, py) at screen point (px, py) (the
+        // centre of the pixel in Direct3D's convention, which the GL device
+        // keeps), not half a pixel further.
+        const float X = float(px) / (float(m_width) / 2.0f) - 1.0f;
+        const float Y = 1.0f - float(py) / (float(m_height) / 2.0f);
         const float aspect = float(m_width) / float(m_height);
         const SVec origin = m_eye.eye + m_eye.right * (X * m_eye.half * aspect) + m_eye.up * (Y * m_eye.half);
         const SVec direction = m_eye.forward;
@@ -288,21 +364,33 @@ protected:
         float nearest = 1e30f;
         SVec normal = {0, 0, 0};
         uint32_t albedo = 0;
+        bool sampled = false;  // the ground texture's filtered colour in sample.rgb
         // The plane.
         const float tp = -origin.z / direction.z;
         const SVec p = origin + direction * tp;
         if (tp > 0 && std::fabs(p.x) <= kPlaneHalf && std::fabs(p.y) <= kPlaneHalf)
         {
             const float u = (p.x + kPlaneHalf) / (2 * kPlaneHalf), v = (kPlaneHalf - p.y) / (2 * kPlaneHalf);
-            const int quadrant = (u >= 0.5f) + 2 * (v >= 0.5f);
             nearest = tp;
             normal = {0, 0, 1};
-            albedo = kQuadrants[quadrant];
-            sample.key = 1 + quadrant;
-            // The texture wraps: its outer texels blend with the opposite side.
-            const float margin = 1.5f / float(m_checkerSize);
-            if (std::min(std::min(u, v), std::min(1.0f - u, 1.0f - v)) < margin)
-                sample.key += 5;
+            if (!m_ground.texels.empty())
+            {
+                // A texture of its own, filtered as the sampler filters it:
+                // no edge inside the ground.
+                sample.key = 1;
+                m_ground.Sample(u * m_groundRepeat, v * m_groundRepeat, sample.rgb);
+                sampled = true;
+            }
+            const int quadrant = (u >= 0.5f) + 2 * (v >= 0.5f);
+            if (!sampled)
+            {
+                albedo = kQuadrants[quadrant];
+                sample.key = 1 + quadrant;
+                // The texture wraps: its outer texels blend with the opposite side.
+                const float margin = 1.5f / float(m_checkerSize);
+                if (std::min(std::min(u, v), std::min(1.0f - u, 1.0f - v)) < margin)
+                    sample.key += 5;
+            }
         }
         for (int b = 0; b < int(m_boxes.size()); ++b)
         {
@@ -313,6 +401,16 @@ protected:
                 nearest = t;
                 normal = n;
                 albedo = m_boxes[size_t(b)].colour;
+                sampled = false;
+                if (const STexels* texture = m_boxes[size_t(b)].texture)
+                {
+                    SVec centre, a, c;
+                    float ea, ec;
+                    m_boxes[size_t(b)].Face(n, centre, a, c, ea, ec);
+                    const SVec q = origin + direction * t - centre;
+                    texture->Sample((Dot(q, a) / ea + 1) / 2, (Dot(q, c) / ec + 1) / 2, sample.rgb);
+                    sampled = true;
+                }
                 sample.key = 10 + b * 20 + int(n.x + 1) * 3 + int(n.y + 1) + int(n.z) * 9;
             }
         }
@@ -329,8 +427,9 @@ protected:
                 if (box.Hit(hit, m_toSun, t, n) && t > 1e-3f)
                     sample.shadowed = true;
             }
-        for (int c = 0; c < 3; ++c)
-            sample.rgb[c] = float((albedo >> (16 - 8 * c)) & 0xFF) / 255.0f;
+        if (!sampled)
+            for (int c = 0; c < 3; ++c)
+                sample.rgb[c] = float((albedo >> (16 - 8 * c)) & 0xFF) / 255.0f;
         return sample;
     }
 
@@ -430,6 +529,10 @@ protected:
     // The ground texture's side: texels blend over about one texel at the
     // quadrants' edges, which must stay within the band.
     int m_checkerSize = 64;
+    // A ground texture of its own in place of the checker, repeated
+    // m_groundRepeat times across the plane; no texels: the checker.
+    STexels m_ground;
+    float m_groundRepeat = 1.0f;
     // The boxes standing on the plane (StartScene builds and casts them).
     std::vector<SBox> m_boxes{kBoxes[0], kBoxes[1]};
 };

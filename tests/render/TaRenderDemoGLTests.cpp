@@ -1,21 +1,25 @@
 // The headless render demo on llvmpipe: the application's default render
-// graph draws a scene of entities (a textured ground and three boxes under a
-// tilted sun, the shadow camera placed along the sun) for a few frames per
-// row of a table (size, frames, occlusion, FXAA, debug information), and each
-// row's main render target is written as "frame.png" into the row's own
-// folder below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off,
-// FXAA passing the picture through and debug information off is compared by
-// ImageMagick ("compare -metric AE -fuzz 1%") with the CPU ray cast of the
-// same scene through docs/shading.md: no differing pixel outside the two-pixel
-// band along silhouettes, texture edges and shadow boundaries, and the
-// background is the fog colour of the sample level "Garden" (its settings read
-// from the level file) exactly, as bytes (channels × 255, truncated).
+// graph draws a scene of entities under a tilted sun (the shadow camera
+// placed along the sun): a ground with the sample yard's ground texture and
+// two boxes and the yard's crate with its crate texture, the textures as the
+// FBX mesh importer brings Art/Yard.fbx in once per program. It draws a few
+// frames per row of a table (size, frames, occlusion, FXAA, debug
+// information), and each row's main render target is written as "frame.png"
+// into the row's own folder below TA_RENDER_DEMO_DIR. The row at 1280 × 720
+// with occlusion off, FXAA passing the picture through and debug information
+// off is compared by ImageMagick ("compare -metric AE -fuzz 1%") with the CPU
+// ray cast of the same scene through docs/shading.md, filtering the yard's
+// textures as the sampler does: no differing pixel outside the two-pixel band
+// along silhouettes and shadow boundaries, and the background is the fog
+// colour of the sample level "Garden" (its settings read from the level file)
+// exactly, as bytes (channels × 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +33,7 @@
 #include "render/TaLightPrePassSceneTestSupport.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
+#include "support/TaToolRunSupport.h"
 
 namespace ta_render_demo_test
 {
@@ -92,9 +97,40 @@ long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& diffe
     return long(count);
 }
 
+// The sample's yard imported by the FBX mesh importer as the sample pipeline
+// imports it (-t: its textures converted beside the meshes) into a folder of
+// the build; imported again only when the scene or a texture of it is newer
+// than the import. The project's Resources folder, or an error text.
+std::string ImportYard(fs::path& resources)
+{
+    const fs::path art = fs::path(TA_EXAMPLES_DIR) / "SampleGame/Art";
+    resources = fs::path(TA_RENDER_DEMO_DIR) / "yard_import/Generic/Resources";
+    const fs::path outputs[] = {resources / "Meshes/yard.mesh", resources / "Material/yard.materials",
+                                resources / "Textures/ground.tga", resources / "Textures/crate.tga"};
+    bool current = true;
+    for (const fs::path& output : outputs)
+        for (const char* input : {"Yard.fbx", "ground.tga", "crate.tga"})
+            current = current && fs::exists(output) && fs::last_write_time(output) >= fs::last_write_time(art / input);
+    if (current)
+        return "";
+    fs::remove_all(resources.parent_path().parent_path());
+    for (const char* folder : {"Meshes", "Material", "Shaders", "Textures"})
+        fs::create_directories(resources / folder);
+    const ta_test_support::SToolRun run = ta_test_support::RunTool(
+        "TaFBXMeshImporter", {"-t", (art / "Yard.fbx").string(), resources.string() + "/"});
+    if (run.ExitCode != 0)
+        return "TaFBXMeshImporter: " + run.Out + run.Err;
+    for (const fs::path& output : outputs)
+        if (!fs::exists(output))
+            return "TaFBXMeshImporter did not write " + output.string();
+    return "";
+}
+
 class RenderDemoGL : public LightPrePassSceneGL
 {
 protected:
+    static void SetUpTestSuite() { s_importFailure = ImportYard(s_resources); }
+
     void TearDown() override
     {
         Finish();
@@ -114,9 +150,28 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        m_checkerSize = 1024;
-        // A third box, green, in the plane's near corner.
-        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0x50B050u}};
+        // The yard's materials and textures as the importer converted them:
+        // the ground's, repeated four times across the ground as the yard's
+        // own texture coordinates repeat it, and the crate's on a unit box,
+        // the yard's crate, in the plane's near corner.
+        EXPECT_EQ("", s_importFailure);
+        const std::string materials = ta_test_support::ReadFileText(s_resources / "Material/yard.materials");
+        for (STexels* texture : {&m_ground, &m_crate})
+        {
+            texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
+            texture->material = MaterialParameters(materials, texture == &m_ground ? "Ground" : "Crate");
+            EXPECT_NE(std::string::npos, texture->material.find("file_name=\"" + texture->name + "\""))
+                << texture->material;
+            unsigned wide = 0, high = 0;
+            texture->texels = ta_render_test::ReadTga(s_resources / "Textures" / texture->name, wide, high);
+            EXPECT_FALSE(texture->texels.empty()) << s_resources / "Textures" / texture->name;
+            if (texture->texels.empty())
+                return {};
+            texture->wide = int(wide);
+            texture->high = int(high);
+        }
+        m_groundRepeat = 4.0f;
+        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0, &m_crate}};
         // The sample level's settings first: the scene's sun and ambient
         // light replace the level's, its fog colour stays.
         ReadLevelSettings("Garden");
@@ -194,6 +249,18 @@ protected:
         return uint32_t(m_fog.r * 255.0f) << 16 | uint32_t(m_fog.g * 255.0f) << 8 | uint32_t(m_fog.b * 255.0f);
     }
 
+    // The parameters (XML) of one material of a material list's text; empty
+    // when it has none.
+    static std::string MaterialParameters(const std::string& list, const std::string& material)
+    {
+        const size_t at = list.find("<material name=\"" + material + "\"");
+        const size_t begin = at == std::string::npos ? at : list.find("<parameter_list>", at);
+        const size_t end = begin == std::string::npos ? begin : list.find("</parameter_list>", begin);
+        if (end == std::string::npos)
+            return "";
+        return list.substr(begin + std::strlen("<parameter_list>"), end - begin - std::strlen("<parameter_list>"));
+    }
+
     // The "settings" node of the sample level's file into the global settings.
     static void ReadLevelSettings(const char* level)
     {
@@ -209,8 +276,14 @@ protected:
     }
 
     CTaRGBA<float> m_fog;  // the level's
+    STexels m_crate;       // the yard's crate texture
     std::unique_ptr<CDemoApplication> m_pApplication;
+    static fs::path s_resources;
+    static std::string s_importFailure;
 };
+
+fs::path RenderDemoGL::s_resources;
+std::string RenderDemoGL::s_importFailure;
 
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {
