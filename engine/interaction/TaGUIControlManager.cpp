@@ -3,6 +3,7 @@
 #include "core/TaStringPrimitives.h"
 #include "interaction/gui/TaGUIControl.h"
 #include "interaction/gui/TaGUIControlCheckBox.h"
+#include "interaction/gui/TaGUIControlEditBox.h"
 #include "interaction/gui/TaGUIControlGroup.h"
 #include "platform/window/TaWindow.h"
 #include "render/TaDisplayDriver.h"
@@ -78,6 +79,19 @@ CTaGUIControlGroup* CTaGUIControlManager::CreateGroup(const TTaString<char>& nam
                                                       CTaGUIControl* parent)
 {
     return new CTaGUIControlGroup(name, x, y, parent ? parent : m_pRoot, this);
+}
+
+CTaGUIControlEditBox* CTaGUIControlManager::CreateEditBox(const TTaString<char>& name, float x, float y, float width,
+                                                          float height, CTaGUIControl* parent,
+                                                          const CTaIdentifier& library, const TTaString<char>& up,
+                                                          const TTaString<char>& over, const TTaString<char>& down,
+                                                          const TTaString<char>& disabled,
+                                                          const TTaString<char>& font,
+                                                          const TTaString<char>& disabledFont,
+                                                          const CTaVector2& textOffset)
+{
+    return new CTaGUIControlEditBox(name, x, y, width, height, parent ? parent : m_pRoot, this, library, up, over,
+                                    down, disabled, font, disabledFont, textOffset);
 }
 
 // --- lookup, capture, focus -------------------------------------------------------------

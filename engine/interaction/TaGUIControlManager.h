@@ -23,6 +23,7 @@
 
 class CTaGUIControl;
 class CTaGUIControlCheckBox;
+class CTaGUIControlEditBox;
 class CTaGUIControlGroup;
 class CTaGUIControlModalDialog;
 class CTaGUIControlRadioButtonGroup;
@@ -101,6 +102,12 @@ public:
                                                           const TTaString<char>& enabled,
                                                           const TTaString<char>& disabled);
     CTaGUIControlGroup* CreateGroup(const TTaString<char>& name, float x, float y, CTaGUIControl* parent);
+    CTaGUIControlEditBox* CreateEditBox(const TTaString<char>& name, float x, float y, float width, float height,
+                                        CTaGUIControl* parent, const CTaIdentifier& library,
+                                        const TTaString<char>& up, const TTaString<char>& over,
+                                        const TTaString<char>& down, const TTaString<char>& disabled,
+                                        const TTaString<char>& font, const TTaString<char>& disabledFont,
+                                        const CTaVector2& textOffset);
 
     // --- lookup, capture, focus ---
     // Depth-first from the root, parent before children; exact bytes; null
