@@ -30,6 +30,7 @@ class CTaGUIControlListBoxEx;
 class CTaGUIControlPanel;
 class CTaGUIControlSliderH;
 class CTaGUIControlSliderV;
+class CTaScriptTreeNode;
 class CTaGUIControlGroup;
 class CTaGUIControlModalDialog;
 class CTaGUIControlRadioButtonGroup;
@@ -222,6 +223,12 @@ protected:
     void UpdateOverStatus(CTaGUIControl* control, CTaGUIControl** best, int* bestDepth, int depth);
     void RenderTree(CTaGUIControl* control, const CTaMatrix44& viewProjection, bool drawSelf, bool drawChildren);
     void CloseOtherComboBoxes(CTaGUIControl* control, CTaGUIControlComboBox* expanded);
+    // Creates the control a layout node describes, with its descendants, under
+    // the parent (the root when null): its "type" picks the kind ("button",
+    // "check_box", "combo_box", "radio_button_group", "list_box_ex", "panel",
+    // "group", "slider_h", "slider_v", "edit_box"; any other creates nothing
+    // and its children are not read); sprites come from "editor_ui".
+    void LoadControlNode(CTaScriptTreeNode* node, CTaGUIControl* parent);
 
 private:
     // The per-event entry points' routing.

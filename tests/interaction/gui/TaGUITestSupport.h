@@ -43,6 +43,7 @@ class CNotingManager : public CTaGUIControlManager
 {
 public:
     CNotingManager() = default;
+    using CTaGUIControlManager::LoadControlNode;
     void OnLButtonDblClk(CTaGUIControl* c) override { Note("LDbl", c); }
     void OnLButtonDown(CTaGUIControl* c) override { Note("LDown", c); }
     void OnLButtonUp(CTaGUIControl* c) override { Note("LUp", c); }
