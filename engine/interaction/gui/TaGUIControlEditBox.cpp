@@ -100,7 +100,7 @@ CTaGUIControlEditBox::ELook CTaGUIControlEditBox::GetCurrentLook() const
 void CTaGUIControlEditBox::Render(const CTaMatrix44& viewProjection)
 {
     if (m_pTextZone)
-        m_pTextZone->SetRelativePosition(GetWorldPositionX(), GetWorldPositionY(), 10.0f, true);
+        m_pTextZone->SetRelativePosition(GetWorldPositionX(), GetWorldPositionY(), 0.0f, true);
     if (IsEnabled())
         TextAppendAccordingUserInputs();
     RenderNoClipping(viewProjection);
