@@ -30,6 +30,14 @@ public:
     // The cursor kept on the track, the track look, then the cursor.
     void Render(const CTaMatrix44& viewProjection) override;
     void RenderNoClipping() override {}
+    // Double clicks and the middle and right buttons do nothing.
+    void OnLButtonDblClk() override {}
+    void OnMButtonDblClk() override {}
+    void OnMButtonDown() override {}
+    void OnMButtonUp() override {}
+    void OnRButtonDblClk() override {}
+    void OnRButtonDown() override {}
+    void OnRButtonUp() override {}
 
     // Where the cursor sits along the track, 0 at the start (left or top),
     // 1 at the end; 0 when the track is no longer than the cursor.
@@ -75,13 +83,6 @@ public:
     void OnLButtonDown() override;
     void OnLButtonUp() override;
     void OnMouseMove() override;
-    void OnLButtonDblClk() override {}
-    void OnMButtonDblClk() override {}
-    void OnMButtonDown() override {}
-    void OnMButtonUp() override {}
-    void OnRButtonDblClk() override {}
-    void OnRButtonDown() override {}
-    void OnRButtonUp() override {}
     bool IsPressed() const { return m_bPressed; }
 
 private:
@@ -103,14 +104,8 @@ public:
                          const TTaString<char>& cursorDown, const TTaString<char>& cursorDisabled);
 
     int32_t GetType() const override { return e_type_slider_v; }
-    void OnLButtonDblClk() override {}
+    // Takes no clicks on its track: only its cursor is dragged.
     void OnLButtonDown() override {}
     void OnLButtonUp() override {}
-    void OnMButtonDblClk() override {}
-    void OnMButtonDown() override {}
-    void OnMButtonUp() override {}
-    void OnRButtonDblClk() override {}
-    void OnRButtonDown() override {}
-    void OnRButtonUp() override {}
     void OnMouseMove() override {}
 };
