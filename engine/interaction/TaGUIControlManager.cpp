@@ -3,7 +3,11 @@
 #include "core/TaStringPrimitives.h"
 #include "interaction/gui/TaGUIControl.h"
 #include "interaction/gui/TaGUIControlCheckBox.h"
+#include "interaction/gui/TaGUIControlEditBox.h"
 #include "interaction/gui/TaGUIControlGroup.h"
+#include "interaction/gui/TaGUIControlListBoxEx.h"
+#include "interaction/gui/TaGUIControlPanel.h"
+#include "interaction/gui/TaGUIControlSlider.h"
 #include "platform/window/TaWindow.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
@@ -78,6 +82,96 @@ CTaGUIControlGroup* CTaGUIControlManager::CreateGroup(const TTaString<char>& nam
                                                       CTaGUIControl* parent)
 {
     return new CTaGUIControlGroup(name, x, y, parent ? parent : m_pRoot, this);
+}
+
+CTaGUIControlEditBox* CTaGUIControlManager::CreateEditBox(const TTaString<char>& name, float x, float y, float width,
+                                                          float height, CTaGUIControl* parent,
+                                                          const CTaIdentifier& library, const TTaString<char>& up,
+                                                          const TTaString<char>& over, const TTaString<char>& down,
+                                                          const TTaString<char>& disabled,
+                                                          const TTaString<char>& font,
+                                                          const TTaString<char>& disabledFont,
+                                                          const CTaVector2& textOffset)
+{
+    return new CTaGUIControlEditBox(name, x, y, width, height, parent ? parent : m_pRoot, this, library, up, over,
+                                    down, disabled, font, disabledFont, textOffset);
+}
+
+CTaGUIControlListBoxEx* CTaGUIControlManager::CreateListBoxEx(const TTaString<char>& name, float x, float y,
+                                                              float width, float height, const CTaRGBA<float>& colour,
+                                                              CTaGUIControl* parent, CTaGUIControlSliderV* slider,
+                                                              bool editable)
+{
+    return new CTaGUIControlListBoxEx(name, x, y, width, height, colour, parent ? parent : m_pRoot, this, slider,
+                                      editable);
+}
+
+CTaGUIControlComboBox* CTaGUIControlManager::CreateComboBox(const TTaString<char>& name, float x, float y,
+                                                            CTaGUIControl* parent, const CTaIdentifier& library,
+                                                            const TTaString<char>& up, const TTaString<char>& over,
+                                                            const TTaString<char>& down,
+                                                            const TTaString<char>& disabled, int orientation,
+                                                            float listHeight, float, float textOffsetX,
+                                                            float textOffsetY)
+{
+    CTaGUIControlComboBox* combo = new CTaGUIControlComboBox(
+        name, x, y, parent ? parent : m_pRoot, this, library, up, over, down, disabled,
+        CTaGUIControlComboBox::EOrientation(orientation), textOffsetX, textOffsetY);
+    const TTaString<char> none;
+    CTaGUIControlSliderV* slider =
+        CreateSliderV(name + "_contextual_menu_slider", 0.0f, combo->GetHeight(), 0.0f, listHeight, combo, library,
+                      none, none, TTaString<char>("slider_button_up"), TTaString<char>("slider_button_over"),
+                      TTaString<char>("slider_button_down"), TTaString<char>("slider_button_disabled"));
+    slider->SetLocalPositionX(combo->GetWidth() - slider->GetWidth());
+    CTaGUIControlListBoxEx* list =
+        CreateListBoxEx(name + "_contextual_menu", 0.0f, combo->GetHeight(), combo->GetWidth(), listHeight,
+                        CTaRGBA<float>(0.0f, 0.0f, 0.0f, 1.0f), combo, slider, false);
+    list->SetScrollStepInPixels(24.0f);
+    combo->SetListBox(list);
+    list->Hide();
+    return combo;
+}
+
+CTaGUIControlPanel* CTaGUIControlManager::CreatePanel(const TTaString<char>& name, float x, float y, float width,
+                                                      float height, CTaGUIControl* parent, float viewWidth,
+                                                      float viewHeight, const TTaString<char>& texturePrefix,
+                                                      const CTaRGBA<float>& colour)
+{
+    return new CTaGUIControlPanel(name, x, y, width, height, parent ? parent : m_pRoot, this, viewWidth, viewHeight,
+                                  texturePrefix, colour);
+}
+
+CTaGUIControlSliderH* CTaGUIControlManager::CreateSliderH(
+    const TTaString<char>& name, float x, float y, CTaGUIControl* parent, const CTaIdentifier& library,
+    const TTaString<char>& enabled, const TTaString<char>& disabled, const TTaString<char>& cursorUp,
+    const TTaString<char>& cursorOver, const TTaString<char>& cursorDown, const TTaString<char>& cursorDisabled)
+{
+    return new CTaGUIControlSliderH(name, x, y, parent ? parent : m_pRoot, this, library, enabled, disabled, cursorUp,
+                                    cursorOver, cursorDown, cursorDisabled);
+}
+
+CTaGUIControlSliderV* CTaGUIControlManager::CreateSliderV(
+    const TTaString<char>& name, float x, float y, float width, float height, CTaGUIControl* parent,
+    const CTaIdentifier& library, const TTaString<char>& enabled, const TTaString<char>& disabled,
+    const TTaString<char>& cursorUp, const TTaString<char>& cursorOver, const TTaString<char>& cursorDown,
+    const TTaString<char>& cursorDisabled)
+{
+    return new CTaGUIControlSliderV(name, x, y, width, height, parent ? parent : m_pRoot, this, library, enabled,
+                                    disabled, cursorUp, cursorOver, cursorDown, cursorDisabled);
+}
+
+void CTaGUIControlManager::OnComboBoxExpanded(CTaGUIControlComboBox* expanded)
+{
+    if (m_pRoot)
+        CloseOtherComboBoxes(m_pRoot, expanded);
+}
+
+void CTaGUIControlManager::CloseOtherComboBoxes(CTaGUIControl* control, CTaGUIControlComboBox* expanded)
+{
+    if (control->GetType() == CTaGUIControl::e_type_combo_box && control != expanded)
+        static_cast<CTaGUIControlComboBox*>(control)->Close();
+    for (int i = 0; i < control->GetChildCount(); ++i)
+        CloseOtherComboBoxes(control->GetChild(i), expanded);
 }
 
 // --- lookup, capture, focus -------------------------------------------------------------
@@ -396,6 +490,9 @@ void CTaGUIControlManager::Render(const CTaMatrix44& viewProjection)
         return;
     BeginRender();
     RenderTree(m_pRoot, viewProjection, true, true);
+    // Last, over everything: the list box under the cursor.
+    if (m_pOver && m_pOver->GetType() == CTaGUIControl::e_type_list_box_ex)
+        static_cast<CTaGUIControlListBoxEx*>(m_pOver)->RenderActiveItemNoClipping();
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
     driver->DisableScissorTest();
     driver->DisableScissorTest();

@@ -19,10 +19,18 @@
 #include "interaction/TaInputDeviceKeyboard.h"
 #include "interaction/gui/TaGUIControlButton.h"
 #include "interaction/gui/TaGUIControlRadioButton.h"
+#include "math/TaColor.h"
 #include "math/TaMatrix44.h"
 
 class CTaGUIControl;
 class CTaGUIControlCheckBox;
+class CTaGUIControlComboBox;
+class CTaGUIControlEditBox;
+class CTaGUIControlListBoxEx;
+class CTaGUIControlPanel;
+class CTaGUIControlSliderH;
+class CTaGUIControlSliderV;
+class CTaScriptTreeNode;
 class CTaGUIControlGroup;
 class CTaGUIControlModalDialog;
 class CTaGUIControlRadioButtonGroup;
@@ -68,6 +76,8 @@ public:
     virtual void OnChange(CTaGUIControl*, unsigned int, unsigned int) {}
     virtual void OnDialogOk(CTaGUIControlModalDialog*) {}
     virtual void OnDialogCancel(CTaGUIControlModalDialog*) {}
+    // A combo box opened its list: every other combo box's list closes.
+    virtual void OnComboBoxExpanded(CTaGUIControlComboBox* expanded);
 
     // --- life cycle ---
     // Creates the root: a plain control "ROOT" at (-W / 2, H / 2) of W × H,
@@ -101,6 +111,39 @@ public:
                                                           const TTaString<char>& enabled,
                                                           const TTaString<char>& disabled);
     CTaGUIControlGroup* CreateGroup(const TTaString<char>& name, float x, float y, CTaGUIControl* parent);
+    CTaGUIControlEditBox* CreateEditBox(const TTaString<char>& name, float x, float y, float width, float height,
+                                        CTaGUIControl* parent, const CTaIdentifier& library,
+                                        const TTaString<char>& up, const TTaString<char>& over,
+                                        const TTaString<char>& down, const TTaString<char>& disabled,
+                                        const TTaString<char>& font, const TTaString<char>& disabledFont,
+                                        const CTaVector2& textOffset);
+    // A list box of that size and colour scrolled by the slider (none: unscrolled).
+    CTaGUIControlListBoxEx* CreateListBoxEx(const TTaString<char>& name, float x, float y, float width, float height,
+                                            const CTaRGBA<float>& colour, CTaGUIControl* parent,
+                                            CTaGUIControlSliderV* slider, bool editable);
+    // The combo box, its slider "<name>_contextual_menu_slider" (cursor
+    // looks "slider_button_*" of the library) at its right edge and its
+    // hidden list "<name>_contextual_menu" of its width × the list height,
+    // black, scrolled 24 pixels a step, both above it. The list width is
+    // not used.
+    CTaGUIControlComboBox* CreateComboBox(const TTaString<char>& name, float x, float y, CTaGUIControl* parent,
+                                          const CTaIdentifier& library, const TTaString<char>& up,
+                                          const TTaString<char>& over, const TTaString<char>& down,
+                                          const TTaString<char>& disabled, int orientation, float listHeight,
+                                          float listWidth, float textOffsetX, float textOffsetY);
+    CTaGUIControlPanel* CreatePanel(const TTaString<char>& name, float x, float y, float width, float height,
+                                    CTaGUIControl* parent, float viewWidth, float viewHeight,
+                                    const TTaString<char>& texturePrefix, const CTaRGBA<float>& colour);
+    CTaGUIControlSliderH* CreateSliderH(const TTaString<char>& name, float x, float y, CTaGUIControl* parent,
+                                        const CTaIdentifier& library, const TTaString<char>& enabled,
+                                        const TTaString<char>& disabled, const TTaString<char>& cursorUp,
+                                        const TTaString<char>& cursorOver, const TTaString<char>& cursorDown,
+                                        const TTaString<char>& cursorDisabled);
+    CTaGUIControlSliderV* CreateSliderV(const TTaString<char>& name, float x, float y, float width, float height,
+                                        CTaGUIControl* parent, const CTaIdentifier& library,
+                                        const TTaString<char>& enabled, const TTaString<char>& disabled,
+                                        const TTaString<char>& cursorUp, const TTaString<char>& cursorOver,
+                                        const TTaString<char>& cursorDown, const TTaString<char>& cursorDisabled);
 
     // --- lookup, capture, focus ---
     // Depth-first from the root, parent before children; exact bytes; null
@@ -179,6 +222,13 @@ protected:
     CTaGUIControl* FindControlByName(CTaGUIControl* from, const TTaString<char>& name) const;
     void UpdateOverStatus(CTaGUIControl* control, CTaGUIControl** best, int* bestDepth, int depth);
     void RenderTree(CTaGUIControl* control, const CTaMatrix44& viewProjection, bool drawSelf, bool drawChildren);
+    void CloseOtherComboBoxes(CTaGUIControl* control, CTaGUIControlComboBox* expanded);
+    // Creates the control a layout node describes, with its descendants, under
+    // the parent (the root when null): its "type" picks the kind ("button",
+    // "check_box", "combo_box", "radio_button_group", "list_box_ex", "panel",
+    // "group", "slider_h", "slider_v", "edit_box"; any other creates nothing
+    // and its children are not read); sprites come from "editor_ui".
+    void LoadControlNode(CTaScriptTreeNode* node, CTaGUIControl* parent);
 
 private:
     // The per-event entry points' routing.

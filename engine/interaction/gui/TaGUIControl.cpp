@@ -123,7 +123,11 @@ void CTaGUIControl::OnLooseFocus()
 
 // --- the tree -------------------------------------------------------------------------
 
-void CTaGUIControl::RemoveChild(CTaGUIControl* child) { m_aChildren.Remove(child); }
+void CTaGUIControl::RemoveChild(CTaGUIControl* child)
+{
+    m_aChildren.Remove(child);
+    OnChildRemoved(child);
+}
 
 void CTaGUIControl::DestroyChild(CTaGUIControl* child)
 {

@@ -201,8 +201,12 @@ public:
     static float RoundPosition(float value);
 
 protected:
-    // Removes the control from the children without destroying it.
+    // Removes the control from the children without destroying it, then
+    // tells OnChildRemoved.
     void RemoveChild(CTaGUIControl* child);
+    // A child left this control (it is about to be destroyed): a control
+    // that keeps pointers to some of its children forgets it here.
+    virtual void OnChildRemoved(CTaGUIControl*) {}
 
     friend class CTaGUIControlManager;
 

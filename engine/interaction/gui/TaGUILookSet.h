@@ -15,7 +15,7 @@ class CTaEntity2;
 class CTaGUILookSet
 {
 public:
-    static constexpr int MAX_LOOKS = 8;
+    static constexpr int MAX_LOOKS = 9;
 
     CTaGUILookSet() = default;
     // Destroys the looks.

@@ -15,12 +15,16 @@ CTaTextZone* TaGUICreateTextZone(const CTaAABB2& box, const CTaVector3& position
                                         CTaEulerAngles(0.0f, 0.0f, 0.0f), CTaVector3(1.0f, 1.0f, 1.0f), align, false,
                                         font, CTaRGBA<float>(1.0f, 0.0f, 0.0f, 1.0f));
     zone->SetLayer(CTaGUILookSet::Layer());
-    // ASCII, widened byte by byte.
+    zone->SetText(TaGUIWiden(text));
+    return zone;
+}
+
+TTaString<wchar_t> TaGUIWiden(const TTaString<char>& text)
+{
     std::wstring wide;
     for (const char* c = text.GetText(); *c; ++c)
         wide.push_back(wchar_t(static_cast<unsigned char>(*c)));
-    zone->SetText(TTaString<wchar_t>(wide.c_str()));
-    return zone;
+    return TTaString<wchar_t>(wide.c_str());
 }
 
 void TaGUIDestroyTextZone(CTaTextZone*& zone)

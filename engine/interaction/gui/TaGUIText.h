@@ -17,5 +17,7 @@ CTaFont* TaGUIFindFont(const CTaIdentifier& font);
 // laid out in the font (null: no font).
 CTaTextZone* TaGUICreateTextZone(const CTaAABB2& box, const CTaVector3& position, const CTaTextZone::EAlign& align,
                                  CTaFont* font, const TTaString<char>& text);
+// The ASCII text widened byte by byte.
+TTaString<wchar_t> TaGUIWiden(const TTaString<char>& text);
 // Takes the zone out of its layer, deletes it and sets the pointer to null.
 void TaGUIDestroyTextZone(CTaTextZone*& zone);

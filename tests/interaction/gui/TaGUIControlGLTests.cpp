@@ -2,10 +2,17 @@
 // the sample sprite library "gui" (each look a colour of its own) and the
 // sample font: every look of a button, a check box and a radio button covers
 // exactly the rectangle computed here, a button's text sits at its centre,
-// and a hidden root draws nothing.
+// and a hidden root draws nothing; an edited edit box shows its caret mark,
+// list items sit at their computed offsets over the list's colour, and a
+// panel's nine slices cover their computed rectangles.
 #include "interaction/gui/TaGUITestSupport.h"
+#include "interaction/gui/TaGUIWidgetTestSupport.h"
 
 #include "interaction/gui/TaGUIControlCheckBox.h"
+#include "interaction/gui/TaGUIControlEditBox.h"
+#include "interaction/gui/TaGUIControlListBoxEx.h"
+#include "interaction/gui/TaGUIControlPanel.h"
+#include "interaction/gui/TaGUIControlSlider.h"
 #include "objects/TaFontManager.h"
 #include "render/TaLayer2DTestSupport.h"
 #include "render/TaRenderer2D.h"
@@ -30,6 +37,12 @@ protected:
         ASSERT_NE(CTaSpriteManager::GetInstance()->GetSpriteShader(), nullptr);
         CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), CTaArray<TTaString<char>>());
         AddSampleLibrary();
+        AddSampleLibrary(true, "editor_ui", EditorLooks());
+        // The white texture the list box's colour is drawn with.
+        CTaTexture* white = new CTaTexture(CTaIdentifier("_nomap_white.tga"));
+        const uint32_t whitePixels[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        ASSERT_TRUE(white->LoadFromMemory(2, 2, whitePixels));
+        ASSERT_TRUE(CTaTextureManager::GetInstance()->AddObject(white, TTaString<char>("_nomap_white.tga")));
         // The sample font, its page read from the sample's TGA.
         const std::filesystem::path fonts =
             std::filesystem::path(TA_TEST_DATA_DIR) / "../../examples/SampleGame/Generic/Resources/Fonts";
@@ -200,3 +213,124 @@ TEST_F(GUIDrawGL, ButtonTextIsCentred)
 }
 
 }  // namespace ta_gui_gl_test
+
+namespace ta_gui_gl_test
+{
+
+// The text pixels (red, the zones' colour) of a frame: count and bounding rows.
+struct STextPixels
+{
+    int Count = 0, Top = kHeight, Bottom = -1;
+};
+inline STextPixels TextPixels(const std::vector<uint32_t>& pixels)
+{
+    STextPixels text;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const uint32_t p = pixels[size_t(y) * kWidth + x];
+            if (((p >> 16) & 0xFF) > 0x40) // red, over black or over the list's blue
+            {
+                ++text.Count;
+                text.Top = std::min(text.Top, y);
+                text.Bottom = std::max(text.Bottom, y);
+            }
+        }
+    return text;
+}
+
+// Editing adds the caret mark's pixels; losing the focus takes them away.
+TEST_F(GUIDrawGL, EditedEditBoxShowsItsCaretMark)
+{
+    CTaGUIControlEditBox* box = Manager()->CreateEditBox(
+        S("e"), 20, -40, 120, 24, nullptr, CTaIdentifier("editor_ui"), S(""), S(""), S(""), S(""),
+        S("dejavusans_16.abc"), S(""), CTaVector2(0, 0));
+    box->SetText(S("ab"), false, false);
+    const STextPixels plain = TextPixels(Draw());
+    ASSERT_GT(plain.Count, 0) << "no text drawn";
+    PlaceCursor(kWidth - 1, -(kHeight - 1));
+    box->StartEditing();
+    box->SetCarets(1, 1);
+    const STextPixels edited = TextPixels(Draw());
+    EXPECT_GT(edited.Count, plain.Count + 4); // the mark: a column several pixels high
+    box->OnLooseFocus();
+    EXPECT_EQ(plain.Count, TextPixels(Draw()).Count);
+}
+
+// The list's colour fills its rectangle behind the items; at value 1 the
+// items' text sits 4 rows higher than at value 0 (54 of items in 50).
+TEST_F(GUIDrawGL, ListItemsAtTheirOffsetsOverTheListColour)
+{
+    CTaGUIControlSliderV* slider = Manager()->CreateSliderV(S("s"), 150, -100, 0, 50, nullptr,
+                                                            CTaIdentifier("editor_ui"), S(""), S(""), S(""), S(""),
+                                                            S(""), S(""));
+    CTaGUIControlListBoxEx* list = Manager()->CreateListBoxEx(S("l"), 20, -30, 100, 50,
+                                                              CTaRGBA<float>(0, 0, 1, 1), nullptr, slider, false);
+    for (const char* text : {"I", "I", "I"})
+        list->AddItem(100, 18, S("dejavusans_16.abc"), S(text), nullptr);
+    PlaceCursor(kWidth - 1, -(kHeight - 1));
+    const std::vector<uint32_t> top = Draw();
+    int left = 0, t = 0, right = 0, bottom = 0;
+    Rectangle(list, left, t, right, bottom);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const uint32_t p = top[size_t(y) * kWidth + x];
+            const bool inside = x >= left && x < right && y >= t && y < bottom;
+            const bool text = ((p >> 16) & 0xFF) > 0x40;
+            // Inside: the blue colour, or text blended over it; outside: no blue
+            // (black, or the edge of a text below the list).
+            if (inside ? !(text || (p & 0xFF) > 0) : (p & 0xFF) != 0)
+                ++wrong;
+        }
+    EXPECT_EQ(0, wrong);
+    const STextPixels atTop = TextPixels(top);
+    ASSERT_GT(atTop.Count, 0) << "no item text drawn";
+    slider->SetValue(1.0f, false, false);
+    const STextPixels atBottom = TextPixels(Draw());
+    EXPECT_EQ(atTop.Top - 4, atBottom.Top);
+    EXPECT_EQ(atTop.Bottom - 4, atBottom.Bottom);
+
+    // Alpha 0 draws no colour.
+    CTaGUIControl* doomed = list;
+    Manager()->DestroyControl(doomed);
+    CTaGUIControlListBoxEx* clear = Manager()->CreateListBoxEx(S("c"), 20, -30, 100, 50,
+                                                               CTaRGBA<float>(0, 0, 1, 0), nullptr, nullptr, false);
+    (void)clear;
+    const std::vector<uint32_t> none = Draw();
+    EXPECT_EQ(std::vector<uint32_t>(none.size(), kBlack), none);
+}
+
+// The nine slices of a 100 × 60 panel, each its own colour, cover their
+// computed rectangles (corners unscaled, edges and middle stretched).
+TEST_F(GUIDrawGL, PanelSlicesCoverTheirRectangles)
+{
+    CTaGUIControlPanel* panel = Manager()->CreatePanel(S("p"), 20, -20, 100, 60, nullptr, 0, 0, S("pan"),
+                                                       CTaRGBA<float>(1, 1, 1, 1));
+    const std::vector<uint32_t> pixels = Draw();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Rectangle(panel, left, top, right, bottom);
+    // Columns: tl/ml/bl 10 wide, the middle 100 - 10 - 12, right 12; rows:
+    // top 8, bottom 6, the middle 60 - 8 - 6.
+    const int columns[4] = {left, left + 10, right - 12, right};
+    const int rows[4] = {top, top + 8, bottom - 6, bottom};
+    const uint32_t colours[9] = {0xFF100000u, 0xFF200000u, 0xFF300000u, 0xFF400000u, 0xFF500000u,
+                                 0xFF600000u, 0xFF700000u, 0xFF800000u, 0xFF900000u};
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            uint32_t want = kBlack;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    if (x >= columns[c] && x < columns[c + 1] && y >= rows[r] && y < rows[r + 1])
+                        want = colours[3 * r + c];
+            if (pixels[size_t(y) * kWidth + x] != want && wrong++ < 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex
+                              << pixels[size_t(y) * kWidth + x] << ", not " << want;
+        }
+    EXPECT_EQ(0, wrong);
+}
+
+} // namespace ta_gui_gl_test

@@ -43,6 +43,7 @@ class CNotingManager : public CTaGUIControlManager
 {
 public:
     CNotingManager() = default;
+    using CTaGUIControlManager::LoadControlNode;
     void OnLButtonDblClk(CTaGUIControl* c) override { Note("LDbl", c); }
     void OnLButtonDown(CTaGUIControl* c) override { Note("LDown", c); }
     void OnLButtonUp(CTaGUIControl* c) override { Note("LUp", c); }
@@ -130,10 +131,14 @@ inline const std::vector<SLook>& SampleLooks()
 // Registers the sample library with the sprite manager, each sprite over a
 // 2 × 2 texture of its colour (without textures when there is no device to
 // hold them). The texture and sprite managers must be started.
-inline void AddSampleLibrary(bool withTextures = true)
+inline void AddSampleLibrary(bool withTextures, const char* libraryName, const std::vector<SLook>& looks);
+inline void AddSampleLibrary(bool withTextures = true) { AddSampleLibrary(withTextures, "gui", SampleLooks()); }
+
+// A library of that name over those looks (textures "<library>.<look>.tga").
+inline void AddSampleLibrary(bool withTextures, const char* libraryName, const std::vector<SLook>& looks)
 {
     CTaArray<STaSpriteInfo> records;
-    for (const SLook& look : SampleLooks())
+    for (const SLook& look : looks)
     {
         STaSpriteInfo record;
         std::strncpy(record.Name, look.Name, sizeof(record.Name) - 1);
@@ -145,7 +150,7 @@ inline void AddSampleLibrary(bool withTextures = true)
         if (!withTextures)
             continue;
 
-        const std::string textureName = std::string("gui.") + look.Name + ".tga";
+        const std::string textureName = std::string(libraryName) + "." + look.Name + ".tga";
         CTaTexture* texture = new CTaTexture(CTaIdentifier(textureName.c_str()));
         const uint32_t pixels[4] = {look.Colour, look.Colour, look.Colour, look.Colour};
         EXPECT_TRUE(texture->LoadFromMemory(2, 2, pixels));
@@ -153,10 +158,10 @@ inline void AddSampleLibrary(bool withTextures = true)
     }
     std::vector<uint8_t> bytes;
     TaSpriteInfoSerialize(1, records, bytes);
-    CTaSpriteLibrary* library = new CTaSpriteLibrary(CTaIdentifier("gui"));
-    library->LoadFromBytes(bytes.data(), bytes.size(), "gui");
+    CTaSpriteLibrary* library = new CTaSpriteLibrary(CTaIdentifier(libraryName));
+    library->LoadFromBytes(bytes.data(), bytes.size(), libraryName);
     library->SetStatus(CTaResource::e_status_loaded);
-    EXPECT_TRUE(CTaSpriteManager::GetInstance()->AddObject(library, TTaString<char>("gui")));
+    EXPECT_TRUE(CTaSpriteManager::GetInstance()->AddObject(library, TTaString<char>(libraryName)));
 }
 
 }  // namespace ta_gui_test
