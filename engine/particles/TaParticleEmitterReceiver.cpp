@@ -1,6 +1,9 @@
 #include "particles/TaParticleEmitterReceiver.h"
 
 #include "objects/TaShape.h"
+#include "render/TaDisplayDriver.h"
+#include "render/TaDriverBuffer.h"
+#include "render/TaDriverVertexBuffer.h"
 #include "render/TaFullScreenEffectLightning.h"
 
 #include <algorithm>
@@ -38,6 +41,46 @@ SInterval SinBounds(double a, double b)
         r.low = -1.0;
     }
     return r;
+}
+
+struct SGizmoVertex
+{
+    float x, y, z;
+    uint32_t colour;
+};
+static_assert(sizeof(SGizmoVertex) == 16, "position and packed colour");
+
+// Draws `count` primitives of the vertices through a temporary vertex buffer
+// with the fixed-function pipeline and `world` as the world transform.
+void DrawGizmo(ETaPrimitiveType type, const CTaArray<SGizmoVertex>& vertices, int first, int vertexCount,
+               int count, const CTaMatrix44& world)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    ITaGpuDevice* device = driver->GetDevice();
+    if (device == nullptr || vertexCount <= 0)
+    {
+        return;
+    }
+    CTaDriverVertexBufferManager* buffers = CTaDriverVertexBufferManager::GetInstance();
+    CTaDriverVertexBuffer* buffer =
+        buffers->CreateVertexBuffer(int(sizeof(SGizmoVertex)), vertexCount, TA_DRIVER_BUFFER_WRITEONLY,
+                                    TA_DRIVER_VF_POSITION | TA_DRIVER_VF_DIFFUSE, "ParticleEmitterGizmo",
+                                    &vertices[first]);
+    if (buffer != nullptr && buffer->GetDrivenObj() != nullptr)
+    {
+        driver->SetMatrix(CTaDisplayDriver::e_matrix_world, world);
+        driver->SetTexture(0, nullptr);
+        device->SetProgram(nullptr);
+        device->SetFVF(uint32_t(buffer->GetFVF()));
+        driver->SetVertexBuffer(0, buffer);
+        driver->DrawPrimitive(type, 0, unsigned(count));
+    }
+    buffers->DestroyVertexBuffer(buffer);
+}
+
+void AddVertex(CTaArray<SGizmoVertex>& vertices, float x, float y, float z, uint32_t colour)
+{
+    vertices.Add(SGizmoVertex{x, y, z, colour});
 }
 
 SInterval Product(const SInterval& u, const SInterval& v)
@@ -198,4 +241,103 @@ CTaAABB3 CTaParticleEmitterReceiver::ComputeMinMaxVelocities() const
         box.AddPoint(corner.TransformNormal(m_mOrientation));
     }
     return box;
+}
+
+void CTaParticleEmitterReceiver::Render(const CTaMatrix44& world, const CTaRGBA<float>& colour) const
+{
+    const CTaMatrix44 frame = ComputeFrame().MultiplyCorrect(world);
+    if (m_eType == e_type_path)
+    {
+        if (m_pPath != nullptr)
+        {
+            m_pPath->Render(frame, 0.01f, colour);
+        }
+        return;
+    }
+    if (m_eType < e_type_point || m_eType > e_type_plane)
+    {
+        return;
+    }
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    const ETaFillMode previousFill = driver->GetFillMode();
+    driver->SetCullModeNone();
+    driver->SetFillMode(TA_FILL_WIREFRAME);
+    driver->EnableZWrite();
+    const uint32_t argb = TaDisplayPackARGB(colour);
+    CTaArray<SGizmoVertex> vertices(16);
+    if (m_eType == e_type_point)
+    {
+        driver->DisableZRead();
+        AddVertex(vertices, -10.0f, -10.0f, 0.0f, argb);
+        AddVertex(vertices, 10.0f, 10.0f, 0.0f, argb);
+        AddVertex(vertices, -10.0f, 10.0f, 0.0f, argb);
+        AddVertex(vertices, 10.0f, -10.0f, 0.0f, argb);
+        DrawGizmo(TA_PRIMITIVE_LINELIST, vertices, 0, 4, 2, frame);
+    }
+    else if (m_eType == e_type_ring)
+    {
+        driver->DisableZRead();
+        const float radii[2] = {m_fInnerRadius, m_fOuterRadius};
+        for (float radius : radii)
+        {
+            for (int i = 0; i < 100; ++i)
+            {
+                const float angle = float(i) * 0.06346652f;
+                AddVertex(vertices, std::sin(angle) * radius, -std::cos(angle) * radius, 0.0f, argb);
+            }
+        }
+        DrawGizmo(TA_PRIMITIVE_LINESTRIP, vertices, 0, 100, 99, frame);
+        DrawGizmo(TA_PRIMITIVE_LINESTRIP, vertices, 100, 100, 99, frame);
+    }
+    else
+    {
+        driver->EnableZRead();
+        const float x = m_fPlaneLength * 0.5f;
+        const float y = m_fPlaneWidth * 0.5f;
+        AddVertex(vertices, -x, -y, 0.0f, argb);
+        AddVertex(vertices, x, -y, 0.0f, argb);
+        AddVertex(vertices, x, y, 0.0f, argb);
+        AddVertex(vertices, -x, y, 0.0f, argb);
+        AddVertex(vertices, -x, -y, 0.0f, argb);
+        DrawGizmo(TA_PRIMITIVE_LINESTRIP, vertices, 0, 5, 4, frame);
+    }
+    driver->SetFillMode(previousFill);
+}
+
+void CTaParticleEmitterReceiver::DrawRange(const CTaMatrix44& world, const CTaRGBA<float>& colour) const
+{
+    constexpr int STEPS = 32;
+    const float yawMin = m_fYawMin * DEGREES_TO_RADIANS;
+    const float pitchMin = m_fPitchMin * DEGREES_TO_RADIANS;
+    const float yawStep = (m_fYawMax - m_fYawMin) * DEGREES_TO_RADIANS / float(STEPS - 1);
+    const float pitchStep = (m_fPitchMax - m_fPitchMin) * DEGREES_TO_RADIANS / float(STEPS - 1);
+    const uint32_t argb = TaDisplayPackARGB(colour);
+    auto point = [&](CTaArray<SGizmoVertex>& vertices, int yaw, int pitch) {
+        const float y = yawMin + float(yaw) * yawStep;
+        const float e = pitchMin + float(pitch) * pitchStep;
+        AddVertex(vertices, std::sin(y) * std::cos(e) * m_fRangeMax, -std::cos(y) * std::cos(e) * m_fRangeMax,
+                  std::sin(e) * m_fRangeMax, argb);
+    };
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->SetBlendAlpha();
+    driver->SetCullModeNone();
+    driver->DisableZRead();
+    driver->EnableZWrite();
+    const CTaMatrix44 frame = ComputeFrame().MultiplyCorrect(world);
+    CTaArray<SGizmoVertex> vertices(STEPS * 2 * STEPS);
+    // Strip k joins yaw k to yaw k + 1 (the last one, k = 31, stays on its
+    // yaw: it is folded onto itself).
+    for (int k = 0; k < STEPS; ++k)
+    {
+        const int next = std::min(k + 1, STEPS - 1);
+        for (int j = 0; j < STEPS; ++j)
+        {
+            point(vertices, k, j);
+            point(vertices, next, j);
+        }
+    }
+    for (int k = 0; k < STEPS; ++k)
+    {
+        DrawGizmo(TA_PRIMITIVE_TRIANGLESTRIP, vertices, k * 2 * STEPS, 2 * STEPS, 2 * STEPS - 2, frame);
+    }
 }

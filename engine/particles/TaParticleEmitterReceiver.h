@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/TaString.h"
+#include "math/TaColor.h"
 #include "math/TaMatrix44.h"
 #include "math/TaVector2.h"
 #include "math/TaVector3.h"
@@ -92,6 +93,14 @@ public:
     CTaAABB3 ComputeAABB() const;
     // A box holding every vector GenerateVelocity can give.
     CTaAABB3 ComputeMinMaxVelocities() const;
+
+    // Editor gizmos, drawn with the fixed-function pipeline in world x F:
+    // the shape (a cross for a point, two closed circles of 99 segments for a
+    // ring, the rectangle, or the path's own strip) in lines of `colour`; and
+    // the part of the sphere of radius range maximum the yaw and pitch ranges
+    // cover, as 32 triangle strips of 64 vertices, alpha-blended.
+    void Render(const CTaMatrix44& world, const CTaRGBA<float>& colour) const;
+    void DrawRange(const CTaMatrix44& world, const CTaRGBA<float>& colour) const;
 
     // F as a matrix.
     CTaMatrix44 ComputeFrame() const;

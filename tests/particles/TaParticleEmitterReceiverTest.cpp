@@ -1,10 +1,12 @@
 #include "particles/TaParticleEmitterReceiver.h"
+#include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaFullScreenEffectLightning.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -179,5 +181,54 @@ TEST(ParticleEmitterReceiver, MinMaxVelocitiesOfFullAndNarrowRanges)
     EXPECT_NEAR(box.GetMax().x, 0.0f, 1e-3f);
     EXPECT_NEAR(box.GetMax().z, 10.0f, 1e-3f);
     EXPECT_NEAR(box.GetMin().z, 0.0f, 1e-3f);
+}
+}  // namespace
+
+// The gizmos on the recording back-end: what each shape draws, with the fill
+// mode put back.
+namespace
+{
+class ParticleEmitterGizmo : public ta_render_test::DisplayDriverFixture
+{
+};
+
+TEST_F(ParticleEmitterGizmo, EachShapeDrawsItsPrimitives)
+{
+    ASSERT_TRUE(Start(TA_RENDER_BACKEND_RECORDING));
+    struct SCase
+    {
+        EType type;
+        bool range;
+        std::vector<std::string> draws;
+    };
+    const SCase cases[] = {
+        {CTaParticleEmitterReceiver::e_type_point, false, {"DrawPrimitive LINELIST 0 2"}},
+        {CTaParticleEmitterReceiver::e_type_ring,
+         false,
+         {"DrawPrimitive LINESTRIP 0 99", "DrawPrimitive LINESTRIP 0 99"}},
+        {CTaParticleEmitterReceiver::e_type_plane, false, {"DrawPrimitive LINESTRIP 0 4"}},
+        {CTaParticleEmitterReceiver::e_type_point, true,
+         std::vector<std::string>(32, "DrawPrimitive TRIANGLESTRIP 0 62")},
+    };
+    const CTaRGBA<float> red(1.0f, 0.0f, 0.0f, 1.0f);
+    const int buffers = CTaDriverVertexBufferManager::GetInstance()->GetCount();
+    for (const SCase& c : cases)
+    {
+        CTaParticleEmitterReceiver shape;
+        shape.SetType(c.type);
+        Driver()->SetFillMode(TA_FILL_SOLID);
+        ClearLog();
+        if (c.range)
+        {
+            shape.DrawRange(CTaMatrix44::makeIdentity(), red);
+        }
+        else
+        {
+            shape.Render(CTaMatrix44::makeIdentity(), red);
+        }
+        EXPECT_EQ(Lines(Log(), "DrawPrimitive "), c.draws) << "type " << int(c.type) << " range " << c.range;
+        EXPECT_EQ(Driver()->GetFillMode(), TA_FILL_SOLID);
+        EXPECT_EQ(CTaDriverVertexBufferManager::GetInstance()->GetCount(), buffers);
+    }
 }
 }  // namespace
