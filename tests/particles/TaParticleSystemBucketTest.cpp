@@ -1,11 +1,16 @@
 #include "particles/TaParticleSystemBucket.h"
+#include "objects/TaCamera.h"
 #include "particles/TaParticleSystemBucketPreset.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaFullScreenEffectLightning.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -47,6 +52,44 @@ bool BoxFinite(const CTaAABB3& box)
            std::isfinite(box.GetMax().x) && std::isfinite(box.GetMax().y) && std::isfinite(box.GetMax().z);
 }
 
+// The point run: yaw +-180, pitch +-90, range 0-10, variation 1, gravity
+// (0, 0, -10), size 1 to 3, spin 90 degrees/s, start angle 0-360, mode 2,
+// 64 per second, life 1 s.
+std::unique_ptr<CTaParticleSystemBucketPreset> PointRunPreset()
+{
+    auto preset = MakePreset(2, 64, 1000);
+    preset->m_vVelocityVariation = CTaVector3(1.0f, 1.0f, 1.0f);
+    preset->m_vGravity = CTaVector3(0.0f, 0.0f, -10.0f);
+    preset->m_fStartSize = 1.0f;
+    preset->m_fEndSize = 3.0f;
+    preset->m_fStartAngularSpeed = 90.0f;
+    preset->m_fEndAngularSpeed = 90.0f;
+    preset->m_fMinStartAngle = 0.0f;
+    preset->m_fMaxStartAngle = 360.0f;
+    return preset;
+}
+
+// The ring run: radii 1-2, point receiver at (0, 0, 10), middle colour at
+// 50 %, start angle 350-370, mode 1 for 500 ms at 32 per second, life 500 ms.
+std::unique_ptr<CTaParticleSystemBucketPreset> RingRunPreset()
+{
+    auto preset = MakePreset(1, 32, 500);
+    preset->m_fDuration = 500.0f;
+    preset->m_iEmitterType = 2;
+    preset->m_fEmitterRingInnerRadius = 1.0f;
+    preset->m_fEmitterRingOuterRadius = 2.0f;
+    preset->m_iReceiverType = 1;
+    preset->m_vReceiverPosition = CTaVector3(0.0f, 0.0f, 10.0f);
+    preset->m_bUseMiddleColor = true;
+    preset->m_iMiddleColorPosition = 50;
+    preset->m_fMinStartAngle = 370.0f;  // read as the larger: the bucket sorts them
+    preset->m_fMaxStartAngle = 350.0f;
+    preset->m_StartColor = CTaRGBA<float>(1.0f, 0.0f, 0.0f, 1.0f);
+    preset->m_MiddleColor = CTaRGBA<float>(0.0f, 1.0f, 0.0f, 1.0f);
+    preset->m_EndColor = CTaRGBA<float>(0.0f, 0.0f, 1.0f, 0.0f);
+    return preset;
+}
+
 // The emission counts: one start, one step.
 TEST(ParticleSystemBucket, FirstEmissionCounts)
 {
@@ -74,15 +117,7 @@ TEST(ParticleSystemBucket, FirstEmissionCounts)
 // the first particle's flight as the reference gives it.
 TEST(ParticleSystemBucket, SeededPointEmitterRun)
 {
-    auto preset = MakePreset(2, 64, 1000);
-    preset->m_vVelocityVariation = CTaVector3(1.0f, 1.0f, 1.0f);
-    preset->m_vGravity = CTaVector3(0.0f, 0.0f, -10.0f);
-    preset->m_fStartSize = 1.0f;
-    preset->m_fEndSize = 3.0f;
-    preset->m_fStartAngularSpeed = 90.0f;
-    preset->m_fEndAngularSpeed = 90.0f;
-    preset->m_fMinStartAngle = 0.0f;
-    preset->m_fMaxStartAngle = 360.0f;
+    auto preset = PointRunPreset();
     CTaParticleSystemBucket bucket;
     bucket.Initialize(*preset);
     CTaFullScreenEffectLightning::SeedRandom(0);
@@ -113,17 +148,7 @@ TEST(ParticleSystemBucket, SeededPointEmitterRun)
 // 0, 1 ... 16, 16, 15 ... 0; every particle ends its life at z = 10.
 TEST(ParticleSystemBucket, RingToReceiverRun)
 {
-    auto preset = MakePreset(1, 32, 500);
-    preset->m_fDuration = 500.0f;
-    preset->m_iEmitterType = 2;
-    preset->m_fEmitterRingInnerRadius = 1.0f;
-    preset->m_fEmitterRingOuterRadius = 2.0f;
-    preset->m_iReceiverType = 1;
-    preset->m_vReceiverPosition = CTaVector3(0.0f, 0.0f, 10.0f);
-    preset->m_bUseMiddleColor = true;
-    preset->m_iMiddleColorPosition = 50;
-    preset->m_fMinStartAngle = 370.0f;  // read as the larger: the bucket sorts them
-    preset->m_fMaxStartAngle = 350.0f;
+    auto preset = RingRunPreset();
     CTaParticleSystemBucket bucket;
     bucket.Initialize(*preset);
     CTaFullScreenEffectLightning::SeedRandom(0);
@@ -292,5 +317,122 @@ TEST_F(ParticleBucketBuffers, SizesAndRefusals)
         EXPECT_EQ(memory, 56);
         EXPECT_EQ(video, 4999 * 6 * 20);
     }
+}
+}  // namespace
+
+// Both runs against the reference written in Python from the same rules:
+// every particle's fields in array order within 1e-4 (angles modulo 2 pi).
+TEST(ParticleSystemBucket, RunsEqualThePythonReference)
+{
+    const std::string command = std::string("python3 ") + TA_PARTICLES_TEST_DIR + "/bucket_reference.py";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, read);
+    ASSERT_EQ(pclose(pipe), 0) << "the reference did not run";
+    std::istringstream lines(output);
+    const std::unique_ptr<CTaParticleSystemBucketPreset> presets[2] = {PointRunPreset(), RingRunPreset()};
+    const char* names[2] = {"point", "ring"};
+    int compared = 0;
+    for (int run = 0; run < 2; ++run)
+    {
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*presets[run]);
+        CTaFullScreenEffectLightning::SeedRandom(0);
+        bucket.Start();
+        for (int step = 0; step < 40; ++step)
+        {
+            bucket.Update(1.0f / 32.0f);
+            std::string word, name;
+            int index = 0, count = 0;
+            ASSERT_TRUE(lines >> word >> name >> index >> count);
+            ASSERT_EQ(word, "step");
+            ASSERT_EQ(name, names[run]);
+            ASSERT_EQ(index, step);
+            ASSERT_EQ(bucket.GetParticles().GetCount(), count) << names[run] << " step " << step;
+            for (int i = 0; i < count; ++i)
+            {
+                double expected[14];
+                for (double& value : expected)
+                    ASSERT_TRUE(lines >> value);
+                const CTaParticle& p = bucket.GetParticles()[i];
+                const double actual[14] = {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y,
+                                           p.velocity.z, p.colour.r,   p.colour.g,   p.colour.b,   p.colour.a,
+                                           p.size,       p.age,        p.angle,      p.angularSpeed};
+                for (int k = 0; k < 14; ++k)
+                {
+                    double difference = std::fabs(actual[k] - expected[k]);
+                    if (k == 12)
+                    {
+                        difference = std::fmod(difference, 2.0 * M_PI);
+                        difference = std::min(difference, 2.0 * M_PI - difference);
+                    }
+                    ASSERT_LT(difference, 1e-4) << names[run] << " step " << step << " particle " << i
+                                                << " field " << k;
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 1808);
+}
+
+namespace
+{
+// The smallest owner: an instance with nothing of a layer object's own.
+class COwner : public CTaParticleSystemInstance
+{
+public:
+    COwner() : CTaParticleSystemInstance(CTaIdentifier("global"), CTaIdentifier("owner")) {}
+    const CTaIdentifier& GetTypeIdentifier() const override { return m_none; }
+    const CTaIdentifier& GetManagerIdentifier() const override { return m_none; }
+    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
+    CTaObject* Duplicate() const override { return nullptr; }
+    void RemoveObjectFromEngine(bool) override {}
+    void AddObjectIntoEngine() override {}
+    void ComputeAABB2CenterExtents(CTaVector2&, float&, float&) const override {}
+
+private:
+    CTaIdentifier m_none;
+};
+
+// An owned bucket the particle camera cannot see keeps its particles frozen
+// while its elapsed time grows; in front of the camera it moves again.
+TEST(ParticleSystemBucket, OwnedBucketBehindTheCameraIsFrozen)
+{
+    CTaCamera camera(CTaIdentifier("global"), CTaIdentifier("eye"), true, CTaCamera::EType(1),
+                     CTaVector3(0.0f, -100.0f, 0.0f), CTaVector3(0.0f, 0.0f, 0.0f), 1.0f, 1000.0f, 0.7853982f);
+    camera.SetViewport(640.0f, 480.0f);
+    camera.Update();
+    COwner owner;
+    auto preset = MakePreset(2, 100, 5000);
+    preset->m_fRangeMax = 1.0f;
+    CTaParticleSystemBucket bucket;
+    bucket.Initialize(*preset);
+    bucket.SetOwner(&owner);
+    CTaParticleSystemBucket::s_pParticleCamera = &camera;
+    bucket.Start();
+    bucket.Update(0.1f);
+    ASSERT_GT(bucket.GetParticles().GetCount(), 0);
+    EXPECT_TRUE(bucket.IsVisible());
+    // Behind the eye.
+    owner.SetRelativePosition(CTaVector3(0.0f, -300.0f, 0.0f), true);
+    const int count = bucket.GetParticles().GetCount();
+    const CTaVector3 position = bucket.GetParticles()[0].position;
+    const float elapsed = bucket.GetElapsedTime();
+    for (int i = 0; i < 5; ++i)
+        bucket.Update(0.1f);
+    EXPECT_EQ(bucket.GetParticles().GetCount(), count);
+    EXPECT_EQ(bucket.GetParticles()[0].position.x, position.x);
+    EXPECT_EQ(bucket.GetParticles()[0].age, 0.0f);
+    EXPECT_NEAR(bucket.GetElapsedTime(), elapsed + 0.5f, 1e-5f);
+    EXPECT_TRUE(bucket.IsReady());
+    owner.SetRelativePosition(CTaVector3(0.0f, 0.0f, 0.0f), true);
+    bucket.Update(0.1f);
+    EXPECT_GT(bucket.GetParticles().GetCount(), count);
+    CTaParticleSystemBucket::s_pParticleCamera = nullptr;
 }
 }  // namespace
