@@ -436,3 +436,48 @@ TEST(ParticleSystemBucket, OwnedBucketBehindTheCameraIsFrozen)
     CTaParticleSystemBucket::s_pParticleCamera = nullptr;
 }
 }  // namespace
+
+namespace
+{
+// The static box holds every particle of both runs over 200 steps.
+TEST(ParticleSystemBucket, StaticBoxHoldsBothRunsOver200Steps)
+{
+    const std::unique_ptr<CTaParticleSystemBucketPreset> presets[2] = {PointRunPreset(), RingRunPreset()};
+    for (const auto& preset : presets)
+    {
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*preset);
+        CTaFullScreenEffectLightning::SeedRandom(0);
+        bucket.Start();
+        int seen = 0;
+        for (int step = 0; step < 200; ++step)
+        {
+            bucket.Update(1.0f / 32.0f);
+            for (const CTaParticle& p : bucket.GetParticles())
+            {
+                ASSERT_TRUE(bucket.GetStaticAABB().Contains(p.position)) << "step " << step;
+                ++seen;
+            }
+        }
+        EXPECT_GT(seen, 100);
+    }
+}
+
+// A delayed bucket neither ages nor emits until its delay has passed; on the
+// frame it ends, elapsed restarts from that frame's dt.
+TEST(ParticleSystemBucket, DelayedStart)
+{
+    CTaParticleSystemBucket bucket;
+    bucket.Initialize(*MakePreset(2, 100, 1000));
+    bucket.SetDelay(250, 0);
+    ASSERT_TRUE(bucket.Start());
+    bucket.Update(0.1f);
+    bucket.Update(0.1f);
+    EXPECT_TRUE(bucket.IsDelayed());
+    EXPECT_EQ(bucket.GetParticles().GetCount(), 0);
+    bucket.Update(0.1f);
+    EXPECT_FALSE(bucket.IsDelayed());
+    // elapsed 0.1 from that frame: n = trunc(0.1 x 100) - 1 = 9.
+    EXPECT_EQ(bucket.GetParticles().GetCount(), 9);
+}
+}  // namespace
