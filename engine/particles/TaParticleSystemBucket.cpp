@@ -392,7 +392,8 @@ void CTaParticleSystemBucket::UpdateJob()
     const bool editor = CTaParticleSystemInstanceManager::GetInstance()->GetEditorBucket() == this;
     if (m_aParticles.GetCount() == 0)
     {
-        m_bVisible = editor;
+        // The visible flag stays as it was (nothing is drawn without particles).
+        m_bVisible = m_bVisible || editor;
         m_iReady = 1;
         return;
     }
