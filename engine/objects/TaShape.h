@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/TaArray.h"
+#include "core/TaId.h"
 #include "core/TaRttiRecords.h"
 #include "core/TaSingleton.h"
 #include "files/TaResourceManager.h"

@@ -48,6 +48,10 @@ public:
     // until the instance's update sets them.
     bool IsStarted() const { return m_bStarted; }
     bool IsActive() const { return m_bActive; }
+    // Same restart: the buckets restart together, from the instance, and not
+    // each on its own restart time.
+    bool IsSameRestart() const { return m_bSameRestart; }
+    void SetSameRestart(bool sameRestart) { m_bSameRestart = sameRestart; }
 
 protected:
     CTaParticleSystemInstance(const CTaParticleSystemInstance& other) = default;
@@ -57,4 +61,5 @@ protected:
 private:
     bool m_bStarted = false;
     bool m_bActive = false;
+    bool m_bSameRestart = false;
 };

@@ -12,6 +12,7 @@
 #include "core/TaSingleton.h"
 
 class CTaFullScreenEffectHeatHaze;
+class CTaParticleSystemBucket;
 
 class CTaParticleSystemInstanceManager : public CTaSingleton<CTaParticleSystemInstanceManager>
 {
@@ -35,8 +36,15 @@ public:
     // Null before OnPreInitialize and after OnPostRelease.
     CTaFullScreenEffectHeatHaze* GetHeatHazeEffect() const { return m_pHeatHaze; }
 
+    // The editor's free-standing bucket: always updated at once and always
+    // visible. Not owned yet (the editor's instance sets it); null by default.
+    void SetEditorBucket(CTaParticleSystemBucket* bucket) { m_pEditorBucket = bucket; }
+    CTaParticleSystemBucket* GetEditorBucket() const { return m_pEditorBucket; }
+
 private:
     CTaParticleSystemInstanceManager() = default;
+
+    CTaParticleSystemBucket* m_pEditorBucket = nullptr;
 
     CTaFullScreenEffectHeatHaze* m_pHeatHaze = nullptr;
 };

@@ -95,6 +95,10 @@ float CTaFullScreenEffectLightning::GetRandomNumber(float min, float max)
     return min + float(LightningRandom().GetNextInt()) * CTaRandomValue::INV_MAX * (max - min);
 }
 
+int CTaFullScreenEffectLightning::GetRandomInt() { return LightningRandom().GetNextInt(); }
+
+void CTaFullScreenEffectLightning::SeedRandom(int seed) { LightningRandom().Reseed(seed); }
+
 void CTaFullScreenEffectLightning::Initialize(int width, int height)
 {
     m_pBoltTexture = CreateTarget(width, height, e_surface_pixel_format_argb8);

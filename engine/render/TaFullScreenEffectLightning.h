@@ -100,6 +100,10 @@ public:
     // min + r × (1 / 32767) × (max − min), r the next number (0 to 32767) of
     // the process-wide generator.
     static float GetRandomNumber(float min, float max);
+    // The next number (0 to 32767) of that generator, and its re-seeding
+    // (particle emission draws from it too).
+    static int GetRandomInt();
+    static void SeedRandom(int seed);
 
 private:
     void CopyFrom(const CTaFullScreenEffectLightning& other);
