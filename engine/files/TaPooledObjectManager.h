@@ -105,6 +105,13 @@ public:
     virtual const CTaIdentifier& GetManagedTypeIdentifier() const = 0;
     // Creates an object of the kind from an identifier and an optional node.
     virtual CTaManaged* CreateObject(const CTaIdentifier& identifier, CTaScriptTreeNode* node) = 0;
+    // Creates an object of the kind from a node of a level's object list;
+    // the base: CreateObject. A kind read otherwise than by its generic
+    // creation (animations) answers here.
+    virtual CTaManaged* ReadObject(const CTaIdentifier& pool, CTaScriptTreeNode* node)
+    {
+        return CreateObject(pool, node);
+    }
     // Creates the pool when missing (appended), appends the object to it and
     // indexes it (an object whose identifier another object of the pool holds
     // stays unindexed; the earlier object keeps being found).

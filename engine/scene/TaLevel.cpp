@@ -419,13 +419,13 @@ void CTaLevel::LoadObjects(CTaScriptTreeNode* node, uint32_t flags)
                 if (row.manager == &TAID::navigation_mesh_manager)
                     deferred.Add(SDeferred{manager, child});
                 else
-                    manager->CreateObject(global, child);
+                    manager->ReadObject(global, child);
             }
             break;
         }
     }
     for (int32_t i = 0; i < deferred.GetCount(); ++i)
-        deferred[i].manager->CreateObject(global, deferred[i].node);
+        deferred[i].manager->ReadObject(global, deferred[i].node);
 }
 
 bool CTaLevel::LoadLevel(CTaScriptTreeNode* root, uint32_t flags)
