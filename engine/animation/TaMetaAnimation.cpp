@@ -2,6 +2,7 @@
 
 #include "animation/TaAnimInternal.h"
 #include "animation/TaAnimLayout.h"
+#include "animation/TaMetaAnimationPlayer.h"
 #include "animation/TaPropertyAnimation.h"
 #include "animation/TaSkeletonAnimation.h"
 #include "core/TaId.h"
@@ -59,6 +60,27 @@ bool CTaMetaAnimationKeyFrame::SaveToStream(CTaScriptTreeNode* node) const
     node->AddAttribute(CTaScriptTreeAttribute(id.attached_bone, m_attachedBone));
     return true;
 }
+
+CTaMetaAnimationKeyFrameInstance* CTaMetaAnimationKeyFrame::CreateKeyFrameInstance(CTaObject* object,
+                                                                                  CTaMetaAnimationEventHandler* handler)
+{
+    CTaMetaAnimationKeyFrameInstance* instance = CreateInstance();
+    instance->Create(object, handler, this);
+    return instance;
+}
+
+// The particle-system and start-effect kinds run base instances (starting
+// nothing) until their services are in.
+#define TA_KEY_FRAME_INSTANCE(CLASS, INSTANCE)                                                                         \
+    CTaMetaAnimationKeyFrameInstance* CLASS::CreateInstance() const { return new INSTANCE(); }
+
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameAttachMesh, CTaMetaAnimationKeyFrameAttachMeshInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameEmitLight, CTaMetaAnimationKeyFrameEmitLightInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlayParticleSystem, CTaMetaAnimationKeyFrameInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlaySound, CTaMetaAnimationKeyFramePlaySoundInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameStartEffect, CTaMetaAnimationKeyFrameInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameTriggerEvent, CTaMetaAnimationKeyFrameTriggerEventInstance)
+#undef TA_KEY_FRAME_INSTANCE
 
 #define TA_KEY_FRAME_TYPE(CLASS, TEXT)                                                                                 \
     const CTaIdentifier& CLASS::GetStaticTypeIdentifier()                                                              \

@@ -18,6 +18,9 @@
 
 class CTaFileHandle;
 class CTaMesh;
+class CTaMetaAnimationEventHandler;
+class CTaMetaAnimationKeyFrameInstance;
+class CTaObject;
 class CTaParticleSystem;
 class CTaPropertyAnimation;
 class CTaScriptTreeNode;
@@ -35,6 +38,8 @@ public:
 
     // The colour an editor timeline draws the key with.
     virtual CTaRGB<float> GetTimelineKeyColor() const { return CTaRGB<float>(0.8f, 0.8f, 0.8f); }
+    // A new running instance of the kind (not yet created on an object).
+    virtual CTaMetaAnimationKeyFrameInstance* CreateInstance() const = 0;
     virtual CTaIdentifier GetTypeIdentifier() const = 0;
     // Reads the base attributes ("start_time", "duration", "continuous",
     // "position_offset", "attached_bone"); absent ones take 0 / false / zero.
@@ -43,6 +48,8 @@ public:
     virtual bool SaveToStream(CTaScriptTreeNode* node) const;
 
     static int32_t GetMemoryUsage() { return 32; }
+    // CreateInstance, then the instance's Create on the object with the handler and this key frame.
+    CTaMetaAnimationKeyFrameInstance* CreateKeyFrameInstance(CTaObject* object, CTaMetaAnimationEventHandler* handler);
 
     float GetStartTime() const { return m_startTime; }
     void SetStartTime(float t) { m_startTime = t; }
@@ -71,6 +78,7 @@ public:
     static CTaMetaAnimationKeyFrame* Create(float startTime) { return new CTaMetaAnimationKeyFrameAttachMesh(startTime); }
     static const CTaIdentifier& GetStaticTypeIdentifier();
     CTaIdentifier GetTypeIdentifier() const override { return GetStaticTypeIdentifier(); }
+    CTaMetaAnimationKeyFrameInstance* CreateInstance() const override;
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(0.5f, 1.0f, 1.0f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
@@ -92,6 +100,7 @@ public:
     static CTaMetaAnimationKeyFrame* Create(float startTime) { return new CTaMetaAnimationKeyFrameEmitLight(startTime); }
     static const CTaIdentifier& GetStaticTypeIdentifier();
     CTaIdentifier GetTypeIdentifier() const override { return GetStaticTypeIdentifier(); }
+    CTaMetaAnimationKeyFrameInstance* CreateInstance() const override;
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(1.0f, 1.0f, 0.5f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
@@ -123,6 +132,7 @@ public:
     }
     static const CTaIdentifier& GetStaticTypeIdentifier();
     CTaIdentifier GetTypeIdentifier() const override { return GetStaticTypeIdentifier(); }
+    CTaMetaAnimationKeyFrameInstance* CreateInstance() const override;
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(0.5f, 0.5f, 1.0f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
@@ -144,6 +154,7 @@ public:
     static CTaMetaAnimationKeyFrame* Create(float startTime) { return new CTaMetaAnimationKeyFramePlaySound(startTime); }
     static const CTaIdentifier& GetStaticTypeIdentifier();
     CTaIdentifier GetTypeIdentifier() const override { return GetStaticTypeIdentifier(); }
+    CTaMetaAnimationKeyFrameInstance* CreateInstance() const override;
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(1.0f, 0.5f, 0.5f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
@@ -210,6 +221,7 @@ public:
     static CTaMetaAnimationKeyFrame* Create(float startTime) { return new CTaMetaAnimationKeyFrameStartEffect(startTime); }
     static const CTaIdentifier& GetStaticTypeIdentifier();
     CTaIdentifier GetTypeIdentifier() const override { return GetStaticTypeIdentifier(); }
+    CTaMetaAnimationKeyFrameInstance* CreateInstance() const override;
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(1.0f, 0.5f, 1.0f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
@@ -232,6 +244,7 @@ public:
     static CTaMetaAnimationKeyFrame* Create(float startTime) { return new CTaMetaAnimationKeyFrameTriggerEvent(startTime); }
     static const CTaIdentifier& GetStaticTypeIdentifier();
     CTaIdentifier GetTypeIdentifier() const override { return GetStaticTypeIdentifier(); }
+    CTaMetaAnimationKeyFrameInstance* CreateInstance() const override;
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(0.5f, 1.0f, 0.5f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
