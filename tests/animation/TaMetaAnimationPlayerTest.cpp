@@ -1,8 +1,15 @@
 // The meta-animation player: the timeline (which key frames start and stop
 // over which intervals) and the trigger-event instances that tell game code.
+#include "animation/TaAnimAccumulator.h"
+#include "animation/TaAnimComponent.h"
+#include "animation/TaAnimLayout.h"
+#include "animation/TaAnimNode.h"
+#include "animation/TaAnimPlaybackNode.h"
 #include "animation/TaMetaAnimation.h"
 #include "animation/TaMetaAnimationPlayer.h"
+#include "animation/TaPropertyAnimation.h"
 #include "animation/TaSkeletonAnimation.h"
+#include "scene/TaObject.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +178,77 @@ TEST_F(TaMetaAnimationPlayerTest, TriggerEventsBeginOnceAndEndOnRelease)
     EXPECT_FALSE(static_cast<CTaMetaAnimationKeyFrameTriggerEventInstance*>(player->GetInstance(0))->IsActive());
     player.reset();
     EXPECT_EQ(m_handler.Take(), "");
+}
+
+// A property animation whose event track plays through its playback node.
+TEST_F(TaMetaAnimationPlayerTest, PlaybackNodesPlayTheEventTrack)
+{
+    CTaPropertyAnimation wave(CTaIdentifier("wave"), CTaResource::e_status_loaded);
+    wave.SetDuration(1.0f);
+    CTaMetaAnimation events(CTaIdentifier("wave.events"), CTaResource::e_status_loaded);
+    events.SetPropertyAnimation(&wave);
+    for (const Key& k : std::vector<Key>{{1, 0.0f, 0.25f, false}, {2, 0.5f, 0.0f, false}})
+    {
+        auto* key = static_cast<CTaMetaAnimationKeyFrameTriggerEvent*>(
+            events.CreateKeyFrame(CTaMetaAnimationKeyFrameTriggerEvent::GetStaticTypeIdentifier(), k.start));
+        key->SetDuration(k.duration);
+        key->SetEventId(k.id);
+    }
+    CTaObject target(CTaIdentifier("global"), CTaIdentifier("target"));
+    std::unique_ptr<CTaAnimLayout> layout(CTaAnimLayout::CreateDefault(CTaIdentifier("events_layout")));
+    CTaAnimComponent component;
+    component.SetLayout(layout.get());
+    component.SetGraphInstance(layout->GetGraph());
+    component.SetEventTarget(&target);
+    component.SetEventHandler(&m_handler);
+    CTaAnimNode* root = layout->GetGraph();
+    root->SetComponent(&component);
+    CTaAnimLayerNode* layer = CTaAnimLayerNode::CreateDefault(root);
+
+    const auto play = [&](float speed) {
+        EXPECT_TRUE(layer->Playback(&wave, speed, EWrapModeEnum(EWrapModeEnum::e_wrap_mode_loop), nullptr, nullptr));
+        const CTaArray<CTaAnimNode*>& playbacks = layer->GetPlaybacks();
+        return static_cast<CTaAnimPlaybackNode*>(playbacks[playbacks.GetCount() - 1]);
+    };
+    CTaAnimPlaybackNode* node = play(1.0f);
+    ASSERT_NE(node->GetEventPlayer(), nullptr);
+    EXPECT_EQ(node->GetEventPlayer()->GetMetaAnimation(), &events);
+
+    // 3.5 s of a cycle of 1: three whole cycles, then [0, 0.5); the key at 0
+    // fires in the first update although nothing was sampled before.
+    root->Update(3.5f);
+    EXPECT_EQ(m_handler.Take(), "B1 E1 B2 E2 B1 E1 B2 E2 B1 E1 B2 E2 B1 E1");
+    root->Update(0.25f); // [0.5, 0.75)
+    EXPECT_EQ(m_handler.Take(), "B2 E2");
+
+    // Skipping lags: one call over the whole step, which wraps once.
+    node->Stop();
+    node = play(1.0f);
+    CTaAnimConfig::Instance.SetSkipLags(true);
+    root->Update(3.5f);
+    CTaAnimConfig::Instance.SetSkipLags(false);
+    EXPECT_EQ(m_handler.Take(), "B1 E1 B2 E2 B1 E1");
+
+    // Backwards, events do not play.
+    node->SetSpeed(-1.0f);
+    root->Update(0.5f);
+    EXPECT_EQ(m_handler.Take(), "");
+
+    // A cycle of 0 returns.
+    wave.SetDuration(0.0f);
+    node = play(1.0f);
+    root->Update(1.0f);
+    EXPECT_EQ(m_handler.Take(), "");
+
+    // Without a target there is no player.
+    wave.SetDuration(1.0f);
+    component.SetEventTarget(nullptr);
+    node->Stop();
+    node = play(1.0f);
+    EXPECT_EQ(node->GetEventPlayer(), nullptr);
+    layout.reset();
+    wave.SetEventTrack(nullptr);
+    EXPECT_EQ(m_handler.begins, m_handler.ends);
 }
 
 } // namespace ta_meta_animation_player_test
