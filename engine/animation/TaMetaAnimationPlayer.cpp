@@ -202,16 +202,11 @@ void CTaMetaAnimationKeyFramePlaySoundInstance::StartPlaySound(bool loop)
     if (key->GetRandomCount() != key->GetSoundsArray().GetCount())
         key->ResetSoundsArray();
     CTaRandomValue& random = GetRandom();
-    // A chance of n percent plays on n of the hundred values of the draw.
-    if ((random.GetNextInt() % 100) + 1 > key->GetRandomPlay())
+    if (!PassesPlayChance(random.GetNextInt(), key->GetRandomPlay()))
         return;
     CTaSoundResource* sound = key->GetSoundsArray().GetNextSound();
-    const float r2 = float(random.GetNextInt()) / 32767.0f;
-    const float r3 = float(random.GetNextInt()) / 32767.0f;
-    const float volumeVariation = float(key->GetVolumeVariation()) / 100.0f;
-    const float pitchVariation = float(key->GetPitchVariation()) / 100.0f;
-    const float volume = float(key->GetVolume()) / 100.0f + 2.0f * volumeVariation * r2 - volumeVariation;
-    const float pitch = float(key->GetPitch()) / 100.0f + 2.0f * pitchVariation * r3 - pitchVariation;
+    const float volume = ComputeFactor(key->GetVolume(), key->GetVolumeVariation(), random.GetNextInt());
+    const float pitch = ComputeFactor(key->GetPitch(), key->GetPitchVariation(), random.GetNextInt());
     CTaSoundManager* sounds = CTaSoundManager::GetInstance();
     sounds->Play(STaSoundPlayInfo(sound, e_sound_type_sfx, loop, volume, pitch), &m_handle);
     const CTaMovable* movable = GetMovable();

@@ -101,6 +101,14 @@ public:
 
     // The generator the sounds draw from (one for the process, from state 0).
     static CTaRandomValue& GetRandom();
+    // A draw r (0..32767) passes a chance of n percent on n of every hundred values.
+    static bool PassesPlayChance(int32_t r, int32_t chance) { return (r % 100) + 1 <= chance; }
+    // base/100 spread evenly over ± variation/100 as r runs over 0..32767.
+    static float ComputeFactor(int32_t base, int32_t variation, int32_t r)
+    {
+        const float v = float(variation) / 100.0f;
+        return float(base) / 100.0f + 2.0f * v * float(r) / 32767.0f - v;
+    }
 
 protected:
     void StartPlaySound(bool loop);
