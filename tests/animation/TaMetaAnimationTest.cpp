@@ -314,4 +314,45 @@ TEST_F(TaMetaAnimationTest, SavedFileComesBackThroughTheConverterAndTheManager)
     EXPECT_EQ(failure.Matching("Unable to save meta animation file : \"").size(), 1u);
 }
 
+// The minimal file TaMetaAnimationFileGenerator writes for hero.mesh and
+// hero.walk.skelanim (its own test pins the text), compiled, is found as a
+// meta animation of hero.walk without key frames.
+TEST_F(TaMetaAnimationTest, GeneratedFileNamesItsSkeletonAnimation)
+{
+    WriteText("Generic/Resources/MetaAnimation/hero.hero.walk.00.anim",
+              "<animation skeleton_animation=\"hero.walk\">\n</animation>");
+    Compile("Generic/Resources/MetaAnimation/hero.hero.walk.00.anim",
+            "Compiled/Resources/MetaAnimation/hero.hero.walk.00.anim");
+    // hero.walk: one bone, keys at 0 and 1.5.
+    ta_test_support::Bytes bytes;
+    const auto put = [&bytes](const void* p) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + 4);
+    };
+    const int32_t counts[] = {1, 2};
+    put(&counts[0]);
+    put(&counts[1]);
+    for (float time : {0.0f, 1.5f})
+    {
+        const float key[11] = {time, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+        for (const float& f : key)
+            put(&f);
+    }
+    fs::create_directories(m_root / "Compiled/Resources/Animations");
+    WriteBytes("Compiled/Resources/Animations/hero.walk.skelanim", bytes);
+    CTaSkeletonAnimationManager::DeleteInstance();
+    CTaSkeletonAnimationManager::GetInstance()->Initialize(Folder("Compiled/Resources/Animations"), "");
+    CTaMetaAnimationManager* manager = CTaMetaAnimationManager::GetInstance();
+    manager->Initialize(Folder("Compiled/Resources/MetaAnimation"), "");
+    ASSERT_EQ(manager->GetMetaAnimationCount(), 1);
+    CTaMetaAnimation* meta = manager->FindMetaAnimation(CTaIdentifier("hero.hero.walk.00"));
+    ASSERT_NE(meta, nullptr);
+    ASSERT_NE(meta->GetSkeletonAnimation(), nullptr);
+    EXPECT_EQ(meta->GetSkeletonAnimation()->GetIdentifier(), CTaIdentifier("hero.walk"));
+    EXPECT_EQ(meta->GetKeyFrameCount(), 0);
+    EXPECT_EQ(meta->GetLength(), 1.5f);
+    CTaMetaAnimationManager::DeleteInstance();
+    CTaSkeletonAnimationManager::DeleteInstance();
+}
+
 } // namespace ta_meta_animation_test
