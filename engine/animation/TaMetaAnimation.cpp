@@ -480,6 +480,15 @@ CTaMetaAnimation* CTaMetaAnimationManager::CreateEmptyObject(const TTaString<cha
     return new CTaMetaAnimation(CTaIdentifier(CTaFilePath(path, false).getFileName()));
 }
 
+CTaMetaAnimation* CTaMetaAnimationManager::CreateMetaAnimation(const CTaIdentifier& identifier)
+{
+    if (FindExist(identifier))
+        return nullptr;
+    CTaMetaAnimation* meta = new CTaMetaAnimation(identifier, CTaResource::e_status_loaded);
+    AddObject(meta, TTaString<char>());
+    return meta;
+}
+
 void CTaMetaAnimationManager::RegisterKeyFrameType(const CTaIdentifier& type, KeyFrameFactory factory)
 {
     for (int32_t i = 0; i < m_aKeyFrameTypes.GetCount(); ++i)

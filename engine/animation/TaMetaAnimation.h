@@ -318,6 +318,9 @@ public:
     {
         return identifier.IsNull() ? nullptr : Find(identifier);
     }
+    // A new empty meta animation, loaded, registered with no file; null when
+    // the name is taken.
+    CTaMetaAnimation* CreateMetaAnimation(const CTaIdentifier& identifier);
     CTaMetaAnimation* GetMetaAnimation(int32_t index) const { return Get(index); }
     int32_t GetMetaAnimationCount() const { return GetCount(); }
 

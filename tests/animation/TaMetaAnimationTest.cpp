@@ -351,6 +351,13 @@ TEST_F(TaMetaAnimationTest, GeneratedFileNamesItsSkeletonAnimation)
     EXPECT_EQ(meta->GetSkeletonAnimation()->GetIdentifier(), CTaIdentifier("hero.walk"));
     EXPECT_EQ(meta->GetKeyFrameCount(), 0);
     EXPECT_EQ(meta->GetLength(), 1.5f);
+    // A new one in code: loaded and empty; a taken name gives none.
+    EXPECT_EQ(manager->CreateMetaAnimation(CTaIdentifier("hero.hero.walk.00")), nullptr);
+    CTaMetaAnimation* made = manager->CreateMetaAnimation(CTaIdentifier("hero.wave"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetStatus(), CTaResource::e_status_loaded);
+    EXPECT_EQ(manager->FindMetaAnimation(CTaIdentifier("hero.wave")), made);
+    EXPECT_EQ(manager->GetMetaAnimationCount(), 2);
     CTaMetaAnimationManager::DeleteInstance();
     CTaSkeletonAnimationManager::DeleteInstance();
 }
