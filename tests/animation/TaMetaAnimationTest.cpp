@@ -11,7 +11,7 @@
 #include "scene/TaGlobalSettings.h"
 #include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
-#include "TaTemplates/TaScriptTreeConverter.h"
+#include "TaAnimFilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ std::unique_ptr<CTaScriptTreeNode> KeyNode(const Attributes& attributes)
     return node;
 }
 
-class TaMetaAnimationTest : public ta_test_support::TempFolderTest
+class TaMetaAnimationTest : public ta_anim_files_test::AnimFilesTest
 {
 protected:
-    TaMetaAnimationTest() : TempFolderTest("ta_meta_anim_") {}
+    TaMetaAnimationTest() : AnimFilesTest("ta_meta_anim_") {}
 
     void SetUp() override
     {
@@ -58,20 +58,6 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    TTaString<char> Folder(const std::string& relative) const
-    {
-        return TTaString<char>((ta_test_support::EngineSpelling((m_root / relative).string()) + "\\").c_str());
-    }
-    void Compile(const std::string& source, const std::string& compiled) const
-    {
-        const std::string from = Path(source);
-        const std::string to = Path(compiled);
-        const char* const arguments[] = {from.c_str(), to.c_str(), "LE"};
-        ::testing::internal::CaptureStdout();
-        const int32_t code = CTaScriptTreeConverter::Run(3, arguments);
-        const std::string output = ::testing::internal::GetCapturedStdout();
-        ASSERT_EQ(code, CTaScriptTreeConverter::e_exit_success) << output;
-    }
     // A key frame read from a node (the manager's registry makes it).
     template <class K>
     std::unique_ptr<K> Read(const char* type, Attributes attributes)
