@@ -39,7 +39,10 @@ private:
     void Add(const char* what, int32_t id)
     {
         (what[0] == 'B' ? begins : ends)++;
-        log += (log.empty() ? "" : " ") + std::string(what) + std::to_string(id);
+        if (!log.empty())
+            log += ' ';
+        log += what;
+        log += std::to_string(id);
     }
 };
 
