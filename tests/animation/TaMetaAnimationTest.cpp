@@ -5,11 +5,14 @@
 #include "animation/TaPropertyAnimation.h"
 #include "animation/TaSkeletonAnimation.h"
 #include "core/TaId.h"
+#include "files/TaResourceManagerManager.h"
+#include "files/TaResourceStartup.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "interaction/TaSoundManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "support/TaLogCatcher.h"
+#include "support/TaResourceStartupSupport.h"
 #include "support/TaTestSupport.h"
 #include "TaAnimFilesTestSupport.h"
 
@@ -346,6 +349,28 @@ TEST_F(TaMetaAnimationTest, GeneratedFileNamesItsSkeletonAnimation)
     EXPECT_EQ(manager->GetMetaAnimationCount(), 2);
     CTaMetaAnimationManager::DeleteInstance();
     CTaSkeletonAnimationManager::DeleteInstance();
+}
+
+TEST_F(TaMetaAnimationTest, StartUpInitialisesTheManagerAndTheKinds)
+{
+    CTaMetaAnimationManager::DeleteInstance();
+    WriteText("Compiled/Resources/MetaAnimation/hero.hero.walk.00.anim", "");
+    TaInstallMetaAnimationResourceKind();
+    const TTaString<char> previous = ta_test_support::StartResourceManagersAt(Folder("Compiled"));
+    CTaMetaAnimationManager* manager = CTaMetaAnimationManager::GetInstance();
+    EXPECT_EQ(CTaResourceManagerManager::GetInstance()->FindManager(TAID::GetSingleton()->resource_type_meta_animation),
+              manager);
+    EXPECT_EQ(manager->GetMetaAnimationCount(), 1);
+    for (const char* type :
+         {"attach_mesh", "start_effect", "emit_light", "play_particle_system", "play_sound", "trigger_event"})
+    {
+        std::unique_ptr<CTaMetaAnimationKeyFrame> key(manager->CreateKeyFrame(CTaIdentifier(type), 0.0f));
+        EXPECT_NE(key, nullptr) << type;
+    }
+    TaReleaseResourceManagers();
+    EXPECT_EQ(manager->GetMetaAnimationCount(), 0);
+    TaSetResourceKindHooks(e_resource_kind_meta_animations, nullptr, nullptr);
+    CTaGlobalSettings::GetInstance()->SetResourcePath(previous);
 }
 
 } // namespace ta_meta_animation_test
