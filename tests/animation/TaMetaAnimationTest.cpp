@@ -14,6 +14,7 @@
 #include "support/TaLogCatcher.h"
 #include "support/TaResourceStartupSupport.h"
 #include "support/TaTestSupport.h"
+#include "support/TaToolRunSupport.h"
 #include "TaAnimFilesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,22 @@ TEST_F(TaMetaAnimationTest, SavedFileComesBackThroughTheConverterAndTheManager)
         at = found + name.size();
     }
     EXPECT_EQ(text.find("skeleton_animation"), std::string::npos);
+    // The same order through XPath: the n-th attribute of each kind's node.
+    const std::string file = Path("Generic/Resources/MetaAnimation/hero.fight.anim");
+    const std::pair<const char*, const char*> xpaths[] = {
+        {"name(/animation/keyframe[@type='attach_mesh']/@*[7])", "mesh_name"},
+        {"name(/animation/keyframe[@type='emit_light']/@*[10])", "far"},
+        {"name(/animation/keyframe[@type='play_sound']/@*[16])", "distance_max"},
+        {"name(/animation/keyframe[@type='start_effect']/@*[8])", "intensity"},
+        {"name(/animation/keyframe[6]/@*[1])", "type"},
+        {"count(/animation/keyframe[@type='play_sound']/@*)", "16"},
+    };
+    for (const auto& x : xpaths)
+    {
+        const ta_test_support::SToolRun run = ta_test_support::RunProgram("/usr/bin/xmllint", {"--xpath", x.first, file});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find_last_not_of('\n') + 1), x.second) << x.first;
+    }
 
     Compile("Generic/Resources/MetaAnimation/hero.fight.anim", "Compiled/Resources/MetaAnimation/hero.fight.anim");
     manager->Initialize(Folder("Compiled/Resources/MetaAnimation"), "");
