@@ -13,6 +13,7 @@
 
 class CTaAnimNode;
 class CTaAnimSkeleton;
+class CTaMetaAnimationEventHandler;
 class CTaObject;
 class CTaPropertyAnimation;
 
@@ -53,6 +54,9 @@ public:
     // The object that receives the animations' events (the owner by default).
     CTaObject* GetEventTarget() const { return m_pEventTarget ? m_pEventTarget : m_pOwner; }
     void SetEventTarget(CTaObject* target) { m_pEventTarget = target; }
+    // Game code's receiver of the trigger-event key frames; null when none.
+    CTaMetaAnimationEventHandler* GetEventHandler() const { return m_pEventHandler; }
+    void SetEventHandler(CTaMetaAnimationEventHandler* handler) { m_pEventHandler = handler; }
 
 private:
     CTaObject* m_pOwner = nullptr;
@@ -61,4 +65,5 @@ private:
     CTaAnimNode* m_pGraphInstance = nullptr;
     CTaArray<CTaAnimNode*> m_nodes;
     CTaObject* m_pEventTarget = nullptr;
+    CTaMetaAnimationEventHandler* m_pEventHandler = nullptr;
 };

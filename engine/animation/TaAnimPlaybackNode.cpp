@@ -2,10 +2,13 @@
 // pausing, stopping, copies and the node's stored values.
 #include "animation/TaAnimPlaybackNode.h"
 
+
 #include "animation/TaAnimComponent.h"
 #include "animation/TaAnimInternal.h"
 #include "animation/TaAnimLayout.h"
 #include "animation/TaAnimTrackPlayback.h"
+#include "animation/TaMetaAnimation.h"
+#include "animation/TaMetaAnimationPlayer.h"
 #include "animation/TaPropertyAnimation.h"
 #include "core/TaReflectionInformation.h"
 #include "files/TaReflectedValues.h"
@@ -76,6 +79,7 @@ CTaAnimPlaybackNode::CTaAnimPlaybackNode(const CTaIdentifier& identifier, const 
 CTaAnimPlaybackNode::~CTaAnimPlaybackNode()
 {
     UnmapTracks();
+    RemoveEventTrackPlayer();
 }
 
 CTaAnimNode* CTaAnimPlaybackNode::StaticCreateInstance(const CTaIdentifier& identifier)
@@ -165,6 +169,7 @@ void CTaAnimPlaybackNode::Reset()
     SetPaused(false);
     m_lastTrackTime = -1.0f;
     m_lastEventTime = 0.0f;
+    RemoveEventTrackPlayer();
     UnmapTracks();
     m_bPlaying = false;
 }
@@ -190,6 +195,7 @@ bool CTaAnimPlaybackNode::Playback(const CTaPropertyAnimation* animation, float 
         m_time.SetTime(m_time.GetCycleTime());
     m_speed = speed;
     m_wrapMode = wrapMode;
+    AddEventTrackPlayer();
     m_bPlaying = true;
     SetBlendMode(animation->IsAdditive() ? e_blend_mode_additive : e_blend_mode_blend);
     return true;
@@ -201,16 +207,69 @@ void CTaAnimPlaybackNode::OnUpdate(float delta)
         return;
     if (!m_bPaused)
         m_time.AddTime(m_speed * delta);
-    // Events follow the cumulative time; the event track is not played here.
+    // Events follow the cumulative time, before the tracks are sampled.
     const float cumulative = m_time.GetCumulativeTime();
     if (cumulative != m_lastEventTime)
+    {
+        OnUpdateEvents(cumulative - m_lastEventTime);
         m_lastEventTime = cumulative;
+    }
     const float trackTime = GetTime();
     if (trackTime != m_lastTrackTime)
     {
         OnUpdateAnimation(trackTime);
         m_lastTrackTime = trackTime;
     }
+}
+
+void CTaAnimPlaybackNode::OnUpdateEvents(float d)
+{
+    // Events never run backwards.
+    if (!m_pEventPlayer || !(d > 0.0f))
+        return;
+    const float cycle = m_time.GetCycle();
+    const bool loop = m_wrapMode == EWrapModeEnum::e_wrap_mode_loop;
+    // Before the first sampling the interval starts at the beginning.
+    const float from = m_lastTrackTime < 0.0f ? 0.0f : m_lastTrackTime;
+    // Whole cycles one by one, only when a cycle has a length.
+    if (loop && cycle > 0.0f && !CTaAnimConfig::Instance.GetSkipLags())
+    {
+        while (d > cycle)
+        {
+            m_pEventPlayer->ProcessKeyFrames(from, from + cycle, cycle, loop);
+            d -= cycle;
+        }
+    }
+    m_pEventPlayer->ProcessKeyFrames(from, from + d, cycle, loop);
+}
+
+void CTaAnimPlaybackNode::AddEventTrackPlayer()
+{
+    RemoveEventTrackPlayer();
+    CTaMetaAnimation* track = m_pAnimation ? m_pAnimation->GetEventTrack() : nullptr;
+    const CTaAnimComponent* component = GetComponent();
+    if (!track || track->GetKeyFrameCount() == 0 || !component || !component->GetEventTarget())
+        return;
+    m_pEventPlayer = new CTaMetaAnimationPlayer();
+    m_pEventPlayer->SetMetaAnimation(component->GetEventTarget(), track, component->GetEventHandler());
+}
+
+void CTaAnimPlaybackNode::RemoveEventTrackPlayer()
+{
+    delete m_pEventPlayer;
+    m_pEventPlayer = nullptr;
+}
+
+bool CTaAnimPlaybackNode::SetParent(CTaAnimNode* parent)
+{
+    if (!CTaAnimNode::SetParent(parent))
+        return false;
+    // The component may have changed with the parent.
+    if (parent)
+        AddEventTrackPlayer();
+    else
+        RemoveEventTrackPlayer();
+    return true;
 }
 
 float CTaAnimPlaybackNode::GetTime() const

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class CTaAnimTrackPlayback;
+class CTaMetaAnimationPlayer;
 class CTaPropertyAnimation;
 
 class CTaAnimPlaybackNode : public CTaAnimNode
@@ -58,6 +59,7 @@ public:
     // A playing node maps its tracks again when it joins a component with a
     // skeleton, so that its targets find their bones by identifier.
     void OnComponentSet() override;
+    bool SetParent(CTaAnimNode* parent) override;
     // Also the animation, speed, wrap mode, cycle and delete-when-stopped flag.
     void Copy(const CTaAnimNode* node) override;
 
@@ -91,6 +93,17 @@ protected:
     void UnmapTracks();
     void Reset();
     void OnUpdateAnimation(float trackTime);
+    // Plays the event track over the next d seconds of cumulative time.
+    void OnUpdateEvents(float d);
+    // A player of the animation's event track on the component's event
+    // target, when there are key frames, a component and a target.
+    void AddEventTrackPlayer();
+    void RemoveEventTrackPlayer();
+
+public:
+    CTaMetaAnimationPlayer* GetEventPlayer() const { return m_pEventPlayer; }
+
+private:
 
 private:
     friend class CTaAnimNode;
@@ -113,4 +126,5 @@ private:
     CTaArray<CTaAnimTrackPlayback*> m_trackPlaybacks;
     // The masks the tracks were mapped with, for a mapping again.
     CTaArray<uint64_t> m_masks;
+    CTaMetaAnimationPlayer* m_pEventPlayer = nullptr; // owned
 };

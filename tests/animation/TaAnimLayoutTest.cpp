@@ -19,7 +19,7 @@
 #include "support/TaLogCatcher.h"
 #include "support/TaResourceStartupSupport.h"
 #include "support/TaTestSupport.h"
-#include "TaTemplates/TaScriptTreeConverter.h"
+#include "TaAnimFilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +65,10 @@ float DurationOf(const CTaAnimTransitions& table, uint64_t from, uint64_t to)
     return datas ? datas->GetDuration() : -1.0f;
 }
 
-class TaAnimLayoutTest : public ta_test_support::TempFolderTest
+class TaAnimLayoutTest : public ta_anim_files_test::AnimFilesTest
 {
 protected:
-    TaAnimLayoutTest() : TempFolderTest("ta_anim_layout_") {}
+    TaAnimLayoutTest() : AnimFilesTest("ta_anim_layout_") {}
 
     void SetUp() override
     {
@@ -89,26 +89,6 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // A folder of the test tree in the engine's spelling, ending with '\'.
-    TTaString<char> Folder(const std::string& relative) const
-    {
-        return TTaString<char>((ta_test_support::EngineSpelling((m_root / relative).string()) + "\\").c_str());
-    }
-    TTaString<char> File(const std::string& relative) const
-    {
-        return TTaString<char>(ta_test_support::EngineSpelling(Path(relative)).c_str());
-    }
-    // The asset compiler's step: XML to little-endian SML.
-    void Compile(const std::string& source, const std::string& compiled) const
-    {
-        const std::string from = Path(source);
-        const std::string to = Path(compiled);
-        const char* const arguments[] = {from.c_str(), to.c_str(), "LE"};
-        ::testing::internal::CaptureStdout();
-        const int32_t code = CTaScriptTreeConverter::Run(3, arguments);
-        const std::string output = ::testing::internal::GetCapturedStdout();
-        ASSERT_EQ(code, CTaScriptTreeConverter::e_exit_success) << output;
-    }
     // A binary .anm of that name and duration in the compiled animations.
     void WriteAnimation(const char* name, float duration) const
     {
