@@ -10,23 +10,9 @@ using namespace ta_gui_test;
 namespace ta_gui_manager_test
 {
 
-class GUIManager : public ::testing::Test
+class GUIManager : public GUIManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        CTaDisplayWindow::GetInstance()->SetWidth(1280);
-        CTaDisplayWindow::GetInstance()->SetHeight(720);
-        CTaGUIControl::SetCursorReader(&ReadClientCursor);
-        m_manager.Initialize();
-    }
-    void TearDown() override
-    {
-        m_manager.Release();
-        CTaGUIControl::SetCursorReader(nullptr);
-        CTaDisplayWindow::DeleteInstance();
-    }
-    CTaGUIControl* Root() const { return m_manager.GetRoot(); }
     CNotingControl* Add(const char* name, float x, float y, float w, float h, CTaGUIControl* parent = nullptr)
     {
         return new CNotingControl(name, x, y, w, h, parent ? parent : Root(), &m_manager);
@@ -38,7 +24,6 @@ protected:
         return NameOf(m_manager.GetOverControl());
     }
 
-    CNotingManager m_manager;
 };
 
 // The later sibling wins, a transparent control is passed over, a control

@@ -10,25 +10,8 @@ using namespace ta_gui_test;
 namespace ta_gui_control_test
 {
 
-class GUIControl : public ::testing::Test
+class GUIControl : public GUIManagerFixture
 {
-protected:
-    void SetUp() override
-    {
-        CTaDisplayWindow::GetInstance()->SetWidth(1280);
-        CTaDisplayWindow::GetInstance()->SetHeight(720);
-        CTaGUIControl::SetCursorReader(&ReadClientCursor);
-        m_manager.Initialize();
-    }
-    void TearDown() override
-    {
-        m_manager.Release();
-        CTaGUIControl::SetCursorReader(nullptr);
-        CTaDisplayWindow::DeleteInstance();
-    }
-    CTaGUIControl* Root() const { return m_manager.GetRoot(); }
-
-    CNotingManager m_manager;
 };
 
 // Nearest pixel, halves up, negative positions included.

@@ -104,6 +104,29 @@ private:
     std::vector<std::string>* m_pLog;
 };
 
+// A 1280 × 720 window, the cursor read from the test's placed position and
+// a started manager that notes its hooks.
+class GUIManagerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CTaDisplayWindow::GetInstance()->SetWidth(1280);
+        CTaDisplayWindow::GetInstance()->SetHeight(720);
+        CTaGUIControl::SetCursorReader(&ReadClientCursor);
+        m_manager.Initialize();
+    }
+    void TearDown() override
+    {
+        m_manager.Release();
+        CTaGUIControl::SetCursorReader(nullptr);
+        CTaDisplayWindow::DeleteInstance();
+    }
+    CTaGUIControl* Root() const { return m_manager.GetRoot(); }
+
+    CNotingManager m_manager;
+};
+
 // One look of the sample library: name, size, colour (ARGB).
 struct SLook
 {
