@@ -1,8 +1,12 @@
 // Key-frame instances on objects: the light of an emit-light key frame, the
-// entity of an attach-mesh key frame, and the sound's chance and factors.
+// entity of an attach-mesh key frame (without a mesh and with a real one on
+// a 3D entity), and the sound's chance and factors.
 #include "animation/TaMetaAnimation.h"
 #include "animation/TaMetaAnimationPlayer.h"
+#include "objects/TaEntity3.h"
+#include "objects/TaMeshTestSupport.h"
 #include "objects/TaObjectsTestSupport.h"
+#include "scene/TaAttachManager.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,82 @@ TEST_F(MetaInstanceTest, AttachMeshWithoutMeshOrLayerObjectDoesNothing)
     EXPECT_EQ(onSphere->GetMovable(), m_object);
     EXPECT_EQ(onSphere->GetEntity(), nullptr);
     EXPECT_EQ(onNothing->GetMovable(), nullptr);
+}
+
+// 3D entities over meshes registered on the recording back-end.
+class MetaMeshInstanceTest : public ta_mesh_test::MeshFiles
+{
+protected:
+    void SetUp() override
+    {
+        MeshFiles::SetUp();
+        if (HasFatalFailure())
+            return;
+        ta_objects_test::StartObjectManagers();
+        StartRecordingEffect();
+    }
+    void TearDown() override
+    {
+        ta_objects_test::StopObjectManagers();
+        CTaLayerManager::GetInstance()->Release();
+        CTaShaderManager::DeleteInstance();
+        MeshFiles::TearDown();
+    }
+    static const CTaIdentifier& Global() { return TAID::GetSingleton()->global; }
+    static CTaLayer* DefaultLayer() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
+    static int EntityCount()
+    {
+        const CTaObjectPool* pool = CTaEntity3Manager::GetInstance()->FindPool(Global());
+        return pool ? pool->GetObjects().GetCount() : 0;
+    }
+};
+
+TEST_F(MetaMeshInstanceTest, AttachMeshMakesAHiddenEntityShownAndPinnedWhileRunning)
+{
+    CTaMesh* heroMesh = RegisterMesh("hero", {CTaVector3(0, 0, 0)}, 2);
+    CTaMesh* swordMesh = RegisterMesh("sword", {CTaVector3(0, 1, 0)}, 0);
+    ASSERT_NE(heroMesh, nullptr);
+    ASSERT_NE(swordMesh, nullptr);
+    CTaEntity3* hero = CTaEntity3Manager::GetInstance()->CreateEntity3(
+        Global(), CTaIdentifier("hero"), DefaultLayer(), true, CTaVector3(1, 2, 3), CTaEulerAngles(0, 0, 0),
+        CTaVector3(1, 1, 1), heroMesh);
+    ASSERT_NE(hero, nullptr);
+    CTaMetaAnimationKeyFrameAttachMesh key(0.0f);
+    key.SetMesh(swordMesh);
+    key.SetBoneIndex(1);
+    key.SetPositionOffset(CTaVector3(0.0f, 0.5f, 0.0f));
+
+    const int before = EntityCount();
+    std::unique_ptr<CTaMetaAnimationKeyFrameInstance> base(key.CreateKeyFrameInstance(hero, nullptr));
+    auto* instance = static_cast<CTaMetaAnimationKeyFrameAttachMeshInstance*>(base.get());
+    EXPECT_EQ(instance->GetEntity(), hero);
+    CTaEntity3* sword = instance->GetAttachedEntity();
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(EntityCount(), before + 1);
+    EXPECT_EQ(sword->GetMesh(), swordMesh);
+    EXPECT_EQ(sword->GetLayer(), hero->GetLayer());
+    EXPECT_FALSE(sword->IsShow()); // created hidden
+
+    const auto& pinned = CTaAttachManager::GetInstance()->GetEntityAttachments();
+    for (int round = 0; round < 2; ++round) // a second start after a stop pins it again
+    {
+        instance->Start(1.0f);
+        EXPECT_TRUE(sword->IsShow());
+        ASSERT_EQ(pinned.GetCount(), 1);
+        EXPECT_EQ(pinned[0].Entity, sword);
+        EXPECT_EQ(pinned[0].Point.GetEntity(), hero);
+        EXPECT_EQ(pinned[0].Point.GetBoneIndex(), 1);
+        EXPECT_EQ(pinned[0].Point.GetOffset().y, 0.5f);
+        instance->Stop();
+        EXPECT_FALSE(sword->IsShow());
+        EXPECT_EQ(pinned.GetCount(), 0);
+    }
+    // Released while running: unpinned and destroyed.
+    instance->Start(1.0f);
+    instance->Release();
+    EXPECT_EQ(instance->GetAttachedEntity(), nullptr);
+    EXPECT_EQ(pinned.GetCount(), 0);
+    EXPECT_EQ(EntityCount(), before);
 }
 
 TEST(MetaSoundInstance, PlayChanceAndFactors)
