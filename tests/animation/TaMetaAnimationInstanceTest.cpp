@@ -1,16 +1,23 @@
 // Key-frame instances on objects: the light of an emit-light key frame, the
 // entity of an attach-mesh key frame (without a mesh and with a real one on
-// a 3D entity), and the sound's chance and factors.
+// a 3D entity), and the sound's chance, factors and plays on the sound
+// manager (over a capturing audio device).
 #include "animation/TaMetaAnimation.h"
 #include "animation/TaMetaAnimationPlayer.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaMeshTestSupport.h"
 #include "objects/TaObjectsTestSupport.h"
+#include "files/TaResourceManagerManager.h"
+#include "files/TaResourcePreloadManager.h"
+#include "interaction/TaSoundDriver.h"
+#include "interaction/TaSoundManager.h"
+#include "platform/audio/TaAudioDeviceCapture.h"
 #include "scene/TaAttachManager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace ta_meta_animation_instance_test
 {
@@ -183,6 +190,110 @@ TEST(MetaSoundInstance, PlayChanceAndFactors)
         EXPECT_GE(f, 0.8f - 1e-6f);
         EXPECT_LE(f, 1.2f + 1e-6f);
     }
+}
+
+// The sound manager on a capturing device, with sounds made in memory.
+class MetaSoundPlayTest : public ObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        CTaResourceManagerManager::DeleteInstance();
+        CTaResourcePreloadManager::GetProcessInstance()->Release();
+        CTaResourceManagerManager::GetInstance()->Initialize();
+        CTaSoundDriver::GetInstance()->SetDevice(std::unique_ptr<CTaAudioDevice>(new CTaAudioDeviceCapture(48000, 2)));
+        ASSERT_TRUE(CTaSoundDriver::GetInstance()->Initialize(64, 3));
+        CTaSoundDriver::GetInstance()->InitializeAudio3D();
+        m_object = Spheres()->CreateDummySphere(Global(), CTaIdentifier("speaker"), DefaultLayer(), true,
+                                                CTaVector3(1.0f, 2.0f, 3.0f), CTaEulerAngles(0, 0, 0),
+                                                CTaVector3(1, 1, 1));
+        ASSERT_NE(m_object, nullptr);
+        Sound("step");
+        CTaMetaAnimationKeyFramePlaySoundInstance::GetRandom().Reseed(0);
+    }
+    void TearDown() override
+    {
+        Sounds()->Release();
+        CTaSoundManager::DeleteInstance();
+        CTaSoundDriver::GetInstance()->Release();
+        CTaResourceManagerManager::GetInstance()->Shutdown();
+        CTaResourceManagerManager::DeleteInstance();
+        CTaResourcePreloadManager::GetProcessInstance()->Release();
+        ObjectsTest::TearDown();
+    }
+    static CTaSoundManager* Sounds() { return CTaSoundManager::GetInstance(); }
+    // A registered resource of 4,800 samples made from memory.
+    static CTaSoundResource* Sound(const char* name)
+    {
+        auto* resource = new CTaSoundResource(CTaIdentifier(name));
+        std::vector<int16_t> samples(4800, 1000);
+        EXPECT_TRUE(resource->LoadFromMemory(samples.data(), unsigned(samples.size() * 2), 1, 48000));
+        Sounds()->AddObject(resource, TTaString<char>(name));
+        return resource;
+    }
+    // The key frame: "step", always played, half volume, double pitch, no variation.
+    static void Configure(CTaMetaAnimationKeyFramePlaySound& key, bool loop)
+    {
+        key.SetSoundResourceIdentifier(CTaIdentifier("step"));
+        key.SetRandomPlay(100);
+        key.SetVolume(50);
+        key.SetVolumeVariation(0);
+        key.SetPitch(200);
+        key.SetPitchVariation(0);
+        key.SetDistanceMin(2.0f);
+        key.SetDistanceMax(50.0f);
+        key.SetLoop(loop);
+    }
+    CTaDummySphere* m_object = nullptr;
+};
+
+TEST_F(MetaSoundPlayTest, OneShotsStackAndLoopsPlayOnceUntilStopped)
+{
+    CTaMetaAnimationKeyFramePlaySound oneShotKey(0.0f), loopKey(0.0f);
+    Configure(oneShotKey, false);
+    Configure(loopKey, true);
+    std::unique_ptr<CTaMetaAnimationKeyFrameInstance> oneShotBase(oneShotKey.CreateKeyFrameInstance(m_object, nullptr));
+    std::unique_ptr<CTaMetaAnimationKeyFrameInstance> loopBase(loopKey.CreateKeyFrameInstance(m_object, nullptr));
+    auto* oneShot = static_cast<CTaMetaAnimationKeyFramePlaySoundInstance*>(oneShotBase.get());
+    auto* loop = static_cast<CTaMetaAnimationKeyFramePlaySoundInstance*>(loopBase.get());
+
+    oneShot->Start(1.0f);
+    ASSERT_TRUE(Sounds()->IsPlaying(oneShot->GetSoundHandle()));
+    const CTaSoundInstance& slot = Sounds()->GetSoundInstance(oneShot->GetSoundHandle().Index);
+    EXPECT_EQ(slot.Resource, Sounds()->FindExist(CTaIdentifier("step")));
+    EXPECT_FALSE(slot.Loop);
+    EXPECT_FLOAT_EQ(slot.Volume, 0.5f);
+    EXPECT_FLOAT_EQ(slot.Pitch, 2.0f);
+    EXPECT_TRUE(slot.Positioned);
+    EXPECT_EQ(slot.Emitter.Position, CTaVector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(slot.Emitter.MinDistance, 2.0f);
+    EXPECT_EQ(slot.Emitter.MaxDistance, 50.0f);
+    // A one-shot plays again on each start and is not cut by the stop.
+    const TaSoundInstanceHandle first = oneShot->GetSoundHandle();
+    oneShot->Start(1.0f);
+    EXPECT_EQ(Sounds()->GetActiveCount(), 2);
+    oneShot->Stop();
+    EXPECT_TRUE(Sounds()->IsPlaying(first));
+    EXPECT_TRUE(Sounds()->IsPlaying(oneShot->GetSoundHandle()));
+
+    // A loop is not started twice, and the stop ends it.
+    loop->Start(1.0f);
+    const TaSoundInstanceHandle looping = loop->GetSoundHandle();
+    ASSERT_TRUE(Sounds()->IsPlaying(looping));
+    EXPECT_TRUE(Sounds()->IsLooping(looping));
+    loop->Start(1.0f);
+    EXPECT_EQ(loop->GetSoundHandle().Index, looping.Index);
+    EXPECT_EQ(Sounds()->GetActiveCount(), 3);
+    loop->Stop();
+    EXPECT_FALSE(Sounds()->IsPlaying(looping));
+    EXPECT_EQ(Sounds()->GetActiveCount(), 2);
+    // Started again after the stop, then released while running: stopped.
+    loop->Start(1.0f);
+    EXPECT_TRUE(Sounds()->IsPlaying(loop->GetSoundHandle()));
+    const TaSoundInstanceHandle again = loop->GetSoundHandle();
+    loop->Release();
+    EXPECT_FALSE(Sounds()->IsPlaying(again));
 }
 
 } // namespace ta_meta_animation_instance_test
