@@ -1,7 +1,8 @@
 // Key-frame instances on objects: the light of an emit-light key frame, the
 // entity of an attach-mesh key frame (without a mesh and with a real one on
 // a 3D entity), and the sound's chance, factors and plays on the sound
-// manager (over a capturing audio device).
+// manager (over a capturing audio device), and the effects a start-effect
+// key frame starts and stops by handle.
 #include "animation/TaMetaAnimation.h"
 #include "animation/TaMetaAnimationPlayer.h"
 #include "objects/TaEntity3.h"
@@ -11,6 +12,7 @@
 #include "files/TaResourcePreloadManager.h"
 #include "interaction/TaSoundDriver.h"
 #include "interaction/TaSoundManager.h"
+#include "particles/TaSpecialEffectManager.h"
 #include "platform/audio/TaAudioDeviceCapture.h"
 #include "scene/TaAttachManager.h"
 
@@ -294,6 +296,41 @@ TEST_F(MetaSoundPlayTest, OneShotsStackAndLoopsPlayOnceUntilStopped)
     const TaSoundInstanceHandle again = loop->GetSoundHandle();
     loop->Release();
     EXPECT_FALSE(Sounds()->IsPlaying(again));
+}
+
+TEST(MetaStartEffectInstance, EffectsLastTheDurationOverTheMultiplierAndStopByHandle)
+{
+    CTaSpecialEffectManager::DeleteInstance();
+    CTaSpecialEffectManager* effects = CTaSpecialEffectManager::GetInstance();
+    CTaMetaAnimationKeyFrameStartEffect shakeKey(0.0f), blurKey(0.0f);
+    shakeKey.SetDuration(2.0f);
+    shakeKey.SetIntensity(0.7f);
+    blurKey.SetDuration(2.0f);
+    blurKey.SetIntensity(0.3f);
+    blurKey.SetEffectType(CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::radial_blur);
+    std::unique_ptr<CTaMetaAnimationKeyFrameInstance> shake(shakeKey.CreateKeyFrameInstance(nullptr, nullptr));
+    std::unique_ptr<CTaMetaAnimationKeyFrameInstance> older(shakeKey.CreateKeyFrameInstance(nullptr, nullptr));
+    std::unique_ptr<CTaMetaAnimationKeyFrameInstance> blur(blurKey.CreateKeyFrameInstance(nullptr, nullptr));
+
+    older->Start(1.0f);
+    shake->Start(2.0f); // overlapping shakes add up: 2 + 1 seconds; amplitude capped at 1
+    EXPECT_EQ(static_cast<CTaMetaAnimationKeyFrameStartEffectInstance*>(shake.get())->GetEffectHandle(), 2);
+    EXPECT_FLOAT_EQ(effects->GetCameraShakeRemainingTime(), 3.0f);
+    EXPECT_FLOAT_EQ(effects->GetCameraShakeAmplitude(), 1.0f);
+    older->Stop(); // not the latest handle: the shake runs on
+    EXPECT_TRUE(effects->IsCameraShakeActive());
+    shake->Stop();
+    EXPECT_FALSE(effects->IsCameraShakeActive());
+
+    blur->Start(0.5f);
+    EXPECT_TRUE(effects->IsRadialBlurActive());
+    EXPECT_FLOAT_EQ(effects->GetRadialBlurDuration(), 4.0f);
+    EXPECT_FLOAT_EQ(effects->GetRadialBlurStrength(), 0.3f);
+    EXPECT_FLOAT_EQ(effects->GetRadialBlurRadius(), 0.2f);
+    EXPECT_EQ(effects->GetRadialBlurCentre(), CTaVector3(0.5f, 0.5f, 0.0f)); // the middle of the screen
+    blur->Release(); // released while running: stopped
+    EXPECT_FALSE(effects->IsRadialBlurActive());
+    CTaSpecialEffectManager::DeleteInstance();
 }
 
 } // namespace ta_meta_animation_instance_test
