@@ -87,24 +87,9 @@ TEST_F(MetaInstanceTest, AttachMeshWithoutMeshOrLayerObjectDoesNothing)
 }
 
 // 3D entities over meshes registered on the recording back-end.
-class MetaMeshInstanceTest : public ta_mesh_test::MeshFiles
+class MetaMeshInstanceTest : public ta_mesh_test::EntityMeshFiles
 {
 protected:
-    void SetUp() override
-    {
-        MeshFiles::SetUp();
-        if (HasFatalFailure())
-            return;
-        ta_objects_test::StartObjectManagers();
-        StartRecordingEffect();
-    }
-    void TearDown() override
-    {
-        ta_objects_test::StopObjectManagers();
-        CTaLayerManager::GetInstance()->Release();
-        CTaShaderManager::DeleteInstance();
-        MeshFiles::TearDown();
-    }
     static const CTaIdentifier& Global() { return TAID::GetSingleton()->global; }
     static CTaLayer* DefaultLayer() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
     static int EntityCount()

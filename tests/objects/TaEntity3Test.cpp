@@ -48,16 +48,14 @@ using ta_objects_test::AttributeNames;
 using ta_objects_test::CNode;
 using ta_objects_test::NameOf;
 
-class Entity3Test : public ta_mesh_test::MeshFiles
+class Entity3Test : public ta_mesh_test::EntityMeshFiles
 {
 protected:
     void SetUp() override
     {
-        MeshFiles::SetUp();
+        EntityMeshFiles::SetUp();
         if (HasFatalFailure())
             return;
-        ta_objects_test::StartObjectManagers();
-        StartRecordingEffect();
         CTaCameraManager::GetInstance()->SetCurrentCamera(&m_camera);
         m_clock.Attach();
     }
@@ -65,12 +63,8 @@ protected:
     {
         ta_test_support::CManualClock::Detach();
         CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
-        ta_objects_test::StopObjectManagers();
-        // The frame-buffer texture goes before the device that made it.
-        CTaLayerManager::GetInstance()->Release();
-        CTaShaderManager::DeleteInstance();
+        EntityMeshFiles::TearDown();
         m_animations.clear();
-        MeshFiles::TearDown();
     }
 
     static const CTaIdentifier& Global() { return TAID::GetSingleton()->global; }

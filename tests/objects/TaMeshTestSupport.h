@@ -14,6 +14,7 @@
 #include "objects/TaMeshManager.h"
 #include "objects/TaSubMeshInstance.h"
 #include "objects/TaSubMeshManager.h"
+#include "objects/TaObjectsTestSupport.h"
 #include "objects/TaSubMeshTestSupport.h"
 #include "physics/TaPhysicsSpringSystem.h"
 #include "render/TaDisplayDriverTestSupport.h"
@@ -195,6 +196,29 @@ protected:
 
     fs::path m_folder;
     std::vector<std::unique_ptr<CTaScriptTree>> m_trees;
+};
+
+// Mesh files with the object managers started and "rec.fx" loaded: the
+// fixture of the tests that place 3D entities over registered meshes.
+class EntityMeshFiles : public MeshFiles
+{
+protected:
+    void SetUp() override
+    {
+        MeshFiles::SetUp();
+        if (HasFatalFailure())
+            return;
+        ta_objects_test::StartObjectManagers();
+        StartRecordingEffect();
+    }
+    void TearDown() override
+    {
+        ta_objects_test::StopObjectManagers();
+        // The frame-buffer texture goes before the device that made it.
+        CTaLayerManager::GetInstance()->Release();
+        CTaShaderManager::DeleteInstance();
+        MeshFiles::TearDown();
+    }
 };
 
 } // namespace ta_mesh_test
