@@ -78,7 +78,7 @@ TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameAttachMesh, CTaMetaAnimationKeyFra
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameEmitLight, CTaMetaAnimationKeyFrameEmitLightInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlayParticleSystem, CTaMetaAnimationKeyFrameInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlaySound, CTaMetaAnimationKeyFramePlaySoundInstance)
-TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameStartEffect, CTaMetaAnimationKeyFrameInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameStartEffect, CTaMetaAnimationKeyFrameStartEffectInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameTriggerEvent, CTaMetaAnimationKeyFrameTriggerEventInstance)
 #undef TA_KEY_FRAME_INSTANCE
 
@@ -253,6 +253,17 @@ int32_t CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::
             return i;
     }
     return -1;
+}
+
+const STaEnum::SEntry& CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::GetMaps()
+{
+    static const STaEnum::SEntry s_maps = [] {
+        STaEnum::SEntry maps;
+        for (int32_t i = 0; i < 2; ++i)
+            maps.AddPair(i, kEffectNames[i]);
+        return maps;
+    }();
+    return s_maps;
 }
 
 const char* CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::DebugString(int32_t value)
@@ -551,4 +562,113 @@ void TaInstallMetaAnimationResourceKind()
 {
     TaSetResourceKindHooks(e_resource_kind_meta_animations, &TaStartupInitializeMetaAnimations,
                            &TaStartupReleaseMetaAnimations);
+}
+
+// ---- editor reflection ------------------------------------------------------------
+
+namespace
+{
+
+using CTaInfo = CTaReflectionInformation;
+
+// A reflected value written through the key frame's setter, so the editor
+// keeps its clamps and couplings (the value is read at the member).
+template <class Key, class Value, void (Key::*Set)(Value)>
+void ReflectSet(void* object, const void* value)
+{
+    (static_cast<Key*>(object)->*Set)(*static_cast<const Value*>(value));
+}
+
+CTaInfo Title(const char* name)
+{
+    return CTaInfo(CTaIdentifier(name), CTaInfo::e_title, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+CTaInfo Member(const char* name, CTaInfo::EType type, int32_t offset, CTaInfo::SetterFunction setter = nullptr)
+{
+    return CTaInfo(CTaIdentifier(name), type, offset, nullptr, nullptr, nullptr, setter, nullptr);
+}
+
+} // namespace
+
+const CTaArray<CTaReflectionInformation>& CTaMetaAnimationKeyFrame::GetReflectionInformationArray() const
+{
+    static const CTaArray<CTaInfo> s_records = [] {
+        using K = CTaMetaAnimationKeyFrame;
+        CTaArray<CTaInfo> records;
+        records.Add(Member("StartTime", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_startTime)));
+        records.Add(Member("Duration", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_duration)));
+        records.Add(Member("Continuous", CTaInfo::e_bool, TA_REFLECTION_OFFSET(K, m_continuous)));
+        records.Add(Member("Offset", CTaInfo::e_vector3, TA_REFLECTION_OFFSET(K, m_positionOffset)));
+        records.Add(Member("Bone", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_attachedBone)));
+        return records;
+    }();
+    return s_records;
+}
+
+const CTaArray<CTaReflectionInformation>& CTaMetaAnimationKeyFrameEmitLight::GetReflectionInformationArray() const
+{
+    static const CTaArray<CTaInfo> s_records = [this] {
+        using K = CTaMetaAnimationKeyFrameEmitLight;
+        CTaArray<CTaInfo> records = CTaMetaAnimationKeyFrame::GetReflectionInformationArray();
+        records.Add(Member("Color", CTaInfo::e_color, TA_REFLECTION_OFFSET(K, m_color)));
+        records.Add(Member("Multiplier", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_multiplier)));
+        records.Add(Title("Attenuation"));
+        records.Add(Member("Near", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_near)));
+        records.Add(Member("Far", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_far)));
+        return records;
+    }();
+    return s_records;
+}
+
+const CTaArray<CTaReflectionInformation>& CTaMetaAnimationKeyFramePlaySound::GetReflectionInformationArray() const
+{
+    static const CTaArray<CTaInfo> s_records = [this] {
+        using K = CTaMetaAnimationKeyFramePlaySound;
+        CTaArray<CTaInfo> records = CTaMetaAnimationKeyFrame::GetReflectionInformationArray();
+        records.Add(Member("Loop", CTaInfo::e_bool, TA_REFLECTION_OFFSET(K, m_loop)));
+        records.Add(Member("Sound Count", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_randomCount),
+                           &ReflectSet<K, int32_t, &K::SetRandomCount>));
+        records.Add(Member("Play Chance", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_randomPlay),
+                           &ReflectSet<K, int32_t, &K::SetRandomPlay>));
+        records.Add(Title("Volume"));
+        records.Add(Member("Base", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_volume), &ReflectSet<K, int32_t, &K::SetVolume>));
+        records.Add(Member("Variation", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_volumeVariation),
+                           &ReflectSet<K, int32_t, &K::SetVolumeVariation>));
+        records.Add(Title("Pitch"));
+        records.Add(Member("Base", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_pitch), &ReflectSet<K, int32_t, &K::SetPitch>));
+        records.Add(Member("Variation", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_pitchVariation),
+                           &ReflectSet<K, int32_t, &K::SetPitchVariation>));
+        records.Add(Title("Distance"));
+        records.Add(Member("Min", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_distanceMin),
+                           &ReflectSet<K, float, &K::SetDistanceMin>));
+        records.Add(Member("Max", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_distanceMax),
+                           &ReflectSet<K, float, &K::SetDistanceMax>));
+        return records;
+    }();
+    return s_records;
+}
+
+const CTaArray<CTaReflectionInformation>& CTaMetaAnimationKeyFrameStartEffect::GetReflectionInformationArray() const
+{
+    static const CTaArray<CTaInfo> s_records = [this] {
+        using K = CTaMetaAnimationKeyFrameStartEffect;
+        CTaArray<CTaInfo> records = CTaMetaAnimationKeyFrame::GetReflectionInformationArray();
+        records.Add(CTaInfo(CTaIdentifier("Effect"), TA_REFLECTION_OFFSET(K, m_effectType), nullptr, nullptr, nullptr,
+                            &EMetaAnimationKeyFrameStartEffect::GetMaps(), nullptr, nullptr));
+        records.Add(Member("Intensity", CTaInfo::e_float, TA_REFLECTION_OFFSET(K, m_intensity)));
+        return records;
+    }();
+    return s_records;
+}
+
+const CTaArray<CTaReflectionInformation>& CTaMetaAnimationKeyFrameTriggerEvent::GetReflectionInformationArray() const
+{
+    static const CTaArray<CTaInfo> s_records = [this] {
+        using K = CTaMetaAnimationKeyFrameTriggerEvent;
+        CTaArray<CTaInfo> records = CTaMetaAnimationKeyFrame::GetReflectionInformationArray();
+        records.Add(Member("Event Id", CTaInfo::e_int, TA_REFLECTION_OFFSET(K, m_eventId)));
+        return records;
+    }();
+    return s_records;
 }

@@ -7,6 +7,9 @@
 #include "core/TaArray.h"
 #include "math/TaColor.h"
 #include "core/TaIdentifier.h"
+#include "core/TaReflectionInformation.h"
+#include "core/TaRtti.h"
+#include "core/TaRttiRecords.h"
 #include "core/TaSingleton.h"
 #include "core/TaString.h"
 #include "files/TaResource.h"
@@ -41,11 +44,21 @@ public:
     // A new running instance of the kind (not yet created on an object).
     virtual CTaMetaAnimationKeyFrameInstance* CreateInstance() const = 0;
     virtual CTaIdentifier GetTypeIdentifier() const = 0;
+    // A copy of GetReflectionInformationArray.
+    virtual CTaArray<CTaReflectionInformation> GetVirtualReflectionInformationArray() const
+    {
+        return GetReflectionInformationArray();
+    }
     // Reads the base attributes ("start_time", "duration", "continuous",
     // "position_offset", "attached_bone"); absent ones take 0 / false / zero.
     virtual bool LoadFromStream(const CTaScriptTreeNode* node);
     // Writes "type" and the base attributes in that order.
     virtual bool SaveToStream(CTaScriptTreeNode* node) const;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFrame;
+    virtual const CTaRTTI& GetRtti() const { return TYPE; }
+    // The editor's property sheet: "StartTime", "Duration", "Continuous",
+    // "Offset", "Bone"; each kind's array adds its own after these.
+    virtual const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const;
 
     static int32_t GetMemoryUsage() { return 32; }
     // CreateInstance, then the instance's Create on the object with the handler and this key frame.
@@ -82,6 +95,8 @@ public:
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(0.5f, 1.0f, 1.0f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFrameAttachMesh;
+    const CTaRTTI& GetRtti() const override { return TYPE; }
 
     CTaMesh* GetMesh() const { return m_pMesh; }
     void SetMesh(CTaMesh* mesh) { m_pMesh = mesh; }
@@ -104,6 +119,9 @@ public:
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(1.0f, 1.0f, 0.5f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFrameEmitLight;
+    const CTaRTTI& GetRtti() const override { return TYPE; }
+    const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;
 
     const CTaRGBA<float>& GetColor() const { return m_color; }
     void SetColor(const CTaRGBA<float>& c) { m_color = c; }
@@ -136,6 +154,8 @@ public:
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(0.5f, 0.5f, 1.0f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFramePlayParticleSystem;
+    const CTaRTTI& GetRtti() const override { return TYPE; }
 
     CTaParticleSystem* GetParticleSystem() const { return m_pParticleSystem; }
     void SetParticleSystem(CTaParticleSystem* system) { m_pParticleSystem = system; }
@@ -158,6 +178,9 @@ public:
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(1.0f, 0.5f, 0.5f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFramePlaySound;
+    const CTaRTTI& GetRtti() const override { return TYPE; }
+    const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;
 
     const CTaIdentifier& GetSoundResourceIdentifier() const { return m_soundResource; }
     // Refills the sounds; the random count becomes the number found.
@@ -212,6 +235,7 @@ public:
             radial_blur = 1
         };
         // The value of a name, or -1.
+        static const STaEnum::SEntry& GetMaps();
         static int32_t GetAsValue(const char* text);
         // The name of a value, or null.
         static const char* DebugString(int32_t value);
@@ -225,6 +249,9 @@ public:
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(1.0f, 0.5f, 1.0f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFrameStartEffect;
+    const CTaRTTI& GetRtti() const override { return TYPE; }
+    const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;
 
     int32_t GetEffectType() const { return m_effectType; }
     void SetEffectType(int32_t type) { m_effectType = type; }
@@ -248,6 +275,9 @@ public:
     CTaRGB<float> GetTimelineKeyColor() const override { return CTaRGB<float>(0.5f, 1.0f, 0.5f); }
     bool LoadFromStream(const CTaScriptTreeNode* node) override;
     bool SaveToStream(CTaScriptTreeNode* node) const override;
+    static constexpr const CTaRTTI& TYPE = TaRttiRecords::CTaMetaAnimationKeyFrameTriggerEvent;
+    const CTaRTTI& GetRtti() const override { return TYPE; }
+    const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;
 
     int32_t GetEventId() const { return m_eventId; }
     void SetEventId(int32_t id) { m_eventId = id; }

@@ -4,6 +4,7 @@
 #include "interaction/TaSoundManager.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaLight.h"
+#include "particles/TaSpecialEffectManager.h"
 #include "scene/TaAttachManager.h"
 #include "scene/TaLayerObject.h"
 #include "scene/TaMovable.h"
@@ -213,6 +214,45 @@ void CTaMetaAnimationKeyFramePlaySoundInstance::StartPlaySound(bool loop)
     sounds->SetInfo3D(m_handle, TaTransformPositionOf(movable),
                       movable ? movable->GetDirection() : CTaVector3(1.0f, 0.0f, 0.0f), key->GetDistanceMin(),
                       key->GetDistanceMax());
+}
+
+// ---- start effect -----------------------------------------------------------------
+
+void CTaMetaAnimationKeyFrameStartEffectInstance::Start(float timeMultiplier)
+{
+    const auto* key = static_cast<const CTaMetaAnimationKeyFrameStartEffect*>(GetKeyFrame());
+    const float duration = key->GetDuration() / timeMultiplier;
+    CTaSpecialEffectManager* effects = CTaSpecialEffectManager::GetInstance();
+    switch (key->GetEffectType())
+    {
+    case CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::shake_camera:
+        m_effectHandle = effects->StartCameraShake(duration, key->GetIntensity());
+        break;
+    case CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::radial_blur:
+        m_effectHandle =
+            effects->StartRadialBlur(nullptr, CTaVector3(0.0f, 0.0f, 0.0f), 0.2f, duration, key->GetIntensity());
+        break;
+    default:
+        break;
+    }
+}
+
+void CTaMetaAnimationKeyFrameStartEffectInstance::Stop()
+{
+    const auto* key = static_cast<const CTaMetaAnimationKeyFrameStartEffect*>(GetKeyFrame());
+    if (!key || !CTaSpecialEffectManager::IsInstanced())
+        return;
+    CTaSpecialEffectManager* effects = CTaSpecialEffectManager::GetInstance();
+    if (key->GetEffectType() == CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::shake_camera)
+        effects->StopCameraShake(m_effectHandle);
+    else if (key->GetEffectType() == CTaMetaAnimationKeyFrameStartEffect::EMetaAnimationKeyFrameStartEffect::radial_blur)
+        effects->StopRadialBlur(m_effectHandle);
+}
+
+void CTaMetaAnimationKeyFrameStartEffectInstance::Release()
+{
+    Stop();
+    CTaMetaAnimationKeyFrameInstance::Release();
 }
 
 // ---- trigger event ----------------------------------------------------------------

@@ -117,6 +117,21 @@ private:
     TaSoundInstanceHandle m_handle;
 };
 
+// Starts a camera shake or a radial blur for the key frame's duration (over
+// the time multiplier) and stops it by its handle.
+class CTaMetaAnimationKeyFrameStartEffectInstance : public CTaMetaAnimationKeyFrameInstance
+{
+public:
+    // Stops the effect, then the base's release.
+    void Release() override;
+    void Start(float timeMultiplier) override;
+    void Stop() override;
+    int GetEffectHandle() const { return m_effectHandle; }
+
+private:
+    int m_effectHandle = 0;
+};
+
 // Sends EventBegin when started and one EventEnd when stopped.
 class CTaMetaAnimationKeyFrameTriggerEventInstance : public CTaMetaAnimationKeyFrameInstance
 {

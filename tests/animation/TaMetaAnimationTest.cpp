@@ -390,4 +390,82 @@ TEST_F(TaMetaAnimationTest, StartUpInitialisesTheManagerAndTheKinds)
     CTaGlobalSettings::GetInstance()->SetResourcePath(previous);
 }
 
+// The editor's property sheets: the base entries then each kind's, the type
+// records, the copy, and writes going through the clamping setters.
+TEST(MetaAnimationKeyFrameReflection, SheetsTypesAndWrites)
+{
+    const std::vector<std::string> base = {"StartTime", "Duration", "Continuous", "Offset", "Bone"};
+    struct SCase
+    {
+        CTaMetaAnimationKeyFrame* (*Create)(float);
+        const CTaRTTI* Type;
+        std::vector<std::string> Own;
+    };
+    const SCase cases[] = {
+        {&CTaMetaAnimationKeyFrameAttachMesh::Create, &CTaMetaAnimationKeyFrameAttachMesh::TYPE, {}},
+        {&CTaMetaAnimationKeyFrameEmitLight::Create, &CTaMetaAnimationKeyFrameEmitLight::TYPE,
+         {"Color", "Multiplier", "Attenuation", "Near", "Far"}},
+        {&CTaMetaAnimationKeyFramePlayParticleSystem::Create, &CTaMetaAnimationKeyFramePlayParticleSystem::TYPE, {}},
+        {&CTaMetaAnimationKeyFramePlaySound::Create, &CTaMetaAnimationKeyFramePlaySound::TYPE,
+         {"Loop", "Sound Count", "Play Chance", "Volume", "Base", "Variation", "Pitch", "Base", "Variation", "Distance",
+          "Min", "Max"}},
+        {&CTaMetaAnimationKeyFrameStartEffect::Create, &CTaMetaAnimationKeyFrameStartEffect::TYPE,
+         {"Effect", "Intensity"}},
+        {&CTaMetaAnimationKeyFrameTriggerEvent::Create, &CTaMetaAnimationKeyFrameTriggerEvent::TYPE, {"Event Id"}},
+    };
+    for (const SCase& c : cases)
+    {
+        std::unique_ptr<CTaMetaAnimationKeyFrame> key(c.Create(0.0f));
+        SCOPED_TRACE(c.Type->GetName());
+        EXPECT_TRUE(key->GetRtti().IsExactly(*c.Type));
+        EXPECT_TRUE(key->GetRtti().IsDerived(CTaMetaAnimationKeyFrame::TYPE));
+        EXPECT_FALSE(CTaMetaAnimationKeyFrame::TYPE.IsDerived(*c.Type));
+        std::vector<std::string> expected = base;
+        expected.insert(expected.end(), c.Own.begin(), c.Own.end());
+        const CTaArray<CTaReflectionInformation>& sheet = key->GetReflectionInformationArray();
+        ASSERT_EQ(sheet.GetCount(), int(expected.size()));
+        for (int i = 0; i < sheet.GetCount(); ++i)
+            EXPECT_EQ(sheet[i].GetIdentifier(), CTaIdentifier(expected[size_t(i)].c_str())) << i;
+        EXPECT_EQ(&key->GetReflectionInformationArray(), &sheet); // built once
+        const CTaArray<CTaReflectionInformation> copy = key->GetVirtualReflectionInformationArray();
+        ASSERT_EQ(copy.GetCount(), sheet.GetCount());
+        EXPECT_EQ(copy[copy.GetCount() - 1].GetIdentifier(), sheet[sheet.GetCount() - 1].GetIdentifier());
+
+        // The base's members are written in place.
+        sheet[0].SetValueFloat(key.get(), 2.5f);
+        sheet[2].SetValueBool(key.get(), true);
+        sheet[3].SetValueVector3(key.get(), CTaVector3(1.0f, 2.0f, 3.0f));
+        sheet[4].SetValueInt(key.get(), 7);
+        EXPECT_EQ(key->GetStartTime(), 2.5f);
+        EXPECT_TRUE(key->GetContinuous());
+        EXPECT_EQ(key->GetPositionOffset().z, 3.0f);
+        EXPECT_EQ(key->GetBoneIndex(), 7);
+    }
+
+    // Sound values keep their ranges and couplings when the editor writes them.
+    CTaMetaAnimationKeyFramePlaySound sound(0.0f);
+    const CTaArray<CTaReflectionInformation>& sheet = sound.GetReflectionInformationArray();
+    sheet[7].SetValueInt(&sound, 0);     // Play Chance
+    sheet[9].SetValueInt(&sound, 150);   // Volume Base
+    sheet[12].SetValueInt(&sound, 0);    // Pitch Base
+    sheet[13].SetValueInt(&sound, 250);  // Pitch Variation
+    sheet[16].SetValueFloat(&sound, 50.0f); // Max lowers Min (10000) to 49
+    EXPECT_EQ(sound.GetRandomPlay(), 1);
+    EXPECT_EQ(sound.GetVolume(), 100);
+    EXPECT_EQ(sound.GetPitch(), 1);
+    EXPECT_EQ(sound.GetPitchVariation(), 99);
+    EXPECT_EQ(sound.GetDistanceMax(), 50.0f);
+    EXPECT_EQ(sound.GetDistanceMin(), 49.0f);
+    EXPECT_EQ(sheet[8].GetType(), CTaReflectionInformation::e_title); // "Volume"
+
+    // The effect is an enumeration over the two effect names.
+    CTaMetaAnimationKeyFrameStartEffect effect(0.0f);
+    const CTaReflectionInformation& kind = effect.GetReflectionInformationArray()[5];
+    EXPECT_EQ(kind.GetType(), CTaReflectionInformation::e_enum);
+    ASSERT_NE(kind.GetEnumReflexionInformation(), nullptr);
+    EXPECT_STREQ(kind.GetEnumReflexionInformation()->FindName(1), "radial_blur");
+    kind.SetValueEnum(&effect, 1);
+    EXPECT_EQ(effect.GetEffectType(), 1);
+}
+
 } // namespace ta_meta_animation_test

@@ -48,33 +48,14 @@ using ta_objects_test::AttributeNames;
 using ta_objects_test::CNode;
 using ta_objects_test::NameOf;
 
-// Two passes in the plain technique, one in the silhouette one: the mesh
-// sets "Solid" on its materials.
-const char* const kEffect =
-    "<effect>\n"
-    "<parameter name='mWorldViewProjection' type='float4x4'/>\n"
-    "<parameter name='SelfIllumColor2' type='float4'/>\n"
-    "<parameter name='DiffuseMap' type='texture'/>\n"
-    "<parameter name='NormalMap' type='texture'/>\n"
-    "<attribute name='inPosition' usage='POSITION' type='float3'/>\n"
-    "<program name='P'><vertex><![CDATA[void main() { gl_Position = vec4(inPosition, 1.0) * mWorldViewProjection; "
-    "}]]></vertex><pixel><![CDATA[void main() { ta_Target0 = SelfIllumColor2; }]]></pixel></program>\n"
-    "<technique name='Solid'><pass program='P'/><pass program='P'/></technique>\n"
-    "<technique name='SolidSilhouette'><pass program='P'/></technique>\n"
-    "</effect>\n";
-
-class Entity3Test : public ta_mesh_test::MeshFiles
+class Entity3Test : public ta_mesh_test::EntityMeshFiles
 {
 protected:
     void SetUp() override
     {
-        MeshFiles::SetUp();
+        EntityMeshFiles::SetUp();
         if (HasFatalFailure())
             return;
-        ta_objects_test::StartObjectManagers();
-        fs::create_directories(m_folder / "shaders");
-        ta_test_support::WriteFileText(m_folder / "shaders" / "rec.fxb", kEffect);
-        CTaShaderManager::GetInstance()->Initialize((m_folder / "shaders").string().c_str(), "", false);
         CTaCameraManager::GetInstance()->SetCurrentCamera(&m_camera);
         m_clock.Attach();
     }
@@ -82,37 +63,14 @@ protected:
     {
         ta_test_support::CManualClock::Detach();
         CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
-        ta_objects_test::StopObjectManagers();
-        // The frame-buffer texture goes before the device that made it.
-        CTaLayerManager::GetInstance()->Release();
-        CTaShaderManager::DeleteInstance();
+        EntityMeshFiles::TearDown();
         m_animations.clear();
-        MeshFiles::TearDown();
     }
 
     static const CTaIdentifier& Global() { return TAID::GetSingleton()->global; }
     static CTaEntity3Manager* Manager() { return CTaEntity3Manager::GetInstance(); }
     static CTaLayer* DefaultLayer() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
 
-    // A mesh registered with the mesh manager under `name`, drawing one
-    // sub-mesh of those positions (skinned by `bones` bones when above 0)
-    // on the library's "skin" material, with the skeleton of `bones` bones
-    // and the extra descriptor text.
-    CTaMesh* RegisterMesh(const std::string& name, std::vector<CTaVector3> positions, int bones,
-                          const std::string& extra = "", const std::string& parameters = "")
-    {
-        AddLibrary(name, "<material name='skin' effect_file_name='rec.fx' current_technique='Solid'><parameter_list>" +
-                             parameters + "</parameter_list></material>");
-        AddSubMesh(name + "_000", positions, bones);
-        const fs::path path = m_folder / (name + ".mesh");
-        SaveSml(Mesh(name, ta_mesh_test::SubMeshNode(name + "_000", "skin") + ta_mesh_test::Bones(bones) + extra),
-                path);
-        CTaMeshManager* manager = CTaMeshManager::GetInstance();
-        EXPECT_TRUE(manager->AddObject(CTaMeshManager::CreateEmptyObject(path.string().c_str()), path.string().c_str()));
-        CTaMesh* mesh = manager->FindMesh(CTaIdentifier(name.c_str()));
-        EXPECT_NE(mesh, nullptr);
-        return mesh;
-    }
     // A still pose: bone i translated by translations[i] at every time.
     CTaSkeletonAnimation* Pose(const std::vector<CTaVector3>& translations)
     {

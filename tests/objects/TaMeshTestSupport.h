@@ -14,6 +14,7 @@
 #include "objects/TaMeshManager.h"
 #include "objects/TaSubMeshInstance.h"
 #include "objects/TaSubMeshManager.h"
+#include "objects/TaObjectsTestSupport.h"
 #include "objects/TaSubMeshTestSupport.h"
 #include "physics/TaPhysicsSpringSystem.h"
 #include "render/TaDisplayDriverTestSupport.h"
@@ -56,6 +57,22 @@ inline std::string SubMeshNode(const std::string& file, const std::string& mater
 {
     return "<sub_mesh file_name='Meshes\\" + file + ".submesh' material_name='" + material + "'/>";
 }
+
+// The effect "rec.fx" of the registered meshes' materials: two passes in
+// the plain technique, one in the silhouette one (the mesh sets "Solid" on
+// its materials).
+inline const char* const kRecordingEffect =
+    "<effect>\n"
+    "<parameter name='mWorldViewProjection' type='float4x4'/>\n"
+    "<parameter name='SelfIllumColor2' type='float4'/>\n"
+    "<parameter name='DiffuseMap' type='texture'/>\n"
+    "<parameter name='NormalMap' type='texture'/>\n"
+    "<attribute name='inPosition' usage='POSITION' type='float3'/>\n"
+    "<program name='P'><vertex><![CDATA[void main() { gl_Position = vec4(inPosition, 1.0) * mWorldViewProjection; "
+    "}]]></vertex><pixel><![CDATA[void main() { ta_Target0 = SelfIllumColor2; }]]></pixel></program>\n"
+    "<technique name='Solid'><pass program='P'/><pass program='P'/></technique>\n"
+    "<technique name='SolidSilhouette'><pass program='P'/></technique>\n"
+    "</effect>\n";
 
 class MeshFiles : public ta_render_test::DisplayDriverFixture
 {
@@ -148,10 +165,60 @@ protected:
         AddSubMesh("body", {CTaVector3(0, 0, 0)}, 20);
         AddSubMesh("head", {CTaVector3(0, 1, 0)}, 25);
     }
+    // The shader manager on a folder holding "rec.fx" (release it with
+    // CTaShaderManager::DeleteInstance before the driver goes).
+    void StartRecordingEffect()
+    {
+        fs::create_directories(m_folder / "shaders");
+        ta_test_support::WriteFileText(m_folder / "shaders" / "rec.fxb", kRecordingEffect);
+        CTaShaderManager::GetInstance()->Initialize((m_folder / "shaders").string().c_str(), "", false);
+    }
+    // A mesh registered with the mesh manager under `name`, drawing one
+    // sub-mesh of those positions (skinned by `bones` bones when above 0)
+    // on the library's "skin" material, with the skeleton of `bones` bones
+    // and the extra descriptor text.
+    CTaMesh* RegisterMesh(const std::string& name, std::vector<CTaVector3> positions, int bones,
+                          const std::string& extra = "", const std::string& parameters = "")
+    {
+        AddLibrary(name, "<material name='skin' effect_file_name='rec.fx' current_technique='Solid'><parameter_list>" +
+                             parameters + "</parameter_list></material>");
+        AddSubMesh(name + "_000", positions, bones);
+        const fs::path path = m_folder / (name + ".mesh");
+        SaveSml(Mesh(name, ta_mesh_test::SubMeshNode(name + "_000", "skin") + ta_mesh_test::Bones(bones) + extra),
+                path);
+        CTaMeshManager* manager = CTaMeshManager::GetInstance();
+        EXPECT_TRUE(manager->AddObject(CTaMeshManager::CreateEmptyObject(path.string().c_str()), path.string().c_str()));
+        CTaMesh* mesh = manager->FindMesh(CTaIdentifier(name.c_str()));
+        EXPECT_NE(mesh, nullptr);
+        return mesh;
+    }
     static std::vector<std::string> Warnings(const LogCatcher& log) { return log.Matching("[WARNING]"); }
 
     fs::path m_folder;
     std::vector<std::unique_ptr<CTaScriptTree>> m_trees;
+};
+
+// Mesh files with the object managers started and "rec.fx" loaded: the
+// fixture of the tests that place 3D entities over registered meshes.
+class EntityMeshFiles : public MeshFiles
+{
+protected:
+    void SetUp() override
+    {
+        MeshFiles::SetUp();
+        if (HasFatalFailure())
+            return;
+        ta_objects_test::StartObjectManagers();
+        StartRecordingEffect();
+    }
+    void TearDown() override
+    {
+        ta_objects_test::StopObjectManagers();
+        // The frame-buffer texture goes before the device that made it.
+        CTaLayerManager::GetInstance()->Release();
+        CTaShaderManager::DeleteInstance();
+        MeshFiles::TearDown();
+    }
 };
 
 } // namespace ta_mesh_test

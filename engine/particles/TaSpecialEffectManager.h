@@ -1,0 +1,63 @@
+// CTaSpecialEffectManager: the process-wide owner of the screen and camera
+// effects that game code and animations trigger.
+//
+// For now this header holds only what the meta-animation key frames need:
+// starting and stopping a camera shake and a radial blur through the handles
+// the manager returns (each kind counts its starts; the first handle is 1,
+// and only the latest handle of a kind stops it). The shake keeps its
+// remaining time and amplitudes; the blur keeps its centre, radius, duration
+// and strength. The camera motion, the pad rumble, the blur's drawing, the
+// fade and the ribbon trails are grown here, in place, with the manager's
+// own issue. Main thread only.
+#pragma once
+
+#include "core/TaSingleton.h"
+#include "math/TaVector3.h"
+
+class CTaCamera;
+
+class CTaSpecialEffectManager : public CTaSingleton<CTaSpecialEffectManager>
+{
+    friend class CTaSingleton<CTaSpecialEffectManager>;
+
+public:
+    CTaSpecialEffectManager(const CTaSpecialEffectManager&) = delete;
+    CTaSpecialEffectManager& operator=(const CTaSpecialEffectManager&) = delete;
+    virtual ~CTaSpecialEffectManager() = default;
+
+    // Overlapping shakes add up their times; each amplitude grows by the
+    // intensity, at most 1. Returns the new shake handle.
+    int StartCameraShake(float duration, float intensity);
+    // Stops the shake only for the latest shake handle.
+    void StopCameraShake(int handle);
+    // Starts the blur (duration in seconds); without a camera the centre's x
+    // and y are screen coordinates offset by 0.5. Returns the new blur handle.
+    int StartRadialBlur(CTaCamera* camera, const CTaVector3& centre, float radius, float duration, float strength);
+    // Stops the blur only for the latest blur handle.
+    void StopRadialBlur(int handle);
+
+    bool IsCameraShakeActive() const { return m_bShakeActive; }
+    float GetCameraShakeRemainingTime() const { return m_shakeRemaining; }
+    float GetCameraShakeAmplitude() const { return m_shakeHorizontal; }
+    bool IsRadialBlurActive() const { return m_bBlurActive; }
+    float GetRadialBlurDuration() const { return m_blurDuration; }
+    float GetRadialBlurStrength() const { return m_blurStrength; }
+    float GetRadialBlurRadius() const { return m_blurRadius; }
+    const CTaVector3& GetRadialBlurCentre() const { return m_blurCentre; }
+
+private:
+    CTaSpecialEffectManager() = default;
+
+    bool m_bShakeActive = false;
+    float m_shakeRemaining = 0.0f;
+    float m_shakeHorizontal = 0.0f;
+    float m_shakeVertical = 0.0f;
+    int m_shakeHandle = 0;
+
+    bool m_bBlurActive = false;
+    CTaVector3 m_blurCentre{0.0f, 0.0f, 0.0f};
+    float m_blurRadius = 0.0f;
+    float m_blurDuration = 0.0f;
+    float m_blurStrength = 0.0f;
+    int m_blurHandle = 0;
+};
