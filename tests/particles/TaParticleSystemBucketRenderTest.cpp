@@ -1,0 +1,299 @@
+// Drawing a bucket: the quads it writes, and what it records on the
+// recording back-end with a stand-in particle effect.
+#include "particles/TaParticleSystem.h"
+#include "particles/TaParticleSystemBucket.h"
+#include "particles/TaParticleSystemBucketPreset.h"
+#include "render/TaDisplayDriverTestSupport.h"
+#include "render/TaDriverVertexBuffer.h"
+#include "render/TaShader.h"
+#include "support/TaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using SVertex = CTaParticleSystemBucket::SVertex;
+
+CTaParticle MakeParticle(const CTaVector3& position, float size, float angle, const CTaRGBA<float>& colour)
+{
+    CTaParticle p{};
+    p.position = position;
+    p.colour = colour;
+    p.size = size;
+    p.angle = angle;
+    return p;
+}
+
+void ExpectNear(const SVertex& v, const CTaVector3& expected, const char* what)
+{
+    EXPECT_NEAR(v.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(v.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(v.z, expected.z, 1e-5f) << what;
+}
+
+// Corners, texture coordinates and packed colours as one table.
+TEST(ParticleBucketQuads, CornersAndColours)
+{
+    const CTaRGBA<float> white(1.0f, 1.0f, 1.0f, 1.0f);
+    const CTaVector3 zero(0.0f, 0.0f, 0.0f);
+    struct SCase
+    {
+        const char* name;
+        int mode;
+        CTaParticle particle;
+        CTaRGBA<float> tint;
+        uint32_t colour;
+        CTaVector3 a, b, c, d;
+    };
+    const SCase cases[] = {
+        {"tinted colour", 1, MakeParticle(zero, 2.0f, 0.0f, CTaRGBA<float>(1.0f, 0.5f, 0.25f, 1.0f)),
+         CTaRGBA<float>(1.0f, 1.0f, 1.0f, 0.5f), 0x7FFF7F3Fu, CTaVector3(-1, -1, 0), CTaVector3(-1, 1, 0),
+         CTaVector3(1, -1, 0), CTaVector3(1, 1, 0)},
+        {"colour above 1", 1, MakeParticle(zero, 2.0f, 0.0f, CTaRGBA<float>(1.5f, 1.5f, 1.5f, 1.5f)), white,
+         0xFFFFFFFFu, CTaVector3(-1, -1, 0), CTaVector3(-1, 1, 0), CTaVector3(1, -1, 0), CTaVector3(1, 1, 0)},
+        {"size 0", 3, MakeParticle(CTaVector3(1, 2, 3), 0.0f, 1.0f, white), white, 0xFFFFFFFFu,
+         CTaVector3(1, 2, 3), CTaVector3(1, 2, 3), CTaVector3(1, 2, 3), CTaVector3(1, 2, 3)},
+        {"mode 2 at 90 degrees", 2, MakeParticle(zero, 2.0f, 1.5707964f, white), white, 0xFFFFFFFFu,
+         CTaVector3(1, 1, 0), CTaVector3(1, -1, 0), CTaVector3(-1, 1, 0), CTaVector3(-1, -1, 0)},
+        {"mode 3 moved", 3, MakeParticle(CTaVector3(5, 0, 0), 2.0f, 0.0f, white), white, 0xFFFFFFFFu,
+         CTaVector3(6, 0, -1), CTaVector3(4, 0, -1), CTaVector3(6, 0, 1), CTaVector3(4, 0, 1)},
+    };
+    const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
+    for (const SCase& c : cases)
+    {
+        CTaVector3 n, r, u;
+        ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(c.mode, identity, identity, n, r, u));
+        SVertex v[6];
+        CTaAABB3 box;
+        box.SetEmpty();
+        CTaParticleSystemBucket::WriteQuads(&c.particle, 1, n, r, u, c.tint, v, box);
+        ExpectNear(v[0], c.a, c.name);
+        ExpectNear(v[1], c.b, c.name);
+        ExpectNear(v[2], c.c, c.name);
+        ExpectNear(v[3], c.c, c.name);
+        ExpectNear(v[4], c.b, c.name);
+        ExpectNear(v[5], c.d, c.name);
+        const int uv[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int k = 0; k < 6; ++k)
+        {
+            EXPECT_EQ(v[k].u, uv[k][0]) << c.name << " " << k;
+            EXPECT_EQ(v[k].v, uv[k][1]) << c.name << " " << k;
+            EXPECT_EQ(v[k].colour, c.colour) << c.name << " " << k;
+        }
+    }
+    static_assert(sizeof(SVertex) == 20, "the particle vertex is 20 bytes");
+}
+
+const char* const kParticleEffect = R"(<effect>
+<parameter name="mWorldView" type="float4x4"/>
+<parameter name="mWorldViewProj" type="float4x4"/>
+<parameter name="DiffuseMap" type="texture"/>
+<parameter name="Animated1Map" type="texture"/>
+<parameter name="Animated2Map" type="texture"/>
+<parameter name="NormalMap" type="texture"/>
+<parameter name="LightVector" type="float4"/>
+<parameter name="LightColor" type="float4"/>
+<parameter name="AnimatedTextureBlendFactor" type="float"/>
+<attribute name="inPosition" usage="POSITION" type="float4"/>
+<program name="Plain">
+<vertex><![CDATA[void main() { gl_Position = inPosition * mWorldViewProj; }]]></vertex>
+<pixel><![CDATA[void main() { ta_Target0 = LightColor * AnimatedTextureBlendFactor; }]]></pixel>
+</program>
+<technique name="NoNormalNoAnim"><pass program="Plain"/></technique>
+<technique name="NormalNoAnim"><pass program="Plain"/></technique>
+<technique name="NoNormalAnim"><pass program="Plain"/></technique>
+<technique name="NormalAnim"><pass program="Plain"/></technique>
+</effect>
+)";
+
+// A preset with a point emitter standing still: every particle at the
+// origin, size 2, drawn in the x-y plane.
+std::unique_ptr<CTaParticleSystemBucketPreset> StillPreset(int mode, int rate, int blend)
+{
+    auto preset = std::make_unique<CTaParticleSystemBucketPreset>(CTaIdentifier("still"),
+                                                                  CTaResource::e_status_loaded);
+    preset->m_iDurationMode = mode;
+    preset->m_fDuration = 1000.0f;
+    preset->m_iEmissionRate = rate;
+    preset->m_iLifeTime = 1000;
+    preset->m_iBlendMode = blend;
+    preset->m_iDisplayMode = 2;
+    preset->m_fStartSize = 2.0f;
+    preset->m_fEndSize = 2.0f;
+    preset->m_fRangeMin = 0.0f;
+    preset->m_fRangeMax = 0.0f;
+    return preset;
+}
+
+class ParticleBucketRender : public ta_render_test::DisplayDriverFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = ta_test_support::UniqueTestFolder("ta_particles_render_");
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "Shaders");
+        fs::create_directories(m_folder / "ParticleSystems" / "Systems");
+        ASSERT_TRUE(Start(TA_RENDER_BACKEND_RECORDING));
+        CTaParticleSystemManager::DeleteInstance();
+    }
+    void TearDown() override
+    {
+        CTaParticleSystemManager::DeleteInstance();
+        ta_render_test::DisplayDriverFixture::TearDown();
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+    void StartEffect(bool withEffect)
+    {
+        if (withEffect)
+        {
+            ta_test_support::WriteFileText(m_folder / "Shaders" / "particle.fxb", kParticleEffect);
+        }
+        CTaShaderManager::GetInstance()->Initialize((m_folder / "Shaders").string().c_str(), "", false);
+        const std::string particles = ta_test_support::EngineSpelling((m_folder / "ParticleSystems").string()) + "\\";
+        CTaParticleSystemManager::GetInstance()->Initialize(TTaString<char>(particles.c_str()), "");
+    }
+    static int Count(const std::string& log, const std::string& prefix) { return int(Lines(log, prefix).size()); }
+
+    fs::path m_folder;
+};
+
+TEST_F(ParticleBucketRender, RecordsStatesAndDrawsTheParticlesWritten)
+{
+    StartEffect(true);
+    const char* const setters[] = {"none", "add", "alpha", "alphaadd", "sub", "other"};
+    std::vector<std::vector<std::string>> blendLines;
+    for (int blend = 0; blend < 6; ++blend)
+    {
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*StillPreset(2, 8, blend));
+        bucket.Start();
+        bucket.Update(0.5f);
+        const int n = bucket.GetParticles().GetCount();
+        ASSERT_GT(n, 0);
+        ClearLog();
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+        const std::string log = Log();
+        EXPECT_EQ(Lines(log, "DrawPrimitive "), std::vector<std::string>{"DrawPrimitive TRIANGLELIST 0 " + std::to_string(2 * n)})
+            << setters[blend] << "\n" << log;
+        EXPECT_EQ(Count(log, "SetRenderState ZENABLE 1") + Count(log, "SetRenderState ZWRITEENABLE 0"),
+                  2) << "depth read on, writes off";
+        blendLines.push_back(Lines(log, "SetRenderState ALPHABLENDENABLE"));
+        const std::vector<std::string> blendStates = Lines(log, "SetRenderState BLEND");
+        const std::vector<std::string> src = Lines(log, "SetRenderState SRCBLEND");
+        const std::vector<std::string> dst = Lines(log, "SetRenderState DESTBLEND");
+        std::vector<std::string> all = blendLines.back();
+        all.insert(all.end(), blendStates.begin(), blendStates.end());
+        all.insert(all.end(), src.begin(), src.end());
+        all.insert(all.end(), dst.begin(), dst.end());
+        if (blend < 5)
+        {
+            EXPECT_FALSE(all.empty()) << setters[blend] << " changes the blend state";
+        }
+        else
+        {
+            EXPECT_TRUE(all.empty()) << "another value leaves the blend state";
+        }
+        const std::vector<std::string> expectedEffect = {
+            "Effect particle.fx SetTechnique NoNormalNoAnim", "Effect particle.fx Set LightVector = 0 -200 100 1",
+            "Effect particle.fx Set LightColor = 0.800000012 0.800000012 0.800000012 1",
+            "Effect particle.fx Begin NoNormalNoAnim flags=0x0", "Effect particle.fx BeginPass 0",
+            "Effect particle.fx EndPass", "Effect particle.fx End"};
+        std::vector<std::string> effect = Lines(log, "Effect particle.fx ");
+        std::vector<std::string> withoutMatrices;
+        for (const std::string& line : effect)
+        {
+            if (line.find(" Set mWorld") == std::string::npos)
+            {
+                withoutMatrices.push_back(line);
+            }
+        }
+        EXPECT_EQ(withoutMatrices, expectedEffect) << setters[blend];
+    }
+}
+
+// The technique follows the normal-map and animated flags.
+TEST_F(ParticleBucketRender, TechniquePerFlags)
+{
+    StartEffect(true);
+    struct SCase
+    {
+        bool normal;
+        const char* texture;
+        const char* technique;
+    };
+    const SCase cases[] = {{false, "a.tga", "NoNormalNoAnim"},
+                           {true, "a.tga", "NormalNoAnim"},
+                           {false, "a.ifl", "NoNormalAnim"},
+                           {true, "a.ifl", "NormalAnim"}};
+    for (const SCase& c : cases)
+    {
+        auto preset = StillPreset(2, 8, 0);
+        preset->m_bNormalMap = c.normal;
+        preset->m_bAnimatedTexture = std::string(c.texture).find(".ifl") != std::string::npos;
+        preset->m_TextureFileName = c.texture;
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*preset);
+        bucket.Start();
+        bucket.Update(0.5f);
+        ClearLog();
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+        EXPECT_EQ(Lines(Log(), "Effect particle.fx SetTechnique"),
+                  std::vector<std::string>{std::string("Effect particle.fx SetTechnique ") + c.technique});
+    }
+}
+
+// A buffer smaller than the particles (re-initialised smaller, or refused)
+// draws the particles written, never past its vertices.
+TEST_F(ParticleBucketRender, SmallerBufferDrawsWhatWasWritten)
+{
+    StartEffect(true);
+    CTaParticleSystemBucket bucket;
+    bucket.Initialize(*StillPreset(2, 64, 0));
+    bucket.Start();
+    bucket.Update(0.6f);
+    ASSERT_GT(bucket.GetParticles().GetCount(), 8);
+    ASSERT_TRUE(bucket.UpdateBuffers(8));
+    ClearLog();
+    bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+    EXPECT_EQ(Lines(Log(), "DrawPrimitive "), std::vector<std::string>{"DrawPrimitive TRIANGLELIST 0 16"});
+}
+
+// The drawn box moves a thirtieth of the way per frame.
+TEST_F(ParticleBucketRender, SmoothedBoxAfterOneFrame)
+{
+    StartEffect(true);
+    auto preset = StillPreset(0, 10, 0);
+    preset->m_iDisplayMode = 3;
+    CTaParticleSystemBucket bucket;
+    bucket.Initialize(*preset);
+    bucket.Start();
+    bucket.Update(0.05f);
+    ASSERT_EQ(bucket.GetParticles().GetCount(), 1);
+    bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+    const float expected[6] = {-0.0333333f, 0.0f, -0.0333333f, 0.0333333f, 0.0f, 0.0333333f};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR(bucket.GetRenderAABB()[i], expected[i], 1e-6f) << i;
+    }
+}
+
+TEST_F(ParticleBucketRender, WithoutTheEffectNothingIsDrawnOrBegun)
+{
+    StartEffect(false);
+    CTaParticleSystemBucket bucket;
+    bucket.Initialize(*StillPreset(2, 8, 0));
+    bucket.Start();
+    bucket.Update(0.5f);
+    ClearLog();
+    bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+    EXPECT_EQ(Log(), "");
+}
+}  // namespace
