@@ -1,12 +1,15 @@
 // Drawing a bucket: the quads it writes, and what it records on the
 // recording back-end with a stand-in particle effect.
+#include "objects/TaCamera.h"
 #include "particles/TaParticleSystem.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "particles/TaParticleSystemBucket.h"
 #include "particles/TaParticleSystemBucketPreset.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaDriverVertexBuffer.h"
 #include "render/TaShader.h"
 #include "support/TaTestSupport.h"
+#include "TaParticlesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,61 @@ TEST_F(ParticleBucketRender, SmoothedBoxAfterOneFrame)
     for (int i = 0; i < 6; ++i)
     {
         EXPECT_NEAR(bucket.GetRenderAABB()[i], expected[i], 1e-6f) << i;
+    }
+}
+
+
+// A bucket whose particles are outside the camera (its static box is not)
+// draws nothing; the editor flag draws it anyway, gizmos first: the red
+// emitter, then the green range, or the blue receiver when there is one.
+TEST_F(ParticleBucketRender, InvisibleBucketDrawsOnlyInTheEditor)
+{
+    StartEffect(true);
+    CTaCamera camera(CTaIdentifier("global"), CTaIdentifier("eye"), true, CTaCamera::EType(1),
+                     CTaVector3(0.0f, -100.0f, 60.0f), CTaVector3(0.0f, 0.0f, 60.0f), 1.0f, 1000.0f, 0.7853982f);
+    camera.SetViewport(640.0f, 480.0f);
+    camera.Update();
+    const std::vector<std::string> particles = {"DrawPrimitive TRIANGLELIST 0 "};
+    for (int receiver = 0; receiver < 2; ++receiver)
+    {
+        ta_particles_test::COwner owner;
+        auto preset = StillPreset(2, 64, 0);
+        // Straight up to z = 100: the camera sees the top of the flight only.
+        preset->m_fRangeMax = 100.0f;
+        preset->m_fPitchMin = 90.0f;
+        preset->m_fPitchMax = 90.0f;
+        preset->m_iReceiverType = receiver;
+        preset->m_vReceiverPosition = CTaVector3(0.0f, 0.0f, 100.0f);
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*preset);
+        bucket.SetOwner(&owner);
+        CTaParticleSystemBucket::s_pParticleCamera = &camera;
+        bucket.Start();
+        bucket.Update(0.05f);
+        CTaParticleSystemBucket::s_pParticleCamera = nullptr;
+        const int n = bucket.GetParticles().GetCount();
+        ASSERT_GT(n, 0);
+        ASSERT_FALSE(bucket.IsVisible());
+        ClearLog();
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+        EXPECT_EQ(Log(), "");
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), true);
+        const std::string drawn = "DrawPrimitive TRIANGLELIST 0 " + std::to_string(2 * n);
+        EXPECT_EQ(Lines(Log(), "DrawPrimitive "), std::vector<std::string>{drawn}) << "no gizmos unless shown";
+        bucket.SetShowEmitters(true);
+        ClearLog();
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), true);
+        std::vector<std::string> expected = {"DrawPrimitive LINELIST 0 2"};
+        if (receiver != 0)
+        {
+            expected.push_back("DrawPrimitive LINELIST 0 2");
+        }
+        else
+        {
+            expected.insert(expected.end(), 32, "DrawPrimitive TRIANGLESTRIP 0 62");
+        }
+        expected.push_back(drawn);
+        EXPECT_EQ(Lines(Log(), "DrawPrimitive "), expected) << "receiver " << receiver;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "particles/TaParticleSystemBucketPreset.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "render/TaAnimatedTexture.h"
 #include "scene/TaGlobalSettings.h"
 #include "support/TaTestSupport.h"
@@ -98,5 +99,22 @@ void ExpectSameSavedValues(const TResource& expected, const TResource& actual, c
     EXPECT_TRUE(*actualTree.GetRootNode() == *expectedTree.GetRootNode())
         << "expected:\n" << expectedText.GetText() << "actual:\n" << actualText.GetText();
 }
+
+// The smallest owner: an instance with nothing of a layer object's own.
+class COwner : public CTaParticleSystemInstance
+{
+public:
+    COwner() : CTaParticleSystemInstance(CTaIdentifier("global"), CTaIdentifier("owner")) {}
+    const CTaIdentifier& GetTypeIdentifier() const override { return m_none; }
+    const CTaIdentifier& GetManagerIdentifier() const override { return m_none; }
+    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
+    CTaObject* Duplicate() const override { return nullptr; }
+    void RemoveObjectFromEngine(bool) override {}
+    void AddObjectIntoEngine() override {}
+    void ComputeAABB2CenterExtents(CTaVector2&, float&, float&) const override {}
+
+private:
+    CTaIdentifier m_none;
+};
 
 } // namespace ta_particles_test
