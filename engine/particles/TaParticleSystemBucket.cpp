@@ -649,17 +649,14 @@ void CTaParticleSystemBucket::WriteQuads(const CTaParticle* particles, int count
     }
 }
 
-void CTaParticleSystemBucket::Render(const CTaRGBA<float>& tint, bool editor)
+void CTaParticleSystemBucket::GetParticleFrameAxes(int mode, const CTaMatrix44& inverseView,
+                                                   const CTaMatrix44& world, CTaVector3& facing, CTaVector3& right,
+                                                   CTaVector3& up)
 {
-    if (m_pVertexBuffer == nullptr || m_pVertexBuffer->GetVertexCount() == 0)
+    if (!GetDisplayAxes(mode, inverseView, world, facing, right, up))
     {
-        return;
+        GetDisplayAxes(0, inverseView, world, facing, right, up);
     }
-    while (__atomic_load_n(&m_iReady, __ATOMIC_ACQUIRE) == 0)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const CTaMatrix44 world = m_mWorld;
     // The rotation of the transform: the world matrix's axes made unit.
     CTaMatrix44 rotation = CTaMatrix44::makeIdentity();
     for (int row = 0; row < 3; ++row)
@@ -672,6 +669,23 @@ void CTaParticleSystemBucket::Render(const CTaRGBA<float>& tint, bool editor)
             rotation(row, column) = world(row, column) * scale;
         }
     }
+    const CTaMatrix44 toParticles = rotation.getTranspose();
+    facing = facing.TransformNormal(toParticles);
+    right = right.TransformNormal(toParticles);
+    up = up.TransformNormal(toParticles);
+}
+
+void CTaParticleSystemBucket::Render(const CTaRGBA<float>& tint, bool editor)
+{
+    if (m_pVertexBuffer == nullptr || m_pVertexBuffer->GetVertexCount() == 0)
+    {
+        return;
+    }
+    while (__atomic_load_n(&m_iReady, __ATOMIC_ACQUIRE) == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const CTaMatrix44 world = m_mWorld;
     const CTaCamera* camera = CTaCameraManager::GetInstance()->GetCurrentCamera();
     const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
     const CTaMatrix44& view = camera != nullptr ? camera->GetViewMatrix() : identity;
@@ -700,15 +714,7 @@ void CTaParticleSystemBucket::Render(const CTaRGBA<float>& tint, bool editor)
     const CTaMatrix44 worldView = world.MultiplyCorrect(view);
     const CTaMatrix44 worldViewProjection = world.MultiplyCorrect(viewProjection);
     CTaVector3 facing, right, up;
-    // A mode outside 0 to 6 is drawn as mode 0.
-    if (!GetDisplayAxes(m_iDisplayMode, inverseView, world, facing, right, up))
-    {
-        GetDisplayAxes(0, inverseView, world, facing, right, up);
-    }
-    const CTaMatrix44 toParticles = rotation.getTranspose();
-    facing = facing.TransformNormal(toParticles);
-    right = right.TransformNormal(toParticles);
-    up = up.TransformNormal(toParticles);
+    GetParticleFrameAxes(m_iDisplayMode, inverseView, world, facing, right, up);
 
     if (m_aParticles.GetCount() == 0 || !BeginRender(&worldView, &worldViewProjection))
     {

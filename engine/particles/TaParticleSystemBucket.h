@@ -108,6 +108,12 @@ public:
     static bool GetDisplayAxes(int mode, const CTaMatrix44& inverseView, const CTaMatrix44& world, CTaVector3& facing,
                                CTaVector3& right, CTaVector3& up);
 
+    // The axes Render draws with: the display mode's (a mode outside 0 to 6
+    // as mode 0) brought into the particle frame by the transposed rotation
+    // of the world matrix (its rows made unit).
+    static void GetParticleFrameAxes(int mode, const CTaMatrix44& inverseView, const CTaMatrix44& world,
+                                     CTaVector3& facing, CTaVector3& right, CTaVector3& up);
+
     // One drawn vertex: six per particle, two triangles.
     struct SVertex
     {

@@ -93,6 +93,45 @@ TEST(ParticleBucketQuads, CornersAndColours)
     static_assert(sizeof(SVertex) == 20, "the particle vertex is 20 bytes");
 }
 
+// Mode 0 follows the camera, modes 4 to 6 the world matrix; every mode is
+// brought into the particle frame by the transposed rotation (scale left in
+// the world rows), and a mode outside 0 to 6 is mode 0.
+TEST(ParticleBucketQuads, AxesInTheParticleFrame)
+{
+    // Turned 90 degrees about z (x to y), scaled 2, moved.
+    const CTaMatrix44 world(0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1);
+    // A camera whose own axes are x' = (0, 0, 1), y' = (1, 0, 0), z' = (0, 1, 0).
+    const CTaMatrix44 inverseView(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 9, 9, 9, 1);
+    struct SCase
+    {
+        int mode;
+        CTaVector3 facing, right, up;
+    };
+    // The world's rotation turns x to y: (a, b, c) in the world is (b, -a, c)
+    // in the particle frame.
+    const SCase cases[] = {
+        {0, CTaVector3(0, -1, 0), CTaVector3(0, 0, 1), CTaVector3(1, 0, 0)},
+        {9, CTaVector3(0, -1, 0), CTaVector3(0, 0, 1), CTaVector3(1, 0, 0)},
+        {2, CTaVector3(0, 0, 1), CTaVector3(0, -1, 0), CTaVector3(1, 0, 0)},
+        {4, CTaVector3(0, 0, 2), CTaVector3(0, -2, 0), CTaVector3(2, 0, 0)},
+        {5, CTaVector3(0, 0, 2), CTaVector3(2, 0, 0), CTaVector3(0, 2, 0)},
+        {6, CTaVector3(0, -2, 0), CTaVector3(2, 0, 0), CTaVector3(0, 0, 2)},
+    };
+    for (const SCase& c : cases)
+    {
+        CTaVector3 n, r, u;
+        CTaParticleSystemBucket::GetParticleFrameAxes(c.mode, inverseView, world, n, r, u);
+        const CTaVector3 got[3] = {n, r, u};
+        const CTaVector3 want[3] = {c.facing, c.right, c.up};
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(got[k].x, want[k].x, 1e-5f) << "mode " << c.mode << " axis " << k;
+            EXPECT_NEAR(got[k].y, want[k].y, 1e-5f) << "mode " << c.mode << " axis " << k;
+            EXPECT_NEAR(got[k].z, want[k].z, 1e-5f) << "mode " << c.mode << " axis " << k;
+        }
+    }
+}
+
 const char* const kParticleEffect = R"(<effect>
 <parameter name="mWorldView" type="float4x4"/>
 <parameter name="mWorldViewProj" type="float4x4"/>
