@@ -9,7 +9,7 @@
 #include "render/TaDriverVertexBuffer.h"
 #include "render/TaShader.h"
 #include "support/TaTestSupport.h"
-#include "TaParticlesTestSupport.h"
+#include "particles/TaParticlesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -132,27 +132,7 @@ TEST(ParticleBucketQuads, AxesInTheParticleFrame)
     }
 }
 
-const char* const kParticleEffect = R"(<effect>
-<parameter name="mWorldView" type="float4x4"/>
-<parameter name="mWorldViewProj" type="float4x4"/>
-<parameter name="DiffuseMap" type="texture"/>
-<parameter name="Animated1Map" type="texture"/>
-<parameter name="Animated2Map" type="texture"/>
-<parameter name="NormalMap" type="texture"/>
-<parameter name="LightVector" type="float4"/>
-<parameter name="LightColor" type="float4"/>
-<parameter name="AnimatedTextureBlendFactor" type="float"/>
-<attribute name="inPosition" usage="POSITION" type="float4"/>
-<program name="Plain">
-<vertex><![CDATA[void main() { gl_Position = inPosition * mWorldViewProj; }]]></vertex>
-<pixel><![CDATA[void main() { ta_Target0 = LightColor * AnimatedTextureBlendFactor; }]]></pixel>
-</program>
-<technique name="NoNormalNoAnim"><pass program="Plain"/></technique>
-<technique name="NormalNoAnim"><pass program="Plain"/></technique>
-<technique name="NoNormalAnim"><pass program="Plain"/></technique>
-<technique name="NormalAnim"><pass program="Plain"/></technique>
-</effect>
-)";
+using ta_particles_test::kParticleEffect;
 
 // A preset with a point emitter standing still: every particle at the
 // origin, size 2, drawn in the x-y plane.

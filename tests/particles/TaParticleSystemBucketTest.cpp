@@ -4,7 +4,7 @@
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaFullScreenEffectLightning.h"
-#include "TaParticlesTestSupport.h"
+#include "particles/TaParticlesTestSupport.h"
 
 #include <gtest/gtest.h>
 

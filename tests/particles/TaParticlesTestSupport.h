@@ -117,4 +117,27 @@ private:
     CTaIdentifier m_none;
 };
 
+// A stand-in particle effect: every parameter and technique the buckets use.
+inline const char* const kParticleEffect = R"(<effect>
+<parameter name="mWorldView" type="float4x4"/>
+<parameter name="mWorldViewProj" type="float4x4"/>
+<parameter name="DiffuseMap" type="texture"/>
+<parameter name="Animated1Map" type="texture"/>
+<parameter name="Animated2Map" type="texture"/>
+<parameter name="NormalMap" type="texture"/>
+<parameter name="LightVector" type="float4"/>
+<parameter name="LightColor" type="float4"/>
+<parameter name="AnimatedTextureBlendFactor" type="float"/>
+<attribute name="inPosition" usage="POSITION" type="float4"/>
+<program name="Plain">
+<vertex><![CDATA[void main() { gl_Position = inPosition * mWorldViewProj; }]]></vertex>
+<pixel><![CDATA[void main() { ta_Target0 = LightColor * AnimatedTextureBlendFactor; }]]></pixel>
+</program>
+<technique name="NoNormalNoAnim"><pass program="Plain"/></technique>
+<technique name="NormalNoAnim"><pass program="Plain"/></technique>
+<technique name="NoNormalAnim"><pass program="Plain"/></technique>
+<technique name="NormalAnim"><pass program="Plain"/></technique>
+</effect>
+)";
+
 } // namespace ta_particles_test
