@@ -5,7 +5,10 @@
 #include "particles/TaParticleSystemInstance.h"
 #include "particles/TaParticleSystemBucket.h"
 #include "particles/TaParticleSystemBucketPreset.h"
+#include "files/TaBigFileGenerator.h"
+#include "render/TaAnimatedTexture.h"
 #include "render/TaDisplayDriverTestSupport.h"
+#include "render/TaTexture.h"
 #include "render/TaDriverVertexBuffer.h"
 #include "render/TaShader.h"
 #include "support/TaTestSupport.h"
@@ -168,6 +171,8 @@ protected:
     void TearDown() override
     {
         CTaParticleSystemManager::DeleteInstance();
+        CTaAnimatedTextureManager::DeleteInstance();
+        CTaTextureManager::DeleteInstance();
         ta_render_test::DisplayDriverFixture::TearDown();
         std::error_code ec;
         fs::remove_all(m_folder, ec);
@@ -360,6 +365,77 @@ TEST_F(ParticleBucketRender, InvisibleBucketDrawsOnlyInTheEditor)
         expected.push_back(drawn);
         EXPECT_EQ(Lines(Log(), "DrawPrimitive "), expected) << "receiver " << receiver;
     }
+}
+
+// A 2 x 2 uncompressed 32-bit TGA of one colour (0xAARRGGBB).
+std::vector<uint8_t> Tga2x2(uint32_t argb)
+{
+    std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes.push_back(uint8_t(argb));
+        bytes.push_back(uint8_t(argb >> 8));
+        bytes.push_back(uint8_t(argb >> 16));
+        bytes.push_back(uint8_t(argb >> 24));
+    }
+    return bytes;
+}
+
+// A three-frame list at 15 frames per second after 0.25 s: frames 0 and 1
+// bound, blended by 0.75.
+TEST_F(ParticleBucketRender, AnimatedFramesAndBlendFactor)
+{
+    StartEffect(true);
+    fs::create_directories(m_folder / "ifl");
+    CTaBigFileGenerator big;
+    const char* const frames[] = {"red", "green", "blue"};
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int i = 0; i < 3; ++i)
+    {
+        const fs::path file = m_folder / (std::string(frames[i]) + ".tga");
+        ta_test_support::WriteFileBytes(file, Tga2x2(colours[i]));
+        ASSERT_TRUE(big.AddFile(file.string().c_str(), (std::string(frames[i]) + ".tga").c_str(),
+                                CTaIdentifier((std::string(frames[i]) + ".tga").c_str()).GetCrc64()));
+    }
+    const std::string bigPath = (m_folder / "textures.big").string();
+    ASSERT_TRUE(big.Save(bigPath.c_str(), false, false));
+    CTaArray<TTaString<char>> bigFiles;
+    bigFiles.Add(bigPath.c_str());
+    CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), bigFiles);
+    ta_test_support::WriteFileText(m_folder / "ifl" / "flame.ifl", "red\ngreen\nblue\n");
+    CTaAnimatedTextureManager::GetInstance()->Initialize((m_folder / "ifl").string().c_str(), "");
+
+    auto preset = StillPreset(2, 8, 0);
+    preset->m_TextureFileName = "flame.ifl";
+    preset->m_bAnimatedTexture = true;
+    preset->m_fAnimationSpeed = 15.0f;
+    CTaParticleSystemBucket bucket;
+    bucket.Initialize(*preset);
+    bucket.Start();
+    bucket.Update(0.25f);
+    ASSERT_NEAR(bucket.GetElapsedTime(), 0.25f, 1e-6f);
+    ClearLog();
+    bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+    const std::string log = Log();
+    // The frames' textures are made in list order: red tex1, green tex2, blue tex3.
+    CTaAnimatedTexture* list = CTaAnimatedTextureManager::GetInstance()->Find(CTaIdentifier("flame.ifl"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetFrameCount(), 3);
+    EXPECT_EQ(list->GetFrame(0), CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier("red.tga")));
+    EXPECT_EQ(list->GetFrame(1), CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier("green.tga")));
+    const std::vector<std::string> expected = {
+        "Effect particle.fx SetTechnique NoNormalAnim", "Effect particle.fx Set Animated1Map = tex1",
+        "Effect particle.fx Set Animated2Map = tex2", "Effect particle.fx Set AnimatedTextureBlendFactor = 0.75"};
+    const std::vector<std::string> effect = Lines(log, "Effect particle.fx Set");
+    std::vector<std::string> picked;
+    for (const std::string& line : effect)
+    {
+        if (line.find("Technique") != std::string::npos || line.find("Anim") != std::string::npos)
+        {
+            picked.push_back(line);
+        }
+    }
+    EXPECT_EQ(picked, expected) << log;
 }
 
 TEST_F(ParticleBucketRender, WithoutTheEffectNothingIsDrawnOrBegun)
