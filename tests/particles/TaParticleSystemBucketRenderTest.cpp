@@ -450,3 +450,58 @@ TEST_F(ParticleBucketRender, WithoutTheEffectNothingIsDrawnOrBegun)
     EXPECT_EQ(Log(), "");
 }
 }  // namespace
+
+namespace
+{
+// The sample project's particle effect on llvmpipe: it compiles, every
+// technique is found, and a bucket draws with each.
+class ParticleEffectGL : public ta_render_test::DisplayDriverFixture
+{
+protected:
+    void TearDown() override
+    {
+        CTaParticleSystemManager::DeleteInstance();
+        ta_render_test::DisplayDriverFixture::TearDown();
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+    fs::path m_folder;
+};
+
+TEST_F(ParticleEffectGL, SampleEffectCompilesAndDraws)
+{
+    ASSERT_TRUE(Start(TA_RENDER_BACKEND_OPENGL_HEADLESS));
+    m_folder = ta_test_support::UniqueTestFolder("ta_particles_gl_");
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder / "Shaders");
+    fs::create_directories(m_folder / "ParticleSystems" / "Systems");
+    fs::copy_file(fs::path(TA_EXAMPLES_DIR) / "SampleGame" / "Generic" / "Resources" / "Shaders" / "particle.glfx",
+                  m_folder / "Shaders" / "particle.fxb");
+    CTaShaderManager::GetInstance()->Initialize((m_folder / "Shaders").string().c_str(), "", false);
+    const std::string particles = ta_test_support::EngineSpelling((m_folder / "ParticleSystems").string()) + "\\";
+    CTaParticleSystemManager* manager = CTaParticleSystemManager::GetInstance();
+    manager->Initialize(TTaString<char>(particles.c_str()), "");
+    ASSERT_NE(manager->GetParticleShader(), nullptr);
+    for (int i = 0; i < CTaParticleSystemManager::e_technique_count; ++i)
+    {
+        EXPECT_NE(manager->GetTechnique(CTaParticleSystemManager::ETechnique(i)), nullptr) << i;
+    }
+    for (int i = 0; i < CTaParticleSystemManager::e_parameter_count; ++i)
+    {
+        EXPECT_NE(manager->GetParameter(CTaParticleSystemManager::EParameter(i)), nullptr) << i;
+    }
+    for (int flags = 0; flags < 4; ++flags)
+    {
+        auto preset = StillPreset(2, 8, 0);
+        preset->m_bNormalMap = (flags & 1) != 0;
+        preset->m_bAnimatedTexture = (flags & 2) != 0;
+        preset->m_TextureFileName = (flags & 2) != 0 ? "none.ifl" : "none.tga";
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*preset);
+        bucket.Start();
+        bucket.Update(0.5f);
+        ASSERT_GT(bucket.GetParticles().GetCount(), 0);
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+    }
+}
+}  // namespace
