@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -502,6 +504,34 @@ TEST_F(ParticleEffectGL, SampleEffectCompilesAndDraws)
         bucket.Update(0.5f);
         ASSERT_GT(bucket.GetParticles().GetCount(), 0);
         bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+    }
+}
+}  // namespace
+
+namespace
+{
+// The torch's texture made by scripts/make-particle-textures.sh: a 32 x 32
+// white TGA whose alpha is a soft disc, opaque-ish at the centre, clear at
+// the corners and the edge midpoints.
+TEST(ParticleSampleTexture, TorchDiscIsASoftDisc)
+{
+    const fs::path file =
+        fs::path(TA_EXAMPLES_DIR) / "SampleGame" / "Generic" / "Resources" / "Textures" / "particle_disc.tga";
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 18u + 32u * 32u * 4u);
+    EXPECT_EQ(bytes[2], 2);   // uncompressed true colour
+    EXPECT_EQ(bytes[12], 32);
+    EXPECT_EQ(bytes[14], 32);
+    EXPECT_EQ(bytes[16], 32);  // bits per pixel
+    const auto alpha = [&bytes](int x, int y) { return int(bytes[18 + (y * 32 + x) * 4 + 3]); };
+    EXPECT_GT(alpha(16, 16), 200);
+    EXPECT_GT(alpha(16, 16), alpha(8, 16));
+    EXPECT_GT(alpha(8, 16), alpha(1, 16));
+    for (const int corner : {alpha(0, 0), alpha(31, 0), alpha(0, 31), alpha(31, 31), alpha(16, 0)})
+    {
+        EXPECT_EQ(corner, 0);
     }
 }
 }  // namespace
