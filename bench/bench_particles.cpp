@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -145,27 +144,6 @@ namespace
 constexpr int kDrawBuckets = 20;
 constexpr int kDrawParticles = 4999;
 
-const char* const kEffect = R"(<effect>
-<parameter name="mWorldView" type="float4x4"/>
-<parameter name="mWorldViewProj" type="float4x4"/>
-<parameter name="DiffuseMap" type="texture"/>
-<parameter name="Animated1Map" type="texture"/>
-<parameter name="Animated2Map" type="texture"/>
-<parameter name="NormalMap" type="texture"/>
-<parameter name="LightVector" type="float4"/>
-<parameter name="LightColor" type="float4"/>
-<parameter name="AnimatedTextureBlendFactor" type="float"/>
-<attribute name="inPosition" usage="POSITION" type="float4"/>
-<program name="Plain">
-<vertex><![CDATA[void main() { gl_Position = inPosition * mWorldViewProj; }]]></vertex>
-<pixel><![CDATA[void main() { ta_Target0 = LightColor; }]]></pixel>
-</program>
-<technique name="NoNormalNoAnim"><pass program="Plain"/></technique>
-<technique name="NormalNoAnim"><pass program="Plain"/></technique>
-<technique name="NoNormalAnim"><pass program="Plain"/></technique>
-<technique name="NormalAnim"><pass program="Plain"/></technique>
-</effect>
-)";
 
 // 20 buckets of 4,999 particles each, on the recording back-end with the
 // particle effect; null when a step failed.
@@ -178,7 +156,9 @@ std::vector<std::unique_ptr<CTaParticleSystemBucket>>* DrawBuckets()
         fs::remove_all(root);
         fs::create_directories(root / "Shaders");
         fs::create_directories(root / "ParticleSystems" / "Systems");
-        std::ofstream(root / "Shaders" / "particle.fxb") << kEffect;
+        // The sample project's particle effect.
+        fs::copy_file(fs::path(TA_EXAMPLES_DIR) / "SampleGame" / "Generic" / "Resources" / "Shaders" / "particle.glfx",
+                      root / "Shaders" / "particle.fxb");
         if (!ta_bench_driver::Start(64, 64, TA_RENDER_BACKEND_RECORDING))
             return nullptr;
         CTaShaderManager::GetInstance()->Initialize((root / "Shaders").string().c_str(), "", false);
