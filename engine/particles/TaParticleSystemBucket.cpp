@@ -6,15 +6,20 @@
 #include "math/TaRandomValue.h"
 #include "math/geometry/TaSegment3.h"
 #include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
 #include "objects/TaShape.h"
+#include "particles/TaParticleSystem.h"
 #include "particles/TaParticleSystemBucketPreset.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "particles/TaParticleSystemInstanceManager.h"
 #include "render/TaAnimatedTexture.h"
+#include "render/TaDisplayDriver.h"
 #include "render/TaDriverBuffer.h"
 #include "render/TaDriverVertexBuffer.h"
 #include "render/TaFullScreenEffectLightning.h"
+#include "render/TaShader.h"
 #include "render/TaTexture.h"
+#include "render/TaVertexDeclaration.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -22,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 CTaCamera* CTaParticleSystemBucket::s_pParticleCamera = nullptr;
 
@@ -163,15 +169,15 @@ void CTaParticleSystemBucket::Initialize(const CTaParticleSystemBucketPreset& pr
 
     if (m_bNormalMap)
     {
-        m_pNormalMap = CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier(m_sNormalMapName));
+        LoadNormalMap();
     }
     if (m_bAnimated)
     {
-        m_pAnimatedTexture = CTaAnimatedTextureManager::GetInstance()->Find(CTaIdentifier(m_sTextureName));
+        LoadAnimatedMap();
     }
     else
     {
-        m_pTexture = CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier(m_sTextureName));
+        LoadTexture();
     }
     UpdateBuffers(GetMaxParticleCount());
     ComputeStaticAABB();
@@ -599,4 +605,224 @@ bool CTaParticleSystemBucket::UpdateBuffers(int particles)
                                                   TA_DRIVER_BUFFER_DYNAMIC | TA_DRIVER_BUFFER_WRITEONLY, 0,
                                                   "ParticleSystemBucket", nullptr);
     return true;
+}
+
+void CTaParticleSystemBucket::WriteQuads(const CTaParticle* particles, int count, const CTaVector3& facing,
+                                         const CTaVector3& right, const CTaVector3& up, const CTaRGBA<float>& tint,
+                                         SVertex* vertices, CTaAABB3& box)
+{
+    const float length = facing.GetLength();
+    const CTaVector3 n = length > 0.0f ? facing * (1.0f / length) : facing;
+    // v M for the rotation M about n by a: v cos a + n (v . n)(1 - cos a) + (n x v) sin a.
+    const auto turn = [&n](const CTaVector3& v, float c, float s) {
+        return v * c + n * (v.DotProduct(n) * (1.0f - c)) + n.CrossProduct(v) * s;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const CTaParticle& p = particles[i];
+        const CTaRGBA<float> c(p.colour.r * tint.r, p.colour.g * tint.g, p.colour.b * tint.b, p.colour.a * tint.a);
+        const uint32_t colour = TaConvertRGBAToARGB(c);
+        const float cosine = std::cos(p.angle);
+        const float sine = std::sin(p.angle);
+        const CTaVector3 r = turn(right * p.size, cosine, sine);
+        const CTaVector3 u = turn(up * p.size, cosine, sine);
+        const CTaVector3 a = p.position + r * 0.5f - u * 0.5f;
+        const CTaVector3 b = a - r;
+        const CTaVector3 cc = a + u;
+        const CTaVector3 d = cc - r;
+        const CTaVector3* corners[6] = {&a, &b, &cc, &cc, &b, &d};
+        static constexpr int16_t UV[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}};
+        SVertex* out = vertices + 6 * i;
+        for (int k = 0; k < 6; ++k)
+        {
+            out[k].x = corners[k]->x;
+            out[k].y = corners[k]->y;
+            out[k].z = corners[k]->z;
+            out[k].u = UV[k][0];
+            out[k].v = UV[k][1];
+            out[k].colour = colour;
+        }
+        box.AddPoint(a);
+        box.AddPoint(b);
+        box.AddPoint(cc);
+        box.AddPoint(d);
+    }
+}
+
+void CTaParticleSystemBucket::GetParticleFrameAxes(int mode, const CTaMatrix44& inverseView,
+                                                   const CTaMatrix44& world, CTaVector3& facing, CTaVector3& right,
+                                                   CTaVector3& up)
+{
+    if (!GetDisplayAxes(mode, inverseView, world, facing, right, up))
+    {
+        GetDisplayAxes(0, inverseView, world, facing, right, up);
+    }
+    // The rotation of the transform: the world matrix's axes made unit.
+    CTaMatrix44 rotation = CTaMatrix44::makeIdentity();
+    for (int row = 0; row < 3; ++row)
+    {
+        const CTaVector3 axis(world(row, 0), world(row, 1), world(row, 2));
+        const float length = axis.GetLength();
+        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+        for (int column = 0; column < 3; ++column)
+        {
+            rotation(row, column) = world(row, column) * scale;
+        }
+    }
+    const CTaMatrix44 toParticles = rotation.getTranspose();
+    facing = facing.TransformNormal(toParticles);
+    right = right.TransformNormal(toParticles);
+    up = up.TransformNormal(toParticles);
+}
+
+void CTaParticleSystemBucket::Render(const CTaRGBA<float>& tint, bool editor)
+{
+    if (m_pVertexBuffer == nullptr || m_pVertexBuffer->GetVertexCount() == 0)
+    {
+        return;
+    }
+    while (__atomic_load_n(&m_iReady, __ATOMIC_ACQUIRE) == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const CTaMatrix44 world = m_mWorld;
+    const CTaCamera* camera = CTaCameraManager::GetInstance()->GetCurrentCamera();
+    const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
+    const CTaMatrix44& view = camera != nullptr ? camera->GetViewMatrix() : identity;
+    const CTaMatrix44& viewProjection = camera != nullptr ? camera->GetViewProjectionMatrix() : identity;
+    const CTaMatrix44& inverseView = camera != nullptr ? camera->GetInverseViewMatrix() : identity;
+
+    if (editor)
+    {
+        if (m_bShowEmitters)
+        {
+            m_Emitter.Render(world, CTaRGBA<float>(1.0f, 0.0f, 0.0f, 1.0f));
+            if (m_Receiver.GetType() != CTaParticleEmitterReceiver::e_type_none)
+            {
+                m_Receiver.Render(world, CTaRGBA<float>(0.0f, 0.0f, 1.0f, 1.0f));
+            }
+            else
+            {
+                m_Emitter.DrawRange(world, CTaRGBA<float>(0.0f, 1.0f, 0.0f, 0.25f));
+            }
+        }
+    }
+    else if (!m_bVisible)
+    {
+        return;
+    }
+    const CTaMatrix44 worldView = world.MultiplyCorrect(view);
+    const CTaMatrix44 worldViewProjection = world.MultiplyCorrect(viewProjection);
+    CTaVector3 facing, right, up;
+    GetParticleFrameAxes(m_iDisplayMode, inverseView, world, facing, right, up);
+
+    if (m_aParticles.GetCount() == 0 || !BeginRender(&worldView, &worldViewProjection))
+    {
+        return;
+    }
+    // Never more particles than the buffer holds: a buffer refused or a
+    // bucket re-initialised smaller draws what was written, not past it.
+    const int written = std::min(m_aParticles.GetCount(), m_pVertexBuffer->GetVertexCount() / 6);
+    void* locked = m_pVertexBuffer->Lock(1);
+    if (locked != nullptr)
+    {
+        CTaAABB3 box;
+        box.SetEmpty();
+        WriteQuads(&m_aParticles[0], written, facing, right, up, tint, static_cast<SVertex*>(locked), box);
+        const float target[6] = {box.GetMin().x, box.GetMin().y, box.GetMin().z,
+                                 box.GetMax().x, box.GetMax().y, box.GetMax().z};
+        for (int i = 0; i < 6; ++i)
+        {
+            m_afRenderAABB[i] += (target[i] - m_afRenderAABB[i]) * 0.0333333f;
+        }
+        m_pVertexBuffer->Unlock();
+        CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+        driver->SetVertexBuffer(0, m_pVertexBuffer);
+        driver->DrawPrimitive(TA_PRIMITIVE_TRIANGLELIST, 0, static_cast<unsigned>(2 * written));
+    }
+    EndRender();
+}
+
+bool CTaParticleSystemBucket::BeginRender(const CTaMatrix44* worldView, const CTaMatrix44* worldViewProjection)
+{
+    const CTaParticleSystemManager* systems = CTaParticleSystemManager::GetInstance();
+    CTaShader* shader = systems->GetParticleShader();
+    if (shader == nullptr)
+    {
+        return false;
+    }
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    switch (m_iBlendFunction)
+    {
+    case 0: driver->SetBlendNone(0); break;
+    case 1: driver->SetBlendAdd(0); break;
+    case 2: driver->SetBlendAlpha(0); break;
+    case 3: driver->SetBlendAlphaAdd(0); break;
+    case 4: driver->SetBlendSub(0); break;
+    default: break;
+    }
+    driver->EnableZRead();
+    driver->DisableZWrite();
+    const bool animated = m_bAnimated;
+    const char* technique = m_bNormalMap ? (animated ? systems->GetNormalAnimTechnique()
+                                                     : systems->GetNormalNoAnimTechnique())
+                                         : (animated ? systems->GetNoNormalAnimTechnique()
+                                                     : systems->GetNoNormalNoAnimTechnique());
+    driver->SetVertexDeclaration(&TaVertexDeclarations::ParticleBucket);
+    shader->SetMatrix(systems->GetWorldView(), worldView);
+    shader->SetMatrix(systems->GetWorldViewProj(), worldViewProjection);
+    shader->SetTechnique(technique);
+    if (animated && m_pAnimatedTexture != nullptr)
+    {
+        const float t = m_fAnimationSpeed * m_fElapsed;
+        CTaTexture* current = nullptr;
+        CTaTexture* next = nullptr;
+        m_pAnimatedTexture->GetAnimatedTextures(t, &current, &next);
+        if (current != nullptr && next != nullptr)
+        {
+            shader->SetTextureRef(systems->GetAnimated1Map(), current->GetBaseTexture());
+            shader->SetTextureRef(systems->GetAnimated2Map(), next->GetBaseTexture());
+        }
+        shader->SetVector(systems->GetAnimatedTextureBlendFactor(), CTaVector4(std::fmod(t, 1.0f), 0.0f, 0.0f, 0.0f));
+    }
+    else if (m_pTexture != nullptr)
+    {
+        shader->SetTextureRef(systems->GetDiffuseMap(), m_pTexture->GetBaseTexture());
+    }
+    if (m_bNormalMap && m_pNormalMap != nullptr)
+    {
+        shader->SetTextureRef(systems->GetNormalMap(), m_pNormalMap->GetBaseTexture());
+    }
+    shader->SetVector(systems->GetLightVector(), CTaVector4(0.0f, -200.0f, 100.0f, 1.0f));
+    shader->SetVector(systems->GetLightColor(), CTaVector4(0.8f, 0.8f, 0.8f, 1.0f));
+    shader->SetDefaultVariables();
+    shader->CommitChanges();
+    shader->Begin();
+    shader->BeginPass(0);
+    return true;
+}
+
+void CTaParticleSystemBucket::EndRender()
+{
+    CTaShader* shader = CTaParticleSystemManager::GetInstance()->GetParticleShader();
+    if (shader != nullptr)
+    {
+        shader->EndPass();
+        shader->End();
+    }
+}
+
+void CTaParticleSystemBucket::LoadTexture()
+{
+    m_pTexture = CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier(m_sTextureName));
+}
+
+void CTaParticleSystemBucket::LoadNormalMap()
+{
+    m_pNormalMap = CTaTextureManager::GetInstance()->FindTexture(CTaIdentifier(m_sNormalMapName));
+}
+
+void CTaParticleSystemBucket::LoadAnimatedMap()
+{
+    m_pAnimatedTexture = CTaAnimatedTextureManager::GetInstance()->Find(CTaIdentifier(m_sTextureName));
 }

@@ -23,6 +23,8 @@
 #include "particles/TaParticleEmitterReceiver.h"
 #include "scene/TaMovable.h"
 
+#include <cstdint>
+
 class CTaCamera;
 class CTaDriverVertexBuffer;
 class CTaTexture;
@@ -106,6 +108,39 @@ public:
     static bool GetDisplayAxes(int mode, const CTaMatrix44& inverseView, const CTaMatrix44& world, CTaVector3& facing,
                                CTaVector3& right, CTaVector3& up);
 
+    // The axes Render draws with: the display mode's (a mode outside 0 to 6
+    // as mode 0) brought into the particle frame by the transposed rotation
+    // of the world matrix (its rows made unit).
+    static void GetParticleFrameAxes(int mode, const CTaMatrix44& inverseView, const CTaMatrix44& world,
+                                     CTaVector3& facing, CTaVector3& right, CTaVector3& up);
+
+    // One drawn vertex: six per particle, two triangles.
+    struct SVertex
+    {
+        float x, y, z;   // particle frame
+        int16_t u, v;    // 0 or 1
+        uint32_t colour; // 0xAARRGGBB
+    };
+    // Writes the quads of `count` particles (six vertices each) turned about
+    // the facing axis by each particle's angle and grows `box` with their
+    // corners. The axes are already in the particle frame.
+    static void WriteQuads(const CTaParticle* particles, int count, const CTaVector3& facing,
+                           const CTaVector3& right, const CTaVector3& up, const CTaRGBA<float>& tint,
+                           SVertex* vertices, CTaAABB3& box);
+
+    // Draws the particles with the particle effect, tinted; the editor flag
+    // draws an invisible bucket too, with its gizmos when they are shown.
+    // Nothing is drawn without a vertex buffer or without the effect.
+    void Render(const CTaRGBA<float>& tint, bool editor);
+    // Look the texture, normal map or animated texture up again by name.
+    void LoadTexture();
+    void LoadNormalMap();
+    void LoadAnimatedMap();
+    // The smoothed box of what was drawn, in the particle frame: minimum x,
+    // y, z then maximum x, y, z.
+    const float* GetRenderAABB() const { return m_afRenderAABB; }
+    void SetShowEmitters(bool show) { m_bShowEmitters = show; }
+
     // Values an instance copies from its bucket definition.
     void SetStartPosition(const CTaVector3& position) { m_vStartPosition = position; }
     void SetDelay(int delay, int variation)
@@ -124,6 +159,9 @@ public:
     CTaParticleEmitterReceiver& GetReceiver() { return m_Receiver; }
 
 private:
+    // False (nothing begun) without the particle effect.
+    bool BeginRender(const CTaMatrix44* worldView, const CTaMatrix44* worldViewProjection);
+    void EndRender();
     static void UpdateJobThunk(void* bucket);
     void UpdateJob();
     void GenerateParticle(float t);

@@ -4,6 +4,7 @@
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaFullScreenEffectLightning.h"
+#include "particles/TaParticlesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -382,22 +383,7 @@ TEST(ParticleSystemBucket, RunsEqualThePythonReference)
 
 namespace
 {
-// The smallest owner: an instance with nothing of a layer object's own.
-class COwner : public CTaParticleSystemInstance
-{
-public:
-    COwner() : CTaParticleSystemInstance(CTaIdentifier("global"), CTaIdentifier("owner")) {}
-    const CTaIdentifier& GetTypeIdentifier() const override { return m_none; }
-    const CTaIdentifier& GetManagerIdentifier() const override { return m_none; }
-    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
-    CTaObject* Duplicate() const override { return nullptr; }
-    void RemoveObjectFromEngine(bool) override {}
-    void AddObjectIntoEngine() override {}
-    void ComputeAABB2CenterExtents(CTaVector2&, float&, float&) const override {}
-
-private:
-    CTaIdentifier m_none;
-};
+using ta_particles_test::COwner;
 
 // An owned bucket the particle camera cannot see keeps its particles frozen
 // while its elapsed time grows; in front of the camera it moves again.

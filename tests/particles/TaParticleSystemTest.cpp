@@ -251,27 +251,7 @@ TEST_F(TaParticleSystemTest, MemoryIsTheSlotsAndTheDefinitions)
 }
 
 // The particle effect: the nine parameters and the four techniques.
-const char* const kParticleEffect = R"(<effect>
-<parameter name="mWorldView" type="float4x4"/>
-<parameter name="mWorldViewProj" type="float4x4"/>
-<parameter name="DiffuseMap" type="texture"/>
-<parameter name="Animated1Map" type="texture"/>
-<parameter name="Animated2Map" type="texture"/>
-<parameter name="NormalMap" type="texture"/>
-<parameter name="LightVector" type="float4"/>
-<parameter name="LightColor" type="float4"/>
-<parameter name="AnimatedTextureBlendFactor" type="float"/>
-<attribute name="inPosition" usage="POSITION" type="float4"/>
-<program name="Plain">
-<vertex><![CDATA[void main() { gl_Position = inPosition * mWorldViewProj; }]]></vertex>
-<pixel><![CDATA[void main() { ta_Target0 = LightColor * AnimatedTextureBlendFactor; }]]></pixel>
-</program>
-<technique name="NoNormalNoAnim"><pass program="Plain"/></technique>
-<technique name="NormalNoAnim"><pass program="Plain"/></technique>
-<technique name="NoNormalAnim"><pass program="Plain"/></technique>
-<technique name="NormalAnim"><pass program="Plain"/></technique>
-</effect>
-)";
+using ta_particles_test::kParticleEffect;
 
 class TaParticleSystemManagerTest : public ta_render_test::DisplayDriverFixture
 {

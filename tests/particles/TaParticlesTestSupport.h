@@ -9,6 +9,7 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "particles/TaParticleSystemBucketPreset.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "render/TaAnimatedTexture.h"
 #include "scene/TaGlobalSettings.h"
 #include "support/TaTestSupport.h"
@@ -98,5 +99,45 @@ void ExpectSameSavedValues(const TResource& expected, const TResource& actual, c
     EXPECT_TRUE(*actualTree.GetRootNode() == *expectedTree.GetRootNode())
         << "expected:\n" << expectedText.GetText() << "actual:\n" << actualText.GetText();
 }
+
+// The smallest owner: an instance with nothing of a layer object's own.
+class COwner : public CTaParticleSystemInstance
+{
+public:
+    COwner() : CTaParticleSystemInstance(CTaIdentifier("global"), CTaIdentifier("owner")) {}
+    const CTaIdentifier& GetTypeIdentifier() const override { return m_none; }
+    const CTaIdentifier& GetManagerIdentifier() const override { return m_none; }
+    CTaObject* Copy(const CTaIdentifier&) const override { return nullptr; }
+    CTaObject* Duplicate() const override { return nullptr; }
+    void RemoveObjectFromEngine(bool) override {}
+    void AddObjectIntoEngine() override {}
+    void ComputeAABB2CenterExtents(CTaVector2&, float&, float&) const override {}
+
+private:
+    CTaIdentifier m_none;
+};
+
+// A stand-in particle effect: every parameter and technique the buckets use.
+inline const char* const kParticleEffect = R"(<effect>
+<parameter name="mWorldView" type="float4x4"/>
+<parameter name="mWorldViewProj" type="float4x4"/>
+<parameter name="DiffuseMap" type="texture"/>
+<parameter name="Animated1Map" type="texture"/>
+<parameter name="Animated2Map" type="texture"/>
+<parameter name="NormalMap" type="texture"/>
+<parameter name="LightVector" type="float4"/>
+<parameter name="LightColor" type="float4"/>
+<parameter name="AnimatedTextureBlendFactor" type="float"/>
+<attribute name="inPosition" usage="POSITION" type="float4"/>
+<program name="Plain">
+<vertex><![CDATA[void main() { gl_Position = inPosition * mWorldViewProj; }]]></vertex>
+<pixel><![CDATA[void main() { ta_Target0 = LightColor * AnimatedTextureBlendFactor; }]]></pixel>
+</program>
+<technique name="NoNormalNoAnim"><pass program="Plain"/></technique>
+<technique name="NormalNoAnim"><pass program="Plain"/></technique>
+<technique name="NoNormalAnim"><pass program="Plain"/></technique>
+<technique name="NormalAnim"><pass program="Plain"/></technique>
+</effect>
+)";
 
 } // namespace ta_particles_test

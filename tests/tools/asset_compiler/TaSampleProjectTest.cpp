@@ -436,8 +436,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
         {"BF-sprite-on-4-tga.bf", {"hero.idle.tga", "hero.run.tga", "logo.tga"}},
         {"BF-sprite-info.bf", {"hero", "logo"}},
         {"BF-string-table.bf", {"english"}},
-        {"BF-textures-tga.bf", {"glass_colora.tga", "wall_color.tga", "wall_nrm.tga", "_nomap_nrm.tga",
-                                "_nomap_black.tga", "_nomap_white.tga", "_nomap_grey.tga", "_default.tga",
+        {"BF-textures-tga.bf", {"glass_colora.tga", "particle_disc.tga", "wall_color.tga", "wall_nrm.tga",
+                                "_nomap_nrm.tga", "_nomap_black.tga", "_nomap_white.tga", "_nomap_grey.tga", "_default.tga",
                                 "_ssao_kernel.tga", "_shockwave_nrm.tga", "_heathaze_distortion.tga"}},
         {"BF-dataset.bf", {"enemy"}},
         {"BF-psystem.bf", {"torch"}},
@@ -492,7 +492,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
             ++textures;
         }
     }
-    EXPECT_EQ(textures, 20);
+    EXPECT_EQ(textures, 21);
     for (const SBigFileEntry& entry : bigFiles["BF-textures-tga.bf"])
     {
         if (entry.Name.find("wall_color") != std::string::npos)
