@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "render/TaBaseTexture.h"
 #include "render/TaDisplayDriver.h"
@@ -19,6 +23,15 @@
 
 namespace ta_bench_driver
 {
+
+// The whole of a file as text (empty when it cannot be read).
+inline std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 // The driver's device on a width × height window (on another back-end when
 // asked, e.g. the recording one); false without one.

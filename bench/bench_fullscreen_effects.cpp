@@ -43,14 +43,6 @@ namespace
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The display driver started headless at 1280 × 720 with the sample's blur
 // effect in a shader folder of its own, a scene texture and a read-back
 // surface.
@@ -69,7 +61,7 @@ struct SEngine
         std::filesystem::create_directories(Folder);
         for (const char* name : {"blur", "lightprepass", "ambientocclusion"})
             std::ofstream(Folder / (std::string(name) + ".fxb"), std::ios::binary)
-                << ReadText(std::filesystem::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Resources/Shaders" /
+                << ta_bench_driver::ReadText(std::filesystem::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Resources/Shaders" /
                             (std::string(name) + ".glfx"));
         CTaShaderManager::GetInstance()->Initialize(Folder.string().c_str(), "", false);
         Scene = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();

@@ -46,14 +46,6 @@ public:
     using CTaApplication::ReleaseRenderGraph;
 };
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The driver on `backEnd` with the sample's light pre-pass effects, the layer
 // manager and the application's default graph viewed by a perspective camera.
 struct SEngine
@@ -74,7 +66,7 @@ struct SEngine
         std::filesystem::create_directories(Folder);
         for (const char* name : {"lightprepass", "ambientocclusion", "fxaa"})
             std::ofstream(Folder / (std::string(name) + ".fxb"), std::ios::binary)
-                << ReadText(std::filesystem::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Resources/Shaders" /
+                << ta_bench_driver::ReadText(std::filesystem::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Resources/Shaders" /
                             (std::string(name) + ".glfx"));
         CTaShaderManager::GetInstance()->Initialize(Folder.string().c_str(), "", false);
         CTaLayerManager::GetInstance()->Initialize();
