@@ -398,4 +398,79 @@ TEST_F(ParticleBucketGL, NormalTechniquesLightInViewSpace)
         }
     }
 }
+// The editor's gizmos of a bucket without particles, no camera (clip space is
+// the world): the emitter's cross in red along the picture's diagonals, then
+// the receiver's cross in blue, or else the range's sphere of radius 0.5 in
+// green of alpha 0.25 (its half behind z = 0 is clipped: one layer of a
+// quarter of 255 over black).
+TEST_F(ParticleBucketGL, EditorGizmoColours)
+{
+    constexpr int kSide = 32;
+    StartGL(kSide, kSide);
+    // Distance of pixel (i, j) from the cross of lines x = +-y about clip
+    // point (cx, 0), in pixels.
+    const auto crossDistance = [](int i, int j, double cx) {
+        const double x = double(i) - (cx + 1.0) * 0.5 * kSide, y = double(j) - 0.5 * kSide;
+        return std::min(std::fabs(x - y), std::fabs(x + y)) / std::sqrt(2.0);
+    };
+    for (int receiver = 0; receiver < 2; ++receiver)
+    {
+        Driver()->ClearColorDepth();
+        auto preset = ScreenQuadPreset();
+        preset->m_fRangeMax = 0.5f;
+        preset->m_iReceiverType = receiver;
+        preset->m_vReceiverPosition = CTaVector3(0.5f, 0.0f, 0.0f);
+        CTaParticleSystemBucket bucket;
+        bucket.Initialize(*preset);
+        bucket.SetShowEmitters(true);
+        ASSERT_EQ(bucket.GetParticles().GetCount(), 0);
+        bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), true);
+        const std::vector<uint32_t> pixels = Picture();
+        ASSERT_EQ(pixels.size(), size_t(kSide * kSide));
+        int red = 0, blue = 0, wrong = 0;
+        for (int j = 0; j < kSide; ++j)
+        {
+            for (int i = 0; i < kSide; ++i)
+            {
+                const uint32_t pixel = pixels[size_t(j * kSide + i)];
+                const double fromCentre = std::hypot(double(i) - 0.5 * kSide, double(j) - 0.5 * kSide);
+                bool expected = true;
+                if (pixel == 0xFFFF0000u)
+                {
+                    ++red;
+                    expected = crossDistance(i, j, 0.0) < 1.5;
+                }
+                else if (pixel == 0xFF0000FFu)
+                {
+                    ++blue;
+                    expected = receiver != 0 && crossDistance(i, j, 0.5) < 1.5;
+                }
+                else if (pixel != 0xFF000000u)
+                {
+                    // Only the range blends: green, over red near the cross.
+                    expected = receiver == 0 && fromCentre < 9.0;
+                }
+                if (!expected && ++wrong <= 5)
+                {
+                    ADD_FAILURE() << "receiver " << receiver << " pixel " << i << ", " << j << ": " << std::hex
+                                  << pixel;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "receiver " << receiver;
+        EXPECT_GT(red, 10) << "receiver " << receiver;
+        if (receiver != 0)
+        {
+            EXPECT_GT(blue, 10);
+        }
+        else
+        {
+            // Inside the sphere, away from the cross.
+            const uint32_t green = pixels[size_t(10 * kSide + 16)];
+            EXPECT_EQ(Channel(green, 16), 0) << std::hex << green;
+            EXPECT_NEAR(Channel(green, 8), 64, 1) << std::hex << green;
+            EXPECT_EQ(Channel(green, 0), 0) << std::hex << green;
+        }
+    }
+}
 }  // namespace
