@@ -29,6 +29,10 @@
 #include <limits>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 CTaCamera* CTaParticleSystemBucket::s_pParticleCamera = nullptr;
 
 namespace
@@ -607,12 +611,94 @@ bool CTaParticleSystemBucket::UpdateBuffers(int particles)
     return true;
 }
 
+#if defined(__SSE2__)
+namespace
+{
+__m128 Lanes(const CTaVector3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+// clamp(c, 0, 1) x 255 truncated, per channel (a NaN as 0), packed
+// 0xAARRGGBB. For every float from 0 to 1 the single-precision product
+// truncates to the same byte as the exact one.
+uint32_t PackColour(__m128 rgba)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(rgba, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    // b, g, r, a: the bytes of a little-endian 0xAARRGGBB.
+    const __m128 bgra = _mm_shuffle_ps(clamped, clamped, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i words = _mm_cvttps_epi32(_mm_mul_ps(bgra, _mm_set1_ps(255.0f)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(bytes));
+}
+}  // namespace
+#endif
+
 void CTaParticleSystemBucket::WriteQuads(const CTaParticle* particles, int count, const CTaVector3& facing,
                                          const CTaVector3& right, const CTaVector3& up, const CTaRGBA<float>& tint,
                                          SVertex* vertices, CTaAABB3& box)
 {
     const float length = facing.GetLength();
     const CTaVector3 n = length > 0.0f ? facing * (1.0f / length) : facing;
+    static constexpr int16_t UV[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}};
+#if defined(__SSE2__)
+    // Four lanes (x, y, z, w) at a time. The rotation about n by a, rows in
+    // the row-vector convention: M = cos a I + (1 - cos a) n n^T + sin a K,
+    // v K = n x v.
+    const __m128 nLanes = Lanes(n);
+    const __m128 identity[3] = {_mm_setr_ps(1, 0, 0, 0), _mm_setr_ps(0, 1, 0, 0), _mm_setr_ps(0, 0, 1, 0)};
+    const __m128 cross[3] = {_mm_setr_ps(0.0f, n.z, -n.y, 0.0f), _mm_setr_ps(-n.z, 0.0f, n.x, 0.0f),
+                             _mm_setr_ps(n.y, -n.x, 0.0f, 0.0f)};
+    const float nComponents[3] = {n.x, n.y, n.z};
+    const float rightComponents[3] = {right.x, right.y, right.z};
+    const float upComponents[3] = {up.x, up.y, up.z};
+    const __m128 tintLanes = _mm_setr_ps(tint.r, tint.g, tint.b, tint.a);
+    const __m128 half = _mm_set1_ps(0.5f);
+    __m128 low = _mm_set1_ps(FLT_MAX);
+    __m128 high = _mm_set1_ps(-FLT_MAX);
+    for (int i = 0; i < count; ++i)
+    {
+        const CTaParticle& p = particles[i];
+        const uint32_t colour = PackColour(
+            _mm_mul_ps(_mm_setr_ps(p.colour.r, p.colour.g, p.colour.b, p.colour.a), tintLanes));
+        const float cosine = std::cos(p.angle);
+        const float sine = std::sin(p.angle);
+        const __m128 c = _mm_set1_ps(cosine);
+        const __m128 s = _mm_set1_ps(sine);
+        __m128 r = _mm_setzero_ps();
+        __m128 u = _mm_setzero_ps();
+        for (int row = 0; row < 3; ++row)
+        {
+            const __m128 m = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(c, identity[row]),
+                           _mm_mul_ps(_mm_set1_ps((1.0f - cosine) * nComponents[row]), nLanes)),
+                _mm_mul_ps(s, cross[row]));
+            r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(rightComponents[row] * p.size), m));
+            u = _mm_add_ps(u, _mm_mul_ps(_mm_set1_ps(upComponents[row] * p.size), m));
+        }
+        const __m128 a = _mm_sub_ps(_mm_add_ps(Lanes(p.position), _mm_mul_ps(half, r)), _mm_mul_ps(half, u));
+        const __m128 b = _mm_sub_ps(a, r);
+        const __m128 cc = _mm_add_ps(a, u);
+        const __m128 d = _mm_sub_ps(cc, r);
+        const __m128 corners[6] = {a, b, cc, cc, b, d};
+        SVertex* out = vertices + 6 * i;
+        for (int k = 0; k < 6; ++k)
+        {
+            // x, y, z and a lane over u, v, which are written next.
+            _mm_storeu_ps(&out[k].x, corners[k]);
+            out[k].u = UV[k][0];
+            out[k].v = UV[k][1];
+            out[k].colour = colour;
+        }
+        low = _mm_min_ps(low, _mm_min_ps(_mm_min_ps(a, b), _mm_min_ps(cc, d)));
+        high = _mm_max_ps(high, _mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(cc, d)));
+    }
+    if (count > 0)
+    {
+        float lowValues[4], highValues[4];
+        _mm_storeu_ps(lowValues, low);
+        _mm_storeu_ps(highValues, high);
+        box.AddPoint(CTaVector3(lowValues[0], lowValues[1], lowValues[2]));
+        box.AddPoint(CTaVector3(highValues[0], highValues[1], highValues[2]));
+    }
+#else
     // v M for the rotation M about n by a: v cos a + n (v . n)(1 - cos a) + (n x v) sin a.
     const auto turn = [&n](const CTaVector3& v, float c, float s) {
         return v * c + n * (v.DotProduct(n) * (1.0f - c)) + n.CrossProduct(v) * s;
@@ -631,7 +717,6 @@ void CTaParticleSystemBucket::WriteQuads(const CTaParticle* particles, int count
         const CTaVector3 cc = a + u;
         const CTaVector3 d = cc - r;
         const CTaVector3* corners[6] = {&a, &b, &cc, &cc, &b, &d};
-        static constexpr int16_t UV[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}};
         SVertex* out = vertices + 6 * i;
         for (int k = 0; k < 6; ++k)
         {
@@ -647,6 +732,7 @@ void CTaParticleSystemBucket::WriteQuads(const CTaParticle* particles, int count
         box.AddPoint(cc);
         box.AddPoint(d);
     }
+#endif
 }
 
 void CTaParticleSystemBucket::GetParticleFrameAxes(int mode, const CTaMatrix44& inverseView,

@@ -123,7 +123,9 @@ public:
     };
     // Writes the quads of `count` particles (six vertices each) turned about
     // the facing axis by each particle's angle and grows `box` with their
-    // corners. The axes are already in the particle frame.
+    // corners. The axes are already in the particle frame. Corners, colour
+    // and box are worked four lanes (x, y, z, w) at a time, the rotation
+    // matrix built once per particle.
     static void WriteQuads(const CTaParticle* particles, int count, const CTaVector3& facing,
                            const CTaVector3& right, const CTaVector3& up, const CTaRGBA<float>& tint,
                            SVertex* vertices, CTaAABB3& box);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,57 @@ TEST(ParticleBucketQuads, CornersAndColours)
         }
     }
     static_assert(sizeof(SVertex) == 20, "the particle vertex is 20 bytes");
+}
+
+// The packed colour is the colour conversion's for every channel value
+// (truncated products near whole numbers, negatives, above 1, NaN), and the
+// box holds exactly the corners written, whatever the angle.
+TEST(ParticleBucketQuads, ColoursAndBoxOverManyParticles)
+{
+    std::vector<float> values = {-0.5f, 0.0f, 1.0f, 1.5f, std::nanf(""), 0.2f, 0.6f, 127.0f / 255.0f,
+                                 128.0f / 255.0f, 254.99999f / 255.0f};
+    for (int i = 0; i <= 1000; ++i)
+    {
+        values.push_back(float(i) / 1000.0f);
+    }
+    std::vector<CTaParticle> particles;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const float v = values[i];
+        const CTaVector3 position(float(i % 7) - 3.0f, float(i % 5) * 0.5f, -float(i % 3));
+        particles.push_back(
+            MakeParticle(position, 0.5f + float(i % 4), float(i) * 0.37f, CTaRGBA<float>(v, 1.0f - v, v * 0.7f, v)));
+    }
+    const CTaRGBA<float> tint(1.0f, 0.9f, 1.0f, 0.5f);
+    CTaVector3 n, r, u;
+    const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
+    const CTaMatrix44 world(0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1);
+    CTaParticleSystemBucket::GetParticleFrameAxes(6, identity, world, n, r, u);
+    std::vector<SVertex> vertices(particles.size() * 6);
+    CTaAABB3 box;
+    box.SetEmpty();
+    CTaParticleSystemBucket::WriteQuads(particles.data(), int(particles.size()), n, r, u, tint, vertices.data(), box);
+    CTaVector3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        const CTaRGBA<float>& c = particles[i].colour;
+        const uint32_t expected =
+            TaConvertRGBAToARGB(CTaRGBA<float>(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+        ASSERT_EQ(vertices[i * 6].colour, expected) << "value " << values[i];
+        for (int k = 0; k < 6; ++k)
+        {
+            const SVertex& v = vertices[i * 6 + size_t(k)];
+            ASSERT_EQ(v.colour, expected);
+            low = CTaVector3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+            high = CTaVector3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+        }
+    }
+    EXPECT_EQ(box.GetMin().x, low.x);
+    EXPECT_EQ(box.GetMin().y, low.y);
+    EXPECT_EQ(box.GetMin().z, low.z);
+    EXPECT_EQ(box.GetMax().x, high.x);
+    EXPECT_EQ(box.GetMax().y, high.y);
+    EXPECT_EQ(box.GetMax().z, high.z);
 }
 
 // Mode 0 follows the camera, modes 4 to 6 the world matrix; every mode is

@@ -17,21 +17,8 @@
 
 namespace
 {
-// A preset with a point emitter, no receiver, no texture.
-std::unique_ptr<CTaParticleSystemBucketPreset> MakePreset(int mode, int rate, int lifeMs)
-{
-    auto preset = std::make_unique<CTaParticleSystemBucketPreset>(CTaIdentifier("test_bucket"),
-                                                                  CTaResource::e_status_loaded);
-    preset->m_iDurationMode = mode;
-    preset->m_fDuration = 1000.0f;
-    preset->m_iEmissionRate = rate;
-    preset->m_iLifeTime = lifeMs;
-    preset->m_iReceiverType = 0;
-    preset->m_vVelocityVariation = CTaVector3(0.0f, 0.0f, 0.0f);
-    preset->m_fRangeMin = 0.0f;
-    preset->m_fRangeMax = 10.0f;
-    return preset;
-}
+using ta_particles_test::MakePreset;
+using ta_particles_test::PointRunPreset;
 
 bool Finite(const CTaParticle& p)
 {
@@ -51,23 +38,6 @@ bool BoxFinite(const CTaAABB3& box)
 {
     return std::isfinite(box.GetMin().x) && std::isfinite(box.GetMin().y) && std::isfinite(box.GetMin().z) &&
            std::isfinite(box.GetMax().x) && std::isfinite(box.GetMax().y) && std::isfinite(box.GetMax().z);
-}
-
-// The point run: yaw +-180, pitch +-90, range 0-10, variation 1, gravity
-// (0, 0, -10), size 1 to 3, spin 90 degrees/s, start angle 0-360, mode 2,
-// 64 per second, life 1 s.
-std::unique_ptr<CTaParticleSystemBucketPreset> PointRunPreset()
-{
-    auto preset = MakePreset(2, 64, 1000);
-    preset->m_vVelocityVariation = CTaVector3(1.0f, 1.0f, 1.0f);
-    preset->m_vGravity = CTaVector3(0.0f, 0.0f, -10.0f);
-    preset->m_fStartSize = 1.0f;
-    preset->m_fEndSize = 3.0f;
-    preset->m_fStartAngularSpeed = 90.0f;
-    preset->m_fEndAngularSpeed = 90.0f;
-    preset->m_fMinStartAngle = 0.0f;
-    preset->m_fMaxStartAngle = 360.0f;
-    return preset;
 }
 
 // The ring run: radii 1-2, point receiver at (0, 0, 10), middle colour at
@@ -325,15 +295,8 @@ TEST_F(ParticleBucketBuffers, SizesAndRefusals)
 // every particle's fields in array order within 1e-4 (angles modulo 2 pi).
 TEST(ParticleSystemBucket, RunsEqualThePythonReference)
 {
-    const std::string command = std::string("python3 ") + TA_PARTICLES_TEST_DIR + "/bucket_reference.py";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, read);
-    ASSERT_EQ(pclose(pipe), 0) << "the reference did not run";
+    const std::string output = ta_particles_test::ReferenceOutput();
+    ASSERT_FALSE(output.empty()) << "the reference did not run";
     std::istringstream lines(output);
     const std::unique_ptr<CTaParticleSystemBucketPreset> presets[2] = {PointRunPreset(), RingRunPreset()};
     const char* names[2] = {"point", "ring"};

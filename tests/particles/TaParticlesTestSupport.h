@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace ta_particles_test
@@ -139,5 +141,58 @@ inline const char* const kParticleEffect = R"(<effect>
 <technique name="NormalAnim"><pass program="Plain"/></technique>
 </effect>
 )";
+
+// The reference runs of tests/particles/bucket_reference.py as printed;
+// empty when Python could not run it.
+inline std::string ReferenceOutput()
+{
+    const std::string command = std::string("python3 ") + TA_PARTICLES_TEST_DIR + "/bucket_reference.py";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return std::string();
+    }
+    std::string output;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    {
+        output.append(buffer, read);
+    }
+    return pclose(pipe) == 0 ? output : std::string();
+}
+
+// A preset with a point emitter, no receiver, no texture.
+inline std::unique_ptr<CTaParticleSystemBucketPreset> MakePreset(int mode, int rate, int lifeMs)
+{
+    auto preset = std::make_unique<CTaParticleSystemBucketPreset>(CTaIdentifier("test_bucket"),
+                                                                  CTaResource::e_status_loaded);
+    preset->m_iDurationMode = mode;
+    preset->m_fDuration = 1000.0f;
+    preset->m_iEmissionRate = rate;
+    preset->m_iLifeTime = lifeMs;
+    preset->m_iReceiverType = 0;
+    preset->m_vVelocityVariation = CTaVector3(0.0f, 0.0f, 0.0f);
+    preset->m_fRangeMin = 0.0f;
+    preset->m_fRangeMax = 10.0f;
+    return preset;
+}
+
+// The reference's point run: yaw +-180, pitch +-90, range 0-10, variation 1,
+// gravity (0, 0, -10), size 1 to 3, spin 90 degrees/s, start angle 0-360,
+// mode 2, 64 per second, life 1 s.
+inline std::unique_ptr<CTaParticleSystemBucketPreset> PointRunPreset()
+{
+    auto preset = MakePreset(2, 64, 1000);
+    preset->m_vVelocityVariation = CTaVector3(1.0f, 1.0f, 1.0f);
+    preset->m_vGravity = CTaVector3(0.0f, 0.0f, -10.0f);
+    preset->m_fStartSize = 1.0f;
+    preset->m_fEndSize = 3.0f;
+    preset->m_fStartAngularSpeed = 90.0f;
+    preset->m_fEndAngularSpeed = 90.0f;
+    preset->m_fMinStartAngle = 0.0f;
+    preset->m_fMaxStartAngle = 360.0f;
+    return preset;
+}
 
 } // namespace ta_particles_test
