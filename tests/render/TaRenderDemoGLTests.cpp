@@ -1,18 +1,20 @@
-// The headless render demo on llvmpipe: the application's default render
-// graph draws a scene of entities under a tilted sun (the shadow camera
-// placed along the sun): a ground with the sample yard's ground texture and
-// two boxes and the yard's crate with its crate texture, the textures as the
-// FBX mesh importer brings Art/Yard.fbx in once per program. It draws a few
-// frames per row of a table (size, frames, occlusion, FXAA, debug
-// information), and each row's main render target is written as "frame.png"
-// into the row's own folder below TA_RENDER_DEMO_DIR. The row at 1280 × 720
-// with occlusion off, FXAA passing the picture through and debug information
-// off is compared by ImageMagick ("compare -metric AE -fuzz 1%") with the CPU
-// ray cast of the same scene through docs/shading.md, filtering the yard's
-// textures as the sampler does: no differing pixel outside the two-pixel band
-// along silhouettes and shadow boundaries, and the background is the fog
-// colour of the sample level "Garden" (its settings read from the level file)
-// exactly, as bytes (channels × 255, truncated).
+// The headless render demo on llvmpipe, on the sample project compiled once
+// per program as the sample pipeline compiles it (the yard imported first,
+// then the asset compiler): the sample level "Garden" is loaded through the
+// level manager, and the application's default render graph draws a scene
+// of entities under a tilted sun (the shadow camera placed along the sun): a
+// ground with the sample yard's ground texture and two boxes and the yard's
+// crate with its crate texture, both with the compiled material list's
+// materials. It draws a few frames per row of a table (size, frames,
+// occlusion, FXAA, debug information), and each row's main render target is
+// written as "frame.png" into the row's own folder below TA_RENDER_DEMO_DIR.
+// The row at 1280 × 720 with occlusion off, FXAA passing the picture through
+// and debug information off is compared by ImageMagick ("compare -metric AE
+// -fuzz 1%") with the CPU ray cast of the same scene through docs/shading.md,
+// filtering the yard's textures as the sampler does: no differing pixel
+// outside the two-pixel band along silhouettes and shadow boundaries, and
+// the background is the level's fog colour exactly, as bytes (channels ×
+// 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
@@ -23,13 +25,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/TaApplication.h"
+#include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
-#include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaPrefabResource.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "render/TaLightPrePassSceneTestSupport.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
@@ -40,6 +48,9 @@ namespace ta_render_demo_test
 
 using namespace ta_lpp_gl_test;
 namespace fs = std::filesystem;
+
+// The compiled project below the sample's project folder.
+const char* const kCompiled = "Cooking/Linux/OpenGL3";
 
 class CDemoApplication : public CTaApplication
 {
@@ -97,39 +108,68 @@ long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& diffe
     return long(count);
 }
 
-// The sample's yard imported by the FBX mesh importer as the sample pipeline
-// imports it (-t: its textures converted beside the meshes) into a folder of
-// the build; imported again only when the scene or a texture of it is newer
-// than the import. The project's Resources folder, or an error text.
-std::string ImportYard(fs::path& resources)
+// The newest modification time of the files below a folder.
+fs::file_time_type NewestBelow(const fs::path& folder)
 {
-    const fs::path art = fs::path(TA_EXAMPLES_DIR) / "SampleGame/Art";
-    resources = fs::path(TA_RENDER_DEMO_DIR) / "yard_import/Generic/Resources";
-    const fs::path outputs[] = {resources / "Meshes/yard.mesh", resources / "Material/yard.materials",
-                                resources / "Textures/ground.tga", resources / "Textures/crate.tga"};
-    bool current = true;
-    for (const fs::path& output : outputs)
-        for (const char* input : {"Yard.fbx", "ground.tga", "crate.tga"})
-            current = current && fs::exists(output) && fs::last_write_time(output) >= fs::last_write_time(art / input);
-    if (current)
+    fs::file_time_type newest = fs::file_time_type::min();
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            newest = std::max(newest, entry.last_write_time());
+    return newest;
+}
+
+// The sample project compiled for Linux/OpenGL3 as the sample pipeline
+// compiles it: a copy of examples/SampleGame in a folder of the build, the
+// yard imported into its resources by the FBX mesh importer first (-t: its
+// textures converted beside the meshes), then the asset compiler run from
+// the folder holding "Generic". Done again only when a file of the sample or
+// one of the two tools is newer than the last compile. The copy's project
+// folder, or an error text.
+std::string CompileSample(fs::path& project)
+{
+    const fs::path source = fs::path(TA_EXAMPLES_DIR) / "SampleGame";
+    const fs::path root = fs::path(TA_RENDER_DEMO_DIR) / "sample";
+    const fs::path stamp = root / "compiled";
+    project = root / "SampleGame";
+    fs::file_time_type newest = NewestBelow(source);
+    for (const char* tool : {"TaFBXMeshImporter", "TaAssetCompiler"})
+        newest = std::max(newest, fs::last_write_time(ta_test_support::ToolPath(tool)));
+    if (fs::exists(stamp) && fs::last_write_time(stamp) >= newest)
         return "";
-    fs::remove_all(resources.parent_path().parent_path());
-    for (const char* folder : {"Meshes", "Material", "Shaders", "Textures"})
-        fs::create_directories(resources / folder);
-    const ta_test_support::SToolRun run = ta_test_support::RunTool(
-        "TaFBXMeshImporter", {"-t", (art / "Yard.fbx").string(), resources.string() + "/"});
-    if (run.ExitCode != 0)
-        return "TaFBXMeshImporter: " + run.Out + run.Err;
-    for (const fs::path& output : outputs)
-        if (!fs::exists(output))
-            return "TaFBXMeshImporter did not write " + output.string();
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(source, project, fs::copy_options::recursive);
+    const ta_test_support::SToolRun import = ta_test_support::RunTool(
+        "TaFBXMeshImporter", {"-t", (project / "Art/Yard.fbx").string(), (project / "Generic/Resources").string() + "/"});
+    if (import.ExitCode != 0)
+        return "TaFBXMeshImporter: " + import.Out + import.Err;
+    const fs::path previous = fs::current_path();
+    fs::current_path(project);
+    const ta_test_support::SToolRun compile =
+        ta_test_support::RunTool("TaAssetCompiler", {"SampleGame.project", "Linux", "OpenGL3"});
+    fs::current_path(previous);
+    // Without the navigation-mesh compiler in the build the levels'
+    // navigation conversions alone fail to start, and the run exits with 1.
+    bool onlyNavigation = compile.ExitCode == 1 && !fs::exists(ta_test_support::ToolPath("TaNavMeshCompile"));
+    std::stringstream lines(compile.Out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Command: ", 0) == 0 && line.find("TaNavMeshCompile\" ") == std::string::npos)
+            onlyNavigation = false;
+    if (compile.ExitCode != 0 && !onlyNavigation)
+        return "TaAssetCompiler: " + compile.Out + compile.Err;
+    for (const char* output : {"Resources/Meshes/yard.mesh", "Resources/Material/yard.materials",
+                               "Resources/Textures/ground.ktx", "Resources/Textures/crate.ktx",
+                               "Resources/Prefab/lantern.prefab", "BF-materials.bf"})
+        if (!fs::exists(project / kCompiled / output))
+            return std::string("TaAssetCompiler did not write ") + output;
+    ta_test_support::WriteFileText(stamp, "");
     return "";
 }
 
 class RenderDemoGL : public LightPrePassSceneGL
 {
 protected:
-    static void SetUpTestSuite() { s_importFailure = ImportYard(s_resources); }
+    static void SetUpTestSuite() { s_compileFailure = CompileSample(s_project); }
 
     void TearDown() override
     {
@@ -142,6 +182,7 @@ protected:
             m_pApplication->ReleaseRenderGraph();
         m_pApplication.reset();
         m_entities.clear();
+        UnloadLevel();
         CTaLayerManager::GetInstance()->DestroyAllLayers();
     }
 
@@ -150,12 +191,14 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        // The yard's materials and textures as the importer converted them:
-        // the ground's, repeated four times across the ground as the yard's
-        // own texture coordinates repeat it, and the crate's on a unit box,
-        // the yard's crate, in the plane's near corner.
-        EXPECT_EQ("", s_importFailure);
-        const std::string materials = ta_test_support::ReadFileText(s_resources / "Material/yard.materials");
+        // The yard's materials as the asset compiler compiled its material
+        // list, and its textures as the importer converted them for the
+        // compiler: the ground's, repeated four times across the ground as
+        // the yard's own texture coordinates repeat it, and the crate's on a
+        // unit box, the yard's crate, in the plane's near corner.
+        EXPECT_EQ("", s_compileFailure);
+        const std::string materials = CompiledMaterialList("yard");
+        const fs::path textures = s_project / "Generic/Resources/Textures";
         for (STexels* texture : {&m_ground, &m_crate})
         {
             texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
@@ -163,8 +206,8 @@ protected:
             EXPECT_NE(std::string::npos, texture->material.find("file_name=\"" + texture->name + "\""))
                 << texture->material;
             unsigned wide = 0, high = 0;
-            texture->texels = ta_render_test::ReadTga(s_resources / "Textures" / texture->name, wide, high);
-            EXPECT_FALSE(texture->texels.empty()) << s_resources / "Textures" / texture->name;
+            texture->texels = ta_render_test::ReadTga(textures / texture->name, wide, high);
+            EXPECT_FALSE(texture->texels.empty()) << textures / texture->name;
             if (texture->texels.empty())
                 return {};
             texture->wide = int(wide);
@@ -172,9 +215,9 @@ protected:
         }
         m_groundRepeat = 4.0f;
         m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0, &m_crate}};
-        // The sample level's settings first: the scene's sun and ambient
-        // light replace the level's, its fog colour stays.
-        ReadLevelSettings("Garden");
+        // The sample level first, through the level manager: the scene's
+        // sun and ambient light replace the level's, its fog colour stays.
+        LoadLevel("garden");
         if (HasFatalFailure())
             return {};
         m_fog = CTaGlobalSettings::GetInstance()->GetVerticalFogColor();
@@ -261,29 +304,75 @@ protected:
         return list.substr(begin + std::strlen("<parameter_list>"), end - begin - std::strlen("<parameter_list>"));
     }
 
-    // The "settings" node of the sample level's file into the global settings.
-    static void ReadLevelSettings(const char* level)
+    // The compiled material list, read back as XML text.
+    static std::string CompiledMaterialList(const char* name)
     {
-        const fs::path path =
-            fs::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Levels" / level / (std::string(level) + ".level");
+        const fs::path compiled = s_project / kCompiled / "Resources/Material" / (std::string(name) + ".materials");
+        const fs::path text = s_project.parent_path() / (std::string(name) + ".materials.xml");
         CTaScriptTree tree;
-        CTaScriptTreeSerializerXML xml;
-        ASSERT_TRUE(xml.Load(tree, TTaString<char>(path.string().c_str()))) << path;
-        CTaScriptTreeNode* settings =
-            tree.GetRootNode() ? tree.GetRootNode()->FindChild(CTaIdentifier("settings")) : nullptr;
-        ASSERT_NE(nullptr, settings) << path;
-        ASSERT_TRUE(CTaGlobalSettings::GetInstance()->SerializeFrom(settings));
+        if (!CTaScriptTreeSerializerSML().Load(tree, TTaString<char>(compiled.string().c_str())) ||
+            !CTaScriptTreeSerializerXML().Save(tree, TTaString<char>(text.string().c_str())))
+        {
+            ADD_FAILURE() << "the compiled material list does not read back: " << compiled;
+            return "";
+        }
+        return ta_test_support::ReadFileText(text);
     }
 
+    // The sample level loaded by the level manager from the compiled
+    // project's generic folder, its preloaded prefab from the compiled
+    // resources; its first camera is in the camera manager.
+    void LoadLevel(const char* name)
+    {
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        m_previousGeneric = settings->GetGenericResourcePath();
+        m_previousResources = settings->GetResourcePath();
+        m_bLevelLoading = true;
+        settings->SetGenericResourcePath(
+            TTaString<char>((ta_test_support::EngineSpelling((s_project / "Generic").string()) + "\\").c_str()));
+        const std::string resources = ta_test_support::EngineSpelling((s_project / kCompiled / "Resources").string());
+        settings->SetResourcePath(TTaString<char>((resources + "\\").c_str()));
+        CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
+        CTaCameraManager::GetInstance()->Initialize();
+        ASSERT_TRUE(CTaPrefabResourceManager::GetInstance()->Initialize(TTaString<char>((resources + "\\").c_str()), ""));
+        CTaLevelManager* levels = CTaLevelManager::GetInstance();
+        ASSERT_TRUE(levels->Initialize("", ""));
+        m_pLevel = levels->FindLevelByName(name);
+        ASSERT_NE(nullptr, m_pLevel) << name;
+        CTaObjectPool* cameras = CTaCameraManager::GetInstance()->FindPool(TAID::GetSingleton()->global);
+        ASSERT_TRUE(cameras && cameras->GetObjects().GetCount() > 0) << "the level's camera";
+    }
+    void UnloadLevel()
+    {
+        if (!m_bLevelLoading)
+            return;
+        m_bLevelLoading = false;
+        CTaLevelManager* levels = CTaLevelManager::GetInstance();
+        levels->Release();
+        CTaArray<CTaLevel*>& list = levels->GetLevelArray();
+        for (int i = 0; i < list.GetCount(); ++i)
+            delete list[i];
+        list.SetCount(0);
+        m_pLevel = nullptr;
+        CTaPrefabResourceManager::GetInstance()->Release();
+        CTaPrefabResourceManager::DeleteInstance();
+        CTaCameraManager::GetInstance()->Release();
+        CTaGlobalSettings::GetInstance()->SetGenericResourcePath(m_previousGeneric);
+        CTaGlobalSettings::GetInstance()->SetResourcePath(m_previousResources);
+    }
+
+    CTaLevel* m_pLevel = nullptr;
+    bool m_bLevelLoading = false;
+    TTaString<char> m_previousGeneric, m_previousResources;
     CTaRGBA<float> m_fog;  // the level's
     STexels m_crate;       // the yard's crate texture
     std::unique_ptr<CDemoApplication> m_pApplication;
-    static fs::path s_resources;
-    static std::string s_importFailure;
+    static fs::path s_project;  // the compiled copy of the sample project
+    static std::string s_compileFailure;
 };
 
-fs::path RenderDemoGL::s_resources;
-std::string RenderDemoGL::s_importFailure;
+fs::path RenderDemoGL::s_project;
+std::string RenderDemoGL::s_compileFailure;
 
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {
