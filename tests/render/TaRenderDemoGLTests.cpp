@@ -1,20 +1,20 @@
 // The headless render demo on llvmpipe, on the sample project compiled once
 // per program as the sample pipeline compiles it (the yard imported first,
 // then the asset compiler): the sample level "Garden" is loaded through the
-// level manager, and the application's default render graph draws a scene
-// of entities under a tilted sun (the shadow camera placed along the sun): a
-// ground with the sample yard's ground texture and two boxes and the yard's
-// crate with its crate texture, both with the compiled material list's
-// materials. It draws a few frames per row of a table (size, frames,
-// occlusion, FXAA, debug information), and each row's main render target is
-// written as "frame.png" into the row's own folder below TA_RENDER_DEMO_DIR.
-// The row at 1280 × 720 with occlusion off, FXAA passing the picture through
-// and debug information off is compared by ImageMagick ("compare -metric AE
-// -fuzz 1%") with the CPU ray cast of the same scene through docs/shading.md,
-// filtering the yard's textures as the sampler does: no differing pixel
-// outside the two-pixel band along silhouettes and shadow boundaries, and
-// the background is the level's fog colour exactly, as bytes (channels ×
-// 255, truncated).
+// level manager, and the application's default render graph draws the
+// compiled yard -- one 3D entity of its mesh, the ground and the crate, with
+// the compiled material list -- in the level's default layer, through the
+// level's first camera, under the level's directional and ambient light (the
+// shadow camera placed along the sun). It draws a few frames per row of a
+// table (size, frames, occlusion, FXAA, debug information), and each row's
+// main render target is written as "frame.png" into the row's own folder
+// below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off, FXAA
+// passing the picture through and debug information off is compared by
+// ImageMagick ("compare -metric AE -fuzz 1%") with the CPU ray cast of the
+// mesh's own triangles through docs/shading.md, filtering the yard's
+// textures as the sampler does: no differing pixel outside the two-pixel
+// band along silhouettes and shadow boundaries, and the background is the
+// level's fog colour exactly, as bytes (channels × 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
@@ -35,6 +35,11 @@
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "objects/TaCameraManager.h"
+#include "objects/TaEntity3.h"
+#include "objects/TaMesh.h"
+#include "objects/TaMeshManager.h"
+#include "objects/TaSubMeshManager.h"
+#include "render/TaMaterialLibrary.h"
 #include "objects/TaPrefabResource.h"
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
@@ -51,6 +56,9 @@ namespace fs = std::filesystem;
 
 // The compiled project below the sample's project folder.
 const char* const kCompiled = "Cooking/Linux/OpenGL3";
+// The yard's scene is Y-up: a quarter turn about x stands it up in the
+// world's Z-up axes.
+constexpr float kQuarterTurn = 1.57079633f;
 
 class CDemoApplication : public CTaApplication
 {
@@ -182,6 +190,15 @@ protected:
             m_pApplication->ReleaseRenderGraph();
         m_pApplication.reset();
         m_entities.clear();
+        if (m_bYard)
+        {
+            m_bYard = false;
+            CTaEntity3Manager::GetInstance()->Release();
+            m_mesh.reset();
+            CTaMeshManager::DeleteInstance();
+            CTaMaterialManager::DeleteInstance();
+            CTaSubMeshManager::DeleteInstance();
+        }
         UnloadLevel();
         CTaLayerManager::GetInstance()->DestroyAllLayers();
     }
@@ -191,20 +208,37 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        // The yard's materials as the asset compiler compiled its material
-        // list, and its textures as the importer converted them for the
-        // compiler: the ground's, repeated four times across the ground as
-        // the yard's own texture coordinates repeat it, and the crate's on a
-        // unit box, the yard's crate, in the plane's near corner.
         EXPECT_EQ("", s_compileFailure);
-        const std::string materials = CompiledMaterialList("yard");
+        CTaDisplayOptions options;
+        options.m_iWidth = row.Width;
+        options.m_iHeight = row.Height;
+        options.m_bScene3D = true;
+        options.m_bShadows = true;
+        options.m_bLightPrePass = true;
+        StartSceneContext(options);
+        if (HasFatalFailure())
+            return {};
+        // The sample level through the level manager: its settings (fog,
+        // directional light, ambient light), its layers and its camera.
+        LoadLevel("garden");
+        if (HasFatalFailure())
+            return {};
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        m_fog = settings->GetVerticalFogColor();
+        settings->SetShowDebugInfo(row.DebugInfo);
+        unsigned kernelWidth = 0, kernelHeight = 0;
+        const std::vector<uint32_t> kernel = ta_render_test::ReadTga(
+            ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga", kernelWidth, kernelHeight);
+        AddTexture("_ssao_kernel.tga", kernelWidth, kernelHeight, kernel);
+
+        // The yard: its textures as the importer converted them for the
+        // compiler, then one entity of its compiled mesh (the ground and the
+        // crate) with the compiled material list, in the level's default
+        // layer, turned from the scene's Y-up axes to the world's Z-up ones.
         const fs::path textures = s_project / "Generic/Resources/Textures";
         for (STexels* texture : {&m_ground, &m_crate})
         {
             texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
-            texture->material = MaterialParameters(materials, texture == &m_ground ? "Ground" : "Crate");
-            EXPECT_NE(std::string::npos, texture->material.find("file_name=\"" + texture->name + "\""))
-                << texture->material;
             unsigned wide = 0, high = 0;
             texture->texels = ta_render_test::ReadTga(textures / texture->name, wide, high);
             EXPECT_FALSE(texture->texels.empty()) << textures / texture->name;
@@ -212,42 +246,40 @@ protected:
                 return {};
             texture->wide = int(wide);
             texture->high = int(high);
+            AddTexture(texture->name.c_str(), wide, high, texture->texels);
         }
-        m_groundRepeat = 4.0f;
-        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0, &m_crate}};
-        // The sample level first, through the level manager: the scene's
-        // sun and ambient light replace the level's, its fog colour stays.
-        LoadLevel("garden");
-        if (HasFatalFailure())
+        CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+        EXPECT_NE(nullptr, layer);
+        CTaEntity3* yard = layer ? LoadYard(layer) : nullptr;
+        if (!yard || HasFatalFailure())
             return {};
-        m_fog = CTaGlobalSettings::GetInstance()->GetVerticalFogColor();
-        CTaDisplayOptions options;
-        options.m_iWidth = row.Width;
-        options.m_iHeight = row.Height;
-        options.m_bScene3D = true;
-        options.m_bShadows = true;
-        options.m_bLightPrePass = true;
-        StartScene(options);
-        if (HasFatalFailure())
-            return {};
-        unsigned kernelWidth = 0, kernelHeight = 0;
-        const std::vector<uint32_t> kernel = ta_render_test::ReadTga(
-            ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga", kernelWidth, kernelHeight);
-        AddTexture("_ssao_kernel.tga", kernelWidth, kernelHeight, kernel);
-        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
-        settings->SetShowDebugInfo(row.DebugInfo);
 
-        // The scene's entities in a layer of the layer manager.
-        CTaLayer* layer = CTaLayerManager::GetInstance()->CreateLayer(CTaIdentifier("demo_layer"),
-                                                                      CTaVector3(0, 0, 0), true);
-        for (const std::unique_ptr<CTestEntity>& entity : m_entities)
-            entity->SetLayer(layer);
+        // The level's first camera at the picture's size.
+        CTaObjectPool* cameras = CTaCameraManager::GetInstance()->FindPool(TAID::GetSingleton()->global);
+        CTaCamera* eye = static_cast<CTaCamera*>(cameras->GetObjects()[0]);
+        eye->SetViewport(float(row.Width), float(row.Height));
+        eye->Update();
+        m_pEyeCamera = eye;
+        // The level's sun and ambient light (grey, as the ray cast takes them).
+        const CTaVector3& sun = settings->GetDirectionalLightVector();
+        const SVec towards = Normalize({sun.x, sun.y, sun.z});
+        m_toSun = towards * -1.0f;
+        m_sun = SOrtho::Make(towards, 30.0f, 15.0f, 1.0f, 60.0f);
+        m_sunLight = settings->GetDirectionalLightColor().r;
+        m_ambientLight = settings->GetAmbientColor().r;
+        EXPECT_EQ(settings->GetDirectionalLightColor().g, m_sunLight);
+        EXPECT_EQ(settings->GetAmbientColor().g, m_ambientLight);
 
         m_pApplication = std::make_unique<CDemoApplication>(options);
         m_pApplication->InitializeRenderGraph();
-        m_pApplication->SetCamera3D(&m_camera);
+        m_pApplication->SetCamera3D(eye);
         CTaCamera* shadowCamera = m_pApplication->Get3DNode()->GetShadowCamera();
         m_sun.Apply(*shadowCamera, 2048, 2048);
+        layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
+        YardTriangles(*yard);
+        if (HasFatalFailure())
+            return {};
+        CastScene();
         CTaLightPrePassRenderer& renderer = m_pApplication->GetLightPrePassRenderer();
         if (row.SSAO)
             renderer.EnableSSAO();
@@ -256,7 +288,7 @@ protected:
         Keyboard()->SetPressed(CTaInputDeviceKeyboard::EKey(CTaLightPrePassRenderer::KEY_FXAA), row.FXAA);
         for (int frame = 0; frame < row.Frames; ++frame)
         {
-            layer->UpdateEntities(false, &m_camera, shadowCamera, 0.0f);
+            layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
             m_pApplication->Tick();
         }
         std::vector<uint32_t> pixels =
@@ -292,31 +324,94 @@ protected:
         return uint32_t(m_fog.r * 255.0f) << 16 | uint32_t(m_fog.g * 255.0f) << 8 | uint32_t(m_fog.b * 255.0f);
     }
 
-    // The parameters (XML) of one material of a material list's text; empty
-    // when it has none.
-    static std::string MaterialParameters(const std::string& list, const std::string& material)
+    // The compiled yard: the material manager on the compiled material
+    // lists, the sub-meshes and the mesh descriptor read from the compiled
+    // resources, and one entity of the mesh.
+    CTaEntity3* LoadYard(CTaLayer* layer)
     {
-        const size_t at = list.find("<material name=\"" + material + "\"");
-        const size_t begin = at == std::string::npos ? at : list.find("<parameter_list>", at);
-        const size_t end = begin == std::string::npos ? begin : list.find("</parameter_list>", begin);
-        if (end == std::string::npos)
-            return "";
-        return list.substr(begin + std::strlen("<parameter_list>"), end - begin - std::strlen("<parameter_list>"));
-    }
-
-    // The compiled material list, read back as XML text.
-    static std::string CompiledMaterialList(const char* name)
-    {
-        const fs::path compiled = s_project / kCompiled / "Resources/Material" / (std::string(name) + ".materials");
-        const fs::path text = s_project.parent_path() / (std::string(name) + ".materials.xml");
-        CTaScriptTree tree;
-        if (!CTaScriptTreeSerializerSML().Load(tree, TTaString<char>(compiled.string().c_str())) ||
-            !CTaScriptTreeSerializerXML().Save(tree, TTaString<char>(text.string().c_str())))
+        const fs::path resources = s_project / kCompiled / "Resources";
+        CTaEntity3Manager::GetInstance()->Initialize();
+        m_bYard = true;
+        CTaMeshManager::GetInstance()->Initialize("", "");
+        CTaMaterialManager::GetInstance()->Initialize((resources / "Material").string().c_str(), "");
+        for (const char* name : {"yard_000.submesh", "yard_001.submesh"})
         {
-            ADD_FAILURE() << "the compiled material list does not read back: " << compiled;
-            return "";
+            const std::string path = (resources / "Meshes" / name).string();
+            EXPECT_TRUE(CTaSubMeshManager::GetInstance()->AddObject(CTaSubMeshManager::CreateEmptyObject(path.c_str()),
+                                                                    path.c_str()))
+                << path;
         }
-        return ta_test_support::ReadFileText(text);
+        CTaScriptTree descriptor;
+        const fs::path mesh = resources / "Meshes/yard.mesh";
+        EXPECT_TRUE(CTaScriptTreeSerializerSML().Load(descriptor, TTaString<char>(mesh.string().c_str()))) << mesh;
+        m_mesh = std::make_unique<CTaMesh>(CTaIdentifier("yard"));
+        EXPECT_TRUE(m_mesh->LoadFromStream(descriptor.GetRootNode()));
+        EXPECT_EQ(2, m_mesh->GetSubMeshCount());
+        if (m_mesh->GetSubMeshCount() != 2)
+            return nullptr;
+        // The mesh sets its materials to the untextured "Solid" technique;
+        // the demo draws them with the technique the material list names.
+        for (int i = 0; i < 2; ++i)
+            for (int m = 0; m < CTaSubMesh::e_material_count; ++m)
+            {
+                CTaMaterial* material = m_mesh->GetSubMesh(i)->GetMaterial(CTaSubMesh::EMaterial(m));
+                EXPECT_NE(nullptr, material) << "the compiled material " << m << " of sub-mesh " << i;
+                if (!material)
+                    return nullptr;
+                material->SetCurrentTechnique("DefaultTechnique");
+            }
+        return CTaEntity3Manager::GetInstance()->CreateEntity3(TAID::GetSingleton()->global, CTaIdentifier("yard"),
+                                                               layer, true, CTaVector3(0, 0, 0),
+                                                               CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1),
+                                                               m_mesh.get());
+    }
+    // The ray cast's triangles of the entity's sub-meshes in world space:
+    // the ground's (one surface) with the ground texture, the crate's (one
+    // surface per face) with the crate texture.
+    void YardTriangles(const CTaEntity3& yard)
+    {
+        m_boxes.clear();
+        m_withPlane = false;
+        m_triangles.clear();
+        const CTaMatrix44& world = yard.GetWorldTM();
+        float lowest = 1e30f, highest = -1e30f;
+        for (int i = 0; i < m_mesh->GetSubMeshCount(); ++i)
+        {
+            const CTaSubMesh& subMesh = *m_mesh->GetSubMesh(i);
+            const STaSubMeshVertex* vertices = subMesh.GetVertices();
+            const int32_t* corners = subMesh.GetTriangles();
+            ASSERT_NE(nullptr, vertices);
+            for (int t = 0; t < subMesh.GetTriangleCount(); ++t)
+            {
+                STriangle triangle{};
+                triangle.texture = i == 0 ? &m_ground : &m_crate;
+                SVec normal = {0, 0, 0};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const STaSubMeshVertex& v = vertices[corners[3 * t + c]];
+                    const CTaVector3 p = CTaVector3(v.Position[0], v.Position[1], v.Position[2]).Transform(world);
+                    const CTaVector3 n = CTaVector3(v.Normal[0], v.Normal[1], v.Normal[2]).TransformNormal(world);
+                    triangle.p[c] = {p.x, p.y, p.z};
+                    triangle.uv[c][0] = v.UV[0];
+                    triangle.uv[c][1] = v.UV[1];
+                    normal = normal + SVec{n.x, n.y, n.z};
+                    if (i == 1)
+                    {
+                        lowest = std::min(lowest, p.z);
+                        highest = std::max(highest, p.z);
+                    }
+                }
+                triangle.normal = Normalize(normal);
+                const SVec& n = triangle.normal;
+                triangle.key = i == 0 ? 1
+                                      : 10 + int(std::lround(n.x + 1)) * 9 + int(std::lround(n.y + 1)) * 3 +
+                                            int(std::lround(n.z + 1));
+                m_triangles.push_back(triangle);
+            }
+        }
+        // The crate stands on the ground.
+        EXPECT_NEAR(0.0f, lowest, 1e-5f);
+        EXPECT_NEAR(1.0f, highest, 1e-5f);
     }
 
     // The sample level loaded by the level manager from the compiled
@@ -362,6 +457,8 @@ protected:
     }
 
     CTaLevel* m_pLevel = nullptr;
+    std::unique_ptr<CTaMesh> m_mesh;  // the yard's
+    bool m_bYard = false;
     bool m_bLevelLoading = false;
     TTaString<char> m_previousGeneric, m_previousResources;
     CTaRGBA<float> m_fog;  // the level's
