@@ -313,9 +313,9 @@ protected:
     void Build()
     {
         const bool ownGround = !m_ground.texels.empty();
-        if (ownGround)
+        if (m_withPlane && ownGround)
             AddTexture(m_ground.name.c_str(), unsigned(m_ground.wide), unsigned(m_ground.high), m_ground.texels);
-        else
+        else if (m_withPlane)
         {
             const int n = m_checkerSize, half = n / 2;
             std::vector<uint32_t> checker(size_t(n * n));
@@ -343,8 +343,9 @@ protected:
                                 {0, 0, 0},
                                 {0, 0, 0},
                                 {0, 0, 1}};
-        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
-                        ownGround ? TexturedBy(m_ground) : Textured("checker.tga"))});
+        if (m_withPlane)
+            Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
+                            ownGround ? TexturedBy(m_ground) : Textured("checker.tga"))});
 
         // The boxes' five faces, each wound both ways.
         for (size_t b = 0; b < m_boxes.size(); ++b)
@@ -616,7 +617,7 @@ protected:
     float m_groundRepeat = 1.0f;
     // The boxes standing on the plane (StartScene builds and casts them).
     std::vector<SBox> m_boxes{kBoxes[0], kBoxes[1]};
-    // The plane drawn and cast; the triangles of meshes the scene draws
+    // The plane built and cast; the triangles of meshes the scene draws
     // besides (the ray cast's only: Build makes nothing of them).
     bool m_withPlane = true;
     std::vector<STriangle> m_triangles;

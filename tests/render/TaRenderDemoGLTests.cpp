@@ -3,9 +3,10 @@
 // then the asset compiler): the sample level "Garden" is loaded through the
 // level manager, and the application's default render graph draws the
 // compiled yard -- one 3D entity of its mesh, the ground and the crate, with
-// the compiled material list -- in the level's default layer, through the
-// level's first camera, under the level's directional and ambient light (the
-// shadow camera placed along the sun). It draws a few frames per row of a
+// the compiled material list -- and two coloured boxes (test entities) in
+// the level's default layer, through the level's first camera, under the
+// level's directional and ambient light (the shadow camera placed along the
+// sun). It draws a few frames per row of a
 // table (size, frames, occlusion, FXAA, debug information), and each row's
 // main render target is written as "frame.png" into the row's own folder
 // below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off, FXAA
@@ -253,6 +254,14 @@ protected:
         CTaEntity3* yard = layer ? LoadYard(layer) : nullptr;
         if (!yard || HasFatalFailure())
             return {};
+        // Two coloured boxes beside the crate, test entities of the same
+        // layer, casting their shadows on the yard's ground.
+        m_withPlane = false;
+        m_boxes = {SBox{{-6.0f, -4.0f, 0.0f}, {-4.0f, -2.5f, 1.5f}, 0xD04040u},
+                   SBox{{3.0f, 1.5f, 0.0f}, {4.0f, 3.5f, 1.2f}, 0x4080D0u}};
+        Build();
+        for (const std::unique_ptr<CTestEntity>& entity : m_entities)
+            entity->SetLayer(layer);
 
         // The level's first camera at the picture's size.
         CTaObjectPool* cameras = CTaCameraManager::GetInstance()->FindPool(TAID::GetSingleton()->global);
@@ -370,8 +379,6 @@ protected:
     // surface per face) with the crate texture.
     void YardTriangles(const CTaEntity3& yard)
     {
-        m_boxes.clear();
-        m_withPlane = false;
         m_triangles.clear();
         const CTaMatrix44& world = yard.GetWorldTM();
         float lowest = 1e30f, highest = -1e30f;
