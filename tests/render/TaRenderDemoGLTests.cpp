@@ -22,7 +22,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,19 +33,18 @@
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerSML.h"
-#include "files/TaScriptTreeSerializerXML.h"
 #include "objects/TaCameraManager.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaMesh.h"
 #include "objects/TaMeshManager.h"
-#include "objects/TaSubMeshManager.h"
-#include "render/TaMaterialLibrary.h"
 #include "objects/TaPrefabResource.h"
-#include "scene/TaLevel.h"
-#include "scene/TaLevelManager.h"
+#include "objects/TaSubMeshManager.h"
 #include "render/TaLightPrePassSceneTestSupport.h"
+#include "render/TaMaterialLibrary.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "support/TaToolRunSupport.h"
 
 namespace ta_render_demo_test
@@ -411,7 +409,7 @@ protected:
                 triangle.normal = Normalize(normal);
                 const SVec& n = triangle.normal;
                 triangle.key = i == 0 ? 1
-                                      : 10 + int(std::lround(n.x + 1)) * 9 + int(std::lround(n.y + 1)) * 3 +
+                                      : 100 + int(std::lround(n.x + 1)) * 9 + int(std::lround(n.y + 1)) * 3 +
                                             int(std::lround(n.z + 1));
                 m_triangles.push_back(triangle);
             }
