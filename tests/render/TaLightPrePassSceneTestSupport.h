@@ -257,6 +257,34 @@ struct SBox
     }
 };
 
+// A triangle of a mesh the scene draws, in world space: its corners with
+// their texture coordinates, its face normal and texture. The ray cast hits
+// it from either side.
+struct STriangle
+{
+    SVec p[3];
+    float uv[3][2];
+    SVec normal;
+    const STexels* texture;
+    int key;  // the surface it belongs to (the band's test)
+
+    // Distance along the ray and the barycentric weights of corners 1 and 2;
+    // false when missed.
+    bool Hit(SVec origin, SVec direction, float& t, float& b1, float& b2) const
+    {
+        const SVec e1 = p[1] - p[0], e2 = p[2] - p[0], h = Cross(direction, e2);
+        const float det = Dot(e1, h);
+        if (std::fabs(det) < 1e-12f)
+            return false;
+        const SVec s = origin - p[0];
+        b1 = Dot(s, h) / det;
+        const SVec q = Cross(s, e1);
+        b2 = Dot(direction, q) / det;
+        t = Dot(e2, q) / det;
+        return b1 >= 0 && b2 >= 0 && b1 + b2 <= 1;
+    }
+};
+
 constexpr int kSceneSize = 128;
 constexpr float kPlaneHalf = 4.0f;
 const uint32_t kQuadrants[4] = {0xE0C080u, 0x80A0E0u, 0x60C060u, 0xC06060u};
@@ -285,9 +313,9 @@ protected:
     void Build()
     {
         const bool ownGround = !m_ground.texels.empty();
-        if (ownGround)
+        if (m_withPlane && ownGround)
             AddTexture(m_ground.name.c_str(), unsigned(m_ground.wide), unsigned(m_ground.high), m_ground.texels);
-        else
+        else if (m_withPlane)
         {
             const int n = m_checkerSize, half = n / 2;
             std::vector<uint32_t> checker(size_t(n * n));
@@ -315,8 +343,9 @@ protected:
                                 {0, 0, 0},
                                 {0, 0, 0},
                                 {0, 0, 1}};
-        Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
-                        ownGround ? TexturedBy(m_ground) : Textured("checker.tga"))});
+        if (m_withPlane)
+            Entity({SubMesh(plane, {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3},
+                            ownGround ? TexturedBy(m_ground) : Textured("checker.tga"))});
 
         // The boxes' five faces, each wound both ways.
         for (size_t b = 0; b < m_boxes.size(); ++b)
@@ -358,8 +387,18 @@ protected:
         const float X = float(px) / (float(m_width) / 2.0f) - 1.0f;
         const float Y = 1.0f - float(py) / (float(m_height) / 2.0f);
         const float aspect = float(m_width) / float(m_height);
-        const SVec origin = m_eye.eye + m_eye.right * (X * m_eye.half * aspect) + m_eye.up * (Y * m_eye.half);
-        const SVec direction = m_eye.forward;
+        SVec origin = m_eye.eye + m_eye.right * (X * m_eye.half * aspect) + m_eye.up * (Y * m_eye.half);
+        SVec direction = m_eye.forward;
+        if (m_pEyeCamera)
+        {
+            // Any camera: the screen point taken back through its view and
+            // projection to the near and far planes.
+            const CTaMatrix44 inverse = m_pEyeCamera->GetViewProjectionMatrix().getInverseGeneric(nullptr);
+            const CTaVector3 nearPoint = CTaVector3(X, Y, 0.0f).TransformPosition(inverse);
+            const CTaVector3 farPoint = CTaVector3(X, Y, 1.0f).TransformPosition(inverse);
+            origin = {nearPoint.x, nearPoint.y, nearPoint.z};
+            direction = Normalize(SVec{farPoint.x, farPoint.y, farPoint.z} - origin);
+        }
         SSample sample;
         float nearest = 1e30f;
         SVec normal = {0, 0, 0};
@@ -368,7 +407,7 @@ protected:
         // The plane.
         const float tp = -origin.z / direction.z;
         const SVec p = origin + direction * tp;
-        if (tp > 0 && std::fabs(p.x) <= kPlaneHalf && std::fabs(p.y) <= kPlaneHalf)
+        if (m_withPlane && tp > 0 && std::fabs(p.x) <= kPlaneHalf && std::fabs(p.y) <= kPlaneHalf)
         {
             const float u = (p.x + kPlaneHalf) / (2 * kPlaneHalf), v = (kPlaneHalf - p.y) / (2 * kPlaneHalf);
             nearest = tp;
@@ -414,12 +453,31 @@ protected:
                 sample.key = 10 + b * 20 + int(n.x + 1) * 3 + int(n.y + 1) + int(n.z) * 9;
             }
         }
+        for (const STriangle& triangle : m_triangles)
+        {
+            float t, b1, b2;
+            if (triangle.Hit(origin, direction, t, b1, b2) && t > 0 && t < nearest)
+            {
+                nearest = t;
+                normal = triangle.normal;
+                const float b0 = 1 - b1 - b2;
+                triangle.texture->Sample(b0 * triangle.uv[0][0] + b1 * triangle.uv[1][0] + b2 * triangle.uv[2][0],
+                                         b0 * triangle.uv[0][1] + b1 * triangle.uv[1][1] + b2 * triangle.uv[2][1],
+                                         sample.rgb);
+                sampled = true;
+                sample.key = triangle.key;
+            }
+        }
         if (!sample.key)
             return sample;
-        sample.depth = (nearest - m_eye.zNear) / (m_eye.zFar - m_eye.zNear);
         const SVec hit = origin + direction * nearest;
+        if (m_pEyeCamera)
+            sample.depth = CTaVector3(hit.x, hit.y, hit.z).TransformPosition(m_pEyeCamera->GetViewProjectionMatrix()).z;
+        else
+            sample.depth = (nearest - m_eye.zNear) / (m_eye.zFar - m_eye.zNear);
         sample.diffuse = std::max(Dot(normal, m_toSun), 0.0f);
         if (sample.diffuse > 0)
+        {
             for (const SBox& box : m_boxes)
             {
                 float t;
@@ -427,6 +485,13 @@ protected:
                 if (box.Hit(hit, m_toSun, t, n) && t > 1e-3f)
                     sample.shadowed = true;
             }
+            for (const STriangle& triangle : m_triangles)
+            {
+                float t, b1, b2;
+                if (triangle.Hit(hit, m_toSun, t, b1, b2) && t > 1e-3f)
+                    sample.shadowed = true;
+            }
+        }
         if (!sampled)
             for (int c = 0; c < 3; ++c)
                 sample.rgb[c] = float((albedo >> (16 - 8 * c)) & 0xFF) / 255.0f;
@@ -465,6 +530,26 @@ protected:
 
     void StartScene(const CTaDisplayOptions& options)
     {
+        StartSceneContext(options);
+        if (HasFatalFailure())
+            return;
+        m_eye = SOrtho::Make({0.4f, 0.6f, -1.2f}, 10.0f, 3.5f, 1.0f, 21.0f);
+        m_eye.Apply(m_camera, m_width, m_height);
+        const SVec sun = {0.9f, -0.45f, -1.0f};
+        m_toSun = Normalize(sun * -1.0f);
+        m_sun = SOrtho::Make(sun, 12.0f, 6.0f, 1.0f, 25.0f);
+        m_sun.Apply(m_light, 2048, 2048);
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        settings->SetDirectionalLightVector(CTaVector3(sun.x, sun.y, sun.z));
+        settings->SetDirectionalLightColor(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f));
+        settings->SetAmbientColor(CTaRGBA<float>(0.15f, 0.15f, 0.15f, 1.0f));
+        CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
+        Build();
+        CastScene();
+    }
+    // The renderer's context, the default textures and the target.
+    void StartSceneContext(const CTaDisplayOptions& options)
+    {
         StartLpp(TA_RENDER_BACKEND_OPENGL_HEADLESS,
                  {{"lightprepass", ta_test_support::ReadFileText(SampleShaders() / "lightprepass.glfx")},
                   {"ambientocclusion", ta_test_support::ReadFileText(SampleShaders() / "ambientocclusion.glfx")},
@@ -478,18 +563,10 @@ protected:
         m_pTarget = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
         m_pTarget->CreateTexture(CTaRenderTexture::e_target_color0, m_width, m_height,
                                  e_surface_pixel_format_argb8);
-        m_eye = SOrtho::Make({0.4f, 0.6f, -1.2f}, 10.0f, 3.5f, 1.0f, 21.0f);
-        m_eye.Apply(m_camera, m_width, m_height);
-        const SVec sun = {0.9f, -0.45f, -1.0f};
-        m_toSun = Normalize(sun * -1.0f);
-        m_sun = SOrtho::Make(sun, 12.0f, 6.0f, 1.0f, 25.0f);
-        m_sun.Apply(m_light, 2048, 2048);
-        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
-        settings->SetDirectionalLightVector(CTaVector3(sun.x, sun.y, sun.z));
-        settings->SetDirectionalLightColor(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f));
-        settings->SetAmbientColor(CTaRGBA<float>(0.15f, 0.15f, 0.15f, 1.0f));
-        CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
-        Build();
+    }
+    // The ray cast of every pixel.
+    void CastScene()
+    {
         m_samples.clear();
         for (int py = 0; py < m_height; ++py)
             for (int px = 0; px < m_width; ++px)
@@ -514,11 +591,16 @@ protected:
     // with the light sum scaled by the occlusion factor.
     int Expected(const SSample& sample, int channel, float occlusion = 1.0f) const
     {
-        const float light = (sample.shadowed ? 0.0f : sample.diffuse) * occlusion + 0.15f;
+        const float light = (sample.shadowed ? 0.0f : sample.diffuse) * m_sunLight * occlusion + m_ambientLight;
         return int(std::lround(std::min(sample.rgb[channel] * light, 1.0f) * 255.0f));
     }
 
     SOrtho m_eye;
+    // A camera of its own in place of m_eye (not owned; null: m_eye).
+    const CTaCamera* m_pEyeCamera = nullptr;
+    // The grey level of the sun's colour and of the ambient light.
+    float m_sunLight = 1.0f;
+    float m_ambientLight = 0.15f;
     SVec m_toSun = {0, 0, 1};
     SOrtho m_sun;  // the shadow map's view along the sun
     CTaCamera m_light{CTaIdentifier("global"), CTaIdentifier("lpp_sun"), false};
@@ -535,6 +617,10 @@ protected:
     float m_groundRepeat = 1.0f;
     // The boxes standing on the plane (StartScene builds and casts them).
     std::vector<SBox> m_boxes{kBoxes[0], kBoxes[1]};
+    // The plane built and cast; the triangles of meshes the scene draws
+    // besides (the ray cast's only: Build makes nothing of them).
+    bool m_withPlane = true;
+    std::vector<STriangle> m_triangles;
 };
 
 }  // namespace ta_lpp_gl_test

@@ -1,38 +1,50 @@
-// The headless render demo on llvmpipe: the application's default render
-// graph draws a scene of entities under a tilted sun (the shadow camera
-// placed along the sun): a ground with the sample yard's ground texture and
-// two boxes and the yard's crate with its crate texture, the textures as the
-// FBX mesh importer brings Art/Yard.fbx in once per program. It draws a few
-// frames per row of a table (size, frames, occlusion, FXAA, debug
-// information), and each row's main render target is written as "frame.png"
-// into the row's own folder below TA_RENDER_DEMO_DIR. The row at 1280 × 720
-// with occlusion off, FXAA passing the picture through and debug information
-// off is compared by ImageMagick ("compare -metric AE -fuzz 1%") with the CPU
-// ray cast of the same scene through docs/shading.md, filtering the yard's
-// textures as the sampler does: no differing pixel outside the two-pixel band
-// along silhouettes and shadow boundaries, and the background is the fog
-// colour of the sample level "Garden" (its settings read from the level file)
-// exactly, as bytes (channels × 255, truncated).
+// The headless render demo on llvmpipe, on the sample project compiled once
+// per program as the sample pipeline compiles it (the yard imported first,
+// then the asset compiler): the sample level "Garden" is loaded through the
+// level manager, and the application's default render graph draws the
+// compiled yard -- one 3D entity of its mesh, the ground and the crate, with
+// the compiled material list -- and two coloured boxes (test entities) in
+// the level's default layer, through the level's first camera, under the
+// level's directional and ambient light (the shadow camera placed along the
+// sun). It draws a few frames per row of a
+// table (size, frames, occlusion, FXAA, debug information), and each row's
+// main render target is written as "frame.png" into the row's own folder
+// below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off, FXAA
+// passing the picture through and debug information off is compared by
+// ImageMagick ("compare -metric AE -fuzz 1%") with the CPU ray cast of the
+// mesh's own triangles through docs/shading.md, filtering the yard's
+// textures as the sampler does: no differing pixel outside the two-pixel
+// band along silhouettes and shadow boundaries, and the background is the
+// level's fog colour exactly, as bytes (channels × 255, truncated).
 // Without its context the test fails.
 #include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/TaApplication.h"
+#include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
-#include "files/TaScriptTreeNode.h"
-#include "files/TaScriptTreeSerializerXML.h"
+#include "files/TaScriptTreeSerializerSML.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaEntity3.h"
+#include "objects/TaMesh.h"
+#include "objects/TaMeshManager.h"
+#include "objects/TaPrefabResource.h"
+#include "objects/TaSubMeshManager.h"
 #include "render/TaLightPrePassSceneTestSupport.h"
+#include "render/TaMaterialLibrary.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "support/TaToolRunSupport.h"
 
 namespace ta_render_demo_test
@@ -40,6 +52,12 @@ namespace ta_render_demo_test
 
 using namespace ta_lpp_gl_test;
 namespace fs = std::filesystem;
+
+// The compiled project below the sample's project folder.
+const char* const kCompiled = "Cooking/Linux/OpenGL3";
+// The yard's scene is Y-up: a quarter turn about x stands it up in the
+// world's Z-up axes.
+constexpr float kQuarterTurn = 1.57079633f;
 
 class CDemoApplication : public CTaApplication
 {
@@ -97,39 +115,68 @@ long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& diffe
     return long(count);
 }
 
-// The sample's yard imported by the FBX mesh importer as the sample pipeline
-// imports it (-t: its textures converted beside the meshes) into a folder of
-// the build; imported again only when the scene or a texture of it is newer
-// than the import. The project's Resources folder, or an error text.
-std::string ImportYard(fs::path& resources)
+// The newest modification time of the files below a folder.
+fs::file_time_type NewestBelow(const fs::path& folder)
 {
-    const fs::path art = fs::path(TA_EXAMPLES_DIR) / "SampleGame/Art";
-    resources = fs::path(TA_RENDER_DEMO_DIR) / "yard_import/Generic/Resources";
-    const fs::path outputs[] = {resources / "Meshes/yard.mesh", resources / "Material/yard.materials",
-                                resources / "Textures/ground.tga", resources / "Textures/crate.tga"};
-    bool current = true;
-    for (const fs::path& output : outputs)
-        for (const char* input : {"Yard.fbx", "ground.tga", "crate.tga"})
-            current = current && fs::exists(output) && fs::last_write_time(output) >= fs::last_write_time(art / input);
-    if (current)
+    fs::file_time_type newest = fs::file_time_type::min();
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            newest = std::max(newest, entry.last_write_time());
+    return newest;
+}
+
+// The sample project compiled for Linux/OpenGL3 as the sample pipeline
+// compiles it: a copy of examples/SampleGame in a folder of the build, the
+// yard imported into its resources by the FBX mesh importer first (-t: its
+// textures converted beside the meshes), then the asset compiler run from
+// the folder holding "Generic". Done again only when a file of the sample or
+// one of the two tools is newer than the last compile. The copy's project
+// folder, or an error text.
+std::string CompileSample(fs::path& project)
+{
+    const fs::path source = fs::path(TA_EXAMPLES_DIR) / "SampleGame";
+    const fs::path root = fs::path(TA_RENDER_DEMO_DIR) / "sample";
+    const fs::path stamp = root / "compiled";
+    project = root / "SampleGame";
+    fs::file_time_type newest = NewestBelow(source);
+    for (const char* tool : {"TaFBXMeshImporter", "TaAssetCompiler"})
+        newest = std::max(newest, fs::last_write_time(ta_test_support::ToolPath(tool)));
+    if (fs::exists(stamp) && fs::last_write_time(stamp) >= newest)
         return "";
-    fs::remove_all(resources.parent_path().parent_path());
-    for (const char* folder : {"Meshes", "Material", "Shaders", "Textures"})
-        fs::create_directories(resources / folder);
-    const ta_test_support::SToolRun run = ta_test_support::RunTool(
-        "TaFBXMeshImporter", {"-t", (art / "Yard.fbx").string(), resources.string() + "/"});
-    if (run.ExitCode != 0)
-        return "TaFBXMeshImporter: " + run.Out + run.Err;
-    for (const fs::path& output : outputs)
-        if (!fs::exists(output))
-            return "TaFBXMeshImporter did not write " + output.string();
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(source, project, fs::copy_options::recursive);
+    const ta_test_support::SToolRun import = ta_test_support::RunTool(
+        "TaFBXMeshImporter", {"-t", (project / "Art/Yard.fbx").string(), (project / "Generic/Resources").string() + "/"});
+    if (import.ExitCode != 0)
+        return "TaFBXMeshImporter: " + import.Out + import.Err;
+    const fs::path previous = fs::current_path();
+    fs::current_path(project);
+    const ta_test_support::SToolRun compile =
+        ta_test_support::RunTool("TaAssetCompiler", {"SampleGame.project", "Linux", "OpenGL3"});
+    fs::current_path(previous);
+    // Without the navigation-mesh compiler in the build the levels'
+    // navigation conversions alone fail to start, and the run exits with 1.
+    bool onlyNavigation = compile.ExitCode == 1 && !fs::exists(ta_test_support::ToolPath("TaNavMeshCompile"));
+    std::stringstream lines(compile.Out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Command: ", 0) == 0 && line.find("TaNavMeshCompile\" ") == std::string::npos)
+            onlyNavigation = false;
+    if (compile.ExitCode != 0 && !onlyNavigation)
+        return "TaAssetCompiler: " + compile.Out + compile.Err;
+    for (const char* output : {"Resources/Meshes/yard.mesh", "Resources/Material/yard.materials",
+                               "Resources/Textures/ground.ktx", "Resources/Textures/crate.ktx",
+                               "Resources/Prefab/lantern.prefab", "BF-materials.bf"})
+        if (!fs::exists(project / kCompiled / output))
+            return std::string("TaAssetCompiler did not write ") + output;
+    ta_test_support::WriteFileText(stamp, "");
     return "";
 }
 
 class RenderDemoGL : public LightPrePassSceneGL
 {
 protected:
-    static void SetUpTestSuite() { s_importFailure = ImportYard(s_resources); }
+    static void SetUpTestSuite() { s_compileFailure = CompileSample(s_project); }
 
     void TearDown() override
     {
@@ -142,6 +189,16 @@ protected:
             m_pApplication->ReleaseRenderGraph();
         m_pApplication.reset();
         m_entities.clear();
+        if (m_bYard)
+        {
+            m_bYard = false;
+            CTaEntity3Manager::GetInstance()->Release();
+            m_mesh.reset();
+            CTaMeshManager::DeleteInstance();
+            CTaMaterialManager::DeleteInstance();
+            CTaSubMeshManager::DeleteInstance();
+        }
+        UnloadLevel();
         CTaLayerManager::GetInstance()->DestroyAllLayers();
     }
 
@@ -150,61 +207,86 @@ protected:
     {
         m_width = row.Width;
         m_height = row.Height;
-        // The yard's materials and textures as the importer converted them:
-        // the ground's, repeated four times across the ground as the yard's
-        // own texture coordinates repeat it, and the crate's on a unit box,
-        // the yard's crate, in the plane's near corner.
-        EXPECT_EQ("", s_importFailure);
-        const std::string materials = ta_test_support::ReadFileText(s_resources / "Material/yard.materials");
-        for (STexels* texture : {&m_ground, &m_crate})
-        {
-            texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
-            texture->material = MaterialParameters(materials, texture == &m_ground ? "Ground" : "Crate");
-            EXPECT_NE(std::string::npos, texture->material.find("file_name=\"" + texture->name + "\""))
-                << texture->material;
-            unsigned wide = 0, high = 0;
-            texture->texels = ta_render_test::ReadTga(s_resources / "Textures" / texture->name, wide, high);
-            EXPECT_FALSE(texture->texels.empty()) << s_resources / "Textures" / texture->name;
-            if (texture->texels.empty())
-                return {};
-            texture->wide = int(wide);
-            texture->high = int(high);
-        }
-        m_groundRepeat = 4.0f;
-        m_boxes = {kBoxes[0], kBoxes[1], SBox{{-2.5f, -3.0f, 0.0f}, {-1.5f, -2.0f, 1.0f}, 0, &m_crate}};
-        // The sample level's settings first: the scene's sun and ambient
-        // light replace the level's, its fog colour stays.
-        ReadLevelSettings("Garden");
-        if (HasFatalFailure())
-            return {};
-        m_fog = CTaGlobalSettings::GetInstance()->GetVerticalFogColor();
+        EXPECT_EQ("", s_compileFailure);
         CTaDisplayOptions options;
         options.m_iWidth = row.Width;
         options.m_iHeight = row.Height;
         options.m_bScene3D = true;
         options.m_bShadows = true;
         options.m_bLightPrePass = true;
-        StartScene(options);
+        StartSceneContext(options);
         if (HasFatalFailure())
             return {};
+        // The sample level through the level manager: its settings (fog,
+        // directional light, ambient light), its layers and its camera.
+        LoadLevel("garden");
+        if (HasFatalFailure())
+            return {};
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        m_fog = settings->GetVerticalFogColor();
+        settings->SetShowDebugInfo(row.DebugInfo);
         unsigned kernelWidth = 0, kernelHeight = 0;
         const std::vector<uint32_t> kernel = ta_render_test::ReadTga(
             ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga", kernelWidth, kernelHeight);
         AddTexture("_ssao_kernel.tga", kernelWidth, kernelHeight, kernel);
-        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
-        settings->SetShowDebugInfo(row.DebugInfo);
 
-        // The scene's entities in a layer of the layer manager.
-        CTaLayer* layer = CTaLayerManager::GetInstance()->CreateLayer(CTaIdentifier("demo_layer"),
-                                                                      CTaVector3(0, 0, 0), true);
+        // The yard: its textures as the importer converted them for the
+        // compiler, then one entity of its compiled mesh (the ground and the
+        // crate) with the compiled material list, in the level's default
+        // layer, turned from the scene's Y-up axes to the world's Z-up ones.
+        const fs::path textures = s_project / "Generic/Resources/Textures";
+        for (STexels* texture : {&m_ground, &m_crate})
+        {
+            texture->name = texture == &m_ground ? "ground.tga" : "crate.tga";
+            unsigned wide = 0, high = 0;
+            texture->texels = ta_render_test::ReadTga(textures / texture->name, wide, high);
+            EXPECT_FALSE(texture->texels.empty()) << textures / texture->name;
+            if (texture->texels.empty())
+                return {};
+            texture->wide = int(wide);
+            texture->high = int(high);
+            AddTexture(texture->name.c_str(), wide, high, texture->texels);
+        }
+        CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+        EXPECT_NE(nullptr, layer);
+        CTaEntity3* yard = layer ? LoadYard(layer) : nullptr;
+        if (!yard || HasFatalFailure())
+            return {};
+        // Two coloured boxes beside the crate, test entities of the same
+        // layer, casting their shadows on the yard's ground.
+        m_withPlane = false;
+        m_boxes = {SBox{{-6.0f, -4.0f, 0.0f}, {-4.0f, -2.5f, 1.5f}, 0xD04040u},
+                   SBox{{3.0f, 1.5f, 0.0f}, {4.0f, 3.5f, 1.2f}, 0x4080D0u}};
+        Build();
         for (const std::unique_ptr<CTestEntity>& entity : m_entities)
             entity->SetLayer(layer);
 
+        // The level's first camera at the picture's size.
+        CTaObjectPool* cameras = CTaCameraManager::GetInstance()->FindPool(TAID::GetSingleton()->global);
+        CTaCamera* eye = static_cast<CTaCamera*>(cameras->GetObjects()[0]);
+        eye->SetViewport(float(row.Width), float(row.Height));
+        eye->Update();
+        m_pEyeCamera = eye;
+        // The level's sun and ambient light (grey, as the ray cast takes them).
+        const CTaVector3& sun = settings->GetDirectionalLightVector();
+        const SVec towards = Normalize({sun.x, sun.y, sun.z});
+        m_toSun = towards * -1.0f;
+        m_sun = SOrtho::Make(towards, 30.0f, 15.0f, 1.0f, 60.0f);
+        m_sunLight = settings->GetDirectionalLightColor().r;
+        m_ambientLight = settings->GetAmbientColor().r;
+        EXPECT_EQ(settings->GetDirectionalLightColor().g, m_sunLight);
+        EXPECT_EQ(settings->GetAmbientColor().g, m_ambientLight);
+
         m_pApplication = std::make_unique<CDemoApplication>(options);
         m_pApplication->InitializeRenderGraph();
-        m_pApplication->SetCamera3D(&m_camera);
+        m_pApplication->SetCamera3D(eye);
         CTaCamera* shadowCamera = m_pApplication->Get3DNode()->GetShadowCamera();
         m_sun.Apply(*shadowCamera, 2048, 2048);
+        layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
+        YardTriangles(*yard);
+        if (HasFatalFailure())
+            return {};
+        CastScene();
         CTaLightPrePassRenderer& renderer = m_pApplication->GetLightPrePassRenderer();
         if (row.SSAO)
             renderer.EnableSSAO();
@@ -213,7 +295,7 @@ protected:
         Keyboard()->SetPressed(CTaInputDeviceKeyboard::EKey(CTaLightPrePassRenderer::KEY_FXAA), row.FXAA);
         for (int frame = 0; frame < row.Frames; ++frame)
         {
-            layer->UpdateEntities(false, &m_camera, shadowCamera, 0.0f);
+            layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
             m_pApplication->Tick();
         }
         std::vector<uint32_t> pixels =
@@ -249,41 +331,150 @@ protected:
         return uint32_t(m_fog.r * 255.0f) << 16 | uint32_t(m_fog.g * 255.0f) << 8 | uint32_t(m_fog.b * 255.0f);
     }
 
-    // The parameters (XML) of one material of a material list's text; empty
-    // when it has none.
-    static std::string MaterialParameters(const std::string& list, const std::string& material)
+    // The compiled yard: the material manager on the compiled material
+    // lists, the sub-meshes and the mesh descriptor read from the compiled
+    // resources, and one entity of the mesh.
+    CTaEntity3* LoadYard(CTaLayer* layer)
     {
-        const size_t at = list.find("<material name=\"" + material + "\"");
-        const size_t begin = at == std::string::npos ? at : list.find("<parameter_list>", at);
-        const size_t end = begin == std::string::npos ? begin : list.find("</parameter_list>", begin);
-        if (end == std::string::npos)
-            return "";
-        return list.substr(begin + std::strlen("<parameter_list>"), end - begin - std::strlen("<parameter_list>"));
+        const fs::path resources = s_project / kCompiled / "Resources";
+        CTaEntity3Manager::GetInstance()->Initialize();
+        m_bYard = true;
+        CTaMeshManager::GetInstance()->Initialize("", "");
+        CTaMaterialManager::GetInstance()->Initialize((resources / "Material").string().c_str(), "");
+        for (const char* name : {"yard_000.submesh", "yard_001.submesh"})
+        {
+            const std::string path = (resources / "Meshes" / name).string();
+            EXPECT_TRUE(CTaSubMeshManager::GetInstance()->AddObject(CTaSubMeshManager::CreateEmptyObject(path.c_str()),
+                                                                    path.c_str()))
+                << path;
+        }
+        CTaScriptTree descriptor;
+        const fs::path mesh = resources / "Meshes/yard.mesh";
+        EXPECT_TRUE(CTaScriptTreeSerializerSML().Load(descriptor, TTaString<char>(mesh.string().c_str()))) << mesh;
+        m_mesh = std::make_unique<CTaMesh>(CTaIdentifier("yard"));
+        EXPECT_TRUE(m_mesh->LoadFromStream(descriptor.GetRootNode()));
+        EXPECT_EQ(2, m_mesh->GetSubMeshCount());
+        if (m_mesh->GetSubMeshCount() != 2)
+            return nullptr;
+        // The mesh sets its materials to the untextured "Solid" technique;
+        // the demo draws them with the technique the material list names.
+        for (int i = 0; i < 2; ++i)
+            for (int m = 0; m < CTaSubMesh::e_material_count; ++m)
+            {
+                CTaMaterial* material = m_mesh->GetSubMesh(i)->GetMaterial(CTaSubMesh::EMaterial(m));
+                EXPECT_NE(nullptr, material) << "the compiled material " << m << " of sub-mesh " << i;
+                if (!material)
+                    return nullptr;
+                material->SetCurrentTechnique("DefaultTechnique");
+            }
+        return CTaEntity3Manager::GetInstance()->CreateEntity3(TAID::GetSingleton()->global, CTaIdentifier("yard"),
+                                                               layer, true, CTaVector3(0, 0, 0),
+                                                               CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1),
+                                                               m_mesh.get());
+    }
+    // The ray cast's triangles of the entity's sub-meshes in world space:
+    // the ground's (one surface) with the ground texture, the crate's (one
+    // surface per face) with the crate texture.
+    void YardTriangles(const CTaEntity3& yard)
+    {
+        m_triangles.clear();
+        const CTaMatrix44& world = yard.GetWorldTM();
+        float lowest = 1e30f, highest = -1e30f;
+        for (int i = 0; i < m_mesh->GetSubMeshCount(); ++i)
+        {
+            const CTaSubMesh& subMesh = *m_mesh->GetSubMesh(i);
+            const STaSubMeshVertex* vertices = subMesh.GetVertices();
+            const int32_t* corners = subMesh.GetTriangles();
+            ASSERT_NE(nullptr, vertices);
+            for (int t = 0; t < subMesh.GetTriangleCount(); ++t)
+            {
+                STriangle triangle{};
+                triangle.texture = i == 0 ? &m_ground : &m_crate;
+                SVec normal = {0, 0, 0};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const STaSubMeshVertex& v = vertices[corners[3 * t + c]];
+                    const CTaVector3 p = CTaVector3(v.Position[0], v.Position[1], v.Position[2]).Transform(world);
+                    const CTaVector3 n = CTaVector3(v.Normal[0], v.Normal[1], v.Normal[2]).TransformNormal(world);
+                    triangle.p[c] = {p.x, p.y, p.z};
+                    triangle.uv[c][0] = v.UV[0];
+                    triangle.uv[c][1] = v.UV[1];
+                    normal = normal + SVec{n.x, n.y, n.z};
+                    if (i == 1)
+                    {
+                        lowest = std::min(lowest, p.z);
+                        highest = std::max(highest, p.z);
+                    }
+                }
+                triangle.normal = Normalize(normal);
+                const SVec& n = triangle.normal;
+                triangle.key = i == 0 ? 1
+                                      : 100 + int(std::lround(n.x + 1)) * 9 + int(std::lround(n.y + 1)) * 3 +
+                                            int(std::lround(n.z + 1));
+                m_triangles.push_back(triangle);
+            }
+        }
+        // The crate stands on the ground.
+        EXPECT_NEAR(0.0f, lowest, 1e-5f);
+        EXPECT_NEAR(1.0f, highest, 1e-5f);
     }
 
-    // The "settings" node of the sample level's file into the global settings.
-    static void ReadLevelSettings(const char* level)
+    // The sample level loaded by the level manager from the compiled
+    // project's generic folder, its preloaded prefab from the compiled
+    // resources; its first camera is in the camera manager.
+    void LoadLevel(const char* name)
     {
-        const fs::path path =
-            fs::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Levels" / level / (std::string(level) + ".level");
-        CTaScriptTree tree;
-        CTaScriptTreeSerializerXML xml;
-        ASSERT_TRUE(xml.Load(tree, TTaString<char>(path.string().c_str()))) << path;
-        CTaScriptTreeNode* settings =
-            tree.GetRootNode() ? tree.GetRootNode()->FindChild(CTaIdentifier("settings")) : nullptr;
-        ASSERT_NE(nullptr, settings) << path;
-        ASSERT_TRUE(CTaGlobalSettings::GetInstance()->SerializeFrom(settings));
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        m_previousGeneric = settings->GetGenericResourcePath();
+        m_previousResources = settings->GetResourcePath();
+        m_bLevelLoading = true;
+        settings->SetGenericResourcePath(
+            TTaString<char>((ta_test_support::EngineSpelling((s_project / "Generic").string()) + "\\").c_str()));
+        const std::string resources = ta_test_support::EngineSpelling((s_project / kCompiled / "Resources").string());
+        settings->SetResourcePath(TTaString<char>((resources + "\\").c_str()));
+        CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
+        CTaCameraManager::GetInstance()->Initialize();
+        ASSERT_TRUE(CTaPrefabResourceManager::GetInstance()->Initialize(TTaString<char>((resources + "\\").c_str()), ""));
+        CTaLevelManager* levels = CTaLevelManager::GetInstance();
+        ASSERT_TRUE(levels->Initialize("", ""));
+        m_pLevel = levels->FindLevelByName(name);
+        ASSERT_NE(nullptr, m_pLevel) << name;
+        CTaObjectPool* cameras = CTaCameraManager::GetInstance()->FindPool(TAID::GetSingleton()->global);
+        ASSERT_TRUE(cameras && cameras->GetObjects().GetCount() > 0) << "the level's camera";
+    }
+    void UnloadLevel()
+    {
+        if (!m_bLevelLoading)
+            return;
+        m_bLevelLoading = false;
+        CTaLevelManager* levels = CTaLevelManager::GetInstance();
+        levels->Release();
+        CTaArray<CTaLevel*>& list = levels->GetLevelArray();
+        for (int i = 0; i < list.GetCount(); ++i)
+            delete list[i];
+        list.SetCount(0);
+        m_pLevel = nullptr;
+        CTaPrefabResourceManager::GetInstance()->Release();
+        CTaPrefabResourceManager::DeleteInstance();
+        CTaCameraManager::GetInstance()->Release();
+        CTaGlobalSettings::GetInstance()->SetGenericResourcePath(m_previousGeneric);
+        CTaGlobalSettings::GetInstance()->SetResourcePath(m_previousResources);
     }
 
+    CTaLevel* m_pLevel = nullptr;
+    std::unique_ptr<CTaMesh> m_mesh;  // the yard's
+    bool m_bYard = false;
+    bool m_bLevelLoading = false;
+    TTaString<char> m_previousGeneric, m_previousResources;
     CTaRGBA<float> m_fog;  // the level's
     STexels m_crate;       // the yard's crate texture
     std::unique_ptr<CDemoApplication> m_pApplication;
-    static fs::path s_resources;
-    static std::string s_importFailure;
+    static fs::path s_project;  // the compiled copy of the sample project
+    static std::string s_compileFailure;
 };
 
-fs::path RenderDemoGL::s_resources;
-std::string RenderDemoGL::s_importFailure;
+fs::path RenderDemoGL::s_project;
+std::string RenderDemoGL::s_compileFailure;
 
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {

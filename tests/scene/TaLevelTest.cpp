@@ -106,7 +106,7 @@ protected:
         CTaRulerManager::GetInstance()->CreateRuler(Global(), CTaIdentifier("guide"), standard,
                                                     CTaRuler::EAxis(1), CTaVector3(0, 16, 0), true);
         CTaCameraManager::GetInstance()->CreateCamera(Global(), CTaIdentifier("shot"), CTaCamera::EType(1),
-                                                      CTaVector3(0, -500, 250), CTaVector3(0, 0, 0), 1.0f, 5000.0f,
+                                                      CTaVector3(0, -20, 12), CTaVector3(0, 0, 0), 1.0f, 200.0f,
                                                       0.75f);
         level.AddPlugin(CTaIdentifier("game_logic"));
         level.AddPlugin(CTaIdentifier("weather"));
