@@ -78,8 +78,15 @@ int TaEditorHandleArguments(int argc, char** argv)
     return 0;
 }
 
+void TaEditorPrepareEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 int TaEditorMain(int argc, char** argv)
 {
+    TaEditorPrepareEnvironment();
     QApplication application(argc, argv);
     TaEditorSetUp(QCoreApplication::applicationDirPath());
     const int result = TaEditorHandleArguments(argc, argv);

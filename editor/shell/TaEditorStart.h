@@ -22,6 +22,10 @@ void TaEditorSetUp(const QString& programFolder);
 // one naming none prints the usage line and gives TA_EDITOR_EXIT_USAGE; any
 // other count shows the launcher. 0 when the event loop is to run.
 int TaEditorHandleArguments(int argc, char** argv);
+// Before the application exists: Qt's own OpenGL stays out of the X11
+// windows, so that widget windows keep the screen's default visual, the one
+// the engine's GPU layer draws into.
+void TaEditorPrepareEnvironment();
 // main: the application, TaEditorSetUp, TaEditorHandleArguments, the loop.
 int TaEditorMain(int argc, char** argv);
 

@@ -15,8 +15,14 @@
 #include <QThread>
 #include <QWidget>
 
+#include <X11/Xlib.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/gpu/TaGpuDevice.h"
 #include "platform/gpu/TaGpuGL.h"
+#include "shell/TaEditorStart.h"
 
 namespace
 {
@@ -58,11 +64,14 @@ QString EditorProgram()
     return QStringLiteral(TA_EDITOR_BIN_DIR "/TaGameEditor");
 }
 
-// The editor's environment: its own empty settings store.
+// The editor's environment: its own empty settings store, and the
+// sanitizer suppressions of the desktop libraries.
 QProcessEnvironment EditorEnvironment(const QTemporaryDir& config)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", config.path());
+    QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "suppressions=" TA_EDITOR_ASAN_SUPP);
     return environment;
 }
 
@@ -106,8 +115,8 @@ TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
         int x, y;
         QRgb colour;
     } cases[] = {
-        {285, 125 + 250, 0xe5e5e5}, {5, 125 + 250, 0xe5e5e5},  {285, 382 + 60, 0x444444},
-        {5, 382 + 5, 0x444444},     {565, 518 - 5, 0x444444},
+        {285, 125 + 250, 0xe5e5e5}, {5, 125 + 250, 0xe5e5e5}, {565, 125 + 250, 0xe5e5e5},
+        {285, 518 - 60, 0x444444},  {5, 518 - 5, 0x444444},    {565, 518 - 5, 0x444444},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.colour, shot.pixel(c.x, c.y) & 0xFFFFFF) << c.x << ", " << c.y;
@@ -148,13 +157,24 @@ TEST(EditorNativeView, GpuDeviceDrawsIntoTheWidgetsWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
     QApplication::processEvents();
 
+    // The GL driver keeps blocks of its own for the life of the process,
+    // which the leak check cannot name (the GPU layer's own tests check the
+    // device's memory).
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverBlocks;
+#endif
+    // The device talks to the server over a connection of its own.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
     CTaGpuGLSystem system;
     STaGpuPresentParameters parameters;
     parameters.DeviceWindow.Kind = TA_GPU_WINDOW_X11;
+    parameters.DeviceWindow.Handle = display;
     parameters.DeviceWindow.Native = uint64_t(view.winId());
     ITaGpuDevice* device = nullptr;
     ASSERT_EQ(TA_GPU_OK, system.CreateDevice(0, parameters.DeviceWindow, 0, &parameters, &device))
-        << "no GL context on the widget's window";
+        << "no GL context on the widget's window:\n"
+        << RunCommand("xwininfo", {"-id", QString::number(view.winId())}).toStdString();
     EXPECT_EQ(160u, parameters.BackBufferWidth);
     EXPECT_EQ(100u, parameters.BackBufferHeight);
     for (int frame = 0; frame < 2; ++frame)
@@ -167,6 +187,7 @@ TEST(EditorNativeView, GpuDeviceDrawsIntoTheWidgetsWindow)
     QTemporaryDir shots;
     const QImage shot = GrabWindow(QString::number(view.winId()), shots);
     device->Release();
+    XCloseDisplay(display);
     ASSERT_EQ(QSize(160, 100), shot.size());
     int wrong = 0;
     for (int y = 0; y < shot.height(); y += 7)
@@ -180,9 +201,17 @@ TEST(EditorNativeView, GpuDeviceDrawsIntoTheWidgetsWindow)
 
 }  // namespace
 
+// Read before the environment's options, which keep it unless they name
+// suppressions of their own.
+extern "C" const char* __asan_default_options()
+{
+    return "suppressions=" TA_EDITOR_ASAN_SUPP;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    TaEditorPrepareEnvironment();
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
