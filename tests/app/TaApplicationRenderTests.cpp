@@ -159,7 +159,13 @@ TEST_F(ApplicationRender, TheDefaultGraphHasItsThreeOrFourNodesInOrder)
         application.SetCamera3D(Camera3D());
         ClearLog();
         application.Tick();
-        std::vector<std::string> events = OuterEvents();
+        // The render half: the managers' update comes first.
+        std::vector<std::string> events;
+        for (const std::string& event : OuterEvents())
+        {
+            if (event.compare(0, 2, "U:") != 0)
+                events.push_back(event);
+        }
         std::vector<std::string> frame;
         if (scene3D)
             frame = {"R3D:Clear",           "R3D:Setup",    "R3D:Sort",       "R3D:Shadow", "R3D:Scene", "R3D:Debug",
