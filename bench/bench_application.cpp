@@ -4,7 +4,8 @@
 // seen through a perspective camera, then Tick: the update of every manager,
 // the default render graph, the presentation. Beside it, in the same run, the
 // bare peer: its own EGL context clearing a 1280 × 720 target. Each
-// iteration of both ends in a read-back of the target.
+// iteration of both ends in a read-back of the target. For the update's
+// share, the same frame without the 3D node.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -56,6 +57,9 @@ void BM_Engine_EmptyFrame1280x720(benchmark::State& state)
     CTaDisplayOptions options;
     options.m_iWidth = int32_t(kWidth);
     options.m_iHeight = int32_t(kHeight);
+    // 1: the 3D option off, so the frame is the update, the 2D, GUI and debug
+    // nodes and the presentation.
+    options.m_bScene3D = state.range(0) == 0;
     {
         CBenchApplication application(TTaString<char>((folder.string() + "/").c_str()), options);
         application.Initialize();
@@ -110,5 +114,5 @@ void BM_RawGL_ClearAndPresent1280x720(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Engine_EmptyFrame1280x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_EmptyFrame1280x720)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGL_ClearAndPresent1280x720)->Unit(benchmark::kMillisecond);
