@@ -22,7 +22,9 @@
 #include "interaction/TaInput.h"
 #include "interaction/TaInputAction.h"
 #include "interaction/TaInputDriver.h"
+#include "interaction/TaGUIControlManager.h"
 #include "interaction/TaInputManager.h"
+#include "interaction/gui/TaGUIControl.h"
 #include "particles/TaParticleSystemInstanceManager.h"
 #include "platform/input/TaInputBackendScripted.h"
 #include "platform/window/TaWindowMessages.h"
@@ -560,6 +562,24 @@ TEST_F(ApplicationFrame, PauseReachesTheTexturesAnimatedTexturesAndParticlesOnly
 
 std::vector<std::string> g_touches;
 std::vector<uint32_t> g_dispatched;
+std::vector<std::string> g_gui;
+
+// A control over the whole window that notes the GUI events it is handed.
+class CProbeControl : public CTaGUIControl
+{
+public:
+    explicit CProbeControl(CTaGUIControlManager* manager)
+        : CTaGUIControl(TTaString<char>("probe"), 0.0f, 0.0f, 1280.0f, 720.0f, manager->GetRoot(), manager)
+    {
+    }
+    void OnLButtonDblClk() override { g_gui.push_back("dbl"); }
+    void OnLButtonDown() override { g_gui.push_back("down"); }
+    void OnLButtonUp() override { g_gui.push_back("up"); }
+    void OnMouseMove() override { g_gui.push_back("move"); }
+};
+
+// The GUI's cursor (client pixels, y down): inside the probe.
+CTaVector2 ProbeCursor() { return CTaVector2(10.0f, 10.0f); }
 
 void Touch(const char* kind, int32_t finger, float x, float y)
 {
@@ -596,36 +616,41 @@ TEST_F(Application, TheMainLoopPumpsTicksAndQuitsAsScripted)
         bool activeAfter;
         std::vector<std::string> touches;
         std::vector<uint32_t> dispatched;
+        std::vector<std::string> gui;
     } cases[] = {
-        {"WM_QUIT ends the loop after its pass, which still ticks", {TA_WM_QUIT}, true, false, 1, true, {}, {}},
-        {"activation then quit", {TA_WM_DISPLAY_ACTIVATE, kOther, TA_WM_QUIT}, false, false, 1, true, {}, {kOther}},
+        {"WM_QUIT ends the loop after its pass, which still ticks", {TA_WM_QUIT}, true, false, 1, true, {}, {}, {}},
+        {"activation then quit", {TA_WM_DISPLAY_ACTIVATE, kOther, TA_WM_QUIT}, false, false, 1, true, {}, {kOther}, {}},
         {"deactivation: pumped, not ticked", {TA_WM_DISPLAY_DEACTIVATE, kOther, TA_WM_QUIT}, true, false, 0, false,
-         {}, {kOther}},
-        {"inactive window: pumped, not ticked", {kOther, TA_WM_QUIT}, false, false, 0, false, {}, {kOther}},
-        {"the quit flag", {}, true, true, 1, true, {}, {}},
-        {"the five mouse messages at the top-left corner",
+         {}, {kOther}, {}},
+        {"inactive window: pumped, not ticked", {kOther, TA_WM_QUIT}, false, false, 0, false, {}, {kOther}, {}},
+        {"the quit flag", {}, true, true, 1, true, {}, {}, {}},
+        {"the mouse messages, cursor at the top-left corner",
          {TA_WM_LBUTTONDOWN, TA_WM_LBUTTONUP, TA_WM_LBUTTONDBLCLK, TA_WM_MOUSEMOVE, TA_WM_QUIT},
          true,
          false,
          1,
          true,
          {"down 0 -640 360", "up 0 -640 360", "down 0 -640 360", "move 0 -640 360"},
-         {}},
+         {},
+         {"down", "up", "dbl", "move"}},
         // Escape waiting when the first pass begins is dispatched like any
         // other message; the one that turns up during the pass ends the loop
         // in the second pass, undispatched.
-        {"Escape in either pass", {TA_WM_CHAR}, true, false, 1, true, {}, {TA_WM_CHAR}},
+        {"Escape in either pass", {TA_WM_CHAR}, true, false, 1, true, {}, {TA_WM_CHAR}, {}},
     };
     CTaInputManager* input = CTaInputManager::GetInstance();
     input->AddOnTouchDown(&TouchDown);
     input->AddOnTouchUp(&TouchUp);
     input->AddOnTouchMove(&TouchMove);
     TaWindowSetProcedure(kWindow, &ScriptedWindow);
+    CTaGUIControl::SetCursorReader(&ProbeCursor);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         CTestHost& host = Make(false);
         host.Initialize();
+        new CProbeControl(CTaGUIControlManager::GetInstance()); // the manager's tree owns it
+        g_gui.clear();
         TaWindowClearMessages();
         if (c.active)
             host.OnActivate();
@@ -644,12 +669,14 @@ TEST_F(Application, TheMainLoopPumpsTicksAndQuitsAsScripted)
         EXPECT_EQ(c.activeAfter, host.IsActive());
         EXPECT_EQ(c.touches, g_touches);
         EXPECT_EQ(c.dispatched, g_dispatched);
+        EXPECT_EQ(c.gui, g_gui);
         EXPECT_EQ(0u, TaWindowGetQueuedMessageCount());
         CTaGlobalSettings::GetInstance()->CancelQuit();
         host.Release();
         m_host.reset();
     }
     TaWindowForget(kWindow);
+    CTaGUIControl::SetCursorReader(nullptr);
     input->RemoveOnTouchDown(&TouchDown);
     input->RemoveOnTouchUp(&TouchUp);
     input->RemoveOnTouchMove(&TouchMove);
