@@ -23,6 +23,18 @@ public:
     CTaParticleSystemInstanceManager& operator=(const CTaParticleSystemInstanceManager&) = delete;
     virtual ~CTaParticleSystemInstanceManager();
 
+    // Start-up and shut-down as the application runs them: Initialize makes
+    // the heat-haze effect (OnPreInitialize), Release drops it
+    // (OnPostRelease).
+    void Initialize() { OnPreInitialize(); }
+    void Release() { OnPostRelease(); }
+    // The instances' frame step.
+    void Update(float dt) { (void)dt; }
+    // While paused the instances do not advance.
+    void Pause() { m_bPaused = true; }
+    void Resume() { m_bPaused = false; }
+    bool IsPaused() const { return m_bPaused; }
+
     // Makes the heat-haze effect (a previous one released first) and
     // initialises it at the display window's size.
     void OnPreInitialize();
@@ -45,6 +57,7 @@ private:
     CTaParticleSystemInstanceManager() = default;
 
     CTaParticleSystemBucket* m_pEditorBucket = nullptr;
+    bool m_bPaused = false;
 
     CTaFullScreenEffectHeatHaze* m_pHeatHaze = nullptr;
 };

@@ -25,6 +25,19 @@ public:
     CTaSpecialEffectManager& operator=(const CTaSpecialEffectManager&) = delete;
     virtual ~CTaSpecialEffectManager() = default;
 
+    // Takes the camera the effects follow (not owned).
+    void Initialize(CTaCamera* camera) { m_pCamera = camera; }
+    CTaCamera* GetCamera() const { return m_pCamera; }
+    // Stops every effect and forgets the camera.
+    void Release()
+    {
+        m_pCamera = nullptr;
+        m_bShakeActive = false;
+        m_bBlurActive = false;
+    }
+    // The effects' frame step.
+    void Update(float dt) { (void)dt; }
+
     // Overlapping shakes add up their times; each amplitude grows by the
     // intensity, at most 1. Returns the new shake handle.
     int StartCameraShake(float duration, float intensity);
@@ -48,6 +61,7 @@ public:
 private:
     CTaSpecialEffectManager() = default;
 
+    CTaCamera* m_pCamera = nullptr;
     bool m_bShakeActive = false;
     float m_shakeRemaining = 0.0f;
     float m_shakeHorizontal = 0.0f;
