@@ -4,6 +4,7 @@
 // from it; and a real scene (Debian's animation_with_skeleton.fbx) imported
 // and played on an entity.
 #include "animation/TaAnimationPlayer.h"
+#include "animation/TaAnimationPlayerComponent.h"
 
 #include "animation/TaAnimComponent.h"
 #include "animation/TaAnimLayout.h"
@@ -469,4 +470,37 @@ TEST_F(TaAnimationPlayerTest, ARealSceneImportedAndPlayedFollowsItsTracks)
     }
     EXPECT_GT(targeted, 0);
     EXPECT_FALSE(entity->GetAnimationPlayer()->IsPlaying()); // past its end, not looping
+}
+
+TEST_F(TaAnimationPlayerTest, ThePlayerComponentPosesItsEntity)
+{
+    CTaMesh* mesh = RegisterBoneMesh("posed", 2, NumberedBones(2));
+    ASSERT_NE(mesh, nullptr);
+    CTaEntity3* entity = Place("posed_entity", mesh);
+    ASSERT_NE(entity, nullptr);
+    CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(Global());
+    CTaPropertyAnimation* slide = ManagedSlide("component_slide");
+    CTaMetaAnimation* meta = CTaMetaAnimationManager::GetInstance()->CreateMetaAnimation(CTaIdentifier("slide_meta"));
+    meta->SetPropertyAnimation(slide);
+
+    CTaAnimationPlayerComponent player;
+    player.SetIdObjectIdentifier(CTaIdentifier("posed_entity"));
+    player.Initialize();
+    ASSERT_EQ(player.GetAnim().GetOwner(), entity);
+    EXPECT_EQ(player.GetAnim().GetSkeleton(), &mesh->GetSkeleton());
+    EXPECT_EQ(player.GetAnim().GetBoneCount(), 2);
+    player.Play(meta, false, 1.0f);
+    player.Update(0.25f);
+    EXPECT_TRUE(entity->AreMatricesValid());
+    EXPECT_EQ(entity->GetSkinningMatrices()[0](3, 0), 2.5f);
+    // Paused: nothing moves.
+    player.PausePlayer(true);
+    player.Update(0.25f);
+    EXPECT_EQ(entity->GetSkinningMatrices()[0](3, 0), 2.5f);
+    player.PausePlayer(false);
+    player.Update(0.25f);
+    EXPECT_EQ(entity->GetSkinningMatrices()[0](3, 0), 5.0f);
+    // The entity's next update re-skins from those matrices and leaves them.
+    entity->UpdateAnimation(0.1f, false);
+    EXPECT_EQ(entity->GetSkinningMatrices()[0](3, 0), 5.0f);
 }
