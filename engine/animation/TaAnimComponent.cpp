@@ -89,8 +89,10 @@ bool CTaAnimComponent::InstantiateLayoutGraph()
 
 bool CTaAnimComponent::SetLayoutAs(CTaAnimLayout* layout, bool external)
 {
+    // The same layout keeps the instance. The answer is still whether there
+    // is a graph: a missing layout (LoadLayout of an unknown name) is a failure.
     if (external ? layout == m_pLayoutExternal && layout : layout == m_pLayout && !m_pLayoutExternal)
-        return true;
+        return m_pGraphInstance != nullptr;
     ReleaseLayout();
     m_pLayout = layout;
     m_pLayoutExternal = external ? layout : nullptr;

@@ -75,7 +75,8 @@ public:
     // The same for a layout the component never deletes; the same external
     // layout again keeps the instance.
     bool SetLayoutExternal(CTaAnimLayout* layout);
-    // SetLayout with the managed layout named by the path's file name.
+    // SetLayout with the managed layout named by the path's file name; false
+    // when there is none.
     bool LoadLayout(const char* path);
     CTaAnimLayout* GetLayout() const { return m_pLayout; }
     CTaAnimLayout* GetLayoutExternal() const { return m_pLayoutExternal; }

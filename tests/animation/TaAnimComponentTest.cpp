@@ -132,9 +132,12 @@ TEST(TaAnimComponent, LayoutsGraphsLayersAndBones)
              ASSERT_TRUE(component.SetLayoutExternal(kept.get()));
              component.Release();
              EXPECT_FALSE(deleted);
-             // A layout without a graph gives none.
+             // A layout without a graph gives none, and so does a name no
+             // layout has.
              kept->SetGraph(nullptr);
              EXPECT_FALSE(component.SetLayoutExternal(kept.get()));
+             EXPECT_FALSE(component.LoadLayout("Resources\\AnimLayouts\\no_such_layout.anmlyt"));
+             EXPECT_EQ(component.GetGraphInstance(), nullptr);
          }},
         {"SetGraphInstance",
          [] {
