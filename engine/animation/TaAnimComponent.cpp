@@ -5,6 +5,7 @@
 #include "animation/TaAnimNode.h"
 #include "animation/TaAnimPlaybackNode.h"
 #include "animation/TaAnimSkeleton.h"
+#include "animation/TaSkeletonAnimationPlayer.h"
 #include "animation/TaPropertyAnimation.h"
 #include "files/TaFilePath.h"
 #include "objects/TaEntity3.h"
@@ -320,19 +321,8 @@ CTaMatrix44 CTaAnimComponent::GetObjectBoneMatrix(int32_t i) const
 
 void CTaAnimComponent::UpdateBoneMatrices(int32_t count, CTaMatrix44* matrices, const CTaArray<bool>& mask) const
 {
-    if (!matrices || count <= 0)
-        return;
-    const int32_t bones = GetBoneCount();
-    const int32_t bound = std::min(count, bones);
-    const bool everyBone = mask.GetCount() == 0;
-    for (int32_t i = 0; i < bound; ++i)
-    {
-        if (everyBone || (i < mask.GetCount() && mask[i]))
-        {
-            const CTaAnimTransform& bone = GetBoneTransform(i);
-            matrices[i].SetTRS(bone.m_position, bone.m_rotation, bone.m_scale);
-        }
-    }
-    for (int32_t i = std::max(bones, 0); i < count; ++i)
-        matrices[i].setIdentity();
+    TaUpdateBoneMatrices(count, matrices, mask, GetBoneCount(), [this](int32_t i, CTaMatrix44& matrix) {
+        const CTaAnimTransform& bone = GetBoneTransform(i);
+        matrix.SetTRS(bone.m_position, bone.m_rotation, bone.m_scale);
+    });
 }
