@@ -82,7 +82,9 @@ void ExpectIdentity(const CTaMatrix44& m)
 }
 } // namespace
 
-TEST(TaAnimComponent, LayoutsGraphsLayersAndBones)
+// The cases of the components as one table; the data set's "speed" of 0 or
+// -2 is a row of the level table below.
+TEST(TaAnimComponent, LayoutsGraphsLayersBonesAndThePlayer)
 {
     struct SCase
     {
@@ -240,6 +242,40 @@ TEST(TaAnimComponent, LayoutsGraphsLayersAndBones)
              }
              EXPECT_EQ(component.GetWritableBoneTransform(0), nullptr);
          }},
+        {"the player component: SetWeight(meta, 1.5) stores 1; SetSpeed(meta, -1) at cycle 2 and time 2.5 gives 0.5",
+         [] {
+             AnimationPtr slide = MakeSlide("slide", 2.0f);
+             CTaMetaAnimation meta(CTaIdentifier("slide_meta"), CTaResource::e_status_loaded);
+             meta.SetPropertyAnimation(slide.get());
+             CTaAnimationPlayerComponent player;
+             player.Initialize(); // no object: a lone playback node
+             player.Play(&meta, true, 1.0f);
+             player.SetWeight(&meta, 1.5f);
+             EXPECT_EQ(player.GetWeight(&meta), 1.0f);
+             player.SetWeight(&meta, -0.5f);
+             EXPECT_EQ(player.GetWeight(&meta), 0.0f);
+             const CTaAnimPlaybackNode* playback = player.GetAnim().GetPlayback(slide.get());
+             ASSERT_NE(playback, nullptr);
+             player.SetTime(&meta, 2.5f);
+             player.SetSpeed(&meta, 2.0f); // same sign: the time stays
+             EXPECT_EQ(playback->GetClock().GetCumulativeTime(), 2.5f);
+             player.SetSpeed(&meta, -1.0f);
+             EXPECT_EQ(playback->GetClock().GetCumulativeTime(), 0.5f);
+             EXPECT_EQ(player.GetSpeed(&meta), -1.0f);
+         }},
+        {"the factory answers only player",
+         [] {
+             CTaAnimationComponentFactory factory;
+             for (const char* type : {"player", "Player", "animation", "", "players"})
+             {
+                 SCOPED_TRACE(type);
+                 std::unique_ptr<CTaComponent> made(factory.CreateComponent(CTaIdentifier(type)));
+                 // Identifiers fold A-Z: "Player" is "player".
+                 const bool player = std::string(type) == "player" || std::string(type) == "Player";
+                 EXPECT_EQ(made != nullptr, player);
+                 EXPECT_EQ(dynamic_cast<CTaAnimationPlayerComponent*>(made.get()) != nullptr, player);
+             }
+         }},
     };
     for (const SCase& c : cases)
     {
@@ -303,19 +339,10 @@ TEST(TaAnimationPlayerComponent, OperationsOnAMetaAnimation)
     EXPECT_TRUE(player.IsLooping(&meta));
     EXPECT_TRUE(player.IsFinished(&unplayed));
 
-    // Weight clamped; reversing at cycle 2 and time 2.5 continues from 0.5;
-    // a speed of the same sign keeps the time.
-    player.SetWeight(&meta, 1.5f);
-    EXPECT_EQ(player.GetWeight(&meta), 1.0f);
-    player.SetWeight(&meta, -0.5f);
-    EXPECT_EQ(player.GetWeight(&meta), 0.0f);
+    // (Weight and reversing: the component table.) Times add on the playback.
     const CTaAnimPlaybackNode* playback = player.GetAnim().GetPlayback(slide.get());
-    player.SetTime(&meta, 2.5f);
-    player.SetSpeed(&meta, 2.0f);
-    EXPECT_EQ(playback->GetClock().GetCumulativeTime(), 2.5f);
-    player.SetSpeed(&meta, -1.0f);
-    EXPECT_EQ(playback->GetClock().GetCumulativeTime(), 0.5f);
-    EXPECT_EQ(player.GetSpeed(&meta), -1.0f);
+    ASSERT_NE(playback, nullptr);
+    player.SetTime(&meta, 0.5f);
     player.AddTime(&meta, 0.25f);
     EXPECT_EQ(playback->GetClock().GetCumulativeTime(), 0.75f);
 
@@ -342,17 +369,8 @@ TEST(TaAnimationPlayerComponent, OperationsOnAMetaAnimation)
     EXPECT_FALSE(player.IsPlaying(&meta));
 }
 
-TEST(TaAnimationPlayerComponent, TheFactoryMakesOnlyPlayersAndThePluginCarriesIt)
+TEST(TaAnimationPlayerComponent, ThePluginCarriesTheFactoryAndRegistersOnce)
 {
-    CTaAnimationComponentFactory factory;
-    for (const char* type : {"player", "Player", "animation", "", "players"})
-    {
-        SCOPED_TRACE(type);
-        std::unique_ptr<CTaComponent> made(factory.CreateComponent(CTaIdentifier(type)));
-        // Identifiers fold A-Z: "Player" is "player".
-        const bool player = std::string(type) == "player" || std::string(type) == "Player";
-        EXPECT_EQ(made != nullptr, player);
-    }
     CTaAnimationPlugin* plugin = CTaAnimationPlugin::GetInstance();
     EXPECT_EQ(plugin, CTaAnimationPlugin::GetInstance());
     EXPECT_EQ(plugin->GetIdentifier(), CTaIdentifier("animation"));
