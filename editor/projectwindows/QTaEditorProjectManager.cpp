@@ -49,7 +49,7 @@ void QTaEditorProjectManager::Initialize()
 bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
 {
     if (g_pRenderView)
-        g_pRenderView->SetStatus(4);
+        g_pRenderView->SetStatus(CTaApplication::e_status_quit);
     CTaProjectManager* manager = CTaProjectManager::GetInstance();
     manager->LoadProject(projectFile);
     CTaProject* project = manager->GetCurrentProject();
@@ -66,7 +66,7 @@ bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
     CTaGlobalSettings::GetInstance()->SetResourcePath(compiled);
     CTaGlobalSettings::GetInstance()->SetGenericResourcePath(generic);
     if (g_pRenderView)
-        g_pRenderView->SetStatus(2);
+        g_pRenderView->SetStatus(CTaApplication::e_status_initialized);
     return true;
 }
 

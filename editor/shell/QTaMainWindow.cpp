@@ -76,7 +76,7 @@ void QTaMainWindow::closeEvent(QCloseEvent* event)
 {
     SaveEditorState();
     if (g_pRenderView)
-        g_pRenderView->SetStatus(4);
+        g_pRenderView->SetStatus(CTaApplication::e_status_quit);
     delete g_pPropertySheetBase;
     g_pPropertySheetBase = nullptr;
     // The data-set sheet belongs to its tab widget.

@@ -175,5 +175,5 @@ void BuildEditorWindows()
             QFile::decodeName(TaOsResolvePath(genericSetting).c_str()));
     QTaTrophyManagerWindow::GetInstance()->Initialize(window);
     window->show();
-    g_pRenderView->SetStatus(2);
+    g_pRenderView->SetStatus(CTaApplication::e_status_initialized);
 }

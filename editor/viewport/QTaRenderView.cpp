@@ -23,12 +23,5 @@ QTaRenderView::~QTaRenderView()
 
 void QTaRenderView::Start()
 {
-    SetStatus(1);
-}
-
-int32_t QTaRenderView::SetStatus(int32_t status)
-{
-    const int32_t previous = m_iStatus;
-    m_iStatus = status;
-    return previous;
+    SetStatus(e_status_initializing);
 }

@@ -20,18 +20,12 @@ public:
     // Brings the engine up inside the view; the status becomes 1.
     void Start();
 
-    // Stores the application status and returns the previous one.
-    int32_t SetStatus(int32_t status);
-    int32_t GetStatus() const { return m_iStatus; }
-
     // The engine draws the view; Qt paints nothing into it.
     QPaintEngine* paintEngine() const override { return nullptr; }
 
     void OnPreRender() override {}
     void OnPostRender() override {}
 
-private:
-    int32_t m_iStatus = 0;
 };
 
 // The editor's one render view; null before the editor windows are built.

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "animation/TaAnimComponent.h"
-#include "app/TaPlugin.h"
+#include "animation/TaAnimationPlugin.h"
 #include "scene/TaComponent.h"
 #include "scene/TaComponentFactory.h"
 
@@ -108,16 +108,3 @@ public:
     CTaComponent* CreateComponent(const CTaIdentifier& type) override;
 };
 
-class CTaAnimationPlugin : public CTaPlugin
-{
-public:
-    static CTaAnimationPlugin* GetInstance();
-    ~CTaAnimationPlugin() override;
-
-private:
-    CTaAnimationPlugin();
-};
-
-// Registers the animation plugin with the plugin manager (the application's
-// last start-up step); registering again changes nothing.
-void TaRegisterAnimationPlugin();

@@ -1,20 +1,23 @@
-// CTaAnimationPlugin: the animation plugin, registered by the application at
-// start-up. For now it is the plugin's identity ("animation") only; its
-// component factory and hooks grow here with the animation components.
-// Process-wide, created on first use. Main thread only.
+// CTaAnimationPlugin: the animation plugin ("animation"), whose component
+// factory makes the animation-player components. The application registers it
+// at start-up. Process-wide, created on first use. Main thread only.
 #pragma once
 
 #include "app/TaPlugin.h"
-#include "core/TaSingleton.h"
 
-class CTaAnimationPlugin : public CTaPlugin, public CTaSingleton<CTaAnimationPlugin>
+class CTaAnimationPlugin : public CTaPlugin
 {
-    friend class CTaSingleton<CTaAnimationPlugin>;
-
 public:
+    static CTaAnimationPlugin* GetInstance();
+    ~CTaAnimationPlugin() override;
+
     CTaAnimationPlugin(const CTaAnimationPlugin&) = delete;
     CTaAnimationPlugin& operator=(const CTaAnimationPlugin&) = delete;
 
 private:
-    CTaAnimationPlugin() : CTaPlugin(CTaIdentifier("animation")) {}
+    CTaAnimationPlugin();
 };
+
+// Registers the animation plugin with the plugin manager (the application's
+// last start-up step); registering again changes nothing.
+void TaRegisterAnimationPlugin();

@@ -528,7 +528,7 @@ void CTaApplication::StartStep(int step, bool reload)
     case 47:
         CTaPluginManager::GetInstance()->Initialize(rp, rp + "BF-plugins-library.bf");
         if (!reload)
-            CTaPluginManager::GetInstance()->RegisterPlugin(CTaAnimationPlugin::GetInstance());
+            TaRegisterAnimationPlugin();
         break;
     case 48: OnPostInitialize(); break;
     case 49: m_eStatus = e_status_initialized; break;
