@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/TaSingleton.h"
+#include "math/TaColor.h"
 #include "math/TaVector3.h"
 
 class CTaCamera;
@@ -35,6 +36,15 @@ public:
     int StartRadialBlur(CTaCamera* camera, const CTaVector3& centre, float radius, float duration, float strength);
     // Stops the blur only for the latest blur handle.
     void StopRadialBlur(int handle);
+
+    // From clear to the colour, or from the colour to clear, over `duration`
+    // seconds.
+    void StartFadeIn(const CTaRGB<float>& colour, float duration);
+    void StartFadeOut(const CTaRGB<float>& colour, float duration);
+    void CancelFade() { m_fadeMode = 0; }
+    int GetFadeMode() const { return m_fadeMode; }
+    const CTaRGB<float>& GetFadeColour() const { return m_fadeColour; }
+    float GetFadeDuration() const { return m_fadeDuration; }
 
     bool IsCameraShakeActive() const { return m_bShakeActive; }
     float GetCameraShakeRemainingTime() const { return m_shakeRemaining; }
@@ -60,4 +70,8 @@ private:
     float m_blurDuration = 0.0f;
     float m_blurStrength = 0.0f;
     int m_blurHandle = 0;
+
+    CTaRGB<float> m_fadeColour{1.0f, 1.0f, 1.0f};
+    float m_fadeDuration = 0.5f;
+    int m_fadeMode = 0;
 };
