@@ -43,17 +43,3 @@ void CTaSpecialEffectManager::StopRadialBlur(int handle)
     if (handle == m_blurHandle)
         m_bBlurActive = false;
 }
-
-void CTaSpecialEffectManager::StartFadeIn(const CTaRGB<float>& colour, float duration)
-{
-    m_fadeColour = colour;
-    m_fadeDuration = duration;
-    m_fadeMode = 1;
-}
-
-void CTaSpecialEffectManager::StartFadeOut(const CTaRGB<float>& colour, float duration)
-{
-    m_fadeColour = colour;
-    m_fadeDuration = duration;
-    m_fadeMode = 2;
-}

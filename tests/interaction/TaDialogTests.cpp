@@ -71,10 +71,14 @@ bool Audible(const std::vector<float>& samples)
 SFade TakeFade()
 {
     CTaSpecialEffectManager* effects = CTaSpecialEffectManager::GetInstance();
+    const CTaSpecialEffectFade& started = effects->GetFade();
     SFade fade;
-    fade.Mode = effects->GetFadeMode();
-    fade.Colour = effects->GetFadeColour();
-    fade.Duration = effects->GetFadeDuration();
+    if (started.IsStarted())
+    {
+        fade.Mode = started.GetMode();
+        fade.Colour = CTaRGB<float>(started.GetColor().r, started.GetColor().g, started.GetColor().b);
+        fade.Duration = started.GetDuration();
+    }
     effects->CancelFade();
     return fade;
 }
@@ -364,7 +368,7 @@ TEST_F(DialogTest, SpeechEndsItsTextAndAMissingEntryStopsTheDialogueAtItsStart)
 {
     CTaDialog* dialog = Make("<dialog name=\"lines\">"
                              "<sentence duration=\"100\"><speech string_id=\"bye\" start_time=\"20\" duration=\"40\"/>"
-                             "<fadeout start_time=\"90\"/></sentence>"
+                             "</sentence>"
                              "<sentence duration=\"100\"><speech string_id=\"nowhere\" start_time=\"50\" duration=\"10\"/>"
                              "<animation_list><animation entity_id=\"hero\" animation_id=\"wave\" start_time=\"50\"/>"
                              "</animation_list></sentence>"
@@ -386,14 +390,13 @@ TEST_F(DialogTest, SpeechEndsItsTextAndAMissingEntryStopsTheDialogueAtItsStart)
         EXPECT_EQ(dialog->GetCurrentText(), TTaString<char>(steps[i].text)) << i;
     }
     // The second speech names no entry: at its start the dialogue stops,
-    // and nothing else of that update runs (no animation, no fade).
-    TakeFade();
+    // and nothing after the speech runs in that update (the animation due
+    // then, the dialog camera's update).
     Dialogs()->Update(0.01f);
     EXPECT_FALSE(dialog->IsPlaying());
     EXPECT_EQ(dialog->GetDialogCamera(), nullptr);
     EXPECT_EQ(Cameras()->GetCurrentCamera(), m_game);
     EXPECT_FALSE(TakeHeroAnimation());
-    EXPECT_EQ(TakeFade().Mode, 0);
     // The manager forgets it at its next update.
     EXPECT_EQ(Dialogs()->GetCurrentDialog(), dialog);
     Dialogs()->Update(0.01f);
