@@ -91,9 +91,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        CTaResourceManagerManager::DeleteInstance();
-        CTaResourcePreloadManager::GetProcessInstance()->Release();
-        CTaResourceManagerManager::GetInstance()->Initialize();
+        sound_test_support::StartResourceManagers();
         CTaPooledObjectManagerManager::GetInstance()->Release();
         CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(Global());
         Dialogs()->Initialize();
@@ -141,12 +139,7 @@ protected:
         CTaPooledObjectManagerManager::GetInstance()->Release();
         CTaSkeletonAnimationManager::GetInstance()->Release();
         CTaStringTableManager::GetInstance()->Release();
-        Sounds()->Release();
-        CTaSoundManager::DeleteInstance();
-        CTaSoundDriver::GetInstance()->Release();
-        CTaResourceManagerManager::GetInstance()->Shutdown();
-        CTaResourceManagerManager::DeleteInstance();
-        CTaResourcePreloadManager::GetProcessInstance()->Release();
+        sound_test_support::ShutDownSoundAndResources();
         TempFolderTest::TearDown();
     }
 
