@@ -8,13 +8,56 @@
 // remaining time and amplitudes; the blur keeps its centre, radius, duration
 // and strength. The camera motion, the pad rumble, the blur's drawing, the
 // fade and the ribbon trails are grown here, in place, with the manager's
-// own issue. Main thread only.
+// own issue. The fade keeps, for now, what its starts ask for: colour,
+// duration and direction. Main thread only.
 #pragma once
 
 #include "core/TaSingleton.h"
+#include "math/TaColor.h"
 #include "math/TaVector3.h"
 
 class CTaCamera;
+
+// The full-screen colour fade: opacity from 0 to 1 (in) or 1 to 0 (out) over
+// a duration in seconds, the colour's red, green and blue kept.
+class CTaSpecialEffectFade
+{
+public:
+    enum EMode : int
+    {
+        e_mode_none = 0,
+        e_mode_in = 1,
+        e_mode_out = 2,
+    };
+
+    void StartFadeIn(const CTaRGB<float>& colour, float duration) { Begin(colour, duration, e_mode_in); }
+    void StartFadeOut(const CTaRGB<float>& colour, float duration) { Begin(colour, duration, e_mode_out); }
+    // Not started, mode none.
+    void Stop()
+    {
+        m_bStarted = false;
+        m_eMode = e_mode_none;
+    }
+
+    bool IsStarted() const { return m_bStarted; }
+    EMode GetMode() const { return m_eMode; }
+    float GetDuration() const { return m_fDuration; }
+    const CTaRGBA<float>& GetColor() const { return m_Color; }
+
+private:
+    void Begin(const CTaRGB<float>& colour, float duration, EMode mode)
+    {
+        m_bStarted = true;
+        m_Color = CTaRGBA<float>(colour.r, colour.g, colour.b, mode == e_mode_in ? 0.0f : 1.0f);
+        m_fDuration = duration;
+        m_eMode = mode;
+    }
+
+    bool m_bStarted = false;
+    float m_fDuration = 0.5f;
+    CTaRGBA<float> m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    EMode m_eMode = e_mode_in;
+};
 
 class CTaSpecialEffectManager : public CTaSingleton<CTaSpecialEffectManager>
 {
@@ -49,6 +92,14 @@ public:
     // Stops the blur only for the latest blur handle.
     void StopRadialBlur(int handle);
 
+    // From clear to the colour, or from the colour to clear, over `duration`
+    // seconds.
+    void StartFadeIn(const CTaRGB<float>& colour, float duration) { m_Fade.StartFadeIn(colour, duration); }
+    void StartFadeOut(const CTaRGB<float>& colour, float duration) { m_Fade.StartFadeOut(colour, duration); }
+    // Stops the fade.
+    void CancelFade() { m_Fade.Stop(); }
+    CTaSpecialEffectFade& GetFade() { return m_Fade; }
+
     bool IsCameraShakeActive() const { return m_bShakeActive; }
     float GetCameraShakeRemainingTime() const { return m_shakeRemaining; }
     float GetCameraShakeAmplitude() const { return m_shakeHorizontal; }
@@ -74,4 +125,6 @@ private:
     float m_blurDuration = 0.0f;
     float m_blurStrength = 0.0f;
     int m_blurHandle = 0;
+
+    CTaSpecialEffectFade m_Fade;
 };
