@@ -13,6 +13,14 @@
 #include "particles/TaParticleSystemBucketPreset.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "particles/TaParticleSystemInstanceManager.h"
+#include "particles/TaParticleSystemPool.h"
+#include "core/TaTimer.h"
+#include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaEntity3.h"
+#include "render/TaMaterialLibrary.h"
+#include "render/TaShadowRenderer.h"
+#include "scene/TaPickIdRegistry.h"
 #include "render/TaDisplayDriverTestSupport.h"
 #include "render/TaPrimitiveTestSupport.h"
 #include "render/primitives/TaPrimitiveShapes.h"
@@ -28,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,7 +245,8 @@ TEST_F(ParticleInstanceTest, AutomaticNamesCountPerSystemAndPool)
 }
 
 // A hidden instance keeps its particles as they were and is not drawn by
-// the layer's pass; shown again, it goes on.
+// the layer's pass; shown again, it goes on. The pass draws real instances
+// and skips those that are not visible.
 TEST_F(ParticleInstanceTest, AHiddenInstanceIsFrozenAndUndrawn)
 {
     AddPreset("flame", 2, 64, 1000);
@@ -269,6 +280,15 @@ TEST_F(ParticleInstanceTest, AHiddenInstanceIsFrozenAndUndrawn)
         EXPECT_EQ(!Lines(Log(), "DrawPrimitive ").empty(), c.drawn) << "hidden " << c.hidden << "\n" << Log();
     }
     EXPECT_GT(instance->GetBucket(0)->GetParticles()[0].age, age);
+
+    // An instance never started is not visible: the pass skips it.
+    CTaParticleSystemInstance* idle = Make("fire");
+    idle->Update(0.25f);
+    EXPECT_FALSE(idle->IsVisible());
+    ClearLog();
+    CTaRenderer3D renderer;
+    Layer()->RenderParticles(renderer);
+    EXPECT_EQ(Lines(Log(), "DrawPrimitive ").size(), 1u) << Log();
 }
 
 // With same restart the buckets start again together, 1000 ms (the first
@@ -689,6 +709,194 @@ TEST_F(ParticleInstanceTest, DebugRenderColours)
     ClearLog();
     Instances()->DebugRenderBuckets(identity, selected, buckets);
     EXPECT_EQ(BoxColours(), std::vector<std::string>({green, white})) << Log();
+}
+
+// The layers' particle step: nothing without a current camera and a shadow
+// renderer with a camera; paused layers (and every layer while the manager
+// is paused) are not updated; otherwise every instance of each layer is
+// updated with the layer's default camera as the buckets' camera.
+TEST_F(ParticleInstanceTest, LayerParticleStep)
+{
+    AddPreset("flame", 2, 64, 1000);
+    AddSystem("fire", {{"flame", 0, 0, 0, 0, CTaVector3(0, 0, 0)}});
+    CTaLayer* second = CTaLayerManager::GetInstance()->CreateLayer(CTaIdentifier("second"), CTaVector3(0, 0, 0), true);
+    CTaParticleSystemInstance* inDefault = Make("fire");
+    CTaParticleSystemInstance* inSecond = Make("fire");
+    inSecond->SetLayer(second);
+    inDefault->Start();
+    inSecond->Start();
+    // The buckets' camera is left at the last updated layer's: "second" is
+    // last, after "layer_gui".
+    CTaCamera layerCamera(Global(), CTaIdentifier("layer_camera"), false);
+    CTaCamera secondCamera(Global(), CTaIdentifier("second_camera"), false);
+    CTaLayer* gui = CTaLayerManager::GetInstance()->FindLayer(CTaIdentifier("layer_gui"));
+    Layer()->SetCameraDefault(&layerCamera);
+    gui->SetCameraDefault(&layerCamera);
+    second->SetCameraDefault(&secondCamera);
+    CTaShadowRenderer shadows;
+    CTaCamera shadowCamera(Global(), CTaIdentifier("shadow_camera"), false);
+    CTaMaterialManager* materials = CTaMaterialManager::GetInstance();
+    CTaLayerManager* layers = CTaLayerManager::GetInstance();
+
+    struct SCase
+    {
+        const char* name;
+        bool current, registered, shadowCamera, secondPaused, managerPaused;
+        bool defaultUpdated, secondUpdated;
+        CTaCamera* bucketCamera;
+    };
+    const SCase cases[] = {
+        {"no current camera", false, true, true, false, false, false, false, nullptr},
+        {"no shadow renderer", true, false, true, false, false, false, false, nullptr},
+        {"shadow renderer without camera", true, true, false, false, false, false, false, nullptr},
+        {"running", true, true, true, false, false, true, true, &secondCamera},
+        {"second layer paused", true, true, true, true, false, true, false, &layerCamera},
+        {"manager paused", true, true, true, false, true, false, false, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        CTaCameraManager::GetInstance()->SetCurrentCamera(c.current ? m_camera.get() : nullptr);
+        materials->SetShadowRenderer(c.registered ? &shadows : nullptr);
+        shadows.SetCamera(c.shadowCamera ? &shadowCamera : nullptr);
+        c.secondPaused ? second->Pause() : second->Resume();
+        c.managerPaused ? layers->Pause() : layers->Resume();
+        CTaParticleSystemBucket::s_pParticleCamera = nullptr;
+        const float before[2] = {inDefault->GetBucket(0)->GetElapsedTime(), inSecond->GetBucket(0)->GetElapsedTime()};
+        layers->UpdateParticles(0.125f);
+        EXPECT_EQ(inDefault->GetBucket(0)->GetElapsedTime() != before[0], c.defaultUpdated) << c.name;
+        EXPECT_EQ(inSecond->GetBucket(0)->GetElapsedTime() != before[1], c.secondUpdated) << c.name;
+        EXPECT_EQ(CTaParticleSystemBucket::s_pParticleCamera, c.bucketCamera) << c.name;
+        if (c.defaultUpdated)
+        {
+            EXPECT_EQ(inDefault->GetBucket(0)->GetOwner(), inDefault);
+        }
+    }
+    layers->Resume();
+    second->Resume();
+    materials->SetShadowRenderer(nullptr);
+    Layer()->SetCameraDefault(nullptr);
+    gui->SetCameraDefault(nullptr);
+    second->SetCameraDefault(nullptr);
+    inSecond->SetLayer(nullptr);
+}
+
+// The pick pass draws a solid box of half extents 10 at each instance's
+// world position in its pick colour, skipping the preview and hidden or
+// frozen instances; only while debug information is shown.
+TEST_F(ParticleInstanceTest, PickPassBoxes)
+{
+    AddPreset("flame", 2, 64, 1000);
+    AddSystem("fire", {{"flame", 0, 0, 0, 0, CTaVector3(0, 0, 0)}});
+    CTaParticleSystemInstance* drawn = Make("fire");
+    drawn->SetRelativePosition(CTaVector3(3, 4, 5), true);
+    Make("fire")->SetHidden(true);
+    Make("fire")->SetFrozen(true);
+    Make("fire")->SetPreviewParticleSystem(true);
+    CTaLayerManager* layers = CTaLayerManager::GetInstance();
+    auto draws = [&]() {
+        ClearLog();
+        layers->RenderPickBuffer(Layer(), 2.0f);
+        return ta_render_test::Select(Log(), {"Draw"});
+    };
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
+    EXPECT_TRUE(draws().empty());
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(true);
+    const std::vector<std::string> boxes = draws();
+    ASSERT_EQ(boxes.size(), 1u) << Log();
+    EXPECT_EQ(boxes[0].compare(0, 35, "DrawIndexedPrimitiveUP TRIANGLELIST"), 0) << boxes[0];
+    // The box's world: a translation to the instance's world position.
+    const std::vector<std::string> matrices = ta_render_test::Select(Log(), {"Effect primitive_solid.fx Set mWorld"});
+    ASSERT_FALSE(matrices.empty()) << Log();
+    EXPECT_NE(Log().find(ta_render_test::MatrixText(
+                  CTaMatrix44::makeTranslation(CTaVector3(3, 4, 5)).MultiplyCorrect(m_camera->GetViewProjectionMatrix()))),
+              std::string::npos)
+        << Log();
+    const CTaRGBA<float> pick = CTaPickIdRegistry::ColorOfId(drawn->GetPickId());
+    std::ostringstream colour;
+    colour << std::setprecision(9) << pick.r << " " << pick.g << " " << pick.b << " " << pick.a;
+    EXPECT_NE(Log().find(colour.str()), std::string::npos) << colour.str() << "\n" << Log();
+}
+
+// A pool hands out its instances in turn (the fourth start reuses the
+// first); an unknown system gives an empty pool; the timed proxy over a
+// system whose longest life is 2 s starts once per 2000 ms of timer time;
+// pools are kept per pool and system, and Clear removes all of a pool.
+TEST_F(ParticleInstanceTest, PoolsAndTheTimedProxy)
+{
+    AddPreset("short", 2, 8, 500);
+    AddPreset("long", 2, 8, 2000);
+    AddSystem("hit", {{"short", 0, 0, 0, 0, CTaVector3(0, 0, 0)}, {"long", 0, 0, 0, 0, CTaVector3(0, 0, 0)}});
+    AddSystem("spark", {{"short", 0, 0, 0, 0, CTaVector3(0, 0, 0)}});
+    CTaEntity3 hero(Global(), CTaIdentifier("hero"));
+    hero.SetLayer(Layer());
+    hero.SetRelativePosition(CTaVector3(10, 0, 0), true);
+    hero.UpdateWorldTM(true);
+    const CTaIdentifier fx("fx");
+
+    CTaParticleSystemPool pool;
+    pool.Initialize(fx, Layer(), 3, CTaIdentifier("hit"));
+    ASSERT_EQ(pool.GetInstanceCount(), 3);
+    EXPECT_FLOAT_EQ(pool.GetLifetime(), 2.0f);
+    std::vector<CTaParticleSystemInstance*> started;
+    for (int i = 0; i < 4; ++i)
+        started.push_back(pool.StartAtPosition(&hero, CTaVector3(1, 2, 3)));
+    EXPECT_EQ(started[3], started[0]) << "the fourth start reuses the first";
+    EXPECT_NE(started[1], started[0]);
+    EXPECT_NE(started[2], started[1]);
+    for (CTaParticleSystemInstance* instance : started)
+    {
+        EXPECT_TRUE(instance->IsStarted());
+        EXPECT_EQ(instance->GetRelativePosition(), CTaVector3(11, 2, 3));
+        EXPECT_EQ(instance->GetRelativeScale(), CTaVector3(1, 1, 1));
+    }
+    CTaParticleSystemInstance* attached = pool.StartAttachedTo(&hero, 0, CTaVector3(0, 0, 1), false);
+    ASSERT_EQ(attached, started[1]);
+    EXPECT_EQ(attached->GetRelativeScale(), CTaVector3(1, 1, 1)) << "not collapsed to a point";
+
+    CTaParticleSystemPool empty;
+    empty.Initialize(fx, Layer(), 3, CTaIdentifier("nosuch"));
+    EXPECT_EQ(empty.GetInstanceCount(), 0);
+    EXPECT_EQ(empty.StartAtPosition(&hero, CTaVector3(0, 0, 0)), nullptr);
+    EXPECT_EQ(empty.StartAttachedTo(&hero, 0, CTaVector3(0, 0, 0), true), nullptr);
+    EXPECT_FLOAT_EQ(empty.GetLifetime(), 0.0f);
+
+    struct SClock : ITaTimerClock
+    {
+        int64_t now = 0;
+        int64_t GetCounter() const override { return now; }
+        int64_t GetFrequency() const override { return 1000; }
+    } clock;
+    CTaTimer* timer = CTaTimer::GetInstance();
+    timer->SetClock(&clock);
+    CTaParticleSystemPoolTimedProxy proxy;
+    EXPECT_EQ(proxy.StartAtPosition(&hero, CTaVector3(0, 0, 0)), nullptr) << "no pool";
+    proxy.Initialize(&pool);
+    const std::pair<int, bool> steps[] = {{0, true},     {1000, false}, {1999, false},
+                                          {2000, true},  {3000, false}, {4100, true}};
+    for (const auto& [ms, allowed] : steps)
+    {
+        clock.now = ms;
+        timer->Update();
+        EXPECT_EQ(proxy.StartAtPosition(&hero, CTaVector3(0, 0, 0)) != nullptr, allowed) << ms << " ms";
+    }
+    clock.now = 6100;
+    timer->Update();
+    EXPECT_NE(proxy.StartAttachedTo(&hero, 0, CTaVector3(0, 0, 0)), nullptr);
+    EXPECT_EQ(proxy.StartAttachedTo(&hero, 0, CTaVector3(0, 0, 0)), nullptr);
+    timer->SetClock(nullptr);
+
+    CTaParticleSystemPoolManager pools;
+    CTaParticleSystemPool* hit = pools.GetOrCreate(fx, Layer(), 2, CTaIdentifier("hit"));
+    EXPECT_EQ(pools.GetOrCreate(fx, nullptr, 5, CTaIdentifier("hit")), hit);
+    CTaParticleSystemPool* spark = pools.GetOrCreate(fx, Layer(), 2, CTaIdentifier("spark"));
+    EXPECT_NE(spark, hit);
+    pools.GetOrCreate(CTaIdentifier("other"), Layer(), 1, CTaIdentifier("spark"));
+    EXPECT_EQ(pools.GetPoolCount(), 3);
+    pools.Clear(fx);
+    EXPECT_EQ(pools.GetPoolCount(), 1);
+    Instances()->Clear(fx);
+    Instances()->Clear(CTaIdentifier("other"));
+    hero.SetLayer(nullptr);
 }
 
 } // namespace ta_particles_test

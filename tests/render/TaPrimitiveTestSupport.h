@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -52,6 +53,21 @@ inline std::set<uint32_t> NonZeroValues(const std::vector<uint32_t>& pixels)
     std::set<uint32_t> values(pixels.begin(), pixels.end());
     values.erase(0u);
     return values;
+}
+
+// The sixteen floats of a matrix as the recording back-end prints them.
+inline std::string MatrixText(const CTaMatrix44& m)
+{
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+    {
+        char buffer[32];
+        snprintf(buffer, sizeof(buffer), "%.9g", double(m.m[i]));
+        if (i)
+            text += ' ';
+        text += buffer;
+    }
+    return text;
 }
 
 inline CTaMatrix44 OrthoViewProjection(float width, float height)
