@@ -32,6 +32,7 @@
 #include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
 #include "particles/TaParticlesTestSupport.h"
+#include "objects/TaObjectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,50 @@ TEST_F(ParticleInstanceTest, LevelNodesReadStartAndWriteBack)
         Instances()->Clear(pool);
     }
     EXPECT_FALSE(Instances()->SerializeTo(CTaIdentifier("no_pool"), root));
+}
+
+// A prefab whose object list holds a "particle_system" node (read back from
+// XML and from SML): its instances get a particle-system instance of that
+// system, its buckets built from the system.
+TEST_F(ParticleInstanceTest, PrefabsHoldParticleSystems)
+{
+    AddPreset("flame", 2, 64, 1000);
+    AddSystem("torch", {{"flame", 0, 0, 0, 0, CTaVector3(0, 0, 1)}});
+    CTaScriptTree tree;
+    CTaScriptTreeNode* list = tree.CreateRootNode(TAID::GetSingleton()->object_list);
+    ASSERT_NE(Make("torch"), nullptr);
+    ASSERT_TRUE(Instances()->SerializeTo(Global(), list));
+    Instances()->Clear(Global());
+
+    CTaScriptTreeSerializerXML xml;
+    TTaString<char> text;
+    ASSERT_TRUE(xml.Dump(tree, text));
+    CTaScriptTree fromXml;
+    ASSERT_TRUE(xml.Parse(fromXml, text));
+    CTaScriptTreeSerializerSML sml;
+    CTaArray<unsigned char> image;
+    ASSERT_TRUE(sml.SaveSmlToImage(tree, false, image));
+    CTaScriptTree fromSml;
+    ASSERT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
+    for (CTaScriptTree* read : {&fromXml, &fromSml})
+    {
+        ASSERT_EQ(read->GetRootNode()->GetChildCount(), 1);
+        CTaPrefabResource* resource = ta_objects_test::StartOneObjectPrefab(
+            "torchprefab", new CTaScriptTreeNode(*read->GetRootNode()->GetChild(0)));
+        ASSERT_NE(resource, nullptr);
+        CTaPrefab* prefab = ta_objects_test::NewPrefabInstance(Global(), "p1", "torchprefab", Layer());
+        ASSERT_NE(prefab, nullptr);
+        CTaParticleSystemInstance* child = nullptr;
+        for (CTaMovable* movable : prefab->GetChildArray())
+            if (movable->GetRtti().IsExactly(CTaParticleSystemInstance::TYPE))
+                child = static_cast<CTaParticleSystemInstance*>(movable);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->GetParticleSystemIdentifier(), CTaIdentifier("torch"));
+        ASSERT_EQ(child->GetBucketCount(), 1);
+        EXPECT_EQ(child->GetBucket(0)->GetRelativePosition(), CTaVector3(0, 0, 1));
+        ta_objects_test::StopPrefabs(Global());
+        Instances()->Clear(Global());
+    }
 }
 
 // Copies and duplicates rebuild their buckets from the system (not from
