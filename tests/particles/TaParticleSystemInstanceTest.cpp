@@ -722,6 +722,54 @@ TEST(ParticleHeatHaze, QuadStrengthAndShape)
     EXPECT_FLOAT_EQ(quad.Vertices[0].Position[2], -0.5f);
 }
 
+// Recorded: the heat-haze pass draws one screen quad per visible heat-haze
+// bucket of a shown instance, once its smoothed box has grown (the particle
+// pass grows it), and nothing for a hidden instance or a bucket without heat
+// haze.
+TEST_F(ParticleInstanceTest, HeatHazeQuadsAreDrawn)
+{
+    for (const char* name : {"haze", "plain"})
+    {
+        CTaParticleSystemBucketPreset* preset = AddPreset(name, 2, 64, 1000);
+        preset->m_bHeatHaze = std::string(name) == "haze";
+        preset->m_fRangeMax = 0.1f;
+        preset->m_fStartSize = 0.2f;
+        preset->m_fEndSize = 0.2f;
+    }
+    AddSystem("heat", {{"haze", 0, 0, 0, 0, CTaVector3(0, 0, 0)}, {"plain", 0, 0, 0, 0, CTaVector3(0, 0, 0)}});
+    // x and y magnified four times, z from -50 to 50 into the depth range.
+    CTaCamera camera(Global(), CTaIdentifier("haze_camera"), false);
+    camera.SetViewMatrix(CTaMatrix44(1));
+    camera.SetProjectionMatrix(CTaMatrix44(4, 0, 0, 0, 0, 4, 0, 0, 0, 0, -0.01f, 0, 0, 0, 0.5f, 1));
+    camera.SetZNear(0.5f);
+    camera.Update();
+    CTaParticleSystemBucket::s_pParticleCamera = &camera;
+    CTaParticleSystemInstance* instance = Make("heat");
+    instance->Start();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        instance->Update(1.0f / 32.0f);
+        instance->Render();
+    }
+    ASSERT_TRUE(instance->GetBucket(0)->IsVisible());
+    const std::string quad = "DrawIndexedPrimitiveUP TRIANGLELIST 0 4 2 INDEX16 36";
+    struct SCase
+    {
+        bool shown;
+        std::vector<std::string> draws;
+    };
+    const SCase cases[] = {{true, {quad}}, {false, {}}};
+    for (const SCase& c : cases)
+    {
+        instance->SetShow(c.shown);
+        ClearLog();
+        CTaRenderer3D renderer;
+        Layer()->RenderHeatHaze(renderer);
+        EXPECT_EQ(ta_render_test::Select(Log(), {"Draw"}), c.draws) << "shown " << c.shown << "\n" << Log();
+    }
+    CTaParticleSystemBucket::s_pParticleCamera = nullptr;
+}
+
 // The editor's debug view: grey when frozen, white when selected, red
 // otherwise, nothing for hidden ones or the preview; buckets green or white.
 TEST_F(ParticleInstanceTest, DebugRenderColours)
