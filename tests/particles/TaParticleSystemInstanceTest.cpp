@@ -408,24 +408,12 @@ TEST_F(ParticleInstanceTest, LevelNodesReadStartAndWriteBack)
     }
     root->AddChild(missing);
 
-    CTaScriptTreeSerializerXML xml;
-    TTaString<char> text;
-    ASSERT_TRUE(xml.Dump(tree, text));
-    EXPECT_NE(std::string(text.GetText()).find("particle_system_identifier=\"torch\""), std::string::npos)
-        << text.GetText();
-    CTaScriptTree fromXml;
-    ASSERT_TRUE(xml.Parse(fromXml, text));
-    CTaScriptTreeSerializerSML sml;
-    CTaArray<unsigned char> image;
-    ASSERT_TRUE(sml.SaveSmlToImage(tree, false, image));
-    CTaScriptTree fromSml;
-    ASSERT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
-
-    for (CTaScriptTree* read : {&fromXml, &fromSml})
-    {
+    const std::string text = ta_objects_test::CheckXmlAndSmlRoundTrips(tree, [&](CTaScriptTreeNode* readRoot,
+                                                                                const char* format) {
+        SCOPED_TRACE(format);
         const CTaIdentifier pool("level_a");
         ta_test_support::LogCatcher log;
-        ASSERT_TRUE(Instances()->SerializeFrom(pool, read->GetRootNode(), nullptr));
+        ASSERT_TRUE(Instances()->SerializeFrom(pool, readRoot, nullptr));
         const std::vector<std::string> errors =
             log.Matching("Can't find particle system with name 'nosuch' for instance 'ps1'");
         ASSERT_EQ(errors.size(), 1u);
@@ -463,7 +451,8 @@ TEST_F(ParticleInstanceTest, LevelNodesReadStartAndWriteBack)
         EXPECT_EQ(empty->GetChildCount(), 0);
         parent.RemoveChild(loaded, true);
         Instances()->Clear(pool);
-    }
+    });
+    EXPECT_NE(text.find("particle_system_identifier=\"torch\""), std::string::npos) << text;
     EXPECT_FALSE(Instances()->SerializeTo(CTaIdentifier("no_pool"), root));
 }
 
@@ -480,21 +469,12 @@ TEST_F(ParticleInstanceTest, PrefabsHoldParticleSystems)
     ASSERT_TRUE(Instances()->SerializeTo(Global(), list));
     Instances()->Clear(Global());
 
-    CTaScriptTreeSerializerXML xml;
-    TTaString<char> text;
-    ASSERT_TRUE(xml.Dump(tree, text));
-    CTaScriptTree fromXml;
-    ASSERT_TRUE(xml.Parse(fromXml, text));
-    CTaScriptTreeSerializerSML sml;
-    CTaArray<unsigned char> image;
-    ASSERT_TRUE(sml.SaveSmlToImage(tree, false, image));
-    CTaScriptTree fromSml;
-    ASSERT_TRUE(sml.LoadSmlFromMemory(fromSml, image.GetData(), unsigned(image.GetCount())));
-    for (CTaScriptTree* read : {&fromXml, &fromSml})
-    {
-        ASSERT_EQ(read->GetRootNode()->GetChildCount(), 1);
+    ta_objects_test::CheckXmlAndSmlRoundTrips(tree, [&](CTaScriptTreeNode* readRoot,
+                                                                                const char* format) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(readRoot->GetChildCount(), 1);
         CTaPrefabResource* resource = ta_objects_test::StartOneObjectPrefab(
-            "torchprefab", new CTaScriptTreeNode(*read->GetRootNode()->GetChild(0)));
+            "torchprefab", new CTaScriptTreeNode(*readRoot->GetChild(0)));
         ASSERT_NE(resource, nullptr);
         CTaPrefab* prefab = ta_objects_test::NewPrefabInstance(Global(), "p1", "torchprefab", Layer());
         ASSERT_NE(prefab, nullptr);
@@ -508,7 +488,7 @@ TEST_F(ParticleInstanceTest, PrefabsHoldParticleSystems)
         EXPECT_EQ(child->GetBucket(0)->GetRelativePosition(), CTaVector3(0, 0, 1));
         ta_objects_test::StopPrefabs(Global());
         Instances()->Clear(Global());
-    }
+    });
 }
 
 // Copies and duplicates rebuild their buckets from the system (not from
@@ -678,6 +658,39 @@ TEST_F(ParticleInstanceTest, StopAllAndTheMemoryReport)
     EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0] << "\n" << expected;
     EXPECT_NE(lines[0].find("INFO"), std::string::npos);
     EXPECT_NE(lines[1].find("ps_inst;fire;psfire_001;level_b;"), std::string::npos);
+}
+
+// The editor's free buckets: loaded from presets (the preview made anew each
+// time), advanced by the manager's update unless it is paused.
+TEST_F(ParticleInstanceTest, EditorBucketsFollowTheManagersUpdate)
+{
+    const CTaParticleSystemBucketPreset* flame = AddPreset("flame", 2, 64, 1000);
+    const CTaParticleSystemBucketPreset* smoke = AddPreset("smoke", 2, 8, 1000);
+    CTaParticleSystemBucket* editor = Instances()->LoadEditorBucketPreset(*smoke);
+    ASSERT_EQ(editor, Instances()->GetEditorBucket());
+    EXPECT_EQ(Instances()->LoadEditorBucketPreset(*flame), editor) << "the editor bucket is kept";
+    EXPECT_EQ(editor->GetPresetName(), CTaIdentifier("flame"));
+    Instances()->LoadBucketPreviewPreset(*smoke);
+    CTaParticleSystemBucket* preview = Instances()->LoadBucketPreviewPreset(*flame);
+    ASSERT_EQ(preview, Instances()->GetBucketPreview());
+    EXPECT_EQ(preview->GetPresetName(), CTaIdentifier("flame"));
+    editor->Start();
+    preview->Start();
+    struct SCase
+    {
+        bool paused;
+        bool advanced;
+    };
+    for (const SCase& c : {SCase{true, false}, SCase{false, true}})
+    {
+        c.paused ? Instances()->Pause() : Instances()->Resume();
+        const float before[2] = {editor->GetElapsedTime(), preview->GetElapsedTime()};
+        Instances()->Update(0.125f);
+        EXPECT_EQ(editor->GetElapsedTime() != before[0], c.advanced) << "paused " << c.paused;
+        EXPECT_EQ(preview->GetElapsedTime() != before[1], c.advanced) << "paused " << c.paused;
+    }
+    EXPECT_GT(editor->GetParticles().GetCount(), 0);
+    EXPECT_GT(preview->GetParticles().GetCount(), 0);
 }
 
 // The heat-haze quad: strength from the projected box's area, nothing
