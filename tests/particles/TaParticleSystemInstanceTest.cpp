@@ -155,30 +155,12 @@ protected:
     {
         std::vector<std::string> colours;
         std::string colour;
-        const std::string marker = std::string(" Set ") + Manager()->GetWireColor() + " =";
         for (const std::string& line : Lines(Log()))
         {
-            const size_t at = line.find(marker);
-            if (line.compare(0, 7, "Effect ") == 0 && at != std::string::npos)
-                colour = line.substr(at + marker.size());
-            else if (line.compare(0, 23, "DrawIndexedPrimitiveUP ") == 0)
+            if (!WireColourOf(line, colour) && line.compare(0, 23, "DrawIndexedPrimitiveUP ") == 0)
                 colours.push_back(colour);
         }
         return colours;
-    }
-    // The colour as the log prints it.
-    static std::string Colour(float r, float g, float b, float a)
-    {
-        CTaPrimitiveSegment probe;
-        probe.SetColor(CTaRGBA<float>(r, g, b, a));
-        ClearLog();
-        probe.BeginRender(CTaMatrix44(1), true);
-        probe.EndRender();
-        const std::string marker = std::string(" Set ") + Manager()->GetWireColor() + " =";
-        for (const std::string& line : Lines(Log()))
-            if (line.compare(0, 7, "Effect ") == 0 && line.find(marker) != std::string::npos)
-                return line.substr(line.find(marker) + marker.size());
-        return "?";
     }
 
     fs::path m_dir;
@@ -798,8 +780,8 @@ TEST_F(ParticleInstanceTest, DebugRenderColours)
     CTaArray<CTaObject*> chosen;
     chosen.Add(selected);
 
-    const std::string grey = Colour(0.5f, 0.5f, 0.5f, 1), white = Colour(1, 1, 1, 1), red = Colour(1, 0, 0, 1),
-                      green = Colour(0, 1, 0, 1);
+    const std::string grey = WireColour(0.5f, 0.5f, 0.5f, 1), white = WireColour(1, 1, 1, 1),
+                      red = WireColour(1, 0, 0, 1), green = WireColour(0, 1, 0, 1);
     const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
     CTaGlobalSettings::GetInstance()->SetShowDebugInfo(false);
     ClearLog();

@@ -128,6 +128,36 @@ protected:
 
     static CTaPrimitiveManager* Manager() { return CTaPrimitiveManager::GetInstance(); }
 
+    // The value of an effect line that sets the wire effect's colour
+    // ("Effect <file> Set <colour parameter> = r g b a"); false for others.
+    static bool WireColourOf(const std::string& line, std::string& colour)
+    {
+        const std::string marker = std::string(" Set ") + Manager()->GetWireColor() + " =";
+        const size_t at = line.find(marker);
+        if (line.compare(0, 7, "Effect ") != 0 || at == std::string::npos)
+            return false;
+        colour = line.substr(at + marker.size());
+        return true;
+    }
+    // A colour as the log prints it (a probe segment's wire effect; the log is
+    // cleared).
+    static std::string WireColour(float r, float g, float b, float a)
+    {
+        CTaPrimitiveSegment probe;
+        probe.SetColor(CTaRGBA<float>(r, g, b, a));
+        ClearLog();
+        probe.BeginRender(CTaMatrix44(1), true);
+        probe.EndRender();
+        std::string colour;
+        for (const std::string& line : Lines(Log()))
+        {
+            if (WireColourOf(line, colour))
+                return colour;
+        }
+        ADD_FAILURE() << "no colour in the log:\n" << Log();
+        return "";
+    }
+
     // A pick target as the layers draw into it, begun: A8R8G8B8 colour
     // cleared to 0, depth cleared to 1. The caller destroys it.
     static CTaRenderTexture* BeginPickTarget(unsigned width, unsigned height)
