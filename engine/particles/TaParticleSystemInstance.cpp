@@ -107,8 +107,13 @@ bool CTaParticleSystemInstance::SerializeFrom(CTaScriptTreeNode* node)
         return false;
     const TAID* id = TAID::GetSingleton();
     TTaString<char> text;
-    if (node->GetAttributeValueAsString(id->instancename, text))
-        SetIdentifier(CTaIdentifier(text));
+    // Through the manager, so that the pool finds the instance by this name
+    // (it was added under the empty one); lower case as every read name.
+    if (node->GetAttributeValueAsString(id->instancename, text) && !text.IsEmpty())
+    {
+        text.ToLower();
+        RenameObject(CTaIdentifier(text));
+    }
     if (node->GetAttributeValueAsString(id->particle_system_identifier, text))
         m_particleSystem = CTaIdentifier(text);
     TaAttachToPrefab(this, node);

@@ -29,6 +29,7 @@
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
+#include "scene/TaLevel.h"
 #include "support/TaLogCatcher.h"
 #include "support/TaTestSupport.h"
 #include "particles/TaParticlesTestSupport.h"
@@ -412,6 +413,7 @@ TEST_F(ParticleInstanceTest, LevelNodesReadStartAndWriteBack)
         EXPECT_EQ(loaded->GetRelativePosition(), CTaVector3(5, 6, 7));
         EXPECT_EQ(loaded->GetLayer(), Layer());
         EXPECT_EQ(Name(kept), "ps1");
+        EXPECT_EQ(Instances()->FindObject(pool, CTaIdentifier("ps1")), kept) << "found by the name read";
         EXPECT_EQ(kept->GetBucketCount(), 0);
 
         CTaScriptTree back;
@@ -436,6 +438,59 @@ TEST_F(ParticleInstanceTest, LevelNodesReadStartAndWriteBack)
     });
     EXPECT_NE(text.find("particle_system_identifier=\"torch\""), std::string::npos) << text;
     EXPECT_FALSE(Instances()->SerializeTo(CTaIdentifier("no_pool"), root));
+}
+
+// Level files: "particle_system" nodes of a level's object list (read
+// through XML and through SML) become instances that play at once; a missing system is logged and kept; the level writes the
+// instances of the pool "global" back as "particle_system" nodes.
+TEST_F(ParticleInstanceTest, LevelFilesLoadAndSaveParticleSystems)
+{
+    AddPreset("flame", 2, 64, 1000);
+    AddSystem("torch", {{"flame", 0, 0, 0, 0, CTaVector3(0, 0, 0)}});
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(TAID::GetSingleton()->level);
+    root->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("engine_save_ver"), "1.3.2"));
+    CTaScriptTreeNode* objects = new CTaScriptTreeNode(TAID::GetSingleton()->object_list);
+    root->AddChild(objects);
+    for (const auto& [instance, system] : {std::pair<const char*, const char*>{"ps1", "torch"}, {"ps2", "nosuch"}})
+    {
+        CTaScriptTreeNode* node = new CTaScriptTreeNode(TAID::GetSingleton()->particle_system);
+        node->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->instancename, instance));
+        node->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->particle_system_identifier, system));
+        node->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->layer, "layer_default"));
+        objects->AddChild(node);
+    }
+    ta_objects_test::CheckXmlAndSmlRoundTrips(tree, [&](CTaScriptTreeNode* readRoot, const char* format) {
+        SCOPED_TRACE(format);
+        ta_test_support::LogCatcher log;
+        {
+            CTaLevel level(CTaIdentifier("yard"));
+            ASSERT_TRUE(level.LoadLevel(readRoot, CTaLevel::LOAD_ALL));
+            EXPECT_EQ(log.Matching("Can't find particle system with name 'nosuch' for instance 'ps2'").size(), 1u);
+            auto* played =
+                static_cast<CTaParticleSystemInstance*>(Instances()->FindObject(Global(), CTaIdentifier("ps1")));
+            auto* kept =
+                static_cast<CTaParticleSystemInstance*>(Instances()->FindObject(Global(), CTaIdentifier("ps2")));
+            ASSERT_NE(played, nullptr);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_TRUE(played->IsStarted());
+            EXPECT_EQ(played->GetBucketCount(), 1);
+            EXPECT_EQ(played->GetLayer(), Layer());
+            EXPECT_EQ(kept->GetBucketCount(), 0);
+        }
+        Instances()->Clear(Global());
+    });
+
+    ASSERT_NE(Make("torch"), nullptr);
+    CTaScriptTree saved;
+    CTaLevel level(CTaIdentifier("yard"));
+    level.BuildTree(saved.CreateRootNode(TAID::GetSingleton()->level));
+    const CTaScriptTreeNode* list = saved.GetRootNode()->FindChild(TAID::GetSingleton()->object_list);
+    ASSERT_NE(list, nullptr);
+    const CTaScriptTreeNode* written = list->FindChild(TAID::GetSingleton()->particle_system);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(std::string(written->GetAttributeValueAsString(TAID::GetSingleton()->particle_system_identifier).GetText()),
+              "torch");
 }
 
 // A prefab whose object list holds a "particle_system" node (read back from
