@@ -963,6 +963,7 @@ void CTaApplication::Update()
         // The layers' particle step comes with the layers' particle-system
         // instances.
         CNamedStep step("U:Layer Particles");
+        CTaLayerManager::GetInstance()->UpdateParticles(dt);
     }
     {
         CNamedStep step("U:Collision Manager");

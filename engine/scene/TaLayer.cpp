@@ -12,6 +12,7 @@
 #include "objects/TaLight.h"
 #include "objects/TaRuler.h"
 #include "objects/TaTextZone.h"
+#include "particles/TaParticleSystemBucket.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaLightPrePassRenderer.h"
@@ -353,6 +354,16 @@ void CTaLayer::RenderShadow(CTaShadowRenderer& renderer)
         if (entity->IsCastShadow())
             renderer.AddEntity(entity);
     }
+}
+
+void CTaLayer::UpdateParticles(float elapsed)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->BeginNamedEvent("U:Particle", 0);
+    CTaParticleSystemBucket::s_pParticleCamera = GetCameraDefault();
+    for (CTaLayerObject* object : m_aKinds[e_list_particle_system_instance])
+        static_cast<CTaParticleSystemInstance*>(object)->Update(elapsed);
+    driver->EndNamedEvent();
 }
 
 void CTaLayer::RenderParticles(CTaRenderer3D&)

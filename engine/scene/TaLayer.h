@@ -179,6 +179,10 @@ public:
     // goes into the default queue, into the shadow queue when it casts
     // shadows, and is updated. No frustum test is made here.
     void UpdateEntities(bool paused, CTaCamera* camera, CTaCamera* shadowCamera, float elapsed);
+    // Inside the named event "U:Particle": the particle buckets' camera set
+    // to the default camera, then every particle-system instance of the
+    // kind list updated (elapsed seconds), in order.
+    void UpdateParticles(float elapsed);
 
     // The render passes, which the layer manager calls for shown layers:
     // every entity of the default queue to the renderer, in order.
