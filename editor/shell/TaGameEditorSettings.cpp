@@ -2,33 +2,401 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMessageBox>
 
+#include <cmath>
+
+#include "core/TaId.h"
 #include "files/TaScriptTree.h"
+#include "files/TaScriptTreeAttribute.h"
+#include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "math/geometry/TaSnapTo.h"
+#include "objects/TaCamera.h"
+#include "objects/TaCameraManipulator.h"
+#include "objects/TaRuler.h"
+#include "platform/os/TaOsFile.h"
 #include "project/TaProjectManager.h"
+#include "projectwindows/TaEditorFileManager.h"
+#include "scene/TaLayer.h"
+#include "scene/TaLayerManager.h"
+#include "shell/TaEditorStringManager.h"
+#include "viewport/TaGameEditorRenderer.h"
 
 CTaGameEditorSettings g_EditorSettings;
 
-bool CTaGameEditorSettings::Load(const CTaScriptTreeNode* node)
+namespace
 {
-    return node != nullptr;
+const TAID* Id()
+{
+    return TAID::GetSingleton();
 }
 
-void CTaGameEditorSettings::GetRecentFile(QStringList& names)
+// "enabled" holds exactly "true" for on; any other text, or none, is off.
+bool ReadEnabled(const CTaScriptTreeNode* node)
 {
-    CTaProjectManager* manager = CTaProjectManager::GetInstance();
-    if (!manager->GetCurrentProject())
+    return node->GetAttributeValueAsString(Id()->enabled) == "true";
+}
+
+void AddEnabled(CTaScriptTreeNode* node, bool enabled)
+{
+    node->AddAttribute(CTaScriptTreeAttribute(Id()->enabled, enabled ? "true" : "false"));
+}
+
+void AddFloat(CTaScriptTreeNode* node, const CTaIdentifier& identifier, float value)
+{
+    node->AddAttribute(CTaScriptTreeAttribute(identifier, value));
+}
+
+CTaScriptTreeNode* AddChild(CTaScriptTreeNode* parent, const CTaIdentifier& identifier)
+{
+    CTaScriptTreeNode* child = new CTaScriptTreeNode(identifier);
+    parent->AddChild(child);
+    return child;
+}
+
+// The camera's values as the "camera" child holds them.
+void WriteCamera(CTaScriptTreeNode* node, const CTaCamera& camera, const CTaCameraManipulatorArcBall* manipulator)
+{
+    const TAID* id = Id();
+    const CTaVector3& position = camera.GetRelativePosition();
+    const CTaVector3& target = camera.GetTarget();
+    const CTaVector3 arcball = manipulator ? manipulator->GetArcballVector() : CTaVector3(0.0f, 0.0f, 0.0f);
+    const CTaVector3& up = camera.GetUp();
+    AddFloat(node, id->position_x, position.x);
+    AddFloat(node, id->position_y, position.y);
+    AddFloat(node, id->position_z, position.z);
+    AddFloat(node, id->target_x, target.x);
+    AddFloat(node, id->target_y, target.y);
+    AddFloat(node, id->target_z, target.z);
+    AddFloat(node, id->znear, camera.GetZNear());
+    AddFloat(node, id->zfar, camera.GetZFar());
+    AddFloat(node, id->zoom, camera.GetZoomFactor());
+    AddFloat(node, id->camera_angle_x, float(camera.GetAngleX()));
+    AddFloat(node, id->camera_angle_z, float(camera.GetAngleZ()));
+    node->AddAttribute(CTaScriptTreeAttribute(id->type, int(camera.GetType())));
+    AddFloat(node, id->arcball_x, arcball.x);
+    AddFloat(node, id->arcball_y, arcball.y);
+    AddFloat(node, id->arcball_z, arcball.z);
+    AddFloat(node, id->camera_up_x, up.x);
+    AddFloat(node, id->camera_up_y, up.y);
+    AddFloat(node, id->camera_up_z, up.z);
+}
+
+// The "camera" child applied to the editor camera; missing attributes read
+// as 0. A child without any attribute was written while no editor camera
+// existed and carries nothing to apply.
+void ReadCamera(const CTaScriptTreeNode* node)
+{
+    CTaCamera* camera = g_EditorRenderer.GetEditorCamera();
+    if (!camera || node->GetAttributeCount() == 0)
         return;
+    const TAID* id = Id();
+    auto value = [node](const CTaIdentifier& identifier) { return node->GetAttributeValueAsFloat(identifier); };
+    camera->SetRelativePosition(value(id->position_x), value(id->position_y), value(id->position_z), true);
+    camera->SetTarget(value(id->target_x), value(id->target_y), value(id->target_z));
+    camera->SetZNear(value(id->znear));
+    camera->SetZFar(value(id->zfar));
+    CTaCameraManipulatorArcBall* manipulator = g_EditorRenderer.GetEditorCameraManipulator();
+    if (manipulator && manipulator->GetCamera() == camera)
+    {
+        manipulator->SetAngleX(value(id->camera_angle_x));
+        manipulator->SetAngleZ(value(id->camera_angle_z));
+    }
+    else
+    {
+        camera->SetAngleX(value(id->camera_angle_x));
+        camera->SetAngleZ(value(id->camera_angle_z));
+    }
+    camera->SetZoomFactor(value(id->zoom));
+    camera->SetType(CTaCamera::EType(node->GetAttributeValueAsInt(id->type)));
+    camera->SetUp(CTaVector3(value(id->camera_up_x), value(id->camera_up_y), value(id->camera_up_z)));
+    if (manipulator)
+        manipulator->SetArcballVector(CTaVector3(value(id->arcball_x), value(id->arcball_y), value(id->arcball_z)));
+    camera->Update();
+}
+
+// The current project file read as XML; null root when it does not load.
+bool LoadProjectFile(CTaScriptTree& tree)
+{
+    CTaScriptTreeSerializerXML xml;
+    return xml.Load(tree, CTaProjectManager::GetInstance()->GetCurrentProjectFile()) && tree.GetRootNode();
+}
+
+bool SaveProjectFile(CTaScriptTree& tree)
+{
+    CTaScriptTreeSerializerXML xml;
+    return xml.Save(tree, CTaProjectManager::GetInstance()->GetCurrentProjectFile());
+}
+
+CTaScriptTreeNode* FindSettingsNode(const CTaScriptTree& tree)
+{
+    return tree.GetRootNode() ? tree.GetRootNode()->FindChild(Id()->editor_settings) : nullptr;
+}
+
+// Whether the file writer would replace the file: it refuses a file without
+// any write bit in its mode, for root too, and one the user may not write.
+bool IsWritable(const TTaString<char>& file)
+{
+    return TaOsCheckOutput(file.GetText());
+}
+}  // namespace
+
+CTaGameEditorSettings::CTaGameEditorSettings()
+    : m_bSnapX(false), m_fSnapStepX(0.0f), m_bSnapY(false), m_fSnapStepY(0.0f), m_bSnapZ(false),
+      m_fSnapStepZ(0.0f), m_bSnapRulers(false), m_fSnapRulersThreshold(10.0f), m_bShowRulers(false),
+      m_bTranslateX(true), m_bTranslateY(true), m_bTranslateZ(true), m_bGrid(true), m_gridPosition(0.0f, 0.0f, 0.0f),
+      m_gridSize(100.0f, 100.0f), m_gridSubdivision(10, 10), m_bShowMarkers(false), m_bRenderGlowEffect(true),
+      m_bAddHole(false)
+{
+}
+
+void CTaGameEditorSettings::ReadFields(const CTaScriptTreeNode* node)
+{
+    const TAID* id = Id();
+    for (int i = 0; i < node->GetChildCount(); ++i)
+    {
+        const CTaScriptTreeNode* child = node->GetChild(i);
+        const CTaIdentifier& name = child->GetIdentifier();
+        if (name == id->snap_x)
+        {
+            m_bSnapX = ReadEnabled(child);
+            m_fSnapStepX = child->GetAttributeValueAsFloat(id->value);
+        }
+        else if (name == id->snap_y)
+        {
+            m_bSnapY = ReadEnabled(child);
+            m_fSnapStepY = child->GetAttributeValueAsFloat(id->value);
+        }
+        else if (name == id->snap_z)
+        {
+            m_bSnapZ = ReadEnabled(child);
+            m_fSnapStepZ = child->GetAttributeValueAsFloat(id->value);
+        }
+        else if (name == id->snap_rulers)
+        {
+            m_bSnapRulers = ReadEnabled(child);
+            m_fSnapRulersThreshold = child->GetAttributeValueAsFloat(id->threshold);
+        }
+        else if (name == id->translate_x)
+            m_bTranslateX = ReadEnabled(child);
+        else if (name == id->translate_y)
+            m_bTranslateY = ReadEnabled(child);
+        else if (name == id->translate_z)
+            m_bTranslateZ = ReadEnabled(child);
+        else if (name == id->grid)
+        {
+            m_bGrid = ReadEnabled(child);
+            m_gridPosition = CTaVector3(child->GetAttributeValueAsFloat(id->position_x),
+                                        child->GetAttributeValueAsFloat(id->position_y),
+                                        child->GetAttributeValueAsFloat(id->position_z));
+            m_gridSize = CTaVector2(child->GetAttributeValueAsFloat(id->size_x),
+                                    child->GetAttributeValueAsFloat(id->size_y));
+            m_gridSubdivision = CTaVector2i(child->GetAttributeValueAsInt(id->subdivision_x),
+                                            child->GetAttributeValueAsInt(id->subdivision_y));
+        }
+        else if (name == id->show_markers)
+            m_bShowMarkers = ReadEnabled(child);
+    }
+}
+
+bool CTaGameEditorSettings::Load(const TTaString<char>& file)
+{
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML xml;
-    if (!xml.Load(tree, manager->GetCurrentProjectFile()) || !tree.GetRootNode())
+    if (!xml.Load(tree, file) || !tree.GetRootNode())
+        return false;
+    const CTaScriptTreeNode* root = tree.GetRootNode();
+    const CTaScriptTreeNode* node =
+        root->GetIdentifier() == Id()->editor_settings ? root : root->FindChild(Id()->editor_settings);
+    if (node)
+        ReadFields(node);
+    return true;
+}
+
+bool CTaGameEditorSettings::Load(const CTaScriptTreeNode* node)
+{
+    if (!node || node->GetIdentifier() != Id()->editor_settings)
+        return false;
+    ReadFields(node);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+    {
+        if (node->GetChild(i)->GetIdentifier() == Id()->camera)
+            ReadCamera(node->GetChild(i));
+    }
+    return true;
+}
+
+CTaScriptTreeNode* CTaGameEditorSettings::NewSettingsNode() const
+{
+    const TAID* id = Id();
+    CTaScriptTreeNode* settings = new CTaScriptTreeNode(id->editor_settings);
+    const struct
+    {
+        const CTaIdentifier& name;
+        bool enabled;
+        float step;
+    } snaps[] = {{id->snap_x, m_bSnapX, m_fSnapStepX}, {id->snap_y, m_bSnapY, m_fSnapStepY},
+                 {id->snap_z, m_bSnapZ, m_fSnapStepZ}};
+    for (const auto& snap : snaps)
+    {
+        CTaScriptTreeNode* child = AddChild(settings, snap.name);
+        AddEnabled(child, snap.enabled);
+        AddFloat(child, id->value, snap.step);
+    }
+    CTaScriptTreeNode* rulers = AddChild(settings, id->snap_rulers);
+    AddEnabled(rulers, m_bSnapRulers);
+    AddFloat(rulers, id->threshold, m_fSnapRulersThreshold);
+    AddEnabled(AddChild(settings, id->translate_x), m_bTranslateX);
+    AddEnabled(AddChild(settings, id->translate_y), m_bTranslateY);
+    AddEnabled(AddChild(settings, id->translate_z), m_bTranslateZ);
+    CTaScriptTreeNode* grid = AddChild(settings, id->grid);
+    AddEnabled(grid, m_bGrid);
+    AddFloat(grid, id->position_x, m_gridPosition.x);
+    AddFloat(grid, id->position_y, m_gridPosition.y);
+    AddFloat(grid, id->position_z, m_gridPosition.z);
+    AddFloat(grid, id->size_x, m_gridSize.x);
+    AddFloat(grid, id->size_y, m_gridSize.y);
+    grid->AddAttribute(CTaScriptTreeAttribute(id->subdivision_x, int(m_gridSubdivision.x)));
+    grid->AddAttribute(CTaScriptTreeAttribute(id->subdivision_y, int(m_gridSubdivision.y)));
+    AddEnabled(AddChild(settings, id->show_markers), m_bShowMarkers);
+    CTaScriptTreeNode* camera = AddChild(settings, id->camera);
+    if (const CTaCamera* editorCamera = g_EditorRenderer.GetEditorCamera())
+        WriteCamera(camera, *editorCamera, g_EditorRenderer.GetEditorCameraManipulator());
+    return settings;
+}
+
+bool CTaGameEditorSettings::Save(CTaScriptTreeNode* parent)
+{
+    parent->AddChild(NewSettingsNode());
+    return true;
+}
+
+bool CTaGameEditorSettings::Save(const TTaString<char>& file)
+{
+    CTaScriptTree tree;
+    tree.SetRootNode(NewSettingsNode());
+    CTaScriptTreeSerializerXML xml;
+    return xml.Save(tree, file);
+}
+
+CTaVector3 CTaGameEditorSettings::ApplySnapTo(const CTaVector3& position) const
+{
+    const CTaVector3 step(m_bSnapX ? m_fSnapStepX : 0.0f, m_bSnapY ? m_fSnapStepY : 0.0f,
+                          m_bSnapZ ? m_fSnapStepZ : 0.0f);
+    CTaVector3 result = TaSnapTo(position, step);
+    if (!m_bSnapRulers)
+        return result;
+    const CTaLayerManager* layers = CTaLayerManager::GetInstance();
+    for (int l = 0; l < layers->GetLayerCount(); ++l)
+    {
+        const CTaLayer* layer = layers->GetLayer(l);
+        for (int o = 0; o < layer->GetShownObjectCount(); ++o)
+        {
+            const CTaLayerObject* object = layer->GetShownObject(o);
+            if (object->GetType() != CTaLayerObject::e_type_ruler)
+                continue;
+            const CTaRuler* ruler = static_cast<const CTaRuler*>(object);
+            if (!ruler->IsEnabled())
+                continue;
+            float* coordinate = nullptr;
+            if (ruler->GetAxis() == CTaRuler::EAxis::e_axis_x)
+                coordinate = &result.x;
+            else if (ruler->GetAxis() == CTaRuler::EAxis::e_axis_y)
+                coordinate = &result.y;
+            else
+                continue;
+            if (m_fSnapRulersThreshold >= std::fabs(ruler->GetValue() - *coordinate))
+                *coordinate = ruler->GetValue();
+        }
+    }
+    return result;
+}
+
+bool CTaGameEditorSettings::AddRecentFile(const TTaString<char>& name)
+{
+    const TAID* id = Id();
+    CTaScriptTree tree;
+    if (!LoadProjectFile(tree))
+        return false;
+    CTaScriptTreeNode* settings = FindSettingsNode(tree);
+    if (!settings)
+        return false;
+    CTaScriptTreeNode* list = settings->FindChild(id->recent_file_list);
+    if (!list)
+    {
+        list = AddChild(settings, id->recent_file_list);
+        list->AddAttribute(CTaScriptTreeAttribute(id->max_recent_file, 5));
+    }
+    const int max = list->GetAttributeValueAsInt(id->max_recent_file);
+    for (int i = list->GetChildCount() - 1; i >= 0; --i)
+    {
+        CTaScriptTreeNode* entry = list->GetChild(i);
+        if (entry->GetAttributeValueAsString(id->name_file) == name)
+        {
+            list->RemoveChild(i);
+            entry->Empty();
+            delete entry;
+        }
+    }
+    if (list->GetChildCount() >= max && list->GetChildCount() > 0)
+    {
+        CTaScriptTreeNode* oldest = list->GetChild(0);
+        list->RemoveChild(0);
+        oldest->Empty();
+        delete oldest;
+    }
+    CTaScriptTreeNode* entry = AddChild(list, id->recent_file);
+    entry->AddAttribute(CTaScriptTreeAttribute(id->name_file, name));
+    const bool prefab = CTaEditorFileManager::GetCurrentFileTypeLoaded() == CTaEditorFileManager::FILE_TYPE_PREFAB;
+    entry->AddAttribute(CTaScriptTreeAttribute(id->type, prefab ? "prefab" : "level"));
+
+    const TTaString<char>& file = CTaProjectManager::GetInstance()->GetCurrentProjectFile();
+    if (!IsWritable(file))
+    {
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            nullptr, g_EditorStringManager.GetString(CTaEditorStringManager::MSG_READ_ONLY_TITLE),
+            g_EditorStringManager.GetString(CTaEditorStringManager::MSG_READ_ONLY), QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+        QFile target(QFile::decodeName(TaOsResolvePath(file.GetText()).c_str()));
+        target.setPermissions(target.permissions() | QFileDevice::WriteUser);
+        if (!IsWritable(file))
+            return false;
+    }
+    return SaveProjectFile(tree);
+}
+
+void CTaGameEditorSettings::GetRecentFile(CTaArray<TTaString<char>>& names)
+{
+    CTaScriptTree tree;
+    if (!LoadProjectFile(tree))
         return;
-    const CTaScriptTreeNode* settings = tree.GetRootNode()->FindChild("editor_settings");
-    const CTaScriptTreeNode* list = settings ? settings->FindChild("recent_file_list") : nullptr;
+    const CTaScriptTreeNode* settings = FindSettingsNode(tree);
+    const CTaScriptTreeNode* list = settings ? settings->FindChild(Id()->recent_file_list) : nullptr;
     if (!list)
         return;
     for (int i = list->GetChildCount() - 1; i >= 0; --i)
-        names.append(QString::fromUtf8(list->GetChild(i)->GetAttributeValueAsString("name_file")));
+        names.Add(list->GetChild(i)->GetAttributeValueAsString(Id()->name_file));
+}
+
+bool CTaGameEditorSettings::ClearRecentFile()
+{
+    CTaScriptTree tree;
+    if (!LoadProjectFile(tree))
+        return false;
+    CTaScriptTreeNode* settings = FindSettingsNode(tree);
+    if (!settings)
+        return false;
+    if (CTaScriptTreeNode* list = settings->FindChild(Id()->recent_file_list))
+        list->Empty();
+    if (!SaveProjectFile(tree))
+    {
+        QMessageBox::warning(nullptr, QMessageBox::tr("Saving failed"), QMessageBox::tr("Fail to save settings file"),
+                             QMessageBox::Ok);
+        return false;
+    }
+    return true;
 }
 
 TTaString<char> CTaGameEditorSettings::GetCurrentEditorDirectory()
