@@ -151,52 +151,51 @@ CTaGameEditorSettings::CTaGameEditorSettings()
 {
 }
 
+struct CTaGameEditorSettings::SFlagChild
+{
+    CTaIdentifier TAID::*m_name;
+    bool CTaGameEditorSettings::*m_enabled;
+    float CTaGameEditorSettings::*m_number;  // null: none
+    CTaIdentifier TAID::*m_numberName;
+};
+
+const CTaGameEditorSettings::SFlagChild CTaGameEditorSettings::ms_aFlagChildren[9] = {
+    {&TAID::snap_x, &CTaGameEditorSettings::m_bSnapX, &CTaGameEditorSettings::m_fSnapStepX, &TAID::value},
+    {&TAID::snap_y, &CTaGameEditorSettings::m_bSnapY, &CTaGameEditorSettings::m_fSnapStepY, &TAID::value},
+    {&TAID::snap_z, &CTaGameEditorSettings::m_bSnapZ, &CTaGameEditorSettings::m_fSnapStepZ, &TAID::value},
+    {&TAID::snap_rulers, &CTaGameEditorSettings::m_bSnapRulers, &CTaGameEditorSettings::m_fSnapRulersThreshold,
+     &TAID::threshold},
+    {&TAID::translate_x, &CTaGameEditorSettings::m_bTranslateX, nullptr, nullptr},
+    {&TAID::translate_y, &CTaGameEditorSettings::m_bTranslateY, nullptr, nullptr},
+    {&TAID::translate_z, &CTaGameEditorSettings::m_bTranslateZ, nullptr, nullptr},
+    {&TAID::grid, &CTaGameEditorSettings::m_bGrid, nullptr, nullptr},  // and the grid's own attributes
+    {&TAID::show_markers, &CTaGameEditorSettings::m_bShowMarkers, nullptr, nullptr},
+};
+
 void CTaGameEditorSettings::ReadFields(const CTaScriptTreeNode* node)
 {
     const TAID* id = Id();
     for (int i = 0; i < node->GetChildCount(); ++i)
     {
         const CTaScriptTreeNode* child = node->GetChild(i);
-        const CTaIdentifier& name = child->GetIdentifier();
-        if (name == id->snap_x)
+        for (const SFlagChild& known : ms_aFlagChildren)
         {
-            m_bSnapX = ReadEnabled(child);
-            m_fSnapStepX = child->GetAttributeValueAsFloat(id->value);
+            if (child->GetIdentifier() != id->*known.m_name)
+                continue;
+            this->*known.m_enabled = ReadEnabled(child);
+            if (known.m_number)
+                this->*known.m_number = child->GetAttributeValueAsFloat(id->*known.m_numberName);
+            if (known.m_name == &TAID::grid)
+            {
+                m_gridPosition = CTaVector3(child->GetAttributeValueAsFloat(id->position_x),
+                                            child->GetAttributeValueAsFloat(id->position_y),
+                                            child->GetAttributeValueAsFloat(id->position_z));
+                m_gridSize = CTaVector2(child->GetAttributeValueAsFloat(id->size_x),
+                                        child->GetAttributeValueAsFloat(id->size_y));
+                m_gridSubdivision = CTaVector2i(child->GetAttributeValueAsInt(id->subdivision_x),
+                                                child->GetAttributeValueAsInt(id->subdivision_y));
+            }
         }
-        else if (name == id->snap_y)
-        {
-            m_bSnapY = ReadEnabled(child);
-            m_fSnapStepY = child->GetAttributeValueAsFloat(id->value);
-        }
-        else if (name == id->snap_z)
-        {
-            m_bSnapZ = ReadEnabled(child);
-            m_fSnapStepZ = child->GetAttributeValueAsFloat(id->value);
-        }
-        else if (name == id->snap_rulers)
-        {
-            m_bSnapRulers = ReadEnabled(child);
-            m_fSnapRulersThreshold = child->GetAttributeValueAsFloat(id->threshold);
-        }
-        else if (name == id->translate_x)
-            m_bTranslateX = ReadEnabled(child);
-        else if (name == id->translate_y)
-            m_bTranslateY = ReadEnabled(child);
-        else if (name == id->translate_z)
-            m_bTranslateZ = ReadEnabled(child);
-        else if (name == id->grid)
-        {
-            m_bGrid = ReadEnabled(child);
-            m_gridPosition = CTaVector3(child->GetAttributeValueAsFloat(id->position_x),
-                                        child->GetAttributeValueAsFloat(id->position_y),
-                                        child->GetAttributeValueAsFloat(id->position_z));
-            m_gridSize = CTaVector2(child->GetAttributeValueAsFloat(id->size_x),
-                                    child->GetAttributeValueAsFloat(id->size_y));
-            m_gridSubdivision = CTaVector2i(child->GetAttributeValueAsInt(id->subdivision_x),
-                                            child->GetAttributeValueAsInt(id->subdivision_y));
-        }
-        else if (name == id->show_markers)
-            m_bShowMarkers = ReadEnabled(child);
     }
 }
 
@@ -231,35 +230,23 @@ CTaScriptTreeNode* CTaGameEditorSettings::NewSettingsNode() const
 {
     const TAID* id = Id();
     CTaScriptTreeNode* settings = new CTaScriptTreeNode(id->editor_settings);
-    const struct
+    for (const SFlagChild& known : ms_aFlagChildren)
     {
-        const CTaIdentifier& name;
-        bool enabled;
-        float step;
-    } snaps[] = {{id->snap_x, m_bSnapX, m_fSnapStepX}, {id->snap_y, m_bSnapY, m_fSnapStepY},
-                 {id->snap_z, m_bSnapZ, m_fSnapStepZ}};
-    for (const auto& snap : snaps)
-    {
-        CTaScriptTreeNode* child = AddChild(settings, snap.name);
-        AddEnabled(child, snap.enabled);
-        AddFloat(child, id->value, snap.step);
+        CTaScriptTreeNode* child = AddChild(settings, id->*known.m_name);
+        AddEnabled(child, this->*known.m_enabled);
+        if (known.m_number)
+            AddFloat(child, id->*known.m_numberName, this->*known.m_number);
+        if (known.m_name == &TAID::grid)
+        {
+            AddFloat(child, id->position_x, m_gridPosition.x);
+            AddFloat(child, id->position_y, m_gridPosition.y);
+            AddFloat(child, id->position_z, m_gridPosition.z);
+            AddFloat(child, id->size_x, m_gridSize.x);
+            AddFloat(child, id->size_y, m_gridSize.y);
+            child->AddAttribute(CTaScriptTreeAttribute(id->subdivision_x, int(m_gridSubdivision.x)));
+            child->AddAttribute(CTaScriptTreeAttribute(id->subdivision_y, int(m_gridSubdivision.y)));
+        }
     }
-    CTaScriptTreeNode* rulers = AddChild(settings, id->snap_rulers);
-    AddEnabled(rulers, m_bSnapRulers);
-    AddFloat(rulers, id->threshold, m_fSnapRulersThreshold);
-    AddEnabled(AddChild(settings, id->translate_x), m_bTranslateX);
-    AddEnabled(AddChild(settings, id->translate_y), m_bTranslateY);
-    AddEnabled(AddChild(settings, id->translate_z), m_bTranslateZ);
-    CTaScriptTreeNode* grid = AddChild(settings, id->grid);
-    AddEnabled(grid, m_bGrid);
-    AddFloat(grid, id->position_x, m_gridPosition.x);
-    AddFloat(grid, id->position_y, m_gridPosition.y);
-    AddFloat(grid, id->position_z, m_gridPosition.z);
-    AddFloat(grid, id->size_x, m_gridSize.x);
-    AddFloat(grid, id->size_y, m_gridSize.y);
-    grid->AddAttribute(CTaScriptTreeAttribute(id->subdivision_x, int(m_gridSubdivision.x)));
-    grid->AddAttribute(CTaScriptTreeAttribute(id->subdivision_y, int(m_gridSubdivision.y)));
-    AddEnabled(AddChild(settings, id->show_markers), m_bShowMarkers);
     CTaScriptTreeNode* camera = AddChild(settings, id->camera);
     if (const CTaCamera* editorCamera = g_EditorRenderer.GetEditorCamera())
         WriteCamera(camera, *editorCamera, g_EditorRenderer.GetEditorCameraManipulator());

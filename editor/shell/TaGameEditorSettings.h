@@ -121,6 +121,11 @@ public:
     static TTaString<char> GetCurrentEditorDirectory();
 
 private:
+    // One child of the node: its "enabled" flag and at most one number.
+    struct SFlagChild;
+    // The nine children before "camera", in the order they are written.
+    static const SFlagChild ms_aFlagChildren[9];
+
     // Sets the fields from the children known to the file form, in order.
     void ReadFields(const CTaScriptTreeNode* node);
     // The node with its ten children as the fields and the camera make them.
