@@ -48,6 +48,15 @@ void AddFloat(CTaScriptTreeNode* node, const CTaIdentifier& identifier, float va
     node->AddAttribute(CTaScriptTreeAttribute(identifier, value));
 }
 
+// A vector as three float attributes.
+void AddVector(CTaScriptTreeNode* node, const CTaIdentifier& x, const CTaIdentifier& y, const CTaIdentifier& z,
+               const CTaVector3& value)
+{
+    AddFloat(node, x, value.x);
+    AddFloat(node, y, value.y);
+    AddFloat(node, z, value.z);
+}
+
 CTaScriptTreeNode* AddChild(CTaScriptTreeNode* parent, const CTaIdentifier& identifier)
 {
     CTaScriptTreeNode* child = new CTaScriptTreeNode(identifier);
@@ -59,28 +68,17 @@ CTaScriptTreeNode* AddChild(CTaScriptTreeNode* parent, const CTaIdentifier& iden
 void WriteCamera(CTaScriptTreeNode* node, const CTaCamera& camera, const CTaCameraManipulatorArcBall* manipulator)
 {
     const TAID* id = Id();
-    const CTaVector3& position = camera.GetRelativePosition();
-    const CTaVector3& target = camera.GetTarget();
     const CTaVector3 arcball = manipulator ? manipulator->GetArcballVector() : CTaVector3(0.0f, 0.0f, 0.0f);
-    const CTaVector3& up = camera.GetUp();
-    AddFloat(node, id->position_x, position.x);
-    AddFloat(node, id->position_y, position.y);
-    AddFloat(node, id->position_z, position.z);
-    AddFloat(node, id->target_x, target.x);
-    AddFloat(node, id->target_y, target.y);
-    AddFloat(node, id->target_z, target.z);
+    AddVector(node, id->position_x, id->position_y, id->position_z, camera.GetRelativePosition());
+    AddVector(node, id->target_x, id->target_y, id->target_z, camera.GetTarget());
     AddFloat(node, id->znear, camera.GetZNear());
     AddFloat(node, id->zfar, camera.GetZFar());
     AddFloat(node, id->zoom, camera.GetZoomFactor());
     AddFloat(node, id->camera_angle_x, float(camera.GetAngleX()));
     AddFloat(node, id->camera_angle_z, float(camera.GetAngleZ()));
     node->AddAttribute(CTaScriptTreeAttribute(id->type, int(camera.GetType())));
-    AddFloat(node, id->arcball_x, arcball.x);
-    AddFloat(node, id->arcball_y, arcball.y);
-    AddFloat(node, id->arcball_z, arcball.z);
-    AddFloat(node, id->camera_up_x, up.x);
-    AddFloat(node, id->camera_up_y, up.y);
-    AddFloat(node, id->camera_up_z, up.z);
+    AddVector(node, id->arcball_x, id->arcball_y, id->arcball_z, arcball);
+    AddVector(node, id->camera_up_x, id->camera_up_y, id->camera_up_z, camera.GetUp());
 }
 
 // The "camera" child applied to the editor camera; missing attributes read
@@ -116,22 +114,20 @@ void ReadCamera(const CTaScriptTreeNode* node)
     camera->Update();
 }
 
-// The current project file read as XML; null root when it does not load.
-bool LoadProjectFile(CTaScriptTree& tree)
+// The "editor_settings" node of the current project file read into the
+// tree; null when the file does not load or has none.
+CTaScriptTreeNode* LoadProjectSettings(CTaScriptTree& tree)
 {
     CTaScriptTreeSerializerXML xml;
-    return xml.Load(tree, CTaProjectManager::GetInstance()->GetCurrentProjectFile()) && tree.GetRootNode();
+    if (!xml.Load(tree, CTaProjectManager::GetInstance()->GetCurrentProjectFile()) || !tree.GetRootNode())
+        return nullptr;
+    return tree.GetRootNode()->FindChild(Id()->editor_settings);
 }
 
 bool SaveProjectFile(CTaScriptTree& tree)
 {
     CTaScriptTreeSerializerXML xml;
     return xml.Save(tree, CTaProjectManager::GetInstance()->GetCurrentProjectFile());
-}
-
-CTaScriptTreeNode* FindSettingsNode(const CTaScriptTree& tree)
-{
-    return tree.GetRootNode() ? tree.GetRootNode()->FindChild(Id()->editor_settings) : nullptr;
 }
 
 // Whether the file writer would replace the file: it refuses a file without
@@ -238,9 +234,7 @@ CTaScriptTreeNode* CTaGameEditorSettings::NewSettingsNode() const
             AddFloat(child, id->*known.m_numberName, this->*known.m_number);
         if (known.m_name == &TAID::grid)
         {
-            AddFloat(child, id->position_x, m_gridPosition.x);
-            AddFloat(child, id->position_y, m_gridPosition.y);
-            AddFloat(child, id->position_z, m_gridPosition.z);
+            AddVector(child, id->position_x, id->position_y, id->position_z, m_gridPosition);
             AddFloat(child, id->size_x, m_gridSize.x);
             AddFloat(child, id->size_y, m_gridSize.y);
             child->AddAttribute(CTaScriptTreeAttribute(id->subdivision_x, int(m_gridSubdivision.x)));
@@ -304,9 +298,7 @@ bool CTaGameEditorSettings::AddRecentFile(const TTaString<char>& name)
 {
     const TAID* id = Id();
     CTaScriptTree tree;
-    if (!LoadProjectFile(tree))
-        return false;
-    CTaScriptTreeNode* settings = FindSettingsNode(tree);
+    CTaScriptTreeNode* settings = LoadProjectSettings(tree);
     if (!settings)
         return false;
     CTaScriptTreeNode* list = settings->FindChild(id->recent_file_list);
@@ -357,9 +349,7 @@ bool CTaGameEditorSettings::AddRecentFile(const TTaString<char>& name)
 void CTaGameEditorSettings::GetRecentFile(CTaArray<TTaString<char>>& names)
 {
     CTaScriptTree tree;
-    if (!LoadProjectFile(tree))
-        return;
-    const CTaScriptTreeNode* settings = FindSettingsNode(tree);
+    const CTaScriptTreeNode* settings = LoadProjectSettings(tree);
     const CTaScriptTreeNode* list = settings ? settings->FindChild(Id()->recent_file_list) : nullptr;
     if (!list)
         return;
@@ -370,9 +360,7 @@ void CTaGameEditorSettings::GetRecentFile(CTaArray<TTaString<char>>& names)
 bool CTaGameEditorSettings::ClearRecentFile()
 {
     CTaScriptTree tree;
-    if (!LoadProjectFile(tree))
-        return false;
-    CTaScriptTreeNode* settings = FindSettingsNode(tree);
+    CTaScriptTreeNode* settings = LoadProjectSettings(tree);
     if (!settings)
         return false;
     if (CTaScriptTreeNode* list = settings->FindChild(Id()->recent_file_list))
