@@ -132,8 +132,11 @@ void BuildEditorWindows()
     g_pRenderView->Start();
     g_pRenderView->setObjectName("Render View");
 
+    CTaArray<TTaString<char>> names;
+    CTaGameEditorSettings::GetRecentFile(names);
     QStringList recent;
-    CTaGameEditorSettings::GetRecentFile(recent);
+    for (int i = 0; i < names.GetCount(); ++i)
+        recent.append(QString::fromUtf8(names[i].GetText()));
     window->SetRecentFileMenu("Recent_Level", recent);
 
     CTaEditorFileManager::FileLoad(TTaString<char>());
