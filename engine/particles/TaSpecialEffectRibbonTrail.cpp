@@ -207,8 +207,12 @@ void CTaSpecialEffectRibbonTrail::Render()
         driver->EnableZRead();
         CUSTOMVERTEX vertices[MAX_VERTEX_COUNT];
         const int count = CreateGeometry(vertices);
-        driver->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, static_cast<unsigned>(count - 2), vertices,
-                                sizeof(CUSTOMVERTEX));
+        // One vertex pair (two stored pairs, no subdivisions) makes no triangle.
+        if (count > 2)
+        {
+            driver->DrawPrimitiveUP(TA_PRIMITIVE_TRIANGLESTRIP, static_cast<unsigned>(count - 2), vertices,
+                                    sizeof(CUSTOMVERTEX));
+        }
         m_pShader->EndPass();
         m_pShader->End();
     }

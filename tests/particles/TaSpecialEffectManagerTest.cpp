@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ta_special_effect_manager_test
 {
 
 CTaSpecialEffectManager* Effects() { return CTaSpecialEffectManager::GetInstance(); }
@@ -360,4 +360,4 @@ TEST_F(SpecialEffectRenderTest, TrailsInsideTheirEventThenTheBlur)
         << Log();
 }
 
-} // namespace
+} // namespace ta_special_effect_manager_test

@@ -80,6 +80,7 @@ protected:
     static void ClearTo(int r, int g, int b)
     {
         Driver()->SetClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+        Driver()->SetClearZ(1.0f);
         Driver()->ClearColor();
     }
     // The main render target's pixels, ARGB, rows top first.
