@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ta_special_effects_test
 {
@@ -40,7 +42,9 @@ inline void StopLightPool()
 class SpecialEffectsDrawTest : public ta_render_test::DisplayDriverFixture
 {
 protected:
-    void StartDrawing(ETaRenderBackEnd backEnd, unsigned width = 64, unsigned height = 48)
+    // `effects`: further effects of the test's own, by name (without ".fx") and glfx text.
+    void StartDrawing(ETaRenderBackEnd backEnd, unsigned width = 64, unsigned height = 48,
+                      const std::vector<std::pair<std::string, std::string>>& effects = {})
     {
         CTaSpecialEffectManager::DeleteInstance();
         ASSERT_TRUE(Start(backEnd, width, height));
@@ -53,6 +57,8 @@ protected:
                                            "Resources" / "Shaders" / (std::string(name) + ".glfx"),
                                        m_folder / (std::string(name) + ".fxb"));
         }
+        for (const auto& [name, text] : effects)
+            ta_test_support::WriteFileText(m_folder / (name + ".fxb"), text);
         CTaShaderManager::GetInstance()->Initialize(m_folder.string().c_str(), "", false);
         ASSERT_NE(CTaShaderManager::GetInstance()->FindShader(CTaIdentifier("singletexture.fx")), nullptr);
         CTaTextureManager::GetInstance()->Initialize(CTaArray<TTaString<char>>(), CTaArray<TTaString<char>>());
