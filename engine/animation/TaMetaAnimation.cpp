@@ -7,6 +7,7 @@
 #include "animation/TaSkeletonAnimation.h"
 #include "core/TaId.h"
 #include "files/TaFilePath.h"
+#include "files/TaResourceManagerManager.h"
 #include "files/TaResourceStartup.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -14,6 +15,8 @@
 #include "files/TaScriptTreeSerializerSML.h"
 #include "objects/TaMeshManager.h"
 #include "particles/TaParticleSystem.h"
+#include "particles/TaParticleSystemInstance.h"
+#include "scene/TaAttachManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,14 +72,94 @@ CTaMetaAnimationKeyFrameInstance* CTaMetaAnimationKeyFrame::CreateKeyFrameInstan
     return instance;
 }
 
-// The particle-system and start-effect kinds run base instances (starting
-// nothing) until their services are in.
+// ---- play particle system instance ------------------------------------------------
+
+// Plays a particle-system instance of its own, made through the instance
+// manager with an automatic name in the object's layer, at the object or
+// pinned to its bone. A continuous key frame's instance, once playing, is
+// left to run; Release stops it and destroys it through its manager.
+class CTaMetaAnimationKeyFramePlayParticleSystemInstance : public CTaMetaAnimationKeyFrameInstance
+{
+public:
+    ~CTaMetaAnimationKeyFramePlayParticleSystemInstance() override
+    {
+        CTaMetaAnimationKeyFramePlayParticleSystemInstance::Stop();
+        DestroyInstance();
+    }
+
+    void Create(CTaObject* object, CTaMetaAnimationEventHandler* handler, CTaMetaAnimationKeyFrame* keyFrame) override
+    {
+        CTaMetaAnimationKeyFrameInstance::Create(object, handler, keyFrame);
+        const CTaParticleSystem* system = static_cast<CTaMetaAnimationKeyFramePlayParticleSystem*>(keyFrame)
+                                              ->GetParticleSystem();
+        CTaLayerObject* layerObject = GetLayerObject();
+        if (!system || !layerObject)
+            return;
+        m_pInstance = CTaParticleSystemInstanceManager::GetInstance()->CreateParticleSystemInstanceAutoName(
+            CTaResourceManagerManager::GetInstance()->GetTopResourcePoolId(), layerObject->GetLayer(),
+            system->GetIdentifier(), CTaVector3(0.0f, 0.0f, 0.0f), CTaEulerAngles(0.0f, 0.0f, 0.0f),
+            CTaVector3(1.0f, 1.0f, 1.0f));
+    }
+    void Release() override
+    {
+        Stop();
+        DestroyInstance();
+        CTaMetaAnimationKeyFrameInstance::Release();
+    }
+    void Start(float timeMultiplier) override
+    {
+        (void)timeMultiplier;
+        const CTaMetaAnimationKeyFrame* key = GetKeyFrame();
+        if (m_pInstance && key->GetContinuous() && (m_pInstance->IsStarted() || m_pInstance->IsActive()))
+            return;
+        Stop();
+        if (!m_pInstance)
+            return;
+        if (CTaEntity3* target = GetEntity())
+        {
+            CTaAttachManager::GetInstance()->AttachToEntityBone(
+                m_pInstance, CTaAttachPoint(target, key->GetBoneIndex(), key->GetPositionOffset()), false);
+        }
+        else
+        {
+            const CTaMovable* movable = GetMovable();
+            const CTaVector3 at = movable ? movable->GetRelativePosition() : CTaVector3(0.0f, 0.0f, 0.0f);
+            m_pInstance->SetRelativePosition(at + key->GetPositionOffset(), true);
+        }
+        if (const CTaMovable* movable = GetMovable())
+            m_pInstance->SetDirection(movable->GetDirection(), true);
+        m_pInstance->SetShow(true);
+        m_pInstance->Start();
+    }
+    void Stop() override
+    {
+        if (!m_pInstance || !m_pInstance->IsStarted())
+            return;
+        CTaAttachManager::GetInstance()->DetachFromEntityBone(m_pInstance);
+        m_pInstance->SetShow(false);
+        m_pInstance->Stop();
+    }
+
+private:
+    void DestroyInstance()
+    {
+        if (!m_pInstance)
+            return;
+        CTaManaged* doomed = m_pInstance;
+        CTaParticleSystemInstanceManager::GetInstance()->DestroyObject(doomed);
+        m_pInstance = nullptr;
+    }
+
+    CTaParticleSystemInstance* m_pInstance = nullptr;
+};
+
+// Each kind's running instance.
 #define TA_KEY_FRAME_INSTANCE(CLASS, INSTANCE)                                                                         \
     CTaMetaAnimationKeyFrameInstance* CLASS::CreateInstance() const { return new INSTANCE(); }
 
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameAttachMesh, CTaMetaAnimationKeyFrameAttachMeshInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameEmitLight, CTaMetaAnimationKeyFrameEmitLightInstance)
-TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlayParticleSystem, CTaMetaAnimationKeyFrameInstance)
+TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlayParticleSystem, CTaMetaAnimationKeyFramePlayParticleSystemInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFramePlaySound, CTaMetaAnimationKeyFramePlaySoundInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameStartEffect, CTaMetaAnimationKeyFrameStartEffectInstance)
 TA_KEY_FRAME_INSTANCE(CTaMetaAnimationKeyFrameTriggerEvent, CTaMetaAnimationKeyFrameTriggerEventInstance)

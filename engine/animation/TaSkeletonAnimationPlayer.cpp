@@ -119,17 +119,9 @@ void CTaSkeletonAnimationPlayer::Update(float dt)
 
 void CTaSkeletonAnimationPlayer::UpdateBoneMatrices(int32_t count, CTaMatrix44* matrices, const CTaArray<bool>& mask) const
 {
-    if (!matrices || count <= 0)
-        return;
-    int32_t bound = m_aBonePositions.GetCount();
-    if (bound > count)
-        bound = count;
-    const bool everyBone = mask.GetCount() == 0;
-    for (int32_t i = 0; i < bound; ++i)
-        if (everyBone || (i < mask.GetCount() && mask[i]))
-            matrices[i].SetTRS(m_aBonePositions[i], m_aBoneRotations[i], m_aBoneScales[i]);
-    for (int32_t i = bound; i < count; ++i)
-        matrices[i].setIdentity();
+    TaUpdateBoneMatrices(count, matrices, mask, m_aBonePositions.GetCount(), [this](int32_t i, CTaMatrix44& matrix) {
+        matrix.SetTRS(m_aBonePositions[i], m_aBoneRotations[i], m_aBoneScales[i]);
+    });
 }
 
 float CTaSkeletonAnimationPlayer::Get3dsMaxFrameTicks() const

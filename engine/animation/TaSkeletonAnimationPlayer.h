@@ -20,6 +20,25 @@
 
 class CTaSkeletonAnimation;
 
+// The bone-matrix rule of every pose source: for the first min(count, bones)
+// bones the mask lets through (an empty mask lets every bone through; a bone
+// past the mask's end is masked out and keeps its matrix) setBone(i, matrix i)
+// writes the matrix; matrices from bones up to count become the identity.
+template <class SetBone>
+void TaUpdateBoneMatrices(int32_t count, CTaMatrix44* matrices, const CTaArray<bool>& mask, int32_t bones,
+                          SetBone setBone)
+{
+    if (!matrices || count <= 0)
+        return;
+    const int32_t bound = bones < count ? bones : count;
+    const bool everyBone = mask.GetCount() == 0;
+    for (int32_t i = 0; i < bound; ++i)
+        if (everyBone || (i < mask.GetCount() && mask[i]))
+            setBone(i, matrices[i]);
+    for (int32_t i = bones > 0 ? bones : 0; i < count; ++i)
+        matrices[i].setIdentity();
+}
+
 class CTaSkeletonAnimationPlayer
 {
 public:

@@ -1,20 +1,23 @@
 // CTaApplication: the engine application, one object per process. It owns
 // the renderers and the default render graph (the 3D node when the display
 // options ask for the 3D scene, then the 2D, GUI and debug renderer nodes,
-// all drawing into the main render target), hands the cameras to the nodes,
-// the renderers, the camera manager and the layers, and draws a frame through
-// the current graph.
+// all drawing into the main render target), brings every engine manager up
+// and down in fixed orders (Initialize, Reinitialize, Release), pumps the
+// messages of the engine window (MainLoop) and drives each frame (Tick): the
+// update of all managers in a fixed order, the render graph's frame, the
+// presentation.
 //
-// For now this header holds the drawing half: the renderers and the graph,
-// the cameras and the render half of the frame. The start-up and shut-down
-// orders, the main loop, the per-frame update of the managers and the
-// remaining hooks are grown here, in place, with the application. The class
-// is abstract: a concrete application supplies the hooks. Cameras are not
-// owned. Main thread only.
+// A concrete application supplies the hooks. Two kinds of host drive it:
+// a game runs Initialize, MainLoop, Release; the editor's render view calls
+// Initialize, then Tick from its own timer, Reinitialize when it reloads a
+// project, and Release. Cameras are not owned. Main thread only: there is no
+// render thread and the worker manager starts with no worker.
 #pragma once
 
 #include <cstdint>
 
+#include "app/TaUserListener.h"
+#include "core/TaArray.h"
 #include "core/TaString.h"
 #include "render/TaDisplayOptions.h"
 #include "render/TaLightPrePassRenderer.h"
@@ -24,10 +27,22 @@
 #include "render/TaShadowRenderer.h"
 
 class CTaCamera;
+class CTaIdentifier;
+class CTaReflectionInformation;
+struct STaWindowMessage;
 
-class CTaApplication
+class CTaApplication : public CTaUserListener, public CTaGameSaveListener
 {
 public:
+    enum EStatus : int32_t
+    {
+        e_status_none = 0,         // constructed, or released
+        e_status_initializing = 1, // inside Initialize / Reinitialize
+        e_status_initialized = 2,
+        e_status_running = 3,      // inside MainLoop
+        e_status_quit = 4,         // MainLoop ends at the end of its pass
+    };
+
     // Copies the name; the renderers and the graph built, no current graph,
     // no nodes, no cameras; the two resource paths and the display options
     // go to the global settings, the options' size to the display window.
@@ -37,13 +52,82 @@ public:
     CTaApplication& operator=(const CTaApplication&) = delete;
     virtual ~CTaApplication() = default;
 
-    // Called before and after the current graph draws the frame.
+    // The user listener's and the save listener's notices: nothing here.
+    void OnLogin(CTaUser&) override {}
+    void OnLogout(CTaUser&) override {}
+    void OnUserChanged(CTaUser&) override {}
+    void OnSaveResult(int) override {}
+    void OnLoadResult(int) override {}
+
+    // The start-up order: status 1, the log, the identifiers and resource
+    // pools, every manager with its folders and big files, the default
+    // graph, the user and plugin managers, the hooks around it; status 2.
+    virtual void Initialize();
+    // The shut-down order: every manager released (none deleted), the
+    // window and the devices last, the log closed; status 0.
+    virtual void Release();
+    // The texture, animated-texture and particle-system-instance managers
+    // pause (resume); nothing else stops.
+    virtual void Pause();
+    virtual void Resume();
+    // Pumps the thread's messages and ticks while the window is active and
+    // the device available, until a quit request (WM_QUIT, Escape, the
+    // global settings' quit flag, SetStatus(4)) ends a pass.
+    virtual void MainLoop();
+    // One frame: the update of every manager, the hooks and the render
+    // graph's frame, the string tables' dirty flags reset, the presentation.
+    virtual void Tick();
+    // Reloads the project's content: a release phase and a start phase that
+    // keep the window, the video driver, the display driver and its device,
+    // the plugins, the user profiles and the GUI controls.
+    virtual void Reinitialize();
+
+    // The hooks, called at their places in the orders and the frame.
+    virtual void OnPreInitialize() {}
+    virtual void OnPostInitialize() {}
+    virtual void OnPreUpdate() {}
+    virtual void OnPostUpdate() {}
     virtual void OnPreRender() = 0;
     virtual void OnPostRender() = 0;
+    virtual void OnPreRelease() {}
+    virtual void OnPostRelease() {}
+    // Active: the main loop ticks; the frame timer and the input driver run.
+    virtual void OnActivate();
+    virtual void OnDeactivate();
+    virtual void OnBeginLoading() {}
+    virtual void OnFinishLoading() {}
+    // There is no render thread to stop: nothing.
+    virtual void OnOrientationChange() {}
+    virtual void OnDialogFinished(const CTaIdentifier&) {}
+    // Fills nothing; true.
+    virtual bool GetEventReflectionInformation(const CTaIdentifier&, CTaArray<CTaReflectionInformation>&)
+    {
+        return true;
+    }
 
-    // The frame's drawing: Render, then the presentation. The managers'
-    // update is not part of it yet.
-    void Tick();
+    EStatus GetStatus() const { return m_eStatus; }
+    // Returns the previous status.
+    EStatus SetStatus(EStatus status)
+    {
+        const EStatus previous = m_eStatus;
+        m_eStatus = status;
+        return previous;
+    }
+    bool IsPaused() const { return m_bPaused; }
+    bool IsActive() const { return m_bActive; }
+    void* GetInstanceHandle() const { return m_hInstance; }
+    // Set by the host before Initialize; handed to the display window and
+    // the input manager.
+    void SetInstanceHandle(void* instance) { m_hInstance = instance; }
+    uint64_t GetGamecode() const { return m_uGameCode; }
+    void SetGamecode(uint64_t code) { m_uGameCode = code; }
+    // Nothing in the engine fills these: empty.
+    TTaString<char> GetRootDir() const { return m_szRootDir; }
+    TTaString<char> GetCacheDir() const { return m_szCacheDir; }
+    // The resource path followed by the name; MapGameFilename puts "Game\"
+    // between them.
+    static TTaString<char> MapFilename(const char* name);
+    static TTaString<char> MapGameFilename(const char* name);
 
     const TTaString<char>& GetName() const { return m_sName; }
 
@@ -57,8 +141,9 @@ public:
     void SetCameraGUI(CTaCamera* camera);
     // Stores it, gives it to the 3D node when there is one and to the light
     // pre-pass renderer, makes it the camera manager's current and game
-    // perspective camera, and hands every layer it as its default camera and
-    // the shadow renderer's camera as its shadow camera.
+    // perspective camera, gives it to the special effects, and hands every
+    // layer it as its default camera and the shadow renderer's camera as its
+    // shadow camera.
     void SetCamera3D(CTaCamera* camera);
 
     // The graph Tick draws: the default graph once built, else null.
@@ -94,9 +179,27 @@ protected:
     void Render();
     // Presents the frame.
     void Flip();
+    // The managers' part of the frame (nothing while the global settings'
+    // quit flag is set).
+    void Update();
 
 private:
+    // One step of the start-up or the shut-down order; a reload leaves out
+    // or changes what Reinitialize does not redo.
+    void StartStep(int step, bool reload);
+    void ReleaseStep(int step, bool reload);
+    // The main loop's two passes over the messages.
+    void HandleFirstPassMessage(const STaWindowMessage& message);
+    void HandleSecondPassMessage(const STaWindowMessage& message);
+
+    bool m_bPaused = false;
+    bool m_bActive = false;
+    void* m_hInstance = nullptr;
     TTaString<char> m_sName;
+    uint64_t m_uGameCode = 0;
+    EStatus m_eStatus = e_status_none;
+    // The platform's language, read early in the start-up, applied later.
+    int32_t m_iStartLanguage = 0;
     CTaShadowRenderer m_shadowRenderer;
     CTaLightPrePassRenderer m_lightPrePassRenderer;
     CTaRenderer3D m_renderer3D;
@@ -112,4 +215,6 @@ private:
     CTaCamera* m_pCamera2D = nullptr;
     CTaCamera* m_pCamera3D = nullptr;
     CTaCamera* m_pCameraGUI = nullptr;
+    char m_szRootDir[260] = {};
+    char m_szCacheDir[260] = {};
 };

@@ -11,6 +11,7 @@
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "core/TaSingleton.h"
+#include "core/TaString.h"
 #include "files/TaPooledObjectManagerManager.h"
 
 #include <cstdint>
@@ -23,6 +24,19 @@ public:
     CTaPluginManager(const CTaPluginManager&) = delete;
     CTaPluginManager& operator=(const CTaPluginManager&) = delete;
     virtual ~CTaPluginManager() = default;
+
+    // Plugins are objects of the process: the folder and the library big
+    // file are not read.
+    void Initialize(const TTaString<char>& folder, const TTaString<char>& bigFile)
+    {
+        (void)folder;
+        (void)bigFile;
+    }
+    // Forgets every registered plugin (none is deleted).
+    void Release() { m_aPlugins.SetCount(0); }
+    // The frame's hooks around the managers' update.
+    void PreUpdate() {}
+    void PostUpdate(float dt) { (void)dt; }
 
     // Appends the plugin; nothing for null or when a plugin of the same
     // identifier is registered.

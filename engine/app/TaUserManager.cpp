@@ -1,5 +1,16 @@
 #include "app/TaUserManager.h"
 
+#include "app/TaApplication.h"
+
+void CTaUserManager::Initialize(CTaApplication* application, const TTaString<char>& settingsFolder)
+{
+    m_sSettingsFolder = settingsFolder;
+    if (application && m_listeners.Find(application) < 0)
+        AddListener(application);
+}
+
+void CTaUserManager::Release() { m_listeners.SetCount(0); }
+
 int32_t CTaUserManager::AddListener(CTaUserListener* listener)
 {
     if (listener)

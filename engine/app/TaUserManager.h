@@ -8,7 +8,9 @@
 #include "app/TaUserListener.h"
 #include "core/TaArray.h"
 #include "core/TaSingleton.h"
+#include "core/TaString.h"
 
+class CTaApplication;
 class CTaUser;
 
 class CTaUserManager : public CTaSingleton<CTaUserManager>
@@ -19,6 +21,15 @@ public:
     CTaUserManager(const CTaUserManager&) = delete;
     CTaUserManager& operator=(const CTaUserManager&) = delete;
     virtual ~CTaUserManager() = default;
+
+    // Start-up with the application (a listener, registered once) and the
+    // settings folder (ends with a separator; file names are appended).
+    void Initialize(CTaApplication* application, const TTaString<char>& settingsFolder);
+    // The profiles' frame step.
+    void Update(float dt) { (void)dt; }
+    // Empties the listeners; the profiles stay.
+    void Release();
+    const TTaString<char>& GetSettingsFolder() const { return m_sSettingsFolder; }
 
     // Appends the listener (null is ignored; one registered twice is told
     // twice); returns 1.
@@ -37,4 +48,5 @@ private:
     void Notify(CTaUser& user, void (CTaUserListener::*event)(CTaUser&));
 
     CTaArray<CTaUserListener*> m_listeners;
+    TTaString<char> m_sSettingsFolder;
 };

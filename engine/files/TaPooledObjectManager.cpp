@@ -8,6 +8,8 @@ bool CTaObjectPool::Holds(const CTaManaged* object) const
 {
     if (!object)
         return false;
+    if (!m_bRepeated)
+        return m_members.Find(MemberKey(object)) != nullptr;
     if (m_index.Find(object->GetIdentifier()) == object)
         return true;
     return m_objects.Find(const_cast<CTaManaged*>(object)) >= 0;
@@ -106,10 +108,16 @@ void CTaPooledObjectManager::AddObject(const CTaIdentifier& pool, CTaManaged* ob
     CTaObjectPool* target = GetOrCreatePool(pool);
     CTaHashTable<CTaManaged, CTaObjectHashingPolicy>& index = target->GetIndex();
     const CTaManaged* holder = index.Find(object->GetIdentifier());
-    // An object already in the array: its entries are no longer counted right.
-    if (holder == object || (holder && target->GetObjects().Find(object) >= 0))
+    // An object already in the array: its entries are no longer counted
+    // right, and the set of members (one entry per address) is given up.
+    if (!target->m_bRepeated && (holder == object || target->Holds(object)))
+    {
         target->m_bRepeated = true;
+        target->m_members.Clear();
+    }
     target->GetObjects().Add(object);
+    if (!target->m_bRepeated)
+        target->m_members[CTaObjectPool::MemberKey(object)] = true;
     Count(target, object, +1);
     // Refused when another object of the pool holds the identifier: this one
     // stays in the array (counted, destroyed with the pool), unindexed.
@@ -124,12 +132,12 @@ void CTaPooledObjectManager::Count(CTaObjectPool* pool, const CTaManaged* object
         pool->m_counts[key] += change;
         return;
     }
-    auto found = pool->m_counts.find(key);
-    if (found == pool->m_counts.end())
+    int32_t* found = pool->m_counts.Find(key);
+    if (!found)
         return;
-    found->second += change;
-    if (found->second <= 0)
-        pool->m_counts.erase(found);
+    *found += change;
+    if (*found <= 0)
+        pool->m_counts.Erase(key);
 }
 
 void CTaPooledObjectManager::Unindex(CTaObjectPool* pool, CTaManaged* object)
@@ -138,7 +146,7 @@ void CTaPooledObjectManager::Unindex(CTaObjectPool* pool, CTaManaged* object)
         return;
     // The first other object of the same identifier, if any, is found from
     // now on; none can exist when the count says no other entry has it.
-    if (!pool->m_bRepeated && pool->m_counts.find(object->GetIdentifier().GetCrc64()) == pool->m_counts.end())
+    if (!pool->m_bRepeated && !pool->m_counts.Find(object->GetIdentifier().GetCrc64()))
         return;
     const CTaArray<CTaManaged*>& objects = pool->GetObjects();
     for (int32_t i = 0; i < objects.GetCount(); ++i)
@@ -157,10 +165,19 @@ void CTaPooledObjectManager::RemoveObject(CTaManaged* object)
     if (!object)
         return;
     CTaObjectPool* pool = FindPool(object->GetPoolIdentifier());
-    if (!pool || !pool->GetObjects().Remove(object))
-        return;
+    if (pool)
+        Leave(pool, object);
+}
+
+bool CTaPooledObjectManager::Leave(CTaObjectPool* pool, CTaManaged* object)
+{
+    if (!pool->GetObjects().Remove(object))
+        return false;
+    if (!pool->m_bRepeated)
+        pool->m_members.Erase(CTaObjectPool::MemberKey(object));
     Count(pool, object, -1);
     Unindex(pool, object);
+    return true;
 }
 
 void CTaPooledObjectManager::DestroyObject(CTaManaged*& object)
@@ -171,11 +188,7 @@ void CTaPooledObjectManager::DestroyObject(CTaManaged*& object)
     CTaObjectPool* pool = FindPool(object->GetPoolIdentifier());
     if (!pool)
         return;
-    if (pool->GetObjects().Remove(object))
-    {
-        Count(pool, object, -1);
-        Unindex(pool, object);
-    }
+    Leave(pool, object);
     delete object;
     object = nullptr;
 }
@@ -276,11 +289,7 @@ void CTaPooledObjectManager::DestroyPool(const CTaIdentifier& pool)
     if (index < 0)
         return;
     CTaObjectPool* doomed = m_pools[index];
-    CTaArray<CTaManaged*>& objects = doomed->GetObjects();
-    for (int32_t i = 0; i < objects.GetCount(); ++i)
-        objects[i]->Release();
-    doomed->GetIndex().Clear();
-    objects.DeleteAll();
+    EmptyPool(doomed);
     m_pools.RemoveAt(index);
     delete doomed;
 }
@@ -288,14 +297,29 @@ void CTaPooledObjectManager::DestroyPool(const CTaIdentifier& pool)
 void CTaPooledObjectManager::DestroyAllPools()
 {
     for (CTaObjectPool* pool : m_pools)
-    {
-        CTaArray<CTaManaged*>& objects = pool->GetObjects();
-        for (int32_t i = 0; i < objects.GetCount(); ++i)
-            objects[i]->Release();
-        pool->GetIndex().Clear();
-        objects.DeleteAll();
-    }
+        EmptyPool(pool);
     m_pools.DeleteAll();
+}
+
+void CTaPooledObjectManager::EmptyPool(CTaObjectPool* pool)
+{
+    CTaArray<CTaManaged*>& objects = pool->GetObjects();
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        objects[i]->Release();
+    pool->GetIndex().Clear();
+    // Each object leaves the set of members once deleted, as its array entry
+    // is nulled: a destructor asking whether the pool holds an object gets
+    // the answer the array gives (itself and the later ones, yes).
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+    {
+        const uint64_t key = CTaObjectPool::MemberKey(objects[i]);
+        delete objects[i];
+        objects[i] = nullptr;
+        if (!pool->m_bRepeated)
+            pool->m_members.Erase(key);
+    }
+    objects.DeleteAll();
+    pool->m_members.Clear();
 }
 
 bool CTaPooledObjectManager::SerializeTo(const CTaIdentifier&, CTaScriptTreeNode*)

@@ -14,7 +14,9 @@
 // index. A rename onto an identifier that another object of the pool holds is
 // refused, so an object never drops out of its pool's index. Each pool also
 // counts its objects per identifier, so that an object leaving the index
-// looks for a successor only when another object holds its identifier.
+// looks for a successor only when another object holds its identifier, and
+// keeps a set of its objects' addresses, so that asking whether it holds an
+// object (an unnamed one too) never searches the array.
 //
 // The manager reaches objects only through CTaManaged's virtual operations;
 // an object's pool is the one its GetPoolIdentifier() names. Objects whose
@@ -24,13 +26,13 @@
 #pragma once
 
 #include "core/TaArray.h"
+#include "core/TaFlatMap.h"
 #include "core/TaHashTable.h"
 #include "core/TaIdentifier.h"
 #include "core/TaManaged.h"
 #include "core/TaString.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 class CTaScriptTreeNode;
 
@@ -64,9 +66,15 @@ public:
     CTaHashTable<CTaManaged, CTaObjectHashingPolicy>& GetIndex() { return m_index; }
     const CTaHashTable<CTaManaged, CTaObjectHashingPolicy>& GetIndex() const { return m_index; }
 
-    // True when the object is in the array: through the index for an
-    // indexed object, by a search of the array otherwise.
+    // True when the object is in the array: through the set of members, or,
+    // in a pool into which an object was added twice, through the index for
+    // an indexed object and by a search of the array otherwise.
     bool Holds(const CTaManaged* object) const;
+    // The key of an object in the set of members: its address.
+    static uint64_t MemberKey(const CTaManaged* object)
+    {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    }
 
 private:
     friend class CTaPooledObjectManager;
@@ -74,11 +82,14 @@ private:
     // The array entries per identifier value, kept by the manager's
     // operations. An object added twice makes the counts unreliable for it:
     // from then on every removal from the index searches the array.
-    std::unordered_map<uint64_t, int32_t> m_counts;
+    TTaFlatMap<int32_t> m_counts;
     bool m_bRepeated = false;
 
     CTaArray<CTaManaged*> m_objects;
     CTaHashTable<CTaManaged, CTaObjectHashingPolicy> m_index;
+    // The objects of the array by address, kept by the manager's operations
+    // while no object was added twice (a set holds each address once).
+    TTaFlatMap<bool> m_members;
     CTaIdentifier m_identifier;
 };
 
@@ -192,6 +203,12 @@ private:
     // The object's array entry taken out of (-1) or put into (+1) the
     // pool's count of its identifier.
     static void Count(CTaObjectPool* pool, const CTaManaged* object, int32_t change);
+    // Takes the first array entry of the object out of the pool (set of
+    // members, count, index); false when the array does not hold it.
+    static bool Leave(CTaObjectPool* pool, CTaManaged* object);
+    // Releases every object of the pool, then deletes them in array order
+    // and empties the array, the index and the set of members.
+    static void EmptyPool(CTaObjectPool* pool);
 
     CTaArray<CTaObjectPool*> m_pools;
     CTaIdentifier m_identifier;

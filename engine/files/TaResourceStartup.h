@@ -56,6 +56,8 @@ struct STaResourceKindPaths
 {
     CTaArray<TTaString<char>> folders;
     CTaArray<TTaString<char>> bigFiles;
+    // True when the paths are for a reload of the project's content.
+    bool reload = false;
 };
 
 // Initialises / releases one kind's manager.
@@ -68,14 +70,24 @@ const char* TaGetResourceKindName(ETaResourceKind kind);
 // The folders and big files of a kind: the resource path followed by each
 // folder or file name; textures also list their four big files after the
 // expansion path when that is not empty; prefab resources take the resource
-// path itself as their folder.
+// path itself as their folder. A reload differs in two places: textures get
+// no expansion big files, and the animated textures' folder ends with its
+// separator (at start-up it has none).
 void TaGetResourceKindPaths(ETaResourceKind kind, const TTaString<char>& resourcePath,
-                            const TTaString<char>& expansionResourcePath, STaResourceKindPaths& out);
+                            const TTaString<char>& expansionResourcePath, STaResourceKindPaths& out,
+                            bool reload = false);
 
 // Installs the functions of a kind (null removes them). The base layer's
 // kinds have theirs from the start; installing others replaces them.
 void TaSetResourceKindHooks(ETaResourceKind kind, TaResourceKindInitializeFunction initialize,
                             TaResourceKindReleaseFunction release);
+
+// One kind: its initialiser (nothing without one) with its paths from the
+// global resource path and expansion path (TaGetResourceSettings); its
+// release function. The application runs the kinds one by one between its
+// other start-up and shut-down steps.
+void TaInitializeResourceKind(ETaResourceKind kind, bool reload = false);
+void TaReleaseResourceKind(ETaResourceKind kind);
 
 // Reads HashMap.dat from the resource path (TaGetResourceSettings), pushes
 // the first resource pool and initialises every kind that has an initialiser,

@@ -221,9 +221,15 @@ void CTaEntity3::SetSkeletonAnimation(CTaSkeletonAnimation* animation, bool loop
         m_bAnimationPlaying = m_pPlayer->IsPlaying();
 }
 
+void CTaEntity3::SetMetaAnimation(CTaMetaAnimation* animation, bool loop, CTaMetaAnimationEventHandler* handler)
+{
+    if (m_pPlayer->SetMetaAnimation(animation, loop, handler))
+        m_bAnimationPlaying = m_pPlayer->IsPlaying();
+}
+
 void CTaEntity3::StopAnimation()
 {
-    m_pPlayer->Clear();
+    m_pPlayer->SetMetaAnimation(nullptr, false, nullptr);
     m_bAnimationPlaying = false;
     m_bMatricesValid = false;
     m_bMeshUpdatePending = false;

@@ -29,6 +29,8 @@
 
 class CTaEntity3Manager;
 class CTaMaterial;
+class CTaMetaAnimation;
+class CTaMetaAnimationEventHandler;
 class CTaSkeletonAnimation;
 struct STaLevelPreload;
 
@@ -90,6 +92,15 @@ public:
     // The skinning matrices, one per bone of the mesh's skeleton.
     int32_t GetSkinningMatrixCount() const { return m_iMatrixCount; }
     const CTaMatrix44* GetSkinningMatrices() const { return m_pMatrices; }
+    // For an animation that poses the entity from outside its player (a game
+    // component): the matrices to write, then SetMatricesUpdated.
+    CTaMatrix44* GetWritableSkinningMatrices() { return m_pMatrices; }
+    // The matrices hold a new pose: the mesh re-skins at the next update.
+    void SetMatricesUpdated()
+    {
+        m_bMatricesValid = true;
+        m_bMeshUpdatePending = true;
+    }
     const CTaArray<bool>& GetBoneFlags() const { return m_aBoneFlags; }
     int GetColliderCount() const { return m_aColliders.GetCount(); }
     const CTaCollider& GetCollider(int index) const { return m_aColliders[index]; }
@@ -102,7 +113,8 @@ public:
     // Through the player; when it takes the animation the playing flag
     // follows the player.
     void SetSkeletonAnimation(CTaSkeletonAnimation* animation, bool loop);
-    // Clears the player, the playing flag and both matrix flags and returns
+    void SetMetaAnimation(CTaMetaAnimation* animation, bool loop, CTaMetaAnimationEventHandler* handler);
+    // Sets the player's meta animation to none, clears the playing flag and both matrix flags and returns
     // the sub-mesh instances to the bind pose.
     void StopAnimation();
     void RestartAnimation() { m_pPlayer->Restart(); }

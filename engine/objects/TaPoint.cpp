@@ -1,5 +1,6 @@
 #include "objects/TaPoint.h"
 
+#include "core/TaFlatMap.h"
 #include "core/TaId.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -7,15 +8,14 @@
 #include "objects/TaPointManager.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace
 {
-std::unordered_map<uint64_t, std::vector<CTaPoint*>>& PointsByParent()
+TTaFlatMap<std::vector<CTaPoint*>>& PointsByParent()
 {
     // Never freed: points in static storage may outlive any static here.
-    static auto* s_points = new std::unordered_map<uint64_t, std::vector<CTaPoint*>>();
+    static auto* s_points = new TTaFlatMap<std::vector<CTaPoint*>>();
     return *s_points;
 }
 } // namespace
@@ -31,10 +31,10 @@ void CTaPoint::Track(bool tracked)
         all[key].push_back(this);
         return;
     }
-    auto found = all.find(key);
-    if (found == all.end())
+    std::vector<CTaPoint*>* found = all.Find(key);
+    if (!found)
         return;
-    std::vector<CTaPoint*>& points = found->second;
+    std::vector<CTaPoint*>& points = *found;
     auto at = std::find(points.rbegin(), points.rend(), this);
     if (at != points.rend())
     {
@@ -42,7 +42,7 @@ void CTaPoint::Track(bool tracked)
         points.pop_back();
     }
     if (points.empty())
-        all.erase(found);
+        all.Erase(key);
 }
 
 bool CTaPoint::MayHaveFreePoint(const CTaIdentifier& type, const CTaIdentifier& parent)
@@ -50,10 +50,10 @@ bool CTaPoint::MayHaveFreePoint(const CTaIdentifier& type, const CTaIdentifier& 
     if (parent == TAID::GetSingleton()->empty_identifier)
         return true;
     const auto& all = PointsByParent();
-    auto found = all.find(parent.GetCrc64());
-    if (found == all.end())
+    const std::vector<CTaPoint*>* found = all.Find(parent.GetCrc64());
+    if (!found)
         return false;
-    for (const CTaPoint* point : found->second)
+    for (const CTaPoint* point : *found)
     {
         if (!point->GetPointParent() && point->GetTypeIdentifier() == type)
             return true;

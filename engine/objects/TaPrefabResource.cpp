@@ -31,6 +31,7 @@
 #include "objects/TaPrefabManager.h"
 #include "objects/TaRuler.h"
 #include "objects/TaTextZone.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
 #include "scene/TaGlobalSettings.h"
@@ -69,6 +70,8 @@ CTaMovable* NewTemplate(const CTaScriptTreeNode* node, const CTaIdentifier& pool
         return new CTaBillboard(pool, name);
     if (kind == id->camera)
         return new CTaCamera(pool, name, false);
+    if (kind == id->particle_system)
+        return new CTaParticleSystemInstance(pool, name);
     if (kind == id->light)
         return new CTaLight(pool, name);
     if (kind == id->dummy_aabb2)

@@ -75,6 +75,17 @@ public:
     void StopEmission();
     // Drops every particle, keeping the storage.
     void Reset() { m_aParticles.Empty(); }
+    // The instance's common restart: Start, then `extraDelay` ms added to the
+    // start delay, elapsed and last emission 0, no restart of its own;
+    // delayed when the delay is then above 0. Returns the delayed flag.
+    bool StartAfter(int32_t extraDelay);
+    // Cleared by the owner before each update, set again by the update.
+    void ClearVisible() { m_bVisible = false; }
+    // The editor's writing of the live values back into the bucket's preset
+    // (found or made), saved; then every bucket of that preset in the
+    // instance manager's pools and in the editor's instance initialised
+    // again from it. False when the preset could not be saved.
+    bool SaveBucketPreset();
     void Update(float dt);
 
     // Truncation of emission rate x life, clamped to 0 .. INT32_MAX.
@@ -150,6 +161,10 @@ public:
         m_iDelay = delay;
         m_iDelayVariation = variation;
     }
+    int GetDelay() const { return m_iDelay; }
+    int GetDelayVariation() const { return m_iDelayVariation; }
+    int GetRestart() const { return m_iRestart; }
+    int GetRestartVariation() const { return m_iRestartVariation; }
     void SetRestart(int restart, int variation)
     {
         m_iRestart = restart;

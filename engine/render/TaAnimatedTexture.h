@@ -77,6 +77,8 @@ public:
     static CTaAnimatedTexture* CreateEmptyObject(const TTaString<char>& fileName);
     int GetAnimatedTextureCount() const { return GetCount(); }
 
+    // Nothing to advance per frame.
+    void Update(float dt) { (void)dt; }
     void Pause() { m_bPaused = true; }
     void Resume() { m_bPaused = false; }
     bool IsPaused() const { return m_bPaused; }

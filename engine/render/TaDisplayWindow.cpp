@@ -53,7 +53,12 @@ void CTaDisplayWindow::Initialize(const TTaString<char>& title, void* instance)
         m_uHeight = unsigned(screenHeight);
     }
     if (TaRenderIsHeadless())
+    {
+        // No window to gain the focus: the application is told at once that
+        // it is active, as a focused window would tell it.
+        TaWindowPostMessage(m_hParentWindow, TA_WM_DISPLAY_ACTIVATE, 0, 0);
         return;
+    }
 
     const uint32_t style = m_bFullscreen         ? TA_WINDOW_STYLE_POPUP
                            : m_hParentWindow != 0 ? TA_WINDOW_STYLE_CHILD

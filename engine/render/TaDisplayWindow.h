@@ -7,7 +7,8 @@
 // into m_hWindow, and its main window's into m_hInputWindow, before the
 // application initialises: Initialize then creates nothing. With a headless
 // back-end (TaRenderBackEnd.h) Initialize applies the size rules and creates
-// no window either.
+// no window either; it queues one activation notice instead, as a window
+// that gains the focus would.
 //
 // The window's procedure (a window message procedure, TaWindowMessages.h)
 // turns focus changes into the notices TA_WM_USER + 2 (active) and

@@ -82,6 +82,8 @@ public:
     TTaString<char> GetTextureFilePath(int index) const { return GetFileName(index); }
 
     // The application's pause and resume; nothing here reads the flag.
+    // Nothing to advance per frame.
+    void Update(float dt) { (void)dt; }
     void Pause() { m_bPaused = true; }
     void Resume() { m_bPaused = false; }
     bool IsPaused() const { return m_bPaused; }

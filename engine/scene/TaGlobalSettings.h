@@ -150,6 +150,8 @@ public:
     void SetExpansionResourcePath(const TTaString<char>& path) { m_sExpansionResourcePath = WithSeparator(path); }
     void RequestQuit() { m_bQuitRequested = true; }
     bool ShouldQuit() const { return m_bQuitRequested; }
+    // Withdraws a quit request (a host that starts its loop again).
+    void CancelQuit() { m_bQuitRequested = false; }
     ELanguageCode GetCurrentLanguage() const { return m_eCurrentLanguage; }
     // Stores the code and makes the string table of its language current.
     void SetCurrentLanguage(ELanguageCode language);

@@ -12,6 +12,7 @@
 #include "objects/TaLight.h"
 #include "objects/TaRuler.h"
 #include "objects/TaTextZone.h"
+#include "particles/TaParticleSystemBucket.h"
 #include "particles/TaParticleSystemInstance.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaLightPrePassRenderer.h"
@@ -121,6 +122,11 @@ void RemoveHeld(CTaArray<CTaLayerObject*>& list, const CTaLayerObject* object)
 }
 } // namespace
 
+uint64_t CTaLayer::ListsKey(const CTaLayerObject* object)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+}
+
 void CTaLayer::TakeOut(CTaLayerObject* object, uint8_t lists)
 {
     if (lists & IN_SHOWN)
@@ -137,7 +143,7 @@ void CTaLayer::TakeOut(CTaLayerObject* object, uint8_t lists)
 
 void CTaLayer::AddObject(CTaLayerObject* object)
 {
-    uint8_t& lists = m_lists[object];
+    uint8_t& lists = m_lists[ListsKey(object)];
     TakeOut(object, lists & (IN_SHOWN | IN_HIDDEN));
     const bool shown = object->IsShow();
     (shown ? m_aShown : m_aHidden).Add(object);
@@ -152,11 +158,10 @@ void CTaLayer::AddObject(CTaLayerObject* object)
 
 void CTaLayer::RemoveObject(CTaLayerObject* object)
 {
-    auto held = m_lists.find(object);
-    if (held != m_lists.end())
+    if (const uint8_t* held = m_lists.Find(ListsKey(object)))
     {
-        TakeOut(object, held->second);
-        m_lists.erase(held);
+        TakeOut(object, *held);
+        m_lists.Erase(ListsKey(object));
     }
     // An entity that leaves the layer between the update and the render
     // passes must not be drawn through its queue entry: it may be destroyed
@@ -179,7 +184,7 @@ void CTaLayer::RemoveObject(CTaLayerObject* object)
 
 void CTaLayer::SetShow(CTaLayerObject* object, bool shown)
 {
-    uint8_t& lists = m_lists[object];
+    uint8_t& lists = m_lists[ListsKey(object)];
     TakeOut(object, lists & (IN_SHOWN | IN_HIDDEN));
     (shown ? m_aShown : m_aHidden).Add(object);
     lists = static_cast<uint8_t>((lists & IN_KIND) | (shown ? IN_SHOWN : IN_HIDDEN));
@@ -353,6 +358,16 @@ void CTaLayer::RenderShadow(CTaShadowRenderer& renderer)
         if (entity->IsCastShadow())
             renderer.AddEntity(entity);
     }
+}
+
+void CTaLayer::UpdateParticles(float elapsed)
+{
+    CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();
+    driver->BeginNamedEvent("U:Particle", 0);
+    CTaParticleSystemBucket::s_pParticleCamera = GetCameraDefault();
+    for (CTaLayerObject* object : m_aKinds[e_list_particle_system_instance])
+        static_cast<CTaParticleSystemInstance*>(object)->Update(elapsed);
+    driver->EndNamedEvent();
 }
 
 void CTaLayer::RenderParticles(CTaRenderer3D&)

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/TaArray.h"
+#include "core/TaFlatMap.h"
 #include "core/TaIdentifier.h"
 #include "math/TaVector3.h"
 #include "math/geometry/TaAABB2.h"
@@ -27,7 +28,6 @@
 #include "scene/TaLayerObject.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 class CTaScriptTreeNode;
 class CTaCamera;
@@ -179,6 +179,10 @@ public:
     // goes into the default queue, into the shadow queue when it casts
     // shadows, and is updated. No frustum test is made here.
     void UpdateEntities(bool paused, CTaCamera* camera, CTaCamera* shadowCamera, float elapsed);
+    // Inside the named event "U:Particle": the particle buckets' camera set
+    // to the default camera, then every particle-system instance of the
+    // kind list updated (elapsed seconds), in order.
+    void UpdateParticles(float elapsed);
 
     // The render passes, which the layer manager calls for shown layers:
     // every entity of the default queue to the renderer, in order.
@@ -237,11 +241,12 @@ private:
         IN_KIND = 4,
     };
     void TakeOut(CTaLayerObject* object, uint8_t lists);
+    static uint64_t ListsKey(const CTaLayerObject* object);
 
     CTaArray<CTaLayerObject*> m_aHidden;
     CTaArray<CTaLayerObject*> m_aShown;
     CTaArray<CTaLayerObject*> m_aKinds[e_list_count];
-    std::unordered_map<const CTaLayerObject*, uint8_t> m_lists;
+    TTaFlatMap<uint8_t> m_lists; // by the object's address
     CTaRenderQueue m_defaultQueue;
     CTaRenderQueue m_shadowQueue;
 };

@@ -14,6 +14,7 @@
 #include "objects/TaEntity3.h"
 #include "objects/TaLight.h"
 #include "objects/TaPath.h"
+#include "particles/TaParticleSystemInstanceManager.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
 #include "render/TaDisplayDriver.h"
@@ -413,7 +414,18 @@ void CTaLayerManager::RenderPickBuffer(CTaLayer* layer, float markerRadius)
             TaDrawPick(lightMarker, CTaMatrix44::makeTranslation(at), false, TaPickColour(light));
             lightMarker.Release();
         });
-        // Particle systems come next, with their kind.
+        // Particle systems: a solid box at each instance but the editor's
+        // preview.
+        CTaPrimitiveBox particleBox;
+        TaForAllPools<CTaParticleSystemInstance>(
+            *CTaParticleSystemInstanceManager::GetInstance(), [&](const CTaParticleSystemInstance& instance) {
+                if (instance.IsPreviewParticleSystem() || instance.IsHidden() || instance.IsFrozen())
+                    return;
+                particleBox.Initialize(CTaVector3(0.0f, 0.0f, 0.0f), CTaVector3(10.0f, 10.0f, 10.0f),
+                                       TaPickColour(instance));
+                TaDrawPick(particleBox, CTaMatrix44::makeTranslation(instance.GetWorldPosition()), false,
+                           TaPickColour(instance));
+            });
         CTaPrimitiveRect rect;
         TaForAllPools<CTaDummyAABB2>(*CTaDummyAABB2Manager::GetInstance(), [&](const CTaDummyAABB2& dummy) {
             // A frozen 2D box stays pickable.
@@ -478,4 +490,16 @@ void CTaLayerManager::UpdateEntities(float elapsed)
         return;
     for (CTaLayer* layer : m_aLayers)
         layer->UpdateEntities(m_bPaused || layer->IsPaused(), camera, shadows->GetCamera(), elapsed);
+}
+
+void CTaLayerManager::UpdateParticles(float elapsed)
+{
+    if (!CTaCameraManager::GetInstance()->GetCurrentCamera())
+        return;
+    const CTaShadowRenderer* shadows = CTaMaterialManager::GetInstance()->GetShadowRenderer();
+    if (!shadows || !shadows->GetCamera() || m_bPaused)
+        return;
+    for (CTaLayer* layer : m_aLayers)
+        if (!layer->IsPaused())
+            layer->UpdateParticles(elapsed);
 }

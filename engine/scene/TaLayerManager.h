@@ -111,6 +111,9 @@ public:
     // current camera and the shadow renderer's camera; a layer is updated as
     // paused when it or the manager is paused.
     void UpdateEntities(float elapsed);
+    // The same three conditions; then UpdateParticles of every layer in
+    // list order that is not paused, and of none while the manager is paused.
+    void UpdateParticles(float elapsed);
 
     void Pause() { m_bPaused = true; }
     void Resume() { m_bPaused = false; }

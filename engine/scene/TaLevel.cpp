@@ -110,7 +110,7 @@ const CTaArray<STaLevelLoadRow>& CTaLevel::LevelLoadRows()
             {0x4000, &TAID::dummy_aabb3, nullptr, &TAID::dummy_aabb3_manager},
             {0x8000, &TAID::dummy_circle, nullptr, &TAID::dummy_circle_manager},
             {0x10000, &TAID::dummy_sphere, nullptr, &TAID::dummy_sphere_manager},
-            {0x20000, &TAID::dialog, nullptr, &TAID::dialog_manager},
+            {0x20000, &TAID::dialog, &TAID::dialog_list, &TAID::dialog_manager},
             {0x40000, &TAID::collision_segment, nullptr, &TAID::collision_segment_manager},
             {0, &TAID::collision_segment_point, &TAID::collision_shape_point, &TAID::point_manager},
             {0x80000, &TAID::collision_shape, nullptr, &TAID::collision_shape_manager},

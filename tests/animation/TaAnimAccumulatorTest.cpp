@@ -280,11 +280,12 @@ TEST(TaAnimAccumulator, GraphInstanceBindsBonesAndPropertyTargets)
     CTaMovable owner(TAID::GetSingleton()->global, CTaIdentifier("owner"));
     CTaAnimComponent component;
     component.SetOwner(&owner);
-    component.SetSkeleton(&skeleton);
 
     CTaAnimNode* root = new CTaAnimNode(CTaIdentifier("root"));
-    component.SetGraphInstance(root);
-    ASSERT_TRUE(root->SetComponent(&component));
+    ASSERT_TRUE(component.SetGraphInstance(root));
+    EXPECT_EQ(root->GetComponent(), &component);
+    // The owner is no entity: the skeleton is handed over.
+    component.SetSkeleton(&skeleton);
     root->GetAccumulator().InitSkeleton(skeleton);
     CTaAnimNode* layer = new CTaAnimNode(CTaIdentifier("layer"));
     CTaAnimNode* leaf = new CTaAnimNode(CTaIdentifier("leaf"));

@@ -278,15 +278,16 @@ struct SLayerGraph
     SLayerGraph()
     {
         layout.reset(CTaAnimLayout::CreateDefault(CTaIdentifier("test_layout")));
-        root = layout->GetGraph();
-        component.SetLayout(layout.get());
-        component.SetGraphInstance(root);
-        root->SetComponent(&component);
+        // The component plays on its copy of the layout's graph and reads
+        // the layout's transition table.
+        component.SetLayoutExternal(layout.get());
+        root = component.GetGraphInstance();
         layer = CTaAnimLayerNode::CreateDefault(root);
     }
     ~SLayerGraph()
     {
-        // The graph leaves the component before the component goes.
+        // The component deletes its graph while the layout it reads is there.
+        component.Release();
         layout.reset();
     }
     std::vector<const CTaPropertyAnimation*> Playing() const

@@ -200,12 +200,9 @@ TEST_F(TaMetaAnimationPlayerTest, PlaybackNodesPlayTheEventTrack)
     CTaObject target(CTaIdentifier("global"), CTaIdentifier("target"));
     std::unique_ptr<CTaAnimLayout> layout(CTaAnimLayout::CreateDefault(CTaIdentifier("events_layout")));
     CTaAnimComponent component;
-    component.SetLayout(layout.get());
-    component.SetGraphInstance(layout->GetGraph());
-    component.SetEventTarget(&target);
-    component.SetEventHandler(&m_handler);
-    CTaAnimNode* root = layout->GetGraph();
-    root->SetComponent(&component);
+    component.SetLayoutExternal(layout.get());
+    component.ConfigureEvents(&target, &m_handler);
+    CTaAnimNode* root = component.GetGraphInstance();
     CTaAnimLayerNode* layer = CTaAnimLayerNode::CreateDefault(root);
 
     const auto play = [&](float speed) {
@@ -249,6 +246,7 @@ TEST_F(TaMetaAnimationPlayerTest, PlaybackNodesPlayTheEventTrack)
     node->Stop();
     node = play(1.0f);
     EXPECT_EQ(node->GetEventPlayer(), nullptr);
+    component.Release();
     layout.reset();
     wave.SetEventTrack(nullptr);
     EXPECT_EQ(m_handler.begins, m_handler.ends);

@@ -159,7 +159,8 @@ TEST_F(ApplicationRender, TheDefaultGraphHasItsThreeOrFourNodesInOrder)
         application.SetCamera3D(Camera3D());
         ClearLog();
         application.Tick();
-        std::vector<std::string> events = OuterEvents();
+        // The managers' update first, then the graph's frame between the hooks.
+        const std::vector<std::string> events = OuterEvents();
         std::vector<std::string> frame;
         if (scene3D)
             frame = {"R3D:Clear",           "R3D:Setup",    "R3D:Sort",       "R3D:Shadow", "R3D:Scene", "R3D:Debug",
@@ -168,6 +169,11 @@ TEST_F(ApplicationRender, TheDefaultGraphHasItsThreeOrFourNodesInOrder)
             frame.push_back(event);
         frame.insert(frame.begin(), "OnPreRender");
         frame.push_back("OnPostRender");
+        frame.insert(frame.begin(),
+                     {"U:Input Manager", "U:User Manager", "U:OnPreUpdate()", "U:Sound Manager", "U:Dialog Manager",
+                      "U:Texture Manager", "U:Camera Manager", "U:Layer Entities", "U:Attach Manager",
+                      "U:Layer Particles", "U:Collision Manager", "U:pathfinder Manager", "U:group Manager",
+                      "U:Particle Manager", "U:Billboard Manager", "U:Light Manager", "U:OnPostUpdate()"});
         EXPECT_EQ(frame, events);
         application.ReleaseRenderGraph();
         m_application.reset();

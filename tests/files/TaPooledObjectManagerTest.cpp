@@ -240,6 +240,86 @@ TEST_F(TaPooledObjectManagerTest, RemovingKeepsTheOthersFindable)
     manager.Release();
 }
 
+// Membership is by address, whatever the name: unnamed objects (one
+// identifier for all, only the first of them indexed) are held until they
+// leave; an object added twice is held until it left twice.
+TEST_F(TaPooledObjectManagerTest, MembershipOfUnnamedObjects)
+{
+    CTestManager manager;
+    manager.Initialize();
+    std::vector<CPooledObject*> unnamed;
+    for (int i = 0; i < 300; ++i)
+        unnamed.push_back(manager.Add(""));
+    for (int i = 0; i < 300; i += 2)
+        manager.RemoveObject(unnamed[i]);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(manager.ObjectAlreadyExists(unnamed[i]), i % 2 == 1) << i;
+
+    CTaManaged* named = unnamed[1];
+    EXPECT_TRUE(manager.RenameObject(named, CTaIdentifier("named")));
+    EXPECT_TRUE(manager.ObjectAlreadyExists(unnamed[1]));
+    CTaManaged* removed = unnamed[0];
+    EXPECT_FALSE(manager.RenameObject(removed, CTaIdentifier("removed")));
+    manager.AddObject(Global(), unnamed[0]);
+    EXPECT_TRUE(manager.ObjectAlreadyExists(unnamed[0]));
+    for (int i = 2; i < 300; i += 2)
+        delete unnamed[i];
+
+    manager.AddObject(Global(), unnamed[3]);
+    EXPECT_EQ(manager.GetObjectCount(0), 152);
+    manager.RemoveObject(unnamed[3]);
+    EXPECT_TRUE(manager.ObjectAlreadyExists(unnamed[3]));
+    manager.RemoveObject(unnamed[3]);
+    EXPECT_FALSE(manager.ObjectAlreadyExists(unnamed[3]));
+    EXPECT_TRUE(manager.ObjectAlreadyExists(unnamed[5]));
+    EXPECT_TRUE(manager.ObjectAlreadyExists(unnamed[1]));
+    delete unnamed[3];
+    manager.Release();
+}
+
+// An object that asks, while it is deleted with its pool, which objects the
+// pool holds: itself and those after it, not those deleted before it.
+class CProbingObject : public CPooledObject
+{
+public:
+    CProbingObject(const CTaPooledObjectManager* manager, const std::vector<CProbingObject*>* all,
+                   std::vector<std::string>* answers)
+        : CPooledObject(CTaIdentifier(""), TAID::GetSingleton()->global, nullptr), m_manager(manager), m_all(all),
+          m_answers(answers)
+    {
+    }
+    ~CProbingObject() override
+    {
+        std::string answer = m_manager->ObjectAlreadyExists(this) ? "self " : "- ";
+        const CTaObjectPool* pool = m_manager->FindPool(TAID::GetSingleton()->global);
+        for (const CProbingObject* object : *m_all)
+            answer += pool && pool->Holds(object) ? '1' : '0';
+        m_answers->push_back(answer);
+    }
+
+private:
+    const CTaPooledObjectManager* m_manager;
+    const std::vector<CProbingObject*>* m_all;
+    std::vector<std::string>* m_answers;
+};
+
+TEST_F(TaPooledObjectManagerTest, DestructorsSeeThePoolEmptyingInOrder)
+{
+    CTestManager manager;
+    manager.Initialize();
+    std::vector<CProbingObject*> all;
+    std::vector<std::string> answers;
+    for (int i = 0; i < 4; ++i)
+    {
+        all.push_back(new CProbingObject(&manager, &all, &answers));
+        manager.AddObject(Global(), all.back());
+    }
+    manager.Clear(Global());
+    const std::vector<std::string> expected = {"self 1111", "self 0111", "self 0011", "self 0001"};
+    EXPECT_EQ(answers, expected);
+    manager.Release();
+}
+
 TEST_F(TaPooledObjectManagerTest, RenameOntoAHeldIdentifierIsRefused)
 {
     CTestManager manager;

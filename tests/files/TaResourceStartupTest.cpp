@@ -311,14 +311,35 @@ TEST_F(TaResourceStartup, CompiledContentFolderEndToEnd)
 TEST_F(TaResourceStartup, KindPaths)
 {
     STaResourceKindPaths paths;
-    TaGetResourceKindPaths(e_resource_kind_textures, "R\\", "X\\", paths);
-    ASSERT_EQ(paths.bigFiles.GetCount(), 8);
-    EXPECT_STREQ(paths.bigFiles[0].GetText(), "R\\BF-font-tga.bf");
-    EXPECT_STREQ(paths.bigFiles[3].GetText(), "R\\BF-sprite-tga.bf");
-    EXPECT_STREQ(paths.bigFiles[4].GetText(), "X\\BF-font-tga.bf");
-    TaGetResourceKindPaths(e_resource_kind_textures, "R\\", "", paths);
-    EXPECT_EQ(paths.bigFiles.GetCount(), 4);
-    EXPECT_EQ(paths.folders.GetCount(), 0);
+    // Textures: three folders; four big files, four more under the expansion
+    // path when there is one, and never on a reload.
+    const struct
+    {
+        const char* expansion;
+        bool reload;
+        int32_t bigFiles;
+    } textures[] = {{"X\\", false, 8}, {"", false, 4}, {"X\\", true, 4}};
+    for (const auto& c : textures)
+    {
+        SCOPED_TRACE(std::string(c.expansion) + (c.reload ? " reload" : " start-up"));
+        TaGetResourceKindPaths(e_resource_kind_textures, "R\\", c.expansion, paths, c.reload);
+        EXPECT_EQ(c.reload, paths.reload);
+        ASSERT_EQ(paths.folders.GetCount(), 3);
+        EXPECT_STREQ(paths.folders[0].GetText(), "R\\Resources\\Textures\\");
+        EXPECT_STREQ(paths.folders[1].GetText(), "R\\Resources\\Textures\\Particles\\");
+        EXPECT_STREQ(paths.folders[2].GetText(), "R\\Resources\\Fonts\\");
+        ASSERT_EQ(paths.bigFiles.GetCount(), c.bigFiles);
+        const char* const names[] = {"BF-font-tga.bf", "BF-textures-tga.bf", "BF-particles-tga.bf", "BF-sprite-tga.bf"};
+        for (int32_t i = 0; i < c.bigFiles; ++i)
+        {
+            EXPECT_EQ(std::string(i < 4 ? "R\\" : "X\\") + names[i % 4], paths.bigFiles[i].GetText());
+        }
+    }
+    // The animated textures' folder: no separator at start-up, one on reload.
+    TaGetResourceKindPaths(e_resource_kind_animated_textures, "R\\", "X\\", paths, true);
+    ASSERT_EQ(paths.folders.GetCount(), 1);
+    EXPECT_STREQ(paths.folders[0].GetText(), "R\\Resources\\Textures\\Particles\\");
+    EXPECT_STREQ(paths.bigFiles[0].GetText(), "R\\BF-ifl.bf");
 
     const struct
     {
@@ -328,9 +349,20 @@ TEST_F(TaResourceStartup, KindPaths)
     } cases[] = {
         {e_resource_kind_data_sets, nullptr, "R\\BF-dataset.bf"},
         {e_resource_kind_string_tables, "R\\Resources\\String\\", nullptr},
+        {e_resource_kind_shaders, "R\\Resources\\Shaders\\", "R\\BF-fx.bf"},
         {e_resource_kind_animated_textures, "R\\Resources\\Textures\\Particles", "R\\BF-ifl.bf"},
         {e_resource_kind_sprite_libraries, nullptr, "R\\BF-sprite-info.bf"},
+        {e_resource_kind_fonts, "R\\Resources\\Fonts\\", "R\\BF-font-abc.bf"},
+        {e_resource_kind_material_libraries, "R\\Resources\\Material\\", "R\\BF-materials.bf"},
+        {e_resource_kind_sub_meshes, "R\\Resources\\Meshes\\", "R\\BF-submesh.bf"},
+        {e_resource_kind_meshes, "R\\Resources\\Meshes\\", "R\\BF-mesh.bf"},
+        {e_resource_kind_skeleton_animations, "R\\Resources\\Animations\\", "R\\BF-skelanim.bf"},
+        {e_resource_kind_shapes, "R\\Resources\\Shapes\\", "R\\BF-shape.bf"},
+        {e_resource_kind_particle_systems, "R\\Resources\\ParticleSystems\\", "R\\BF-psystem.bf"},
         {e_resource_kind_bucket_presets, "R\\Resources\\ParticleSystems\\", "R\\BF-psbp.bf"},
+        {e_resource_kind_meta_animations, "R\\Resources\\MetaAnimation\\", "R\\BF-anim.bf"},
+        {e_resource_kind_animations, "R\\Resources\\Animations\\", "R\\BF-anm.bf"},
+        {e_resource_kind_animation_layouts, "R\\Resources\\AnimLayouts\\", "R\\BF-anmlyt.bf"},
         {e_resource_kind_nav_mesh_files, "R\\Levels\\", "R\\BF-navmesh.bf"},
         {e_resource_kind_prefab_resources, "R\\", "R\\BF-prefab.bf"},
     };

@@ -67,9 +67,7 @@ class SoundManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CTaResourceManagerManager::DeleteInstance();
-        CTaResourcePreloadManager::GetProcessInstance()->Release();
-        CTaResourceManagerManager::GetInstance()->Initialize();
+        StartResourceManagers();
         m_folder = ta_test_support::UniqueTestFolder("soundmgr");
         fs::create_directories(m_folder / "Sounds");
         fs::create_directories(m_folder / "Streams");
@@ -78,12 +76,7 @@ protected:
 
     void TearDown() override
     {
-        Manager()->Release();
-        CTaSoundManager::DeleteInstance();
-        CTaSoundDriver::GetInstance()->Release();
-        CTaResourceManagerManager::GetInstance()->Shutdown();
-        CTaResourceManagerManager::DeleteInstance();
-        CTaResourcePreloadManager::GetProcessInstance()->Release();
+        ShutDownSoundAndResources();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "files/TaResourceManagerManager.h"
+#include "files/TaResourcePreloadManager.h"
+#include "interaction/TaSoundDriver.h"
+#include "interaction/TaSoundManager.h"
 #include "support/TaTestSupport.h"
 #include "support/TaToolRunSupport.h"
 
@@ -103,6 +107,26 @@ inline std::filesystem::path SoxSine(const std::filesystem::path& folder, const 
     return ToolWav(folder, name, "/usr/bin/sox",
                    {"-n", "-r", std::to_string(rate), "-b", std::to_string(bits), "-c", std::to_string(channels),
                     "OUT", "synth", length, "sine", "440"});
+}
+
+// A fresh resource-manager registry and preload list, as a test starts.
+inline void StartResourceManagers()
+{
+    CTaResourceManagerManager::DeleteInstance();
+    CTaResourcePreloadManager::GetProcessInstance()->Release();
+    CTaResourceManagerManager::GetInstance()->Initialize();
+}
+
+// The sound manager released and deleted, the driver released, then the
+// resource-manager registry and the preload list gone, as a test ends.
+inline void ShutDownSoundAndResources()
+{
+    CTaSoundManager::GetInstance()->Release();
+    CTaSoundManager::DeleteInstance();
+    CTaSoundDriver::GetInstance()->Release();
+    CTaResourceManagerManager::GetInstance()->Shutdown();
+    CTaResourceManagerManager::DeleteInstance();
+    CTaResourcePreloadManager::GetProcessInstance()->Release();
 }
 
 }  // namespace sound_test_support

@@ -69,34 +69,8 @@ protected:
         }
         return draws;
     }
-    // The value of an effect line that sets the wire effect's colour
-    // ("Effect <file> Set <colour parameter> = r g b a").
-    static bool ColourOf(const std::string& line, std::string& colour)
-    {
-        const std::string marker = std::string(" Set ") + Manager()->GetWireColor() + " =";
-        const size_t at = line.find(marker);
-        if (line.compare(0, 7, "Effect ") != 0 || at == std::string::npos)
-            return false;
-        colour = line.substr(at + marker.size());
-        return true;
-    }
-    // The colour as the log prints it.
-    static std::string Colour(float r, float g, float b, float a)
-    {
-        CTaPrimitiveSegment probe;
-        probe.SetColor(CTaRGBA<float>(r, g, b, a));
-        ClearLog();
-        probe.BeginRender(CTaMatrix44(1), true);
-        probe.EndRender();
-        std::string colour;
-        for (const std::string& line : Lines(Log()))
-        {
-            if (ColourOf(line, colour))
-                return colour;
-        }
-        ADD_FAILURE() << "no colour in the log:\n" << Log();
-        return "";
-    }
+    static bool ColourOf(const std::string& line, std::string& colour) { return WireColourOf(line, colour); }
+    static std::string Colour(float r, float g, float b, float a) { return WireColour(r, g, b, a); }
 
     bool m_bDebugInfo = true;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -52,6 +53,21 @@ inline std::set<uint32_t> NonZeroValues(const std::vector<uint32_t>& pixels)
     std::set<uint32_t> values(pixels.begin(), pixels.end());
     values.erase(0u);
     return values;
+}
+
+// The sixteen floats of a matrix as the recording back-end prints them.
+inline std::string MatrixText(const CTaMatrix44& m)
+{
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+    {
+        char buffer[32];
+        snprintf(buffer, sizeof(buffer), "%.9g", double(m.m[i]));
+        if (i)
+            text += ' ';
+        text += buffer;
+    }
+    return text;
 }
 
 inline CTaMatrix44 OrthoViewProjection(float width, float height)
@@ -111,6 +127,36 @@ protected:
     }
 
     static CTaPrimitiveManager* Manager() { return CTaPrimitiveManager::GetInstance(); }
+
+    // The value of an effect line that sets the wire effect's colour
+    // ("Effect <file> Set <colour parameter> = r g b a"); false for others.
+    static bool WireColourOf(const std::string& line, std::string& colour)
+    {
+        const std::string marker = std::string(" Set ") + Manager()->GetWireColor() + " =";
+        const size_t at = line.find(marker);
+        if (line.compare(0, 7, "Effect ") != 0 || at == std::string::npos)
+            return false;
+        colour = line.substr(at + marker.size());
+        return true;
+    }
+    // A colour as the log prints it (a probe segment's wire effect; the log is
+    // cleared).
+    static std::string WireColour(float r, float g, float b, float a)
+    {
+        CTaPrimitiveSegment probe;
+        probe.SetColor(CTaRGBA<float>(r, g, b, a));
+        ClearLog();
+        probe.BeginRender(CTaMatrix44(1), true);
+        probe.EndRender();
+        std::string colour;
+        for (const std::string& line : Lines(Log()))
+        {
+            if (WireColourOf(line, colour))
+                return colour;
+        }
+        ADD_FAILURE() << "no colour in the log:\n" << Log();
+        return "";
+    }
 
     // A pick target as the layers draw into it, begun: A8R8G8B8 colour
     // cleared to 0, depth cleared to 1. The caller destroys it.

@@ -22,21 +22,6 @@ namespace
 
 constexpr int kWidth = 64, kHeight = 48;
 
-// The sixteen floats of a matrix as the recording back-end prints them.
-std::string MatrixText(const CTaMatrix44& m)
-{
-    std::string text;
-    for (int i = 0; i < 16; ++i)
-    {
-        char buffer[32];
-        snprintf(buffer, sizeof(buffer), "%.9g", double(m.m[i]));
-        if (i)
-            text += ' ';
-        text += buffer;
-    }
-    return text;
-}
-
 } // namespace
 
 // The display driver and the primitives on a back-end, the layer manager

@@ -302,7 +302,7 @@ TEST_F(TaLevelTest, FlagTable)
         {0x4000, "dummy_aabb3", nullptr, "dummy_aabb3_manager"},
         {0x8000, "dummy_circle", nullptr, "dummy_circle_manager"},
         {0x10000, "dummy_sphere", nullptr, "dummy_sphere_manager"},
-        {0x20000, "dialog", nullptr, "dialog_manager"},
+        {0x20000, "dialog", "dialog_list", "dialog_manager"},
         {0x40000, "collision_segment", nullptr, "collision_segment_manager"},
         {0, "collision_segment_point", "collision_shape_point", "point_manager"},
         {0x80000, "collision_shape", nullptr, "collision_shape_manager"},

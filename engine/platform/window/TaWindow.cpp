@@ -385,8 +385,18 @@ void TaWindowPumpEvents()
             TaWindowQueueEvent(event);
         else if (sdl.type == SDL_QUIT)
             TaWindowPostQuitMessage(0);  // the process was asked to end (SIGINT, SIGTERM)
-        else if (s_otherEventHook)
-            s_otherEventHook(&sdl, s_otherEventUser);
+        else
+        {
+            // Escape also becomes the character message that ends a game's
+            // main loop; the key itself still reaches the input layer.
+            if (sdl.type == SDL_KEYDOWN && sdl.key.keysym.sym == SDLK_ESCAPE)
+            {
+                if (const TaWindowHandle window = HandleOfSdlId(sdl.key.windowID))
+                    TaWindowPostMessage(window, TA_WM_CHAR, TA_CHAR_ESCAPE, 1);
+            }
+            if (s_otherEventHook)
+                s_otherEventHook(&sdl, s_otherEventUser);
+        }
     }
 }
 

@@ -98,6 +98,8 @@ bool TaWindowPeekMessage(STaWindowMessage& message, TaWindowHandle filter, bool 
     return false;
 }
 
+uint32_t TaWindowGetQueuedMessageCount() { return uint32_t(Queue().size()); }
+
 int64_t TaWindowDispatchMessage(const STaWindowMessage& message)
 {
     if (message.Window == 0)

@@ -29,6 +29,10 @@ constexpr uint32_t TA_WM_DESTROY = 0x0002;
 constexpr uint32_t TA_WM_ACTIVATE = 0x0006;
 constexpr uint32_t TA_WM_CLOSE = 0x0010;
 constexpr uint32_t TA_WM_QUIT = 0x0012;
+// A character typed into a window; wParam is the character. The platform
+// layer makes one for the Escape key (27) only.
+constexpr uint32_t TA_WM_CHAR = 0x0102;
+constexpr uint32_t TA_CHAR_ESCAPE = 27;
 constexpr uint32_t TA_WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t TA_WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t TA_WM_LBUTTONUP = 0x0202;
@@ -90,6 +94,9 @@ int64_t TaWindowSendMessage(TaWindowHandle window, uint32_t message, uint64_t wP
 // takes only that window's messages (and leaves the others queued). With
 // `remove` false the message stays queued. False when none is queued.
 bool TaWindowPeekMessage(STaWindowMessage& message, TaWindowHandle filter, bool remove);
+// The number of queued messages, without turning pending SDL events into
+// messages first.
+uint32_t TaWindowGetQueuedMessageCount();
 // Hands a message to its window's procedure, or to the default procedure
 // when the window has none; returns the result.
 int64_t TaWindowDispatchMessage(const STaWindowMessage& message);

@@ -1,0 +1,137 @@
+#include "projectwindows/QTaEditorProjectManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "files/TaScriptTreeNode.h"
+#include "platform/os/TaOsFile.h"
+#include "projectwindows/QTaProjectUpdaterWindow.h"
+#include "project/TaProject.h"
+#include "project/TaProjectManager.h"
+#include "scene/TaGlobalSettings.h"
+#include "shell/QTaMainWindow.h"
+#include "shell/TaGameEditorSettings.h"
+#include "viewport/QTaRenderView.h"
+
+QTaEditorProjectManager* QTaEditorProjectManager::ms_pInstance = nullptr;
+
+namespace
+{
+// A copied node with its children.
+void FreeNode(CTaScriptTreeNode* node)
+{
+    if (!node)
+        return;
+    node->Empty();
+    delete node;
+}
+}  // namespace
+
+QTaEditorProjectManager* QTaEditorProjectManager::GetInstance()
+{
+    if (!ms_pInstance)
+    {
+        ms_pInstance = new QTaEditorProjectManager;
+        ms_pInstance->Initialize();
+    }
+    return ms_pInstance;
+}
+
+void QTaEditorProjectManager::Initialize()
+{
+    CTaProjectManager::GetInstance()->Initialize();
+}
+
+bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
+{
+    if (g_pRenderView)
+        g_pRenderView->SetStatus(CTaApplication::e_status_quit);
+    CTaProjectManager* manager = CTaProjectManager::GetInstance();
+    manager->LoadProject(projectFile);
+    CTaProject* project = manager->GetCurrentProject();
+    SaveRecentProjectFile(QString::fromUtf8(project->GetProjectFile()));
+    QDir::setCurrent(QFile::decodeName(TaOsResolvePath(project->GetProjectDirectory()).c_str()));
+    if (!IsUpToDate())
+        return false;
+    CTaScriptTreeNode* settings = manager->GetEditorProjectSettings();
+    g_EditorSettings.Load(settings);
+    FreeNode(settings);
+    TTaString<char> compiled, generic;
+    project->GetRealCompiledPath(compiled);
+    project->GetRealGenericPath(generic);
+    CTaGlobalSettings::GetInstance()->SetResourcePath(compiled);
+    CTaGlobalSettings::GetInstance()->SetGenericResourcePath(generic);
+    if (g_pRenderView)
+        g_pRenderView->SetStatus(CTaApplication::e_status_initialized);
+    return true;
+}
+
+bool QTaEditorProjectManager::IsUpToDate()
+{
+    CTaProjectManager* manager = CTaProjectManager::GetInstance();
+    if (manager->GetCurrentProject()->CheckProjectVersion())
+        return true;
+    const std::string file = TaOsResolvePath(manager->GetCurrentProjectFile());
+    QFileInfo info(QFile::decodeName(file.c_str()));
+    if (!info.exists())
+        return true;
+    if (!info.isWritable())
+    {
+        QMessageBox::warning(nullptr, QMessageBox::tr("Project file is not writable"),
+                             QMessageBox::tr("The project file is not writable. Please turn it on writable to "
+                                             "update it."),
+                             QMessageBox::Ok);
+        return false;
+    }
+    if (QMessageBox::warning(nullptr, QMessageBox::tr("Bad project version"),
+                             QMessageBox::tr("The project needs to be updated. Do you want to do it now ?"),
+                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+    TTaString<char> program = CTaGameEditorSettings::GetCurrentEditorDirectory();
+    program += "Tools\\TaProjectUpdater";
+    QTaProjectUpdaterWindow window;
+    window.SetProcess(QFile::decodeName(TaOsResolvePath(program).c_str()),
+                      QStringList{QDir::toNativeSeparators(info.filePath())});
+    return window.exec() == QDialog::Accepted;
+}
+
+bool QTaEditorProjectManager::LoadEditorSettings()
+{
+    CTaScriptTreeNode* settings = CTaProjectManager::GetInstance()->GetEditorProjectSettings();
+    if (!g_EditorSettings.Load(settings))
+        QTaMainWindow::GetInstance()->UpdateActivedAction();
+    FreeNode(settings);
+    return true;
+}
+
+void QTaEditorProjectManager::SaveRecentProjectFile(const QString& projectFile)
+{
+    struct SEntry
+    {
+        QString name;
+        QDateTime date;
+    };
+    QList<SEntry> list{{projectFile, QDateTime::currentDateTime()}};
+    QSettings settings("TalvoResearch", "TalvoEditor");
+    const int count = settings.beginReadArray("recent_project");
+    for (int i = 0; i < count && list.size() < 5; ++i)
+    {
+        settings.setArrayIndex(i);
+        const QString name = settings.value("name").toString();
+        if (name != projectFile)
+            list.append({name, settings.value("date").toDateTime()});
+    }
+    settings.endArray();
+    settings.beginWriteArray("recent_project");
+    for (int i = 0; i < list.size(); ++i)
+    {
+        settings.setArrayIndex(i);
+        settings.setValue("name", list[i].name);
+        settings.setValue("date", list[i].date);
+    }
+    settings.endArray();
+}

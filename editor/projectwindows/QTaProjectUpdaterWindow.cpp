@@ -1,0 +1,51 @@
+#include "projectwindows/QTaProjectUpdaterWindow.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QTaProjectUpdaterWindow::QTaProjectUpdaterWindow()
+{
+    setObjectName("ProjectUpdaterWindow");
+    setWindowTitle("Project Updater");
+    QVBoxLayout* layout = new QVBoxLayout(this);
+    m_pConsole = new QPlainTextEdit(this);
+    m_pConsole->setReadOnly(true);
+    layout->addWidget(m_pConsole);
+    m_pOk = new QPushButton("Ok", this);
+    m_pOk->setObjectName("pushButtonOk");
+    m_pOk->setEnabled(false);
+    layout->addWidget(m_pOk);
+    connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_process, &QProcess::readyRead, this,
+            [this] { m_pConsole->appendPlainText(QString::fromUtf8(m_process.readAll()).trimmed()); });
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this] { m_pOk->setEnabled(true); });
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        m_pConsole->appendPlainText(QString("Project Updater Process error : %1").arg(int(error)));
+        m_pOk->setEnabled(true);
+    });
+}
+
+QTaProjectUpdaterWindow::~QTaProjectUpdaterWindow()
+{
+    if (m_process.state() != QProcess::NotRunning)
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+}
+
+void QTaProjectUpdaterWindow::SetProcess(const QString& program, const QStringList& arguments)
+{
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+}
+
+void QTaProjectUpdaterWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_process.state() == QProcess::NotRunning && !m_process.program().isEmpty())
+        m_process.start();
+}

@@ -1,0 +1,3 @@
+#include "viewport/QTaCameraList.h"
+
+QTaCameraList* g_pCameraList = nullptr;

@@ -1,0 +1,218 @@
+// The editor in real windows on a virtual X server: the program itself
+// started without arguments and with a missing project file, and a native
+// child widget that the GPU layer's X11 back-end draws into. Screens are read
+// back with ImageMagick's import and compared with the colours the widgets
+// are given. Without a display or a GL context these tests fail.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/gpu/TaGpuDevice.h"
+#include "platform/gpu/TaGpuGL.h"
+#include "shell/TaEditorStart.h"
+
+namespace
+{
+
+// Runs a command and returns its standard output; exit code in `status`.
+QString RunCommand(const QString& program, const QStringList& arguments, int* status = nullptr, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(timeoutMs);
+    if (status)
+        *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window as the X server shows it, read with import.
+QImage GrabWindow(const QString& windowId, const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath("window.png");
+    int status = 0;
+    RunCommand("import", {"-window", windowId, file}, &status);
+    EXPECT_EQ(0, status) << "import failed";
+    return QImage(file);
+}
+
+// A window's width and height from xwininfo.
+QSize WindowSize(const QString& windowId)
+{
+    const QString info = RunCommand("xwininfo", {"-id", windowId});
+    const QRegularExpressionMatch width = QRegularExpression("Width: (\\d+)").match(info);
+    const QRegularExpressionMatch height = QRegularExpression("Height: (\\d+)").match(info);
+    if (!width.hasMatch() || !height.hasMatch())
+        return {};
+    return {width.captured(1).toInt(), height.captured(1).toInt()};
+}
+
+QString EditorProgram()
+{
+    return QStringLiteral(TA_EDITOR_BIN_DIR "/TaGameEditor");
+}
+
+// The editor's environment: its own empty settings store, and the
+// sanitizer suppressions of the desktop libraries.
+QProcessEnvironment EditorEnvironment(const QTemporaryDir& config)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "suppressions=" TA_EDITOR_ASAN_SUPP);
+    return environment;
+}
+
+TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
+    QTemporaryDir config;
+    QProcess editor;
+    editor.setProcessEnvironment(EditorEnvironment(config));
+    editor.start(EditorProgram(), QStringList());
+    ASSERT_TRUE(editor.waitForStarted(30000));
+
+    // Windows of the editor with that exact title, once the launcher is up.
+    int status = 0;
+    const QString found =
+        RunCommand("timeout", {"60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Talvo Editor - Launcher$"},
+            &status, 70000);
+    ASSERT_EQ(0, status) << "the launcher did not appear";
+    const QStringList windows = found.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(1, windows.size());
+    const QString id = windows.first();
+    EXPECT_EQ(QSize(570, 518), WindowSize(id));
+    EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Talvo Editor$"}).trimmed());
+
+    QTemporaryDir shots;
+    QImage shot;
+    // The first frames may still be on their way.
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        shot = GrabWindow(id, shots);
+        if (!shot.isNull() && shot.pixelColor(285, 125 + 250) == QColor(0xe5, 0xe5, 0xe5))
+            break;
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_EQ(QSize(570, 518), shot.size());
+    // Table of (x, y) and colour: the tile row below the tiles, the empty
+    // recent-project row.
+    const struct
+    {
+        int x, y;
+        QRgb colour;
+    } cases[] = {
+        {285, 125 + 250, 0xe5e5e5}, {5, 125 + 250, 0xe5e5e5}, {565, 125 + 250, 0xe5e5e5},
+        {285, 518 - 60, 0x444444},  {5, 518 - 5, 0x444444},    {565, 518 - 5, 0x444444},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.colour, shot.pixel(c.x, c.y) & 0xFFFFFF) << c.x << ", " << c.y;
+
+    editor.kill();
+    editor.waitForFinished(30000);
+}
+
+TEST(EditorProgram, MissingProjectFilePrintsUsageAndExits254)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
+    QTemporaryDir config;
+    QProcess editor;
+    editor.setProcessEnvironment(EditorEnvironment(config));
+    editor.start(EditorProgram(), {config.filePath("missing/none.project")});
+    ASSERT_TRUE(editor.waitForFinished(60000));
+    EXPECT_EQ(QProcess::NormalExit, editor.exitStatus());
+    EXPECT_EQ(254, editor.exitCode());
+    EXPECT_EQ(QByteArray("TaGameEditor <project file>\n"), editor.readAllStandardOutput());
+    EXPECT_EQ("", RunCommand("xdotool", {"search", "--name", "^Talvo Editor"}).trimmed());
+}
+
+// A native child widget's window id handed to the GPU layer's X11 back-end:
+// the cleared and presented frame covers the widget's rectangle.
+TEST(EditorNativeView, GpuDeviceDrawsIntoTheWidgetsWindow)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
+    QWidget top;
+    top.setWindowTitle("native view");
+    top.resize(240, 160);
+    top.setStyleSheet("background-color: #ffffff;");
+    QWidget view(&top);
+    view.setAttribute(Qt::WA_NativeWindow);
+    view.setAttribute(Qt::WA_PaintOnScreen);
+    view.setAttribute(Qt::WA_NoSystemBackground);
+    view.setGeometry(20, 30, 160, 100);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    QApplication::processEvents();
+
+    // The GL driver keeps blocks of its own for the life of the process,
+    // which the leak check cannot name (the GPU layer's own tests check the
+    // device's memory).
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverBlocks;
+#endif
+    // The device talks to the server over a connection of its own.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    CTaGpuGLSystem system;
+    STaGpuPresentParameters parameters;
+    parameters.DeviceWindow.Kind = TA_GPU_WINDOW_X11;
+    parameters.DeviceWindow.Handle = display;
+    parameters.DeviceWindow.Native = uint64_t(view.winId());
+    ITaGpuDevice* device = nullptr;
+    ASSERT_EQ(TA_GPU_OK, system.CreateDevice(0, parameters.DeviceWindow, 0, &parameters, &device))
+        << "no GL context on the widget's window:\n"
+        << RunCommand("xwininfo", {"-id", QString::number(view.winId())}).toStdString();
+    EXPECT_EQ(160u, parameters.BackBufferWidth);
+    EXPECT_EQ(100u, parameters.BackBufferHeight);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, 0xFF204080, 1.0f, 0);
+        EXPECT_EQ(TA_GPU_OK, device->Present());
+        QTest::qWait(50);
+    }
+
+    QTemporaryDir shots;
+    const QImage shot = GrabWindow(QString::number(view.winId()), shots);
+    device->Release();
+    XCloseDisplay(display);
+    ASSERT_EQ(QSize(160, 100), shot.size());
+    int wrong = 0;
+    for (int y = 0; y < shot.height(); y += 7)
+    {
+        for (int x = 0; x < shot.width(); x += 7)
+            wrong += (shot.pixel(x, y) & 0xFFFFFF) != 0x204080;
+    }
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0x204080u, shot.pixel(159, 99) & 0xFFFFFF);
+}
+
+}  // namespace
+
+// Read before the environment's options, which keep it unless they name
+// suppressions of their own.
+extern "C" const char* __asan_default_options()
+{
+    return "suppressions=" TA_EDITOR_ASAN_SUPP;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TaEditorPrepareEnvironment();
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
