@@ -11,6 +11,7 @@
 #include "objects/TaMesh.h"
 #include "objects/TaMeshManager.h"
 #include "particles/TaParticleSystemInstance.h"
+#include "particles/TaParticleSystemInstanceManager.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaMaterial.h"
 #include "render/TaShader.h"
@@ -82,8 +83,23 @@ void CTaSpecialEffectShield::Initialize(CTaEntity3* owner, float radius, bool pl
     m_pOnSound = sounds->FindSoundResource(CTaIdentifier("wizard_shield_on"));
     m_pOffSound = sounds->FindSoundResource(CTaIdentifier("wizard_shield_off"));
 
+    // Systems the content lacks give no instance: nothing to start or move.
+    m_pOpeningParticles = nullptr;
+    m_pClosingParticles = nullptr;
+    if (withTransitions)
+    {
+        CTaParticleSystemInstanceManager* instances = CTaParticleSystemInstanceManager::GetInstance();
+        CTaLayer* layer = owner ? owner->GetLayer() : nullptr;
+        const CTaVector3 zero(0.0f, 0.0f, 0.0f);
+        const CTaEulerAngles unturned(0.0f, 0.0f, 0.0f);
+        const CTaVector3 unit(1.0f, 1.0f, 1.0f);
+        m_pOpeningParticles = instances->CreateParticleSystemInstanceAutoName(
+            id->global, layer, CTaIdentifier("particle_system_open_shield"), zero, unturned, unit);
+        m_pClosingParticles = instances->CreateParticleSystemInstanceAutoName(
+            id->global, layer, CTaIdentifier("particle_system_close_shield"), zero, unturned, unit);
+    }
+
     m_fRadius = radius;
-    (void)owner;
 }
 
 float CTaSpecialEffectShield::GetStateTime() const
@@ -98,8 +114,8 @@ void CTaSpecialEffectShield::SetActive(bool on)
     if (m_bWithTransitions)
     {
         m_eState = on ? e_state_opening : e_state_closing;
-        CTaParticleSystemInstance* particles = on ? m_pOpeningParticles : m_pClosingParticles;
-        (void)particles;
+        if (CTaParticleSystemInstance* particles = on ? m_pOpeningParticles : m_pClosingParticles)
+            particles->Start();
         CTaSoundResource* sound = on ? m_pOnSound : m_pOffSound;
         if (sound)
             CTaSoundManager::GetInstance()->PlaySFX(sound, false, nullptr);

@@ -12,6 +12,10 @@
 #include "objects/TaLight.h"
 #include "objects/TaMesh.h"
 #include "objects/TaMeshManager.h"
+#include "particles/TaParticleSystem.h"
+#include "particles/TaParticleSystemBucketPreset.h"
+#include "particles/TaParticleSystemInstance.h"
+#include "particles/TaParticleSystemInstanceManager.h"
 #include "particles/TaSpecialEffectShield.h"
 #include "particles/TaSpecialEffectsTestSupport.h"
 #include "render/TaMaterial.h"
@@ -66,6 +70,11 @@ protected:
         CTaLayerManager::GetInstance()->Initialize();
         CTaEntity3Manager::GetInstance()->Initialize();
         CTaMeshManager::GetInstance()->Initialize("", "");
+        CTaParticleSystemManager::DeleteInstance();
+        CTaParticleSystemBucketPresetManager::DeleteInstance();
+        CTaParticleSystemInstanceManager::DeleteInstance();
+        CTaParticleSystemManager::GetInstance()->Initialize(TTaString<char>(""), "");
+        CTaParticleSystemInstanceManager::GetInstance()->Initialize();
         m_clock.Attach();
         for (const char* name : {"wizard_shield_on", "wizard_shield_off"})
         {
@@ -78,6 +87,10 @@ protected:
     void TearDown() override
     {
         m_shield.reset();
+        CTaParticleSystemInstanceManager::GetInstance()->Release();
+        CTaParticleSystemInstanceManager::DeleteInstance();
+        CTaParticleSystemManager::DeleteInstance();
+        CTaParticleSystemBucketPresetManager::DeleteInstance();
         Sounds()->Release();
         CTaSoundManager::DeleteInstance();
         ta_test_support::CManualClock::Detach();
@@ -113,13 +126,29 @@ protected:
         mesh->SetStatus(CTaResource::e_status_loaded);
         ASSERT_TRUE(CTaMeshManager::GetInstance()->AddObject(mesh, TTaString<char>(name)));
     }
+    // The two particle systems of the shield, one continuous bucket each.
+    static void AddParticleSystems()
+    {
+        auto* preset = new CTaParticleSystemBucketPreset(CTaIdentifier("shield_sparks"), CTaResource::e_status_loaded);
+        preset->m_iDurationMode = 2;
+        preset->m_iEmissionRate = 10;
+        preset->m_iLifeTime = 1000;
+        CTaParticleSystemBucketPresetManager::GetInstance()->AddParticleSystemBucketPreset(preset);
+        for (const char* name : {"particle_system_open_shield", "particle_system_close_shield"})
+        {
+            CTaParticleSystem* system =
+                CTaParticleSystemManager::GetInstance()->CreateParticleSystem(CTaIdentifier(name));
+            system->AddBucketDef(CTaIdentifier("shield_sparks"), 0, 0, 0, 0, CTaVector3(0.0f, 0.0f, 0.0f),
+                                 CTaEulerAngles(0.0f, 0.0f, 0.0f), CTaVector3(1.0f, 1.0f, 1.0f));
+        }
+    }
     // A shield initialised at engine time 0 with the pulse clock at 0.
-    CTaSpecialEffectShield& Shield(bool withTransitions, bool plasma = false)
+    CTaSpecialEffectShield& Shield(bool withTransitions, bool plasma = false, CTaEntity3* owner = nullptr)
     {
         m_shield = std::make_unique<CTaSpecialEffectShield>();
         m_pulse.Set(0);
         m_shield->GetPulseClock().SetClock(&m_pulse);
-        m_shield->Initialize(nullptr, 1.0f, plasma, withTransitions);
+        m_shield->Initialize(owner, 1.0f, plasma, withTransitions);
         return *m_shield;
     }
     // Sets the engine clock (ms) and renders the shield at `centre`; the
@@ -221,9 +250,44 @@ TEST_F(ShieldTest, OpensPulsesAndClosesOverItsTransitions)
     EXPECT_EQ(RenderAt(1600), 0);
 }
 
+TEST_F(ShieldTest, ParticlesStartWithTheirTransitionAndFollowTheCentre)
+{
+    AddSphereMesh();
+    AddParticleSystems();
+    CTaLayer* gui = CTaLayerManager::GetInstance()->FindLayer(CTaIdentifier("layer_gui"));
+    ASSERT_NE(gui, nullptr);
+    CTaEntity3* owner = CTaEntity3Manager::GetInstance()->CreateEntity3(
+        TAID::GetSingleton()->global, CTaIdentifier("hero"), gui, true, CTaVector3(0.0f, 0.0f, 0.0f),
+        CTaEulerAngles(0.0f, 0.0f, 0.0f), CTaVector3(1.0f, 1.0f, 1.0f), static_cast<CTaMesh*>(nullptr));
+    CTaSpecialEffectShield& shield = Shield(true, false, owner);
+    CTaParticleSystemInstance* opening = shield.GetOpeningParticles();
+    CTaParticleSystemInstance* closing = shield.GetClosingParticles();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(opening->GetParticleSystemIdentifier(), CTaIdentifier("particle_system_open_shield"));
+    EXPECT_EQ(closing->GetParticleSystemIdentifier(), CTaIdentifier("particle_system_close_shield"));
+    EXPECT_EQ(opening->GetLayer(), gui) << "on the owner's layer";
+    EXPECT_EQ(opening->GetPoolIdentifier(), TAID::GetSingleton()->global);
+    EXPECT_NE(opening->GetIdentifier(), closing->GetIdentifier());
+    EXPECT_FALSE(opening->IsStarted());
+
+    shield.SetActive(true);
+    EXPECT_TRUE(opening->IsStarted());
+    EXPECT_FALSE(closing->IsStarted());
+    RenderAt(100, CTaVector3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(opening->GetRelativePosition(), CTaVector3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(closing->GetRelativePosition(), CTaVector3(4.0f, 5.0f, 6.0f));
+    RenderAt(600);
+    shield.SetActive(false);
+    EXPECT_TRUE(closing->IsStarted());
+    RenderAt(700, CTaVector3(-1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(closing->GetRelativePosition(), CTaVector3(-1.0f, 0.0f, 2.0f));
+}
+
 TEST_F(ShieldTest, WithoutTransitionsTheSphereIsDrawnExactlyWhileActive)
 {
     AddSphereMesh();
+    AddParticleSystems();
     CTaSpecialEffectShield& shield = Shield(false);
     EXPECT_EQ(shield.GetRimColorParameterIndex(), -1);
     EXPECT_EQ(shield.GetOpeningParticles(), nullptr);
