@@ -12,6 +12,7 @@
 #include "app/TaApplication.h"
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
+#include "particles/TaSpecialEffectManager.h"
 #include "render/TaFullScreenEffect.h"
 #include "render/TaRenderGraphTestSupport.h"
 #include "scene/TaLayer.h"
@@ -64,6 +65,9 @@ protected:
         CTaCameraManager* cameras = CTaCameraManager::GetInstance();
         cameras->SetGame2dCamera(nullptr);
         cameras->SetGamePerspectiveCamera(nullptr);
+        // The camera shake writes to its camera every frame: it must not keep
+        // one of the cameras deleted here.
+        CTaSpecialEffectManager::GetInstance()->GetCameraShake().Initialize(nullptr);
         m_cameras.clear();
         GraphFixture::TearDown();
     }
