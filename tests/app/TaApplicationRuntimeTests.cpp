@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/TaApplicationRuntime.h"
+#include "app/TaLoadingScreen.h"
 #include "app/TaPluginManager.h"
 #include "app/TaUser.h"
 #include "app/api/TaApplication.h"
@@ -370,6 +371,16 @@ TEST_F(ApplicationRuntime, TheStartUpMakesTheDefaultCamerasOnEveryCall)
         }
     }
     EXPECT_EQ(lines.size(), at);
+
+    // The loading screen's description: no texture of it is there.
+    const CTaLoadingScreenDescription& loading = CTaLoadingScreen::GetInstance()->GetDescription();
+    EXPECT_EQ(nullptr, loading.m_pLogo);
+    EXPECT_EQ(15, loading.m_iFrameCount);
+    EXPECT_EQ(1, loading.m_iRendersPerFrame);
+    EXPECT_EQ(0.5f, loading.m_fFadeInTime);
+    EXPECT_EQ(0.25f, loading.m_fFadeOutTime);
+    EXPECT_EQ(8.0f, loading.m_fTipTime);
+    EXPECT_EQ(240, CTaLoadingScreen::GetInstance()->GetTipTimeInRenders());
 
     // Another call makes three new cameras.
     application.OnPostInitialize();

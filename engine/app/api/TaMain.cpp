@@ -5,10 +5,7 @@
 
 int TaMain(void* instance, const TaDisplayProperties& properties)
 {
-    CTaDisplayOptions options(properties.m_bDeviceOption, properties.m_bScene3D, properties.m_bReserved,
-                              properties.m_bSpecular, properties.m_bLightPrePass, properties.m_bShadows);
-    options.m_iWidth = properties.m_iWidth;
-    options.m_iHeight = properties.m_iHeight;
+    const CTaDisplayOptions options(properties);
     // The game's compiled content sits under "Linux\OpenGL3\" beside
     // "Generic\"; the level loader swaps the one for the other.
     CTaApplication* application =

@@ -6,22 +6,16 @@
 // application is not destroyed; g_pApplication keeps pointing at it.
 #pragma once
 
-#include <cstdint>
+#include "render/TaDisplayOptions.h"
 
-// The game's display request: the same members, in the same order, as the
-// display options (six flags, then the size; 0 takes the window's default).
-struct TaDisplayProperties
+// The game's display request: the display options' members, in their order
+// (six flags, then the size; 0 takes the window's default), which TaMain
+// copies into the application's options.
+struct TaDisplayProperties : public CTaDisplayOptions
 {
-    bool m_bDeviceOption = true;
-    bool m_bScene3D = true;
-    bool m_bReserved = true;
-    bool m_bSpecular = true;
-    bool m_bLightPrePass = true;
-    bool m_bShadows = true;
-    int32_t m_iWidth = 0;
-    int32_t m_iHeight = 0;
+    using CTaDisplayOptions::CTaDisplayOptions;
 };
-static_assert(sizeof(TaDisplayProperties) == 16, "six flags, padding, width and height");
+static_assert(sizeof(TaDisplayProperties) == sizeof(CTaDisplayOptions), "the display options' members only");
 
 // instance points to the game module's handle, which the application keeps.
 // 0 when the game has ended.

@@ -120,6 +120,10 @@ std::string Absolute(const std::string& path)
 
 } // namespace
 
+// The game module stays loaded until the process ends: the engine's
+// singletons keep its hooks and may keep its plugins.
+CTaDynamicLibrary* g_pTaRuntimeModule = nullptr;
+
 bool TaRuntimeParseArguments(int argc, const char* const* argv, STaRuntimeOptions& options, std::string& error)
 {
     options = STaRuntimeOptions();
@@ -200,7 +204,8 @@ int TaRuntimeRun(const STaRuntimeOptions& options)
     const std::string module = Absolute(options.Module);
     const std::string screenshot = options.Screenshot.empty() ? std::string() : Absolute(options.Screenshot);
 
-    CTaDynamicLibrary library(module.c_str());
+    g_pTaRuntimeModule = new CTaDynamicLibrary(module.c_str());
+    CTaDynamicLibrary& library = *g_pTaRuntimeModule;
     if (!library.Initialize())
     {
         std::fprintf(stderr, "TaRuntime: cannot load %s: %s\n", options.Module.c_str(),

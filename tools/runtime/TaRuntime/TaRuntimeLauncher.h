@@ -5,6 +5,11 @@
 
 #include <string>
 
+class CTaDynamicLibrary;
+
+// The game module of the run (loaded by TaRuntimeRun, never unloaded).
+extern CTaDynamicLibrary* g_pTaRuntimeModule;
+
 struct STaRuntimeOptions
 {
     std::string Module;     // the game module's path
