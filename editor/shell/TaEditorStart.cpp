@@ -128,7 +128,8 @@ void BuildEditorWindows()
     const CTaDisplayOptions options(true, true, true, true, true, true);
     QTaMainWindow* window = QTaMainWindow::GetInstance();
     g_pRenderView = new QTaRenderView("Render View", window, generic, compiled, options);
-    g_pEditorApplication = g_pRenderView;
+    // The engine's application is the render view's application part.
+    g_pApplication = g_pRenderView;
     g_pRenderView->Start();
     g_pRenderView->setObjectName("Render View");
 

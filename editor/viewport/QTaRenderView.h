@@ -30,5 +30,3 @@ public:
 
 // The editor's one render view; null before the editor windows are built.
 extern QTaRenderView* g_pRenderView;
-// The running engine application: the render view's application part.
-extern CTaApplication* g_pEditorApplication;

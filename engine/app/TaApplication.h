@@ -50,7 +50,8 @@ public:
                    const TTaString<char>& resourcePath, const CTaDisplayOptions& options);
     CTaApplication(const CTaApplication&) = delete;
     CTaApplication& operator=(const CTaApplication&) = delete;
-    virtual ~CTaApplication() = default;
+    // g_pApplication forgets the application when it points at it.
+    virtual ~CTaApplication();
 
     // The user listener's and the save listener's notices: nothing here.
     void OnLogin(CTaUser&) override {}
@@ -164,6 +165,13 @@ public:
     CTaRendererDebug& GetRendererDebug() { return m_rendererDebug; }
 
 protected:
+    // Whether this frame updates the input driver (its pads and keys): the
+    // editor's application only while the plugins play, a game every frame.
+    virtual bool UpdatesInputDriver() const;
+    void SetActive(bool active) { m_bActive = active; }
+    // A line of the orders that opens a section: 80 dashes before it.
+    static void LogSection(const char* text);
+
     // The default graph: with the global settings' 3D option a 3D node of
     // the light pre-pass, shadow and 3D renderers, then renderer nodes of the
     // 2D, GUI and debug renderers, each connected to the final node; the
@@ -218,3 +226,7 @@ private:
     char m_szRootDir[260] = {};
     char m_szCacheDir[260] = {};
 };
+
+// The application the game API reaches: the one TaMain made, or the one the
+// editor's render view embeds; null before either exists.
+extern CTaApplication* g_pApplication;
