@@ -38,22 +38,26 @@ void SetValidators(const QWidget* form)
         QTaEditorGuiManager::GetInstance()->SetLineEditRegExp(lineEdit);
 }
 
+// The form built into the widget once, with its validators.
+template <class TForm>
+void BuildForm(QWidget* widget, std::unique_ptr<TForm>& form)
+{
+    if (form)
+        return;
+    form = std::make_unique<TForm>();
+    form->setupUi(widget);
+    SetValidators(widget);
+}
+
 }  // namespace
 
 QTaGridOptionWidget::QTaGridOptionWidget(QWidget* parent) : QWidget(parent) {}
 
-QTaGridOptionWidget::~QTaGridOptionWidget()
-{
-    delete m_pForm;
-}
+QTaGridOptionWidget::~QTaGridOptionWidget() = default;
 
 void QTaGridOptionWidget::Initialize()
 {
-    if (m_pForm)
-        return;
-    m_pForm = new Ui_GridOptionWidget;
-    m_pForm->setupUi(this);
-    SetValidators(this);
+    BuildForm(this, m_pForm);
 }
 
 void QTaGridOptionWidget::UpdateWidget()
@@ -109,18 +113,11 @@ void QTaGridOptionWidget::on_lineEditYAxis_textEdited(const QString& text)
 
 QTaSnapOptionWidget::QTaSnapOptionWidget(QWidget* parent) : QWidget(parent) {}
 
-QTaSnapOptionWidget::~QTaSnapOptionWidget()
-{
-    delete m_pForm;
-}
+QTaSnapOptionWidget::~QTaSnapOptionWidget() = default;
 
 void QTaSnapOptionWidget::Initialize()
 {
-    if (m_pForm)
-        return;
-    m_pForm = new Ui_SnapOptionWidget;
-    m_pForm->setupUi(this);
-    SetValidators(this);
+    BuildForm(this, m_pForm);
 }
 
 void QTaSnapOptionWidget::UpdateWidget()
@@ -149,18 +146,11 @@ void QTaSnapOptionWidget::on_lineEditSnapZ_textEdited(const QString& text)
 
 QTaSnapRulerSettingsWidget::QTaSnapRulerSettingsWidget(QWidget* parent) : QWidget(parent) {}
 
-QTaSnapRulerSettingsWidget::~QTaSnapRulerSettingsWidget()
-{
-    delete m_pForm;
-}
+QTaSnapRulerSettingsWidget::~QTaSnapRulerSettingsWidget() = default;
 
 void QTaSnapRulerSettingsWidget::Initialize()
 {
-    if (m_pForm)
-        return;
-    m_pForm = new Ui_SnapRulerSettingsWidget;
-    m_pForm->setupUi(this);
-    SetValidators(this);
+    BuildForm(this, m_pForm);
 }
 
 void QTaSnapRulerSettingsWidget::UpdateWidget()

@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class Ui_GridOptionWidget;
 class Ui_SnapOptionWidget;
 class Ui_SnapRulerSettingsWidget;
@@ -34,7 +36,7 @@ public Q_SLOTS:
     void on_lineEditYAxis_textEdited(const QString& text);
 
 private:
-    Ui_GridOptionWidget* m_pForm = nullptr;
+    std::unique_ptr<Ui_GridOptionWidget> m_pForm;
 };
 
 class QTaSnapOptionWidget : public QWidget
@@ -53,7 +55,7 @@ public Q_SLOTS:
     void on_lineEditSnapZ_textEdited(const QString& text);
 
 private:
-    Ui_SnapOptionWidget* m_pForm = nullptr;
+    std::unique_ptr<Ui_SnapOptionWidget> m_pForm;
 };
 
 class QTaSnapRulerSettingsWidget : public QWidget
@@ -70,5 +72,5 @@ public Q_SLOTS:
     void on_lineEditStepRuler_textEdited(const QString& text);
 
 private:
-    Ui_SnapRulerSettingsWidget* m_pForm = nullptr;
+    std::unique_ptr<Ui_SnapRulerSettingsWidget> m_pForm;
 };

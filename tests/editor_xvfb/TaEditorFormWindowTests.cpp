@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 #include "TaEditorXvfbSupport.h"
@@ -110,42 +111,41 @@ protected:
     QTemporaryDir m_shots;
 };
 
-TEST_F(EditorFormWindow, UndoButtonShowsItsUpImageThenItsDisabledImage)
+// Each row: a button, the image it shows at first, a change of its action,
+// and the image it shows then.
+TEST_F(EditorFormWindow, ButtonsShowTheImageOfTheirActionsState)
 {
-    const QRect undo = ButtonArea("toolBarUndoRedo", "actionUndo");
-    ASSERT_FALSE(undo.isEmpty());
-    const QSize size = IconSize("toolBarUndoRedo");
-    const QImage up = IconImage(":/gui/toolbar_main/icon_undo_up.png", size);
-    const QImage disabled = IconImage(":/gui/toolbar_main/icon_undo_disabled.png", size);
+    const struct
+    {
+        const char* toolBar;
+        const char* action;
+        const char* before;
+        std::function<void(QAction*)> change;
+        const char* after;
+    } cases[] = {
+        {"toolBarUndoRedo", "actionUndo", ":/gui/toolbar_main/icon_undo_up.png",
+         [](QAction* action) { action->setEnabled(false); }, ":/gui/toolbar_main/icon_undo_disabled.png"},
+        {"toolBarDisplay", "actionGrid", ":/gui/toolbar_display/icon_grid_down.png",
+         [](QAction* action) { action->setChecked(false); }, ":/gui/toolbar_display/icon_grid_up.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        const QRect button = ButtonArea(c.toolBar, c.action);
+        ASSERT_FALSE(button.isEmpty());
+        const QImage before = IconImage(c.before, IconSize(c.toolBar));
+        const QImage after = IconImage(c.after, IconSize(c.toolBar));
 
-    QImage shot = Shot();
-    ASSERT_EQ(m_window->size(), shot.size());
-    EXPECT_TRUE(HoldsImage(shot, undo, up));
-    EXPECT_FALSE(HoldsImage(shot, undo, disabled));
+        QImage shot = Shot();
+        ASSERT_EQ(m_window->size(), shot.size());
+        EXPECT_TRUE(HoldsImage(shot, button, before));
+        EXPECT_FALSE(HoldsImage(shot, button, after));
 
-    m_window->findChild<QAction*>("actionUndo")->setEnabled(false);
-    shot = Shot();
-    EXPECT_TRUE(HoldsImage(shot, undo, disabled));
-    EXPECT_FALSE(HoldsImage(shot, undo, up));
-}
-
-TEST_F(EditorFormWindow, CheckedGridButtonShowsItsDownImage)
-{
-    const QRect grid = ButtonArea("toolBarDisplay", "actionGrid");
-    ASSERT_FALSE(grid.isEmpty());
-    const QSize size = IconSize("toolBarDisplay");
-    const QImage down = IconImage(":/gui/toolbar_display/icon_grid_down.png", size);
-    const QImage up = IconImage(":/gui/toolbar_display/icon_grid_up.png", size);
-
-    ASSERT_TRUE(m_window->findChild<QAction*>("actionGrid")->isChecked());
-    QImage shot = Shot();
-    EXPECT_TRUE(HoldsImage(shot, grid, down));
-    EXPECT_FALSE(HoldsImage(shot, grid, up));
-
-    m_window->findChild<QAction*>("actionGrid")->setChecked(false);
-    shot = Shot();
-    EXPECT_TRUE(HoldsImage(shot, grid, up));
-    EXPECT_FALSE(HoldsImage(shot, grid, down));
+        c.change(m_window->findChild<QAction*>(c.action));
+        shot = Shot();
+        EXPECT_TRUE(HoldsImage(shot, button, after));
+        EXPECT_FALSE(HoldsImage(shot, button, before));
+    }
 }
 
 }  // namespace
