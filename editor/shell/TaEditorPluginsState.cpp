@@ -7,7 +7,8 @@ STaEditorPluginsState TaEditorGetPluginsState()
     const CTaPluginManager* manager = CTaPluginManager::GetInstance();
     STaEditorPluginsState state;
     state.bPlaying = manager->IsPlaying();
-    state.bStopped = !state.bPlaying;
+    state.bPaused = manager->IsPaused();
+    state.bStopped = manager->IsStopped();
     return state;
 }
 

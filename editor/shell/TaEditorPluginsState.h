@@ -11,8 +11,7 @@ struct STaEditorPluginsState
     bool bStopped = false;
 };
 
-// The plug-in manager's state now. The manager tells playing from not
-// playing; not playing reads as stopped, so paused is never reported.
+// The plug-in manager's state now.
 STaEditorPluginsState TaEditorGetPluginsState();
 // "Plugins are playing" when playing, else "Plugins have been paused" when
 // paused, else "Plugins have been stopped" when stopped, else "".

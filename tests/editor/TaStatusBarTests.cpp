@@ -158,7 +158,7 @@ TEST_F(StatusBar, PluginLabelAfterEachRefresh)
         EXPECT_EQ(w.text, TaEditorPluginsStateText(state)) << w.playing << w.paused << w.stopped;
     }
 
-    // The engine's plug-in manager: stopped, playing, stopped again.
+    // The engine's plug-in manager: stopped, playing, paused, stopped again.
     CTaPluginManager* manager = CTaPluginManager::GetInstance();
     ASSERT_FALSE(manager->IsPlaying());
     Bar()->Update();
@@ -166,6 +166,9 @@ TEST_F(StatusBar, PluginLabelAfterEachRefresh)
     manager->SetPlayPlugins(CTaIdentifier("level"));
     Bar()->Update();
     EXPECT_EQ("Plugins are playing", Plugins());
+    manager->SetPausePlugins(CTaIdentifier("level"));
+    Bar()->Update();
+    EXPECT_EQ("Plugins have been paused", Plugins());
     manager->SetStopPlugins(CTaIdentifier("level"));
     Bar()->Update();
     EXPECT_EQ("Plugins have been stopped", Plugins());
