@@ -116,12 +116,18 @@ TEST_F(Runtime, ThreeHeadlessFramesLogTheHooksInTheOrdersAndWriteThePicture)
         EXPECT_EQ(section, log[size_t(at)]);
         at += 2;
     }
-    // The global resource pool made, then the hook, before any frame.
+    // The global resource pool made, then the hook, before any frame. The
+    // default 3D camera starts the special effects, whose fade and radial
+    // blur look for effects this folder does not hold.
     const long postInitialize = Find(log, "game OnPostInitialize");
     EXPECT_GT(postInitialize, at - 2);
     EXPECT_LT(postInitialize, Find(log, "game OnPreUpdate"));
     for (long i = at - 1; i < postInitialize; ++i)
-        EXPECT_NE(std::string::npos, log[size_t(i)].find("pool 'global'")) << log[size_t(i)];
+    {
+        const std::string& line = log[size_t(i)];
+        EXPECT_TRUE(line.find("pool 'global'") != std::string::npos || line.rfind("Missing shader: ", 0) == 0)
+            << line;
+    }
 
     // Three frames: pre- and post-update alternating.
     std::vector<std::string> updates;
