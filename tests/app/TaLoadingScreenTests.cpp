@@ -5,40 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/TaLoadingScreen.h"
-#include "render/TaDisplayDriverTestSupport.h"
+#include "app/TaAppDrawTestSupport.h"
 #include "render/TaRenderTexture.h"
-#include "render/TaShader.h"
 #include "render/TaTexture.h"
-#include "support/TaTestSupport.h"
 
 namespace ta_loading_screen_tests
 {
 
-class LoadingScreen : public ta_render_test::DisplayDriverFixture
+class LoadingScreen : public ta_app_draw_test::AppDrawFixture
 {
 protected:
     void StartScreen(ETaRenderBackEnd backEnd, unsigned width, unsigned height)
     {
-        ASSERT_TRUE(Start(backEnd, width, height));
-        m_folder = ta_test_support::UniqueTestFolder("loading_screen_");
-        ta_test_support::WriteFileText(
-            m_folder / "singletexture.fxb",
-            ta_test_support::ReadFileText(std::filesystem::path(TA_TEST_DATA_DIR) /
-                                          "../../examples/SampleGame/Generic/Resources/Shaders/singletexture.glfx"));
-        CTaShaderManager::GetInstance()->Initialize(m_folder.string().c_str(), "", false);
+        ASSERT_TRUE(StartWithEffects(backEnd, width, height, {"singletexture"}));
     }
     void TearDown() override
     {
         CTaLoadingScreen::DeleteInstance();
         CTaTextureManager::DeleteInstance();
-        DisplayDriverFixture::TearDown();
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder);
+        AppDrawFixture::TearDown();
     }
 
     // A texture of w × h pixels (0xAARRGGBB, row by row).
@@ -82,8 +71,6 @@ protected:
             values.push_back(line.substr(prefix.size()));
         return values;
     }
-
-    std::filesystem::path m_folder;
 };
 
 // Fade in: 15 scenes at 0, 1/15 ... 14/15 (the step 0.033333335 / 0.5);

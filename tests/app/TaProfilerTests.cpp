@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/TaProfiler.h"
 #include "core/TaChecksum.h"
 #include "core/TaTimer.h"
-#include "render/TaDisplayDriverTestSupport.h"
+#include "app/TaAppDrawTestSupport.h"
 #include "render/TaRenderTexture.h"
-#include "render/TaShader.h"
-#include "support/TaTestSupport.h"
 
 namespace ta_profiler_tests
 {
@@ -338,31 +335,22 @@ TEST_F(Profiler, DrawLaysOutBarsByDepthAndTickMarks)
 }
 
 // The profiler drawn into the display driver's main target.
-class ProfilerDraw : public ta_render_test::DisplayDriverFixture
+class ProfilerDraw : public ta_app_draw_test::AppDrawFixture
 {
 protected:
     void StartDraw(ETaRenderBackEnd backEnd, unsigned width, unsigned height)
     {
-        ASSERT_TRUE(Start(backEnd, width, height));
-        m_folder = ta_test_support::UniqueTestFolder("profiler_draw_");
-        ta_test_support::WriteFileText(
-            m_folder / "primitive_solid.fxb",
-            ta_test_support::ReadFileText(std::filesystem::path(TA_TEST_DATA_DIR) /
-                                          "../../examples/SampleGame/Generic/Resources/Shaders/primitive_solid.glfx"));
-        CTaShaderManager::GetInstance()->Initialize(m_folder.string().c_str(), "", false);
+        ASSERT_TRUE(StartWithEffects(backEnd, width, height, {"primitive_solid"}));
         CTaProfiler::GetInstance()->SetClock(&m_clock);
         CTaProfiler::GetInstance()->Initialize();
     }
     void TearDown() override
     {
         CTaProfiler::DeleteInstance();
-        DisplayDriverFixture::TearDown();
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder);
+        AppDrawFixture::TearDown();
     }
 
     CTestClock m_clock;
-    std::filesystem::path m_folder;
 };
 
 TEST_F(ProfilerDraw, EachQuadIsTwoTrianglesInItsOwnPassOfTheSolidEffect)
