@@ -92,15 +92,16 @@ public:
     CTaFont* GetFont() const { return m_pFont; }
 
 protected:
+    CTaLoadingScreen();
     // (1 − cos(2π × tip render counter / tip time)) × 4, at most 1.
     float Thread_TipIntensity() const;
 
 private:
-    CTaLoadingScreen();
     // One scene: the logo and the animation frame in `colour`, presented.
     void RenderScene(const CTaRGBA<float>& colour);
     void DrawTexture(CTaTexture* texture, float x, float y, const CTaRGBA<float>& colour, int width, int height);
-    // One fade from `from` by `step` a render (a fade time of 0: one render).
+    // One fade from `from` in `direction` (+1 in, −1 out), each render moving
+    // the level by (1/30) / `time`; a time of 0 is one render.
     void Fade(float from, float direction, float time);
 
     CTaShader* m_pShader = nullptr;

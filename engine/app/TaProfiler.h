@@ -133,11 +133,11 @@ public:
     int GetDepth() const { return m_iDepth; }
 
 protected:
+    CTaProfiler();
     // The slots whose total calls are not 0, by total time ascending; true.
     bool SortProfilesBar(unsigned* indices, unsigned* count) const;
 
 private:
-    CTaProfiler();
     // The counter in microseconds.
     uint64_t ReadCounter() const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,44 @@ TEST_F(LoadingScreen, FramesLoopAndTipsTurnAfterTheTipTime)
     EXPECT_EQ(0, Screen()->GetTipRenderCounter());
     Screen()->Thread_Stop();
     EXPECT_EQ(tip, Screen()->GetCurrentTip());
+}
+
+// A loading screen of the test's own, with the tips' intensity in reach.
+class CTestLoadingScreen : public CTaLoadingScreen
+{
+public:
+    using CTaLoadingScreen::Thread_TipIntensity;
+};
+
+// The tips' intensity over one tip time: (1 − cos(2π t / T)) × 4, at most 1,
+// so a tip fades in and out within the first and last tenth of its time.
+TEST_F(LoadingScreen, TipsFadeInAndOutAtTheEdgesOfTheirTime)
+{
+    StartScreen(TA_RENDER_BACKEND_RECORDING, 64, 48);
+    auto screen = std::make_unique<CTestLoadingScreen>();
+    CTaLoadingScreenDescription description;
+    description.m_fTipTime = 8.0f;  // 240 renders
+    screen->Initialize(description);
+    screen->Thread_Start();  // the counter from 0
+    EXPECT_EQ(0.0f, screen->Thread_TipIntensity());
+    struct SCase
+    {
+        int renders;
+        float intensity;
+    };
+    const SCase cases[] = {{10, 0.136296693f}, {24, 0.763932f}, {30, 1.0f}, {120, 1.0f}, {230, 0.136296693f}};
+    int done = 0;
+    for (const SCase& c : cases)
+    {
+        for (; done < c.renders; ++done)
+            screen->Thread_Render();
+        EXPECT_NEAR(c.intensity, screen->Thread_TipIntensity(), 1e-5f) << c.renders;
+    }
+    // One render per tip: never divided by 0.
+    description.m_fTipTime = 0.0f;
+    screen->Initialize(description);
+    screen->Thread_Render();
+    EXPECT_NEAR(0.0f, screen->Thread_TipIntensity(), 1e-5f);
 }
 
 // New tips land at a random place among those still to come; an equal text

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,39 @@ TEST_F(Profiler, StatisticsCoverTheEightFramesOfTheRing)
     EXPECT_EQ(0u, P()->GetSlot(3).Total.Time);
     EXPECT_EQ(0u, P()->GetSlot(3).Maximum.Time);
     EXPECT_EQ(0u, Current().ChunkCount);
+}
+
+// A profiler of the test's own, with its protected sort in reach.
+class CTestProfiler : public CTaProfiler
+{
+public:
+    using CTaProfiler::SortProfilesBar;
+};
+
+// The slots that were called within the eight frames, by total time
+// ascending; a slot called for no time counts, one never called does not.
+TEST_F(Profiler, TheBarOrderIsByTotalTimeOfTheCalledSlots)
+{
+    auto profiler = std::make_unique<CTestProfiler>();
+    profiler->SetClock(&m_clock);
+    profiler->Initialize();
+    profiler->FrameBegin();
+    const unsigned slots[][2] = {{7, 30}, {2, 10}, {9, 20}, {4, 0}};
+    for (const auto& slot : slots)
+    {
+        profiler->Start(slot[0], 0);
+        m_clock.Advance(slot[1]);
+        profiler->Stop(slot[0]);
+    }
+    profiler->Start(11, 0);  // never stopped: no call
+    profiler->FrameEnd();
+    for (int i = 0; i < 8; ++i)
+        profiler->FrameBegin();
+    unsigned indices[CTaProfiler::SLOT_COUNT] = {};
+    unsigned count = 99;
+    EXPECT_TRUE(profiler->SortProfilesBar(indices, &count));
+    ASSERT_EQ(4u, count);
+    EXPECT_EQ((std::vector<unsigned>{4, 2, 9, 7}), std::vector<unsigned>(indices, indices + count));
 }
 
 TEST_F(Profiler, CountersOfAnyFrequencyCountMicroseconds)
