@@ -36,11 +36,4 @@ struct TaCharacterController
 {
 };
 
-inline TaCharacterController* TaToHandle(CTaCollisionCharacterController* controller)
-{
-    return reinterpret_cast<TaCharacterController*>(controller);
-}
-inline CTaCollisionCharacterController* TaToEngine(TaCharacterController* controller)
-{
-    return reinterpret_cast<CTaCollisionCharacterController*>(controller);
-}
+TA_API_HANDLE(TaCharacterController, CTaCollisionCharacterController)

@@ -3,6 +3,7 @@
 // layer (no level object). Static functions only. Main thread only.
 #pragma once
 
+#include "app/api/TaHandle.h"
 #include "core/TaIdentifier.h"
 
 class CTaLayer;
@@ -13,5 +14,4 @@ struct TaLayer
     static TaLayer* Find(const CTaIdentifier& layer);
 };
 
-inline TaLayer* TaToHandle(CTaLayer* layer) { return reinterpret_cast<TaLayer*>(layer); }
-inline CTaLayer* TaToEngine(TaLayer* layer) { return reinterpret_cast<CTaLayer*>(layer); }
+TA_API_HANDLE(TaLayer, CTaLayer)

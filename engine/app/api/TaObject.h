@@ -24,6 +24,7 @@
 // Static functions only. Main thread only.
 #pragma once
 
+#include "app/api/TaHandle.h"
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "files/TaPooledObjectManager.h"
@@ -39,16 +40,7 @@ struct TaObject
     static void DestroyObject(TaObject* object);
 };
 
-inline TaObject* TaToHandle(CTaObject* object) { return reinterpret_cast<TaObject*>(object); }
-inline CTaObject* TaToEngine(TaObject* object) { return reinterpret_cast<CTaObject*>(object); }
-
-// The conversion pair of a level-object kind, through CTaObject*.
-#define TA_API_OBJECT_HANDLE(Handle, Engine)                                                                       \
-    inline Handle* TaToHandle(Engine* object)                                                                      \
-    {                                                                                                              \
-        return static_cast<Handle*>(TaToHandle(static_cast<CTaObject*>(object)));                                  \
-    }                                                                                                              \
-    inline Engine* TaToEngine(Handle* handle) { return static_cast<Engine*>(TaToEngine(static_cast<TaObject*>(handle))); }
+TA_API_HANDLE(TaObject, CTaObject)
 
 // --- the shared patterns of the pooled kinds -----------------------------------
 

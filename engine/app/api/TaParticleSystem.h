@@ -26,11 +26,4 @@ struct TaParticleSystemResource
 {
 };
 
-inline TaParticleSystemResource* TaToHandle(CTaParticleSystem* system)
-{
-    return reinterpret_cast<TaParticleSystemResource*>(system);
-}
-inline CTaParticleSystem* TaToEngine(TaParticleSystemResource* system)
-{
-    return reinterpret_cast<CTaParticleSystem*>(system);
-}
+TA_API_HANDLE(TaParticleSystemResource, CTaParticleSystem)

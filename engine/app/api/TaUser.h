@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/api/TaHandle.h"
 #include "core/TaString.h"
 
 class CTaGameEvent;
@@ -53,6 +54,4 @@ struct TaUser
     static bool Load(TaUser* user, const char* name, void* data, int size);
 };
 
-// The one conversion pair of the kind.
-inline TaUser* TaToHandle(CTaUser* user) { return reinterpret_cast<TaUser*>(user); }
-inline CTaUser* TaToEngine(TaUser* user) { return reinterpret_cast<CTaUser*>(user); }
+TA_API_HANDLE(TaUser, CTaUser)
