@@ -9,6 +9,7 @@
 #include "app/TaUserManager.h"
 #include "app/api/TaUser.h"
 #include "core/TaLog.h"
+#include "interaction/TaInputManager.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
@@ -139,12 +140,12 @@ protected:
         if (previous)
             m_previousDataHome = previous;
         setenv("XDG_DATA_HOME", (m_root / "data").string().c_str(), 1);
-        CTaUserManager::DeleteInstance();
+        DeleteProfiles();
         CTaUserDriver::DeleteInstance();
     }
     void TearDown() override
     {
-        CTaUserManager::DeleteInstance();
+        DeleteProfiles();
         CTaUserDriver::DeleteInstance();
         if (m_hadDataHome)
             setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
@@ -154,6 +155,17 @@ protected:
     }
 
     static CTaUserManager* Users() { return CTaUserManager::GetInstance(); }
+    // A fresh manager; the input manager (filled by an application started
+    // earlier in this program) forgets the profiles first.
+    static void DeleteProfiles()
+    {
+        if (CTaUserManager::IsInstanced() && CTaInputManager::IsInstanced())
+        {
+            for (int32_t i = 0; i < Users()->GetUserCount(); ++i)
+                CTaInputManager::GetInstance()->ForgetUser(*Users()->GetUser(i));
+        }
+        CTaUserManager::DeleteInstance();
+    }
     TTaString<char> Settings() const { return TTaString<char>((m_root / "Settings").string().c_str()) + "/"; }
     void WriteSetting(const char* name, const SNode& root) const { WriteSml(m_root / "Settings" / name, root); }
 
