@@ -87,8 +87,15 @@ bool CTaUserDriver::SavePath(const char* name, TTaString<char>& path) const
 {
     if (!IsValidSaveName(name))
     {
+        // Control characters are shown as '?' so that the line stays one line.
+        std::string shown = name ? name : "";
+        for (char& c : shown)
+        {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = '?';
+        }
         TaLog(TA_LOG_WARNING, TA_LOG_TYPE_STATS, 0, "Save name \"%s\" refused: it would leave the save folder",
-              name ? name : "");
+              shown.c_str());
         return false;
     }
     if (m_sSaveFolder.GetLength() == 0)

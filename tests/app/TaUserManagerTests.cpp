@@ -818,6 +818,10 @@ TEST_F(UserSaves, NamesThatWouldLeaveTheSaveFolderAreRefused)
     }
     EXPECT_FALSE(TaUser::Save(m_user, nullptr, const_cast<uint8_t*>(data), 4));
     EXPECT_EQ(Messages(log, "refused").size(), 2 * std::size(refused) + 1);
+    // One line each: control characters are shown as '?'.
+    EXPECT_EQ(Messages(log, "\"line?\" refused").size(), 2u);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find_first_of("\t\x01\x7f"), std::string::npos) << line;
     EXPECT_TRUE(Files().empty());
     EXPECT_FALSE(fs::exists(m_root / "data" / "x.dat"));
     EXPECT_TRUE(m_recorder.Calls.empty());
