@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "shell/QTaConsole.h"
 #include "shell/QTaMainWindow.h"
 
 QTaAssetCompilerWindow* QTaAssetCompilerWindow::ms_pInstance = nullptr;
@@ -37,10 +37,9 @@ QTaAssetCompilerWindow::QTaAssetCompilerWindow() : QDialog(QTaMainWindow::GetIns
     m_pProgress->setObjectName("progressBar");
     m_pProgress->setTextVisible(false);
     layout->addWidget(m_pProgress);
-    m_pConsole = new QPlainTextEdit(this);
-    m_pConsole->setObjectName("console");
-    m_pConsole->setReadOnly(true);
-    layout->addWidget(m_pConsole);
+    QVBoxLayout* consoleLayout = new QVBoxLayout;
+    consoleLayout->setObjectName("verticalLayoutConsole");
+    layout->addLayout(consoleLayout);
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->setObjectName("horizontalLayout");
     buttons->addStretch();
@@ -53,16 +52,12 @@ QTaAssetCompilerWindow::QTaAssetCompilerWindow() : QDialog(QTaMainWindow::GetIns
     layout->addLayout(buttons);
     connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &QTaAssetCompilerWindow::slotProcessFinished);
     connect(&m_process, &QProcess::errorOccurred, this, &QTaAssetCompilerWindow::slotProcessError);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this,
-            [this] { AddLine(QString::fromUtf8(m_process.readAllStandardOutput()).trimmed()); });
-    connect(&m_process, &QProcess::readyReadStandardError, this,
-            [this] { AddLine(QString::fromUtf8(m_process.readAllStandardError()).trimmed()); });
+    m_pConsole = new QTaConsole;
+    m_pConsole->setObjectName("console");
+    m_pConsole->SetDefaultColors();
+    consoleLayout->addWidget(m_pConsole);
+    m_pConsole->ConnectProcess(&m_process, true, true);
     QMetaObject::connectSlotsByName(this);
-}
-
-void QTaAssetCompilerWindow::AddLine(const QString& line)
-{
-    m_pConsole->appendPlainText(line);
 }
 
 QProcess* QTaAssetCompilerWindow::ExecuteAssetCompilerWindow(const QString& program, const QStringList& arguments)
@@ -84,7 +79,7 @@ QProcess* QTaAssetCompilerWindow::ExecuteAssetCompilerWindow(const QString& prog
 
 void QTaAssetCompilerWindow::slotProcessError(QProcess::ProcessError error)
 {
-    AddLine(QString("Asset Compiler Process error : %1").arg(int(error)));
+    m_pConsole->AddInfo(QString("Asset Compiler Process error : %1").arg(int(error)));
 }
 
 void QTaAssetCompilerWindow::slotProcessFinished(int exitCode, QProcess::ExitStatus)
@@ -94,10 +89,10 @@ void QTaAssetCompilerWindow::slotProcessFinished(int exitCode, QProcess::ExitSta
     m_pSkip->setText("Continue");
     if (exitCode != 0)
     {
-        AddLine("Asset Compiler ended with errors !");
+        m_pConsole->AddError("Asset Compiler ended with errors !");
         return;
     }
-    AddLine("Asset Compiler ended successfully !");
+    m_pConsole->AddInfo("Asset Compiler ended successfully !");
     if (m_pStartEditor->isChecked())
         CloseWindow();
 }

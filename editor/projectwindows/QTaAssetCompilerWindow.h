@@ -10,9 +10,9 @@
 #include <QProcess>
 
 class QCheckBox;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTaConsole;
 
 class QTaAssetCompilerWindow : public QDialog
 {
@@ -36,11 +36,10 @@ private Q_SLOTS:
 
 private:
     QTaAssetCompilerWindow();
-    void AddLine(const QString& line);
 
     QProcess m_process;
     QProgressBar* m_pProgress = nullptr;
-    QPlainTextEdit* m_pConsole = nullptr;
+    QTaConsole* m_pConsole = nullptr;
     QCheckBox* m_pStartEditor = nullptr;
     QPushButton* m_pSkip = nullptr;
     void (*m_pContinuation)() = nullptr;

@@ -1,29 +1,31 @@
 #include "projectwindows/QTaProjectUpdaterWindow.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "shell/QTaConsole.h"
 
 QTaProjectUpdaterWindow::QTaProjectUpdaterWindow()
 {
     setObjectName("ProjectUpdaterWindow");
     setWindowTitle("Project Updater");
     QVBoxLayout* layout = new QVBoxLayout(this);
-    m_pConsole = new QPlainTextEdit(this);
-    m_pConsole->setReadOnly(true);
-    layout->addWidget(m_pConsole);
+    QVBoxLayout* consoleLayout = new QVBoxLayout;
+    consoleLayout->setObjectName("verticalLayoutConsole");
+    layout->addLayout(consoleLayout);
     m_pOk = new QPushButton("Ok", this);
     m_pOk->setObjectName("pushButtonOk");
     m_pOk->setEnabled(false);
     layout->addWidget(m_pOk);
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_process, &QProcess::readyRead, this,
-            [this] { m_pConsole->appendPlainText(QString::fromUtf8(m_process.readAll()).trimmed()); });
+    m_pConsole = new QTaConsole;
+    m_pConsole->SetDefaultColors();
+    consoleLayout->addWidget(m_pConsole);
+    m_pConsole->ConnectProcess(&m_process, true, true);
     connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this] { m_pOk->setEnabled(true); });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        m_pConsole->appendPlainText(QString("Project Updater Process error : %1").arg(int(error)));
+        m_pConsole->AddInfo(QString("Project updater Process error : %1").arg(int(error)));
         m_pOk->setEnabled(true);
     });
 }

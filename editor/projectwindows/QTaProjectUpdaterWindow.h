@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QProcess>
 
-class QPlainTextEdit;
 class QPushButton;
+class QTaConsole;
 
 class QTaProjectUpdaterWindow : public QDialog
 {
@@ -23,6 +23,6 @@ protected:
 
 private:
     QProcess m_process;
-    QPlainTextEdit* m_pConsole = nullptr;
+    QTaConsole* m_pConsole = nullptr;
     QPushButton* m_pOk = nullptr;
 };

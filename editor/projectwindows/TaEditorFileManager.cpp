@@ -9,6 +9,8 @@
 #include "project/TaProjectManager.h"
 #include "shell/TaGameEditorSettings.h"
 
+CTaEditorFileManager::EFileType CTaEditorFileManager::ms_eCurrentFileType = CTaEditorFileManager::FILE_TYPE_LEVEL;
+
 bool CTaEditorFileManager::FileLoad(const TTaString<char>& file)
 {
     QTaExplorerManager::GetInstance()->SetDynamicSorting(false);

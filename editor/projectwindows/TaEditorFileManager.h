@@ -24,4 +24,11 @@ public:
     // The four arguments of a compile for the editor's own target: the
     // project file, "Windows", "DX9", "-no_sprite_downscale".
     static QStringList GetEditorCompileArguments();
+
+    // Whether the document being edited is a level or a prefab.
+    static void SetCurrentFileTypeLoaded(EFileType type) { ms_eCurrentFileType = type; }
+    static EFileType GetCurrentFileTypeLoaded() { return ms_eCurrentFileType; }
+
+private:
+    static EFileType ms_eCurrentFileType;
 };

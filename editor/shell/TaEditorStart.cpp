@@ -128,12 +128,16 @@ void BuildEditorWindows()
     const CTaDisplayOptions options(true, true, true, true, true, true);
     QTaMainWindow* window = QTaMainWindow::GetInstance();
     g_pRenderView = new QTaRenderView("Render View", window, generic, compiled, options);
-    g_pEditorApplication = g_pRenderView;
+    // The engine's application is the render view's application part.
+    g_pApplication = g_pRenderView;
     g_pRenderView->Start();
     g_pRenderView->setObjectName("Render View");
 
+    CTaArray<TTaString<char>> names;
+    CTaGameEditorSettings::GetRecentFile(names);
     QStringList recent;
-    CTaGameEditorSettings::GetRecentFile(recent);
+    for (int i = 0; i < names.GetCount(); ++i)
+        recent.append(QString::fromUtf8(names[i].GetText()));
     window->SetRecentFileMenu("Recent_Level", recent);
 
     CTaEditorFileManager::FileLoad(TTaString<char>());

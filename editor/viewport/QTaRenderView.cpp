@@ -1,7 +1,6 @@
 #include "viewport/QTaRenderView.h"
 
 QTaRenderView* g_pRenderView = nullptr;
-CTaApplication* g_pEditorApplication = nullptr;
 
 QTaRenderView::QTaRenderView(const QString& title, QWidget* parent, const TTaString<char>& genericPath,
                              const TTaString<char>& compiledPath, const CTaDisplayOptions& options)
@@ -15,11 +14,8 @@ QTaRenderView::QTaRenderView(const QString& title, QWidget* parent, const TTaStr
     setMinimumSize(64, 64);
 }
 
-QTaRenderView::~QTaRenderView()
-{
-    if (g_pEditorApplication == this)
-        g_pEditorApplication = nullptr;
-}
+// The application part forgets g_pApplication when it points at it.
+QTaRenderView::~QTaRenderView() = default;
 
 void QTaRenderView::Start()
 {

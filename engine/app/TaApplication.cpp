@@ -214,6 +214,8 @@ const int kReloadStartSteps[] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 5,  11, 15,
 
 } // namespace
 
+CTaApplication* g_pApplication = nullptr;
+
 CTaApplication::CTaApplication(const TTaString<char>& name, const TTaString<char>& genericResourcePath,
                                const TTaString<char>& resourcePath, const CTaDisplayOptions& options)
     : m_sName(name), m_lightPrePassRenderer(options)
@@ -227,6 +229,14 @@ CTaApplication::CTaApplication(const TTaString<char>& name, const TTaString<char
     window->SetWidth(unsigned(options.m_iWidth));
     window->SetHeight(unsigned(options.m_iHeight));
 }
+
+CTaApplication::~CTaApplication()
+{
+    if (g_pApplication == this)
+        g_pApplication = nullptr;
+}
+
+void CTaApplication::LogSection(const char* text) { Section(text); }
 
 TTaString<char> CTaApplication::MapFilename(const char* name)
 {
@@ -985,7 +995,7 @@ void CTaApplication::Update()
         CNamedStep step("U:Billboard Manager");
         CTaBillboardManager::GetInstance()->Update();
     }
-    if (CTaPluginManager::GetInstance()->IsPlaying())
+    if (UpdatesInputDriver())
         CTaInputDriver::GetInstance()->Update(dt);
     {
         CNamedStep step("U:Light Manager");
@@ -998,6 +1008,8 @@ void CTaApplication::Update()
     }
     sched_yield();
 }
+
+bool CTaApplication::UpdatesInputDriver() const { return CTaPluginManager::GetInstance()->IsPlaying(); }
 
 void CTaApplication::Render()
 {

@@ -50,7 +50,8 @@ public:
                    const TTaString<char>& resourcePath, const CTaDisplayOptions& options);
     CTaApplication(const CTaApplication&) = delete;
     CTaApplication& operator=(const CTaApplication&) = delete;
-    virtual ~CTaApplication() = default;
+    // g_pApplication forgets the application when it points at it.
+    virtual ~CTaApplication();
 
     // The user listener's and the save listener's notices: nothing here.
     void OnLogin(CTaUser&) override {}
@@ -82,20 +83,21 @@ public:
     // the plugins, the user profiles and the GUI controls.
     virtual void Reinitialize();
 
-    // The hooks, called at their places in the orders and the frame.
-    virtual void OnPreInitialize() {}
-    virtual void OnPostInitialize() {}
-    virtual void OnPreUpdate() {}
-    virtual void OnPostUpdate() {}
+    // The hooks, called at their places in the orders and the frame; a
+    // concrete application supplies each.
+    virtual void OnPreInitialize() = 0;
+    virtual void OnPostInitialize() = 0;
+    virtual void OnPreUpdate() = 0;
+    virtual void OnPostUpdate() = 0;
     virtual void OnPreRender() = 0;
     virtual void OnPostRender() = 0;
-    virtual void OnPreRelease() {}
-    virtual void OnPostRelease() {}
+    virtual void OnPreRelease() = 0;
+    virtual void OnPostRelease() = 0;
     // Active: the main loop ticks; the frame timer and the input driver run.
     virtual void OnActivate();
     virtual void OnDeactivate();
-    virtual void OnBeginLoading() {}
-    virtual void OnFinishLoading() {}
+    virtual void OnBeginLoading() = 0;
+    virtual void OnFinishLoading() = 0;
     // There is no render thread to stop: nothing.
     virtual void OnOrientationChange() {}
     virtual void OnDialogFinished(const CTaIdentifier&) {}
@@ -164,6 +166,13 @@ public:
     CTaRendererDebug& GetRendererDebug() { return m_rendererDebug; }
 
 protected:
+    // Whether this frame updates the input driver (its pads and keys): the
+    // editor's application only while the plugins play, a game every frame.
+    virtual bool UpdatesInputDriver() const;
+    void SetActive(bool active) { m_bActive = active; }
+    // A line of the orders that opens a section: 80 dashes before it.
+    static void LogSection(const char* text);
+
     // The default graph: with the global settings' 3D option a 3D node of
     // the light pre-pass, shadow and 3D renderers, then renderer nodes of the
     // 2D, GUI and debug renderers, each connected to the final node; the
@@ -172,6 +181,8 @@ protected:
     // No current graph; the graph's resources and nodes destroyed, the
     // node pointers forgotten, and no layer keeps the freed shadow camera.
     void ReleaseRenderGraph();
+
+private:
     // The frame without the update and without presenting: the pre-render
     // hook, the layer manager's frame-buffer texture as the full-screen
     // effects' scene texture, the current graph's frame, the post-render
@@ -183,7 +194,6 @@ protected:
     // quit flag is set).
     void Update();
 
-private:
     // One step of the start-up or the shut-down order; a reload leaves out
     // or changes what Reinitialize does not redo.
     void StartStep(int step, bool reload);
@@ -218,3 +228,7 @@ private:
     char m_szRootDir[260] = {};
     char m_szCacheDir[260] = {};
 };
+
+// The application the game API reaches: the one TaMain made, or the one the
+// editor's render view embeds; null before either exists.
+extern CTaApplication* g_pApplication;

@@ -25,6 +25,8 @@ public:
     void Release();
 
     bool IsLoaded() const { return m_module != nullptr; }
+    // The loader's handle of the library; null when nothing is loaded.
+    void* GetHandle() const { return m_module; }
     const TTaString<char>& GetFileName() const { return m_fileName; }
 
 private:

@@ -79,6 +79,13 @@ public:
     void SetAttenuationFar(float attenuationFar);
     float GetAttenuationNear() const { return m_fNear; }
     float GetAttenuationFar() const { return m_fFar; }
+    // Near and far exactly as given, past the setters' limits: the effects
+    // that drive a borrowed light each frame write them so.
+    void SetAttenuationDirect(float attenuationNear, float attenuationFar)
+    {
+        m_fNear = attenuationNear;
+        m_fFar = attenuationFar;
+    }
 
     // Colour (0, 0, 0, 1), multiplier 1, near 1, far 2, inactive.
     void Reset();

@@ -8,16 +8,6 @@
 
 #include <cfloat>
 
-namespace
-{
-const CTaMatrix44& ShapeCatmullRomBasis()
-{
-    static const CTaMatrix44 s_basis(-0.5f, 1.5f, -1.5f, 0.5f, 1.0f, -2.5f, 2.0f, -0.5f, -0.5f, 0.0f, 0.5f, 0.0f,
-                                     0.0f, 1.0f, 0.0f, 0.0f);
-    return s_basis;
-}
-} // namespace
-
 // --- CTaShape ---------------------------------------------------------------------------
 
 CTaShape::CTaShape(const CTaIdentifier& name, EStatus status)
@@ -65,7 +55,7 @@ void CTaShape::BuildSegments()
         const CTaVector3 q1 = at(s);
         const CTaVector3 q2 = at(s + 1);
         ResizeSegments(s + 1);
-        SetSegment(s, ShapeCatmullRomBasis(), q0, q1, q2, q3);
+        SetSegment(s, CTaCubicInterpolator::CatmullRomBasis(), q0, q1, q2, q3);
     }
     RemoveClosingPoint(closing);
 }

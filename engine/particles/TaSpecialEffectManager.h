@@ -1,62 +1,46 @@
 // CTaSpecialEffectManager: the process-wide owner of the screen and camera
-// effects that game code and animations trigger.
+// effects that game code, animations and dialogues trigger: a camera shake
+// (which also makes the pads rumble), a full-screen colour fade, a timed
+// radial blur, the ribbon trails and a set of lightning-bolt parameters.
 //
-// For now this header holds only what the meta-animation key frames need:
-// starting and stopping a camera shake and a radial blur through the handles
-// the manager returns (each kind counts its starts; the first handle is 1,
-// and only the latest handle of a kind stops it). The shake keeps its
-// remaining time and amplitudes; the blur keeps its centre, radius, duration
-// and strength. The camera motion, the pad rumble, the blur's drawing, the
-// fade and the ribbon trails are grown here, in place, with the manager's
-// own issue. The fade keeps, for now, what its starts ask for: colour,
-// duration and direction. Main thread only.
+// Shakes and blurs are started and stopped by handle: each kind counts its
+// starts (the first handle is 1) and only the latest handle of a kind stops
+// it. The application initialises the manager with its 3D camera on every
+// camera change and updates it once a frame. No render pass of the engine
+// calls the three render steps: the trails, the blur and the fade appear
+// where the game's own rendering calls RenderMain and RenderLast.
+//
+// The manager owns its ribbon trails (Release deletes them); shields are the
+// game's own objects. Main thread only.
 #pragma once
 
+#include "core/TaArray.h"
 #include "core/TaSingleton.h"
 #include "math/TaColor.h"
+#include "math/TaMatrix44.h"
 #include "math/TaVector3.h"
+#include "particles/TaSpecialEffectCameraShake.h"
+#include "particles/TaSpecialEffectFade.h"
+#include "render/TaFullscreenRadialBlur.h"
 
 class CTaCamera;
+class CTaSpecialEffectRibbonTrail;
 
-// The full-screen colour fade: opacity from 0 to 1 (in) or 1 to 0 (out) over
-// a duration in seconds, the colour's red, green and blue kept.
-class CTaSpecialEffectFade
+// Parameters of lightning bolts, kept for the game; nothing draws with them.
+struct STaLightningBoltParameters
 {
-public:
-    enum EMode : int
+    STaLightningBoltParameters(float width, const CTaRGB<float>& colour, float glowWidth,
+                               const CTaRGB<float>& glowColour)
+        : Width(width), Color(colour), GlowWidth(glowWidth), GlowColor(glowColour)
     {
-        e_mode_none = 0,
-        e_mode_in = 1,
-        e_mode_out = 2,
-    };
-
-    void StartFadeIn(const CTaRGB<float>& colour, float duration) { Begin(colour, duration, e_mode_in); }
-    void StartFadeOut(const CTaRGB<float>& colour, float duration) { Begin(colour, duration, e_mode_out); }
-    // Not started, mode none.
-    void Stop()
-    {
-        m_bStarted = false;
-        m_eMode = e_mode_none;
     }
+    STaLightningBoltParameters(const STaLightningBoltParameters& other) { *this = other; }
+    STaLightningBoltParameters& operator=(const STaLightningBoltParameters& other);
 
-    bool IsStarted() const { return m_bStarted; }
-    EMode GetMode() const { return m_eMode; }
-    float GetDuration() const { return m_fDuration; }
-    const CTaRGBA<float>& GetColor() const { return m_Color; }
-
-private:
-    void Begin(const CTaRGB<float>& colour, float duration, EMode mode)
-    {
-        m_bStarted = true;
-        m_Color = CTaRGBA<float>(colour.r, colour.g, colour.b, mode == e_mode_in ? 0.0f : 1.0f);
-        m_fDuration = duration;
-        m_eMode = mode;
-    }
-
-    bool m_bStarted = false;
-    float m_fDuration = 0.5f;
-    CTaRGBA<float> m_Color{1.0f, 1.0f, 1.0f, 1.0f};
-    EMode m_eMode = e_mode_in;
+    float Width;
+    CTaRGB<float> Color;
+    float GlowWidth;
+    CTaRGB<float> GlowColor;
 };
 
 class CTaSpecialEffectManager : public CTaSingleton<CTaSpecialEffectManager>
@@ -66,65 +50,87 @@ class CTaSpecialEffectManager : public CTaSingleton<CTaSpecialEffectManager>
 public:
     CTaSpecialEffectManager(const CTaSpecialEffectManager&) = delete;
     CTaSpecialEffectManager& operator=(const CTaSpecialEffectManager&) = delete;
+    // Does not delete the trails: Release does.
     virtual ~CTaSpecialEffectManager() = default;
 
-    // Takes the camera the effects follow (not owned).
-    void Initialize(CTaCamera* camera) { m_pCamera = camera; }
-    CTaCamera* GetCamera() const { return m_pCamera; }
-    // Stops every effect and forgets the camera.
-    void Release()
-    {
-        m_pCamera = nullptr;
-        m_bShakeActive = false;
-        m_bBlurActive = false;
-    }
-    // The effects' frame step.
-    void Update(float dt) { (void)dt; }
+    // Gives the camera to the shake, initialises the blur at the display
+    // window's size and the fade (finds its shader). Repeated on every camera
+    // change.
+    void Initialize(CTaCamera* camera);
+    // Deletes every ribbon trail (each released first, giving back its light).
+    void Release();
+    // The frame; `dt` in seconds: the shake, then the fade.
+    void Update(float dt);
 
-    // Overlapping shakes add up their times; each amplitude grows by the
-    // intensity, at most 1. Returns the new shake handle.
+    // ---- Camera shake ----
+
+    // Duration in seconds; intensity in world units, the amplitudes at most 1.
+    // Every pad (0 to 6) rumbles with that intensity and duration. Returns
+    // the new shake handle.
     int StartCameraShake(float duration, float intensity);
     // Stops the shake only for the latest shake handle.
     void StopCameraShake(int handle);
-    // Starts the blur (duration in seconds); without a camera the centre's x
-    // and y are screen coordinates offset by 0.5. Returns the new blur handle.
-    int StartRadialBlur(CTaCamera* camera, const CTaVector3& centre, float radius, float duration, float strength);
+    CTaSpecialEffectCameraShake& GetCameraShake() { return m_CameraShake; }
+
+    // ---- Radial blur ----
+
+    // With a camera, the position is projected by its view-projection (with
+    // the divide); without, its x and y are taken as they are. The blur's
+    // centre is that (x, y) + (0.5, 0.5). Duration in seconds. Returns the
+    // new blur handle.
+    int StartRadialBlur(CTaCamera* camera, const CTaVector3& position, float radius, float duration, float strength);
     // Stops the blur only for the latest blur handle.
     void StopRadialBlur(int handle);
+    CTaFullscreenRadialBlur& GetRadialBlur() { return m_RadialBlur; }
+
+    // ---- Fade ----
 
     // From clear to the colour, or from the colour to clear, over `duration`
-    // seconds.
-    void StartFadeIn(const CTaRGB<float>& colour, float duration) { m_Fade.StartFadeIn(colour, duration); }
-    void StartFadeOut(const CTaRGB<float>& colour, float duration) { m_Fade.StartFadeOut(colour, duration); }
-    // Stops the fade.
-    void CancelFade() { m_Fade.Stop(); }
+    // seconds (0 or less: at once). The fade keeps its end state until
+    // cancelled or followed by another.
+    void StartFadeIn(const CTaRGB<float>& colour, float duration);
+    void StartFadeOut(const CTaRGB<float>& colour, float duration);
+    // Stops the fade: the screen is no longer covered.
+    void CancelFade();
+    // Started and not past its duration.
+    bool IsFading() const;
     CTaSpecialEffectFade& GetFade() { return m_Fade; }
 
-    bool IsCameraShakeActive() const { return m_bShakeActive; }
-    float GetCameraShakeRemainingTime() const { return m_shakeRemaining; }
-    float GetCameraShakeAmplitude() const { return m_shakeHorizontal; }
-    bool IsRadialBlurActive() const { return m_bBlurActive; }
-    float GetRadialBlurDuration() const { return m_blurDuration; }
-    float GetRadialBlurStrength() const { return m_blurStrength; }
-    float GetRadialBlurRadius() const { return m_blurRadius; }
-    const CTaVector3& GetRadialBlurCentre() const { return m_blurCentre; }
+    // ---- Lightning ----
+
+    void SetLigningBoltParameters(float width, const CTaRGB<float>& colour, float glowWidth,
+                                  const CTaRGB<float>& glowColour);
+    const STaLightningBoltParameters& GetLightningBoltParameters() const { return m_LightningBolt; }
+    // Bolts are not drawn: does nothing.
+    void AddLightningBolt(const CTaVector3&, const CTaVector3&) {}
+
+    // ---- Ribbon trails ----
+
+    // A new trail (constructed, not initialised) at the end of the list; the
+    // manager owns it.
+    CTaSpecialEffectRibbonTrail* CreateRibbonTrail();
+    // Releases and deletes a trail of the list; any other pointer is ignored.
+    void ReleaseRibbonTrail(CTaSpecialEffectRibbonTrail* trail);
+    const CTaArray<CTaSpecialEffectRibbonTrail*>& GetRibbonTrails() const { return m_aRibbonTrails; }
+
+    // ---- Rendering ----
+
+    // The lightning step: an empty named event "R:Lightning Geom".
+    void RenderSurface(const CTaMatrix44& viewProjection);
+    // The trails in creation order inside the named event "R:Ribbon Trail",
+    // then the radial blur (drawn only while active).
+    void RenderMain();
+    // The fade.
+    void RenderLast();
 
 private:
-    CTaSpecialEffectManager() = default;
+    CTaSpecialEffectManager();
 
-    CTaCamera* m_pCamera = nullptr;
-    bool m_bShakeActive = false;
-    float m_shakeRemaining = 0.0f;
-    float m_shakeHorizontal = 0.0f;
-    float m_shakeVertical = 0.0f;
-    int m_shakeHandle = 0;
-
-    bool m_bBlurActive = false;
-    CTaVector3 m_blurCentre{0.0f, 0.0f, 0.0f};
-    float m_blurRadius = 0.0f;
-    float m_blurDuration = 0.0f;
-    float m_blurStrength = 0.0f;
-    int m_blurHandle = 0;
-
+    CTaArray<CTaSpecialEffectRibbonTrail*> m_aRibbonTrails;
+    STaLightningBoltParameters m_LightningBolt;
+    CTaSpecialEffectCameraShake m_CameraShake;
+    int m_iCameraShakeHandle = 0;
+    CTaFullscreenRadialBlur m_RadialBlur;
+    int m_iRadialBlurHandle = 0;
     CTaSpecialEffectFade m_Fade;
 };

@@ -25,12 +25,14 @@ void CTaFullscreenRadialBlur::Initialize(int, int)
 
 void CTaFullscreenRadialBlur::SetCenter(const CTaVector2& centre)
 {
+    m_Center = centre;
     if (m_pShader)
         m_pShader->SetVector(m_hClipSpaceCenter, CTaVector4(centre.x, centre.y, 0.0f, 0.0f));
 }
 
 void CTaFullscreenRadialBlur::SetRadius(float radius)
 {
+    m_fRadius = radius;
     if (m_pShader)
         m_pShader->SetFloat(m_hRadius, radius);
 }

@@ -3,7 +3,8 @@
 // "radialblur.fx". Its strength swells and fades as sin(π t) over the
 // duration (t the elapsed share, from the frame timer); with no duration it
 // stays 0 until Stop. Without the effect file nothing is drawn and
-// SetCenter, SetRadius and Render do nothing. No render textures of its own.
+// SetCenter and SetRadius reach no shader (the values are still kept for
+// reading). No render textures of its own.
 #pragma once
 
 #include "math/TaVector2.h"
@@ -43,6 +44,11 @@ public:
 
     bool IsActive() const { return m_bActive; }
     EType GetType() const { return m_eType; }
+    const CTaVector2& GetCenter() const { return m_Center; }
+    float GetRadius() const { return m_fRadius; }
+    // The duration of the last Start (ms; 0 after Stop) and its peak strength.
+    float GetDuration() const { return m_fDuration; }
+    float GetStrength() const { return m_fStrength; }
     // The strength of the elapsed share t of the duration.
     static float ComputeStrength(float t, float strength);
 
@@ -59,4 +65,6 @@ private:
     float m_fDuration = 0.0f;
     float m_fStrength = 0.0f;
     float m_fStart = 0.0f;
+    CTaVector2 m_Center{0.5f, 0.5f};
+    float m_fRadius = 0.0f;
 };

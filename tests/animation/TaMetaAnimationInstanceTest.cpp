@@ -300,21 +300,21 @@ TEST(MetaStartEffectInstance, EffectsLastTheDurationOverTheMultiplierAndStopByHa
     older->Start(1.0f);
     shake->Start(2.0f); // overlapping shakes add up: 2 + 1 seconds; amplitude capped at 1
     EXPECT_EQ(static_cast<CTaMetaAnimationKeyFrameStartEffectInstance*>(shake.get())->GetEffectHandle(), 2);
-    EXPECT_FLOAT_EQ(effects->GetCameraShakeRemainingTime(), 3.0f);
-    EXPECT_FLOAT_EQ(effects->GetCameraShakeAmplitude(), 1.0f);
+    EXPECT_FLOAT_EQ(effects->GetCameraShake().GetRemainingTime(), 3.0f);
+    EXPECT_FLOAT_EQ(effects->GetCameraShake().GetHorizontalAmplitude(), 1.0f);
     older->Stop(); // not the latest handle: the shake runs on
-    EXPECT_TRUE(effects->IsCameraShakeActive());
+    EXPECT_TRUE(effects->GetCameraShake().IsActive());
     shake->Stop();
-    EXPECT_FALSE(effects->IsCameraShakeActive());
+    EXPECT_FALSE(effects->GetCameraShake().IsActive());
 
     blur->Start(0.5f);
-    EXPECT_TRUE(effects->IsRadialBlurActive());
-    EXPECT_FLOAT_EQ(effects->GetRadialBlurDuration(), 4.0f);
-    EXPECT_FLOAT_EQ(effects->GetRadialBlurStrength(), 0.3f);
-    EXPECT_FLOAT_EQ(effects->GetRadialBlurRadius(), 0.2f);
-    EXPECT_EQ(effects->GetRadialBlurCentre(), CTaVector3(0.5f, 0.5f, 0.0f)); // the middle of the screen
+    EXPECT_TRUE(effects->GetRadialBlur().IsActive());
+    EXPECT_FLOAT_EQ(effects->GetRadialBlur().GetDuration(), 4000.0f);
+    EXPECT_FLOAT_EQ(effects->GetRadialBlur().GetStrength(), 0.3f);
+    EXPECT_FLOAT_EQ(effects->GetRadialBlur().GetRadius(), 0.2f);
+    EXPECT_EQ(effects->GetRadialBlur().GetCenter(), CTaVector2(0.5f, 0.5f)); // the middle of the screen
     blur->Release(); // released while running: stopped
-    EXPECT_FALSE(effects->IsRadialBlurActive());
+    EXPECT_FALSE(effects->GetRadialBlur().IsActive());
     CTaSpecialEffectManager::DeleteInstance();
 }
 

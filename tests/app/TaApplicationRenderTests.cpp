@@ -12,6 +12,7 @@
 #include "app/TaApplication.h"
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
+#include "particles/TaSpecialEffectManager.h"
 #include "render/TaFullScreenEffect.h"
 #include "render/TaRenderGraphTestSupport.h"
 #include "scene/TaLayer.h"
@@ -30,8 +31,16 @@ public:
         : CTaApplication("test application", "Generic", "Data", options), m_pCalls(calls)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override { Mark("OnPreRender"); }
     void OnPostRender() override { Mark("OnPostRender"); }
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 
     using CTaApplication::InitializeRenderGraph;
     using CTaApplication::ReleaseRenderGraph;
@@ -64,6 +73,9 @@ protected:
         CTaCameraManager* cameras = CTaCameraManager::GetInstance();
         cameras->SetGame2dCamera(nullptr);
         cameras->SetGamePerspectiveCamera(nullptr);
+        // The camera shake writes to its camera every frame: it must not keep
+        // one of the cameras deleted here.
+        CTaSpecialEffectManager::GetInstance()->GetCameraShake().Initialize(nullptr);
         m_cameras.clear();
         GraphFixture::TearDown();
     }

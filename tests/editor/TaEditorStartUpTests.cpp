@@ -84,7 +84,7 @@ TEST(EditorStartUp, FailingProjectsReturnToTheLauncherAndAGoodOneBuildsTheEditor
     ASSERT_NE(nullptr, window->centralWidget());
     EXPECT_EQ("Render View", window->centralWidget()->objectName());
     EXPECT_EQ(g_pRenderView, window->centralWidget());
-    EXPECT_EQ(static_cast<CTaApplication*>(g_pRenderView), g_pEditorApplication);
+    EXPECT_EQ(static_cast<CTaApplication*>(g_pRenderView), g_pApplication);
     EXPECT_EQ(2, g_pRenderView->GetStatus());
 
     QDockWidget* explorers = QTaExplorerManager::GetInstance();

@@ -1,13 +1,14 @@
 // The headless render demo on llvmpipe, on the sample project compiled once
 // per program as the sample pipeline compiles it (the yard imported first,
-// then the asset compiler): the sample level "Garden" is loaded through the
-// level manager, and the application's default render graph draws the
-// compiled yard -- one 3D entity of its mesh, the ground and the crate, with
-// the compiled material list -- and two coloured boxes (test entities) in
-// the level's default layer, through the level's first camera, under the
-// level's directional and ambient light (the shadow camera placed along the
-// sun). It draws a few frames per row of a
-// table (size, frames, occlusion, FXAA, debug information), and each row's
+// then the asset compiler): the engine is started and stopped by the
+// application's Initialize and Release, the sample level "Garden" is loaded
+// through the level manager, and the application's Tick draws, through the
+// default render graph, the compiled yard -- one 3D entity of its mesh, the
+// ground and the crate, with the compiled material list -- and two coloured
+// boxes (test entities) in the level's default layer, through the level's
+// first camera, under the level's directional and ambient light (the shadow
+// camera placed along the sun). It draws a few frames per row of a table
+// (size, frames, occlusion, FXAA, debug information), and each row's
 // main render target is written as "frame.png" into the row's own folder
 // below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off, FXAA
 // passing the picture through and debug information off is compared by
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "app/TaApplication.h"
+#include "files/TaBigFileGenerator.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerSML.h"
@@ -39,6 +41,7 @@
 #include "objects/TaMeshManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaSubMeshManager.h"
+#include "platform/input/TaInputBackendScripted.h"
 #include "render/TaLightPrePassSceneTestSupport.h"
 #include "render/TaMaterialLibrary.h"
 #include "scene/TaLayer.h"
@@ -59,17 +62,25 @@ const char* const kCompiled = "Cooking/Linux/OpenGL3";
 // world's Z-up axes.
 constexpr float kQuarterTurn = 1.57079633f;
 
+// The demo's host: the engine started and stopped by Initialize and
+// Release, each frame drawn by Tick; the hooks do nothing.
 class CDemoApplication : public CTaApplication
 {
 public:
-    explicit CDemoApplication(const CTaDisplayOptions& options)
-        : CTaApplication("render demo", "Generic", "Data", options)
+    CDemoApplication(const TTaString<char>& resourcePath, const CTaDisplayOptions& options)
+        : CTaApplication("render demo", "Generic", resourcePath, options)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override {}
     void OnPostRender() override {}
-    using CTaApplication::InitializeRenderGraph;
-    using CTaApplication::ReleaseRenderGraph;
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 };
 
 // One row of the demo.
@@ -183,23 +194,76 @@ protected:
         Finish();
         LightPrePassSceneGL::TearDown();
     }
+    // The demo's own objects first (the test entities with their meshes,
+    // sub-meshes and materials, the yard's entity and mesh), then the
+    // engine's shut-down order, then the levels and layers the engine leaves
+    // to its host.
     void Finish()
     {
-        if (m_pApplication)
-            m_pApplication->ReleaseRenderGraph();
-        m_pApplication.reset();
         m_entities.clear();
+        m_pLayer.reset();
+        m_meshes.clear();
+        m_subMeshes.clear();
+        m_materials.clear();
+        if (m_pYard)
+            CTaEntity3Manager::GetInstance()->DestroyObject(m_pYard);
+        m_pYard = nullptr;
+        m_mesh.reset();
+        if (m_pApplication)
+            m_pApplication->Release();
+        CTaInputDriver::GetInstance()->SetBackend(nullptr);
+        m_keys.ReleaseAll();
         if (m_bYard)
         {
             m_bYard = false;
-            CTaEntity3Manager::GetInstance()->Release();
-            m_mesh.reset();
             CTaMeshManager::DeleteInstance();
             CTaMaterialManager::DeleteInstance();
             CTaSubMeshManager::DeleteInstance();
         }
         UnloadLevel();
         CTaLayerManager::GetInstance()->DestroyAllLayers();
+        m_pApplication.reset();
+    }
+
+    // The engine started headless through the application's start-up order
+    // on a project folder of the build holding only the sample's effects
+    // (the light pre-pass, occlusion and FXAA effects and the entity
+    // effects) as compiled effects and the occlusion's kernel texture; then
+    // the default textures and the test layer of the fixture. Without its
+    // context the test fails.
+    void StartEngine(const CTaDisplayOptions& options)
+    {
+        const fs::path project = fs::path(TA_RENDER_DEMO_DIR) / "project";
+        const fs::path shaders = project / "Resources/Shaders";
+        fs::create_directories(shaders);
+        std::vector<std::string> effects = {"lightprepass", "ambientocclusion", "fxaa"};
+        effects.insert(effects.end(), EntityEffects().begin(), EntityEffects().end());
+        for (const std::string& name : effects)
+            fs::copy_file(SampleShaders() / (name + ".glfx"), shaders / (name + ".fxb"),
+                          fs::copy_options::overwrite_existing);
+        // The occlusion's sample kernel is looked up when the start-up builds
+        // the default graph: the texture manager finds it in the project's
+        // texture big file.
+        const char* const kernel = "_ssao_kernel.tga";
+        CTaBigFileGenerator textures;
+        ASSERT_TRUE(textures.AddFile((ta_render_test::SampleTextureFolder() / kernel).string().c_str(), kernel,
+                                     CTaIdentifier(kernel).GetCrc64()));
+        ASSERT_TRUE(textures.Save((project / "BF-textures-tga.bf").string().c_str(), false, false));
+        // Mesa's software rasteriser: every machine draws the same pixels.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
+        // The keys the frame's input update reads are the demo's.
+        CTaInputDriver::GetInstance()->SetBackend(&m_keys);
+        m_pApplication = std::make_unique<CDemoApplication>(
+            TTaString<char>((ta_test_support::EngineSpelling(project.string()) + "\\").c_str()), options);
+        m_pApplication->Initialize();
+        ASSERT_NE(nullptr, Device()) << "no headless OpenGL device";
+        ASSERT_EQ(CTaApplication::e_status_initialized, m_pApplication->GetStatus());
+        AddTexture("_nomap_nrm.tga", 0xFF8080FFu);
+        AddTexture("_nomap_black.tga", 0xFF000000u);
+        AddTexture("_nomap_white.tga", 0xFFFFFFFFu);
+        m_pLayer = std::make_unique<CTaLayer>(CTaIdentifier("lpp_layer"));
     }
 
     // The row's frames through the default graph; the main render target.
@@ -214,7 +278,7 @@ protected:
         options.m_bScene3D = true;
         options.m_bShadows = true;
         options.m_bLightPrePass = true;
-        StartSceneContext(options);
+        StartEngine(options);
         if (HasFatalFailure())
             return {};
         // The sample level through the level manager: its settings (fog,
@@ -225,10 +289,6 @@ protected:
         CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
         m_fog = settings->GetVerticalFogColor();
         settings->SetShowDebugInfo(row.DebugInfo);
-        unsigned kernelWidth = 0, kernelHeight = 0;
-        const std::vector<uint32_t> kernel = ta_render_test::ReadTga(
-            ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga", kernelWidth, kernelHeight);
-        AddTexture("_ssao_kernel.tga", kernelWidth, kernelHeight, kernel);
 
         // The yard: its textures as the importer converted them for the
         // compiler, then one entity of its compiled mesh (the ground and the
@@ -277,8 +337,6 @@ protected:
         EXPECT_EQ(settings->GetDirectionalLightColor().g, m_sunLight);
         EXPECT_EQ(settings->GetAmbientColor().g, m_ambientLight);
 
-        m_pApplication = std::make_unique<CDemoApplication>(options);
-        m_pApplication->InitializeRenderGraph();
         m_pApplication->SetCamera3D(eye);
         CTaCamera* shadowCamera = m_pApplication->Get3DNode()->GetShadowCamera();
         m_sun.Apply(*shadowCamera, 2048, 2048);
@@ -292,7 +350,10 @@ protected:
             renderer.EnableSSAO();
         else
             renderer.DisableSSAO();
-        Keyboard()->SetPressed(CTaInputDeviceKeyboard::EKey(CTaLightPrePassRenderer::KEY_FXAA), row.FXAA);
+        // FXAA while its key is held, through the frame's input update.
+        const CTaInputDeviceKeyboard::EKey fxaaKey = CTaInputDeviceKeyboard::EKey(CTaLightPrePassRenderer::KEY_FXAA);
+        m_keys.SetKey(CTaInputDeviceKeyboard::GetScanCode(fxaaKey), row.FXAA);
+        Keyboard()->SetPressed(fxaaKey, row.FXAA);
         for (int frame = 0; frame < row.Frames; ++frame)
         {
             layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
@@ -337,9 +398,7 @@ protected:
     CTaEntity3* LoadYard(CTaLayer* layer)
     {
         const fs::path resources = s_project / kCompiled / "Resources";
-        CTaEntity3Manager::GetInstance()->Initialize();
         m_bYard = true;
-        CTaMeshManager::GetInstance()->Initialize("", "");
         CTaMaterialManager::GetInstance()->Initialize((resources / "Material").string().c_str(), "");
         for (const char* name : {"yard_000.submesh", "yard_001.submesh"})
         {
@@ -367,10 +426,11 @@ protected:
                     return nullptr;
                 material->SetCurrentTechnique("DefaultTechnique");
             }
-        return CTaEntity3Manager::GetInstance()->CreateEntity3(TAID::GetSingleton()->global, CTaIdentifier("yard"),
-                                                               layer, true, CTaVector3(0, 0, 0),
-                                                               CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1),
-                                                               m_mesh.get());
+        CTaEntity3* yard = CTaEntity3Manager::GetInstance()->CreateEntity3(
+            TAID::GetSingleton()->global, CTaIdentifier("yard"), layer, true, CTaVector3(0, 0, 0),
+            CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1), m_mesh.get());
+        m_pYard = yard;
+        return yard;
     }
     // The ray cast's triangles of the entity's sub-meshes in world space:
     // the ground's (one surface) with the ground texture, the crate's (one
@@ -433,7 +493,6 @@ protected:
         const std::string resources = ta_test_support::EngineSpelling((s_project / kCompiled / "Resources").string());
         settings->SetResourcePath(TTaString<char>((resources + "\\").c_str()));
         CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
-        CTaCameraManager::GetInstance()->Initialize();
         ASSERT_TRUE(CTaPrefabResourceManager::GetInstance()->Initialize(TTaString<char>((resources + "\\").c_str()), ""));
         CTaLevelManager* levels = CTaLevelManager::GetInstance();
         ASSERT_TRUE(levels->Initialize("", ""));
@@ -454,15 +513,15 @@ protected:
             delete list[i];
         list.SetCount(0);
         m_pLevel = nullptr;
-        CTaPrefabResourceManager::GetInstance()->Release();
         CTaPrefabResourceManager::DeleteInstance();
-        CTaCameraManager::GetInstance()->Release();
         CTaGlobalSettings::GetInstance()->SetGenericResourcePath(m_previousGeneric);
         CTaGlobalSettings::GetInstance()->SetResourcePath(m_previousResources);
     }
 
     CTaLevel* m_pLevel = nullptr;
     std::unique_ptr<CTaMesh> m_mesh;  // the yard's
+    CTaManaged* m_pYard = nullptr;    // the yard's entity
+    CTaInputBackendScripted m_keys;   // the input driver's while the engine runs
     bool m_bYard = false;
     bool m_bLevelLoading = false;
     TTaString<char> m_previousGeneric, m_previousResources;

@@ -320,17 +320,18 @@ TEST_F(TaAttachManagerTest, TrailEdgeThroughTheMatrixDividedByW)
     world.m[15] = 2.0f;
     target->SetWorldTM(world, true);
     CTaSpecialEffectRibbonTrail trail;
+    trail.Start();
     Attach()->AttachToEntityBone(&trail, CTaAttachPoint(target), target, 6.0f);
-    EXPECT_EQ(trail.GetUpdateCount(), 0) << "nothing moves before the next Update";
+    EXPECT_EQ(trail.GetPointCount(), 0) << "nothing moves before the next Update";
     Attach()->Update(0.0f);
-    EXPECT_EQ(trail.GetUpdateCount(), 1);
-    EXPECT_EQ(trail.GetEdgeA(), At(2, 0, 0));
-    EXPECT_EQ(trail.GetEdgeB(), At(2, 0, 3));
+    ASSERT_EQ(trail.GetPointCount(), 1);
+    EXPECT_EQ(trail.GetFirstEdgePoints()[0], At(2, 0, 0));
+    EXPECT_EQ(trail.GetSecondEdgePoints()[0], At(2, 0, 3));
     // Released while pinned: the record goes, the next Update writes nothing.
     trail.Release();
     EXPECT_EQ(Attach()->GetRibbonTrailAttachments().GetCount(), 0);
     Attach()->Update(0.0f);
-    EXPECT_EQ(trail.GetUpdateCount(), 1);
+    EXPECT_EQ(trail.GetPointCount(), 0);
 }
 
 TEST_F(TaAttachManagerTest, ReleasedObjectsLeaveTheLists)

@@ -15,6 +15,8 @@
 //   args <a> <b> ...           prints each following argument as "[a]\n" on standard output
 //   flood <bytes> <code>       writes bytes bytes on each stream, interleaved in 4 KiB pieces
 //   sleep <ms> <code>          waits ms milliseconds, then exits with code
+//   split <first> <ms> <rest>  prints first on standard output, flushes, waits ms
+//                              milliseconds, prints rest, exits 0
 #pragma once
 
 #include <chrono>
@@ -70,6 +72,14 @@ inline int TaTestChildMain(const std::vector<std::string>& args)
             std::fflush(stderr);
         }
         return number(3);
+    }
+    if (command == "split")
+    {
+        std::fputs(args.size() > 2 ? args[2].c_str() : "", stdout);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(number(3)));
+        std::fputs(args.size() > 4 ? args[4].c_str() : "", stdout);
+        return 0;
     }
     if (command == "sleep")
     {

@@ -15,3 +15,10 @@ float CTaCubicInterpolator::Evaluate(float t) const
     const long double r = ((m_coefficients[0] * x + m_coefficients[1]) * x + m_coefficients[2]) * x + m_coefficients[3];
     return static_cast<float>(r);
 }
+
+const CTaMatrix44& CTaCubicInterpolator::CatmullRomBasis()
+{
+    static const CTaMatrix44 s_basis(-0.5f, 1.5f, -1.5f, 0.5f, 1.0f, -2.5f, 2.0f, -0.5f, -0.5f, 0.0f, 0.5f, 0.0f,
+                                     0.0f, 1.0f, 0.0f, 0.0f);
+    return s_basis;
+}

@@ -38,6 +38,11 @@ public:
     // Coefficients of t³, t², t and 1.
     float GetCoefficient(int i) const { return m_coefficients[i]; }
 
+    // The uniform Catmull-Rom basis, rows (-0.5, 1.5, -1.5, 0.5),
+    // (1, -2.5, 2, -0.5), (-0.5, 0, 0.5, 0), (0, 1, 0, 0), for the geometry
+    // (before, start, end, after): t = 0 gives start, t = 1 end.
+    static const CTaMatrix44& CatmullRomBasis();
+
 private:
     float m_coefficients[4];
 };

@@ -1,6 +1,7 @@
 // The sprite shader (Direct3D targets; see docs/shading.md): a textured quad
 // tinted by DiffuseColor, its pick-buffer and frozen (grey) forms, and the
-// same reading TileSet. Blending is the caller's.
+// same reading TileSet; DefaultTechnique3 draws ribbon trails (world
+// positions, packed vertex colours). Blending is the caller's.
 float4x4 WorldViewProjection;
 float4 DiffuseColor = float4(1, 1, 1, 1);
 float4 TextureMapSize;
@@ -22,6 +23,27 @@ SSpriteOut SpriteVS(float2 inPosition : POSITION, float2 inTexCoord : TEXCOORD0)
     o.Position = mul(float4(inPosition, 0, 1), WorldViewProjection);
     o.TexCoord = inTexCoord;
     return o;
+}
+
+struct SRibbonOut
+{
+    float4 Position : POSITION;
+    float4 Color : COLOR0;
+    float2 TexCoord : TEXCOORD0;
+};
+
+SRibbonOut RibbonTrailVS(float3 inPosition : POSITION, float4 inColor : COLOR0, float2 inTexCoord : TEXCOORD0)
+{
+    SRibbonOut o;
+    o.Position = mul(float4(inPosition, 1), WorldViewProjection);
+    o.Color = inColor;
+    o.TexCoord = inTexCoord;
+    return o;
+}
+
+float4 RibbonTrailPS(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR
+{
+    return tex2D(TextureSampler, uv) * color * DiffuseColor;
 }
 
 float4 DefaultPS(float2 uv : TEXCOORD0) : COLOR
@@ -111,5 +133,14 @@ technique DefaultTechniqueFrozen_Tile
     {
         VertexShader = compile vs_3_0 SpriteVS();
         PixelShader = compile ps_3_0 FrozenPS_Tile();
+    }
+}
+
+technique DefaultTechnique3
+{
+    pass P0
+    {
+        VertexShader = compile vs_3_0 RibbonTrailVS();
+        PixelShader = compile ps_3_0 RibbonTrailPS();
     }
 }

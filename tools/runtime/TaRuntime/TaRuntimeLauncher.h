@@ -1,0 +1,35 @@
+// The runtime launcher's work: the command line, loading the game module,
+// the frame observer that stops after n frames and writes the last picture.
+// main only maps the result to the exit code.
+#pragma once
+
+#include <string>
+
+class CTaDynamicLibrary;
+
+// The game module of the run (loaded by TaRuntimeRun, never unloaded).
+extern CTaDynamicLibrary* g_pTaRuntimeModule;
+
+struct STaRuntimeOptions
+{
+    std::string Module;     // the game module's path
+    std::string Folder;     // the game folder to enter; empty: stay
+    std::string Screenshot; // the PNG of the last frame; empty: none
+    bool Headless = false;  // the headless back-end (EGL), no window
+    int Frames = 0;         // frames to run; 0: until the game ends
+};
+
+// Reads "<module> [--folder <dir>] [--headless] [--frames <n>]
+// [--screenshot <file.png>]". False, with the reason, on anything else: a
+// missing or second module, an unknown option, an option without its value,
+// a frame count that is not a positive number, a screenshot without frames.
+bool TaRuntimeParseArguments(int argc, const char* const* argv, STaRuntimeOptions& options, std::string& error);
+
+// Loads the module, enters the folder and calls the module's entry with the
+// address of the module's handle. 1 with a message on standard error when the
+// module, its entry or the folder cannot be used or the picture cannot be
+// written; else the entry's result.
+int TaRuntimeRun(const STaRuntimeOptions& options);
+
+// The whole program: usage and 2 for a wrong command line, else TaRuntimeRun.
+int TaRuntimeMain(int argc, const char* const* argv);
