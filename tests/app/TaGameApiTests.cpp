@@ -4,6 +4,7 @@
 // kinds that exist.
 #include "app/api/TaAnimation.h"
 #include "app/api/TaBillboard.h"
+#include "app/api/TaCamera.h"
 #include "app/api/TaCollision.h"
 #include "app/api/TaDummy.h"
 #include "app/api/TaEntity2.h"
@@ -141,6 +142,9 @@ TEST_F(GameApi, EveryKindsHandleIsItsObjectAddress)
         std::make_unique<CTaCollisionSegment>(m_pool, name).get(), "collision segment");
     ExpectHandleIsTheObject<CTaCollisionShape, TaCollisionShape>(
         std::make_unique<CTaCollisionShape>(m_pool, name).get(), "collision shape");
+    ExpectHandleIsTheObject<CTaCamera, TaCamera>(std::make_unique<CTaCamera>(m_pool, name, false).get(), "camera");
+    std::unique_ptr<CTaCamera> made(TaToEngine(TaCamera::Create(m_pool, name, true)));
+    ExpectHandleIsTheObject<CTaCamera, TaCamera>(made.get(), "free camera made by the API");
     // The kinds that are no level objects convert as their own address.
     CTaLayer* layer = DefaultLayer();
     EXPECT_EQ(static_cast<void*>(TaToHandle(layer)), static_cast<void*>(layer));

@@ -2,6 +2,7 @@
 // event-system folder compiled by the game event compiler), the achievement
 // test as one truth table, the profiles' connection states under a scripted
 // driver, start-up with the desktop driver, and saves through TaUser.
+#include "app/TaApplicationRuntime.h"
 #include "app/TaGameEventTable.h"
 #include "app/TaStatTable.h"
 #include "app/TaUser.h"
@@ -734,6 +735,31 @@ TEST_F(UserManager, StateTransitionsOfTheFrameAndOfSetUserState)
     }
     TaLogSetTypeMask(previousMask);
     CTaUserManager::DeleteInstance();
+}
+
+TEST_F(UserManager, TheGamesLoginCallbacksAreCalledByItsApplication)
+{
+    static std::vector<std::pair<std::string, TaUser*>> s_calls;
+    s_calls.clear();
+    TaUser::RegisterLoginCallback([](TaUser* user) { s_calls.push_back({"login", user}); });
+    TaUser::RegisterLogoutCallback([](TaUser* user) { s_calls.push_back({"logout", user}); });
+    TaUser::RegisterUserChangedCallback([](TaUser* user) { s_calls.push_back({"changed", user}); });
+    {
+        CTaApplicationRuntime application("game", "Generic\\", Settings(), CTaDisplayOptions());
+        CScriptedDriver driver;
+        Users()->SetDriver(&driver);
+        Users()->AddListener(&application);
+        CTaUser* user = Users()->AddUser(nullptr, L"p", CTaUserManager::e_kind_guest);
+        Users()->SetUserState(user, CTaUser::e_state_disconnected);
+        application.OnUserChanged(*user);
+        const std::vector<std::pair<std::string, TaUser*>> expected = {
+            {"login", TaToHandle(user)}, {"logout", TaToHandle(user)}, {"changed", TaToHandle(user)}};
+        EXPECT_EQ(s_calls, expected);
+        Users()->RemoveListener(&application);
+    }
+    TaUser::RegisterLoginCallback(nullptr);
+    TaUser::RegisterLogoutCallback(nullptr);
+    TaUser::RegisterUserChangedCallback(nullptr);
 }
 
 // --- saves -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "app/api/TaObject.h"
 #include "objects/TaBillboard.h"
+#include "objects/TaBillboardManager.h"
 
 struct TaBillboard : TaObject
 {

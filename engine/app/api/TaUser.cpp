@@ -1,5 +1,6 @@
 #include "app/api/TaUser.h"
 
+#include "app/TaApplicationRuntime.h"
 #include "app/TaUser.h"
 #include "app/TaUserManager.h"
 #include "interaction/TaInput.h"
@@ -10,10 +11,6 @@
 
 namespace
 {
-TaUser::Callback s_userLoginCallback = nullptr;
-TaUser::Callback s_userLogoutCallback = nullptr;
-TaUser::Callback s_userChangedCallback = nullptr;
-
 // The number of a device of a profile; `previous` for a kind of its own.
 int UserDeviceNumber(CTaInputDevice* device, int previous)
 {
@@ -47,12 +44,12 @@ CTaInputAction* FindUserAction(CTaUser& user, int device, const CTaIdentifier& a
 }
 } // namespace
 
-void TaUser::RegisterLoginCallback(Callback callback) { s_userLoginCallback = callback; }
-void TaUser::RegisterLogoutCallback(Callback callback) { s_userLogoutCallback = callback; }
-void TaUser::RegisterUserChangedCallback(Callback callback) { s_userChangedCallback = callback; }
-TaUser::Callback TaUser::GetLoginCallback() { return s_userLoginCallback; }
-TaUser::Callback TaUser::GetLogoutCallback() { return s_userLogoutCallback; }
-TaUser::Callback TaUser::GetUserChangedCallback() { return s_userChangedCallback; }
+void TaUser::RegisterLoginCallback(Callback callback) { CTaApplicationRuntime::SetLoginCallback(callback); }
+void TaUser::RegisterLogoutCallback(Callback callback) { CTaApplicationRuntime::SetLogoutCallback(callback); }
+void TaUser::RegisterUserChangedCallback(Callback callback)
+{
+    CTaApplicationRuntime::SetUserChangedCallback(callback);
+}
 
 TaUser* TaUser::GetUser(int index) { return TaToHandle(CTaUserManager::GetInstance()->GetUser(index)); }
 

@@ -17,14 +17,12 @@ struct TaUser
 {
     typedef void (*Callback)(TaUser* user);
 
-    // The game's callbacks for a profile's login, logout and change, called by
-    // the game's application from its own OnLogin, OnLogout, OnUserChanged.
+    // The game's callbacks for a profile's login, logout and change, stored in
+    // the game's application, which calls them from its own OnLogin,
+    // OnLogout, OnUserChanged.
     static void RegisterLoginCallback(Callback callback);
     static void RegisterLogoutCallback(Callback callback);
     static void RegisterUserChangedCallback(Callback callback);
-    static Callback GetLoginCallback();
-    static Callback GetLogoutCallback();
-    static Callback GetUserChangedCallback();
 
     // The profile of that index; null when index is not below the count.
     static TaUser* GetUser(int index);
