@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "core/TaArray.h"
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
@@ -321,6 +323,29 @@ void QTaMainWindow::closeEvent(QCloseEvent* event)
 
 // --- Level and project files ------------------------------------------------
 
+namespace
+{
+
+// With unsaved changes, asks with the message texts `title` and `title` + 1
+// (Save, Ignore, Cancel); Save runs `save`. True when the level may be left:
+// nothing was unsaved, Ignore, or a save that left nothing unsaved (a save
+// window, which is not modal, has not saved yet).
+bool MayLeaveLevel(CTaEditorInterface* editor, int title, const std::function<void()>& save)
+{
+    if (!editor->IsNeedToSave())
+        return true;
+    const QMessageBox::StandardButton answer = AskToSave(Message(CTaEditorStringManager::EString(title)),
+                                                         Message(CTaEditorStringManager::EString(title + 1)));
+    if (answer == QMessageBox::Ignore)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    save();
+    return !editor->IsNeedToSave();
+}
+
+} // namespace
+
 void QTaMainWindow::LevelLoad()
 {
     QObject* action = sender();
@@ -328,24 +353,14 @@ void QTaMainWindow::LevelLoad()
         return;
     const TTaString<char> path(action->objectName().toUtf8().constData());
     CTaEditorInterface* editor = GetEditorInterface();
-    if (editor->IsNeedToSave())
-    {
-        const QMessageBox::StandardButton answer =
-            AskToSave(Message(CTaEditorStringManager::EString(18)), Message(CTaEditorStringManager::EString(19)));
-        if (answer == QMessageBox::Save)
-        {
-            if (!editor->IsAlreadySave())
-            {
-                editor->OpenSelectSaveLevelWindow(E::e_file_type_level, path);
-                return;
-            }
+    const auto save = [editor, &path] {
+        if (editor->IsAlreadySave())
             editor->LevelSave();
-            if (editor->IsNeedToSave())
-                return;
-        }
-        else if (answer != QMessageBox::Ignore)
-            return;
-    }
+        else
+            editor->OpenSelectSaveLevelWindow(E::e_file_type_level, path);
+    };
+    if (!MayLeaveLevel(editor, 18, save))
+        return;
     editor->LevelRelease();
     editor->LevelLoad(path);
 }
@@ -353,19 +368,8 @@ void QTaMainWindow::LevelLoad()
 void QTaMainWindow::on_actionNewLevelPrefab_triggered()
 {
     CTaEditorInterface* editor = GetEditorInterface();
-    if (editor->IsNeedToSave())
-    {
-        const QMessageBox::StandardButton answer =
-            AskToSave(Message(CTaEditorStringManager::EString(16)), Message(CTaEditorStringManager::EString(17)));
-        if (answer == QMessageBox::Save)
-        {
-            G()->TriggerAction("actionSaveLevelPrefab");
-            if (editor->IsNeedToSave())
-                return;
-        }
-        else if (answer != QMessageBox::Ignore)
-            return;
-    }
+    if (!MayLeaveLevel(editor, 16, [] { G()->TriggerAction("actionSaveLevelPrefab"); }))
+        return;
     editor->LevelRelease();
     editor->LevelLoad(TTaString<char>());
 }
@@ -373,25 +377,14 @@ void QTaMainWindow::on_actionNewLevelPrefab_triggered()
 void QTaMainWindow::on_actionOpenLevelPrefab_triggered()
 {
     CTaEditorInterface* editor = GetEditorInterface();
-    if (editor->IsNeedToSave())
-    {
-        const QMessageBox::StandardButton answer =
-            AskToSave(Message(CTaEditorStringManager::EString(18)), Message(CTaEditorStringManager::EString(19)));
-        if (answer == QMessageBox::Save)
-        {
-            if (!editor->IsAlreadySave())
-            {
-                editor->OpenSelectSaveLevelWindow(E::e_file_type_level, true);
-                return;
-            }
+    const auto save = [editor] {
+        if (editor->IsAlreadySave())
             editor->LevelSave();
-            if (editor->IsNeedToSave())
-                return;
-        }
-        else if (answer != QMessageBox::Ignore)
-            return;
-    }
-    editor->OpenSelectLoadLevelWindow();
+        else
+            editor->OpenSelectSaveLevelWindow(E::e_file_type_level, true);
+    };
+    if (MayLeaveLevel(editor, 18, save))
+        editor->OpenSelectLoadLevelWindow();
 }
 
 void QTaMainWindow::on_actionSaveLevelPrefab_triggered()
