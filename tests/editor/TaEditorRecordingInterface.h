@@ -50,6 +50,7 @@ public:
     void SetViewTop() override { calls << "ViewTop"; }
     void SetViewLeft() override { calls << "ViewLeft"; }
     void OpenPluginsPropertiesWindow() override { calls << "PluginsWindow"; }
+    void OpenPrefabSelectionWindow() override { calls << "PrefabChooser"; }
 };
 
 // The main window drives the recording interface until the scope ends.

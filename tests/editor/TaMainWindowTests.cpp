@@ -89,7 +89,9 @@ TEST(MainWindow, EveryActionReachesItsSlotByName)
         {"actionPickBuffer", 0, 6, 1, 2, false, nullptr},
         {"actionGlow", 0, 7, 1, 2, false, nullptr},
         {"actionPivotObject", 0, 3, 0, 2, false, nullptr},
+        {"actionPivotSelection", 0, 3, 1, 2, false, nullptr},
         {"actionLocalModification", 0, 3, 1, 2, true, nullptr},
+        {"actionPrefabModification", 0, 3, 1, 2, false, nullptr},
         {"actionCameraFront", 0, 3, 1, 2, false, "ViewFront"},
         {"actionCameraAbove", 0, 3, 1, 2, false, "ViewTop"},
         {"actionCameraLeft", 0, 3, 1, 2, false, "ViewLeft"},
@@ -117,9 +119,12 @@ TEST(MainWindow, EveryActionReachesItsSlotByName)
         SCOPED_TRACE(row.action);
         e.SetModifier(ITaEditorInterface::EModifier(0));
         e.SetSurface(ITaEditorInterface::e_surface_normal);
-        e.SetPivot(ITaEditorInterface::e_pivot_selection);
+        // The pivot and modification rows start from the other value.
+        const QByteArray name = row.action;
+        e.SetPivot(name == "actionPivotSelection" ? ITaEditorInterface::e_pivot_object
+                                                  : ITaEditorInterface::e_pivot_selection);
         e.SetObjectType(ITaEditorInterface::e_object_type_collision_segment);
-        e.SetLocalModification(false);
+        e.SetLocalModification(name == "actionPrefabModification");
         e.calls.clear();
         // Enabled whatever the resources: only the slot is looked at here.
         QTaEditorGuiManager::GetInstance()->SetEnabledAction(row.action, true);
@@ -383,6 +388,7 @@ TEST(MainWindow, RightClickOnACustomToolBarButtonOpensItsPageBelowTheBar)
         {"toolBarSnap", "actionSnapRuler", "SnapRulerSettingsWidget"},
         {"toolBarDisplay", "actionGrid", "GridOptionWidget"},
         {"toolBarPlugin", "actionPluginStop", nullptr},
+        {"toolBarObjectType", "actionObjectTypePrefab", nullptr},
     };
     for (const SRow& row : rows)
     {
@@ -409,14 +415,23 @@ TEST(MainWindow, RightClickOnACustomToolBarButtonOpensItsPageBelowTheBar)
                 }
             });
         }
-        window->RightClickAction(action, at);
+        // The tool bar's right-click signal, as a right click emits it.
+        Q_EMIT bar->customContextMenuRequested(bar->mapFromGlobal(at));
         if (row.page)
         {
             EXPECT_EQ(row.page, shownPage);
             EXPECT_EQ(window->mapToGlobal(bar->frameGeometry().bottomLeft()), shownAt);
         }
-        else
+        else if (QByteArray(row.toolBar) == "toolBarPlugin")
+        {
             EXPECT_EQ(QStringList{"PluginsWindow"}, scoped.editor.calls);
+        }
+        else
+        {
+            // The object type is chosen, then its chooser opens.
+            EXPECT_EQ(17, int(scoped.editor.GetObjectType()));
+            EXPECT_EQ(QStringList{"PrefabChooser"}, scoped.editor.calls);
+        }
     }
     window->hide();
 }
