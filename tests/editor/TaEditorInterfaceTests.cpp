@@ -11,10 +11,13 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "TaEditorRecordingInterface.h"
 #include "app/TaPluginManager.h"
 #include "core/TaIdentifier.h"
 #include "explorers/QTaPropertySheets.h"
+#include "projectwindows/QTaProjectWindows.h"
 #include "projectwindows/TaEditorFileManager.h"
 #include "render/TaDisplayOptions.h"
 #include "scene/TaGlobalSettings.h"
@@ -69,6 +72,8 @@ TEST(EditorInterface, AFreshInstanceAndTheTrivialSlots)
     EXPECT_TRUE(fresh.LevelGetIdentifier().IsNull());
     EXPECT_STREQ("", fresh.GetString(ITaEditorInterface::EString(52)));
     EXPECT_STREQ("", fresh.GetString(ITaEditorInterface::EString(-1)));
+    EXPECT_STREQ("", fresh.GetCurrentProjectPath());
+    EXPECT_TRUE(fresh.GetTmpDirectoryPath().IsEmpty());
     fresh.SetLocalModification(false);
     EXPECT_TRUE(fresh.IsPrefabModification());
     // The open and close slots of the grid and snap windows, and the
@@ -79,6 +84,47 @@ TEST(EditorInterface, AFreshInstanceAndTheTrivialSlots)
     fresh.CloseSnapOptionWindow();
     fresh.OpenImportTerrainOpenFileDialog();
     EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+}
+
+TEST(EditorInterface, SaveWindowsTakeTheFileTypeTheirSlotGives)
+{
+    QTaSelectSaveLevelWindow window;
+    g_pSelectSaveLevelWindow = &window;
+    CTaEditorInterface editor;
+    CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_LEVEL);
+    struct SRow
+    {
+        const char* slot;
+        std::function<void()> call;
+        int type;
+        bool flag;
+        const char* pending;
+    };
+    const SRow rows[] = {
+        // The level windows ignore the type argument: the edited file's type counts.
+        {"level, flag", [&] { editor.OpenSelectSaveLevelWindow(ITaEditorInterface::e_file_type_prefab, true); }, 0,
+         true, ""},
+        {"level, pending",
+         [&] { editor.OpenSelectSaveLevelWindow(ITaEditorInterface::e_file_type_prefab, TTaString<char>("a.level")); },
+         0, false, "a.level"},
+        {"prefab, flag", [&] { editor.OpenSelectSavePrefabWindow(ITaEditorInterface::e_file_type_prefab, true); }, 1,
+         true, ""},
+        {"prefab, pending",
+         [&] { editor.OpenSelectSavePrefabWindow(ITaEditorInterface::e_file_type_level, TTaString<char>("b.level")); },
+         1, false, "b.level"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.slot);
+        window.hide();
+        row.call();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(row.type, window.GetFileType());
+        EXPECT_EQ(row.flag, window.GetFlag());
+        EXPECT_STREQ(row.pending, window.GetPendingLevel().GetText());
+    }
+    window.hide();
+    g_pSelectSaveLevelWindow = nullptr;
 }
 
 TEST(EditorInterface, ModifiersOtherThanAddClearTheSelectionAndEscapeTheTool)
