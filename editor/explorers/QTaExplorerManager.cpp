@@ -1,5 +1,7 @@
 #include "explorers/QTaExplorerManager.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeView>
@@ -46,4 +48,22 @@ void QTaExplorerManager::Initialize()
     layout->addWidget(filter);
     setWidget(contents);
     m_pTabWidget->setCurrentIndex(0);
+}
+
+QList<QTaItemExplorer*> QTaExplorerManager::FindItemInMap(const QString& name) const
+{
+    QList<QTaItemExplorer*> items = m_items.values(name);
+    std::reverse(items.begin(), items.end());
+    return items;
+}
+
+void QTaExplorerManager::AddItemInMap(const QString& name, QTaItemExplorer* item)
+{
+    m_items.insert(name, item);
+}
+
+void QTaExplorerManager::SelectMultipleObjects(const std::map<CTaPickableObject*, bool>& objects)
+{
+    for (const auto& member : objects)
+        m_selected[member.first] = true;
 }

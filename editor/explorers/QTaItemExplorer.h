@@ -21,6 +21,15 @@ public:
     ~QTaItemExplorer() override = default;
 
     QStandardItem* clone() const override { return new QTaItemExplorer(*this); }
+
+    // Whether the row's object is shown and whether it is frozen.
+    void SetShow(bool show) { setData(show, ShowRole); }
+    bool IsShow() const { return !data(ShowRole).isValid() || data(ShowRole).toBool(); }
+    void SetFrozen(bool frozen) { setData(frozen, FrozenRole); }
+    bool IsFrozen() const { return data(FrozenRole).toBool(); }
+
+    static constexpr int ShowRole = Qt::UserRole + 20;
+    static constexpr int FrozenRole = Qt::UserRole + 21;
 };
 
 QDataStream& operator<<(QDataStream& out, const QTaItemExplorer& item);

@@ -2,6 +2,8 @@
 
 #include <QTabWidget>
 
+#include "shell/QTaMainWindow.h"
+
 QTaPropertySheetBase* g_pPropertySheetBase = nullptr;
 QTaPropertySheetDataSet* g_pPropertySheetDataSet = nullptr;
 
@@ -19,4 +21,37 @@ void QTaPropertySheetBase::Initialize(QTabWidget* tabs)
 QTaPropertySheetDataSet::QTaPropertySheetDataSet(const QString& title, QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(title);
+}
+
+QTaPropertySheetLevel::QTaPropertySheetLevel() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
+{
+    setObjectName("Level Data");
+}
+
+QTaPropertySheetLevel* QTaPropertySheetLevel::GetInstance()
+{
+    static QTaPropertySheetLevel* instance = new QTaPropertySheetLevel;
+    return instance;
+}
+
+QTaEnvironmentSettingsWindow::QTaEnvironmentSettingsWindow() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
+{
+    setObjectName("Environment Settings");
+}
+
+QTaEnvironmentSettingsWindow* QTaEnvironmentSettingsWindow::GetInstance()
+{
+    static QTaEnvironmentSettingsWindow* instance = new QTaEnvironmentSettingsWindow;
+    return instance;
+}
+
+QTaEntitySelectionWindow::QTaEntitySelectionWindow() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
+{
+    setObjectName("Entity Selection");
+}
+
+QTaEntitySelectionWindow* QTaEntitySelectionWindow::GetInstance()
+{
+    static QTaEntitySelectionWindow* instance = new QTaEntitySelectionWindow;
+    return instance;
 }

@@ -17,10 +17,64 @@ public:
     void Initialize(QTabWidget* tabs);
     QWidget* GetPropertyListWidget() const { return m_pList; }
     // The sheet shows no object afterwards.
-    void UnbindProperties() {}
+    void UnbindProperties() { m_bBound = false; }
+    // The sheet shows the selected objects' members.
+    void BindProperties() { m_bBound = true; }
+    bool IsBound() const { return m_bBound; }
+    // The shown values are read again from the objects.
+    void UpdateProperties() { ++m_iUpdates; }
+    int GetUpdateCount() const { return m_iUpdates; }
 
 private:
     QWidget* m_pList = nullptr;
+    bool m_bBound = false;
+    int m_iUpdates = 0;
+};
+
+// The level's own data shown as a sheet, and the environment window. Narrow
+// for now: empty windows.
+class QTaPropertySheetLevel : public QWidget
+{
+    Q_OBJECT
+public:
+    static QTaPropertySheetLevel* GetInstance();
+
+private:
+    QTaPropertySheetLevel();
+};
+
+class QTaEnvironmentSettingsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static QTaEnvironmentSettingsWindow* GetInstance();
+    void Open() { show(); }
+
+private:
+    QTaEnvironmentSettingsWindow();
+};
+
+// The window listing the resources an object type can be made from, one
+// page per kind: 0 3D entities, 1 2D entities, 2 particle systems, 3 prefabs.
+// Narrow for now: the page and the kind listed.
+class QTaEntitySelectionWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static QTaEntitySelectionWindow* GetInstance();
+    void SetResourceKind(int kind) { m_iKind = kind; }
+    int GetResourceKind() const { return m_iKind; }
+    void Open(int page)
+    {
+        m_iPage = page;
+        show();
+    }
+    int GetPage() const { return m_iPage; }
+
+private:
+    QTaEntitySelectionWindow();
+    int m_iKind = -1;
+    int m_iPage = -1;
 };
 
 class QTaPropertySheetDataSet : public QWidget

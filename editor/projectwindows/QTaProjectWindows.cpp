@@ -1,5 +1,7 @@
 #include "projectwindows/QTaProjectWindows.h"
 
+#include "shell/QTaMainWindow.h"
+
 QTaSelectSaveLevelWindow* g_pSelectSaveLevelWindow = nullptr;
 QTaFileSystemWatcher* QTaFileSystemWatcher::ms_pInstance = nullptr;
 QTaTrophyManagerWindow* QTaTrophyManagerWindow::ms_pInstance = nullptr;
@@ -16,4 +18,53 @@ QTaTrophyManagerWindow* QTaTrophyManagerWindow::GetInstance()
     if (!ms_pInstance)
         ms_pInstance = new QTaTrophyManagerWindow;
     return ms_pInstance;
+}
+
+QTaSelectLoadLevelWindow::QTaSelectLoadLevelWindow() : QDialog(QTaMainWindow::GetInstance())
+{
+    setObjectName("Select Load Level");
+}
+
+QTaSelectLoadLevelWindow* QTaSelectLoadLevelWindow::GetInstance()
+{
+    static QTaSelectLoadLevelWindow* instance = new QTaSelectLoadLevelWindow;
+    return instance;
+}
+
+QTaProjectSettingsWindow::QTaProjectSettingsWindow() : QDialog(QTaMainWindow::GetInstance())
+{
+    setObjectName("Project Settings");
+}
+
+QTaProjectSettingsWindow* QTaProjectSettingsWindow::GetInstance()
+{
+    static QTaProjectSettingsWindow* instance = new QTaProjectSettingsWindow;
+    return instance;
+}
+
+QTaPlatformAssetCompilerWindow::QTaPlatformAssetCompilerWindow() : QDialog(QTaMainWindow::GetInstance())
+{
+    setObjectName("Platform Asset Compiler");
+}
+
+QTaPlatformAssetCompilerWindow* QTaPlatformAssetCompilerWindow::GetInstance()
+{
+    static QTaPlatformAssetCompilerWindow* instance = new QTaPlatformAssetCompilerWindow;
+    return instance;
+}
+
+QTaBuildWizard::QTaBuildWizard() : QDialog(QTaMainWindow::GetInstance())
+{
+    setObjectName("Build");
+}
+
+QTaBuildWizard* QTaBuildWizard::GetInstance()
+{
+    static QTaBuildWizard* instance = new QTaBuildWizard;
+    return instance;
+}
+
+QTaProjectExtensionsWindow::QTaProjectExtensionsWindow() : QDialog(QTaMainWindow::GetInstance())
+{
+    setObjectName("Project Extensions");
 }

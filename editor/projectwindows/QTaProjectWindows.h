@@ -6,12 +6,79 @@
 #include <QDialog>
 #include <QFileSystemWatcher>
 
+#include "core/TaString.h"
+
 class QTaSelectSaveLevelWindow : public QDialog
 {
     Q_OBJECT
 public:
     QTaSelectSaveLevelWindow() = default;
     void Initialize(QWidget* parent) { setParent(parent, windowFlags() | Qt::Dialog); }
+    // The kind of file saved (0 level, 1 prefab), the caller's flag, and the
+    // level opened once the window closes (empty: none).
+    void SetFileType(int type) { m_iFileType = type; }
+    int GetFileType() const { return m_iFileType; }
+    void SetFlag(bool flag) { m_bFlag = flag; }
+    bool GetFlag() const { return m_bFlag; }
+    void SetPendingLevel(const TTaString<char>& level) { m_pendingLevel = level; }
+    const TTaString<char>& GetPendingLevel() const { return m_pendingLevel; }
+
+private:
+    int m_iFileType = 0;
+    bool m_bFlag = false;
+    TTaString<char> m_pendingLevel;
+};
+
+// The window choosing the level or prefab to open.
+class QTaSelectLoadLevelWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static QTaSelectLoadLevelWindow* GetInstance();
+    void Open() { show(); }
+
+private:
+    QTaSelectLoadLevelWindow();
+};
+
+// The project's extensions, its settings, the assets compiled for another
+// platform, and the build: windows of their own.
+class QTaProjectExtensionsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    QTaProjectExtensionsWindow();
+    void Initialize() { setAttribute(Qt::WA_DeleteOnClose); }
+};
+
+class QTaProjectSettingsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static QTaProjectSettingsWindow* GetInstance();
+
+private:
+    QTaProjectSettingsWindow();
+};
+
+class QTaPlatformAssetCompilerWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static QTaPlatformAssetCompilerWindow* GetInstance();
+
+private:
+    QTaPlatformAssetCompilerWindow();
+};
+
+class QTaBuildWizard : public QDialog
+{
+    Q_OBJECT
+public:
+    static QTaBuildWizard* GetInstance();
+
+private:
+    QTaBuildWizard();
 };
 
 extern QTaSelectSaveLevelWindow* g_pSelectSaveLevelWindow;

@@ -2,14 +2,84 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 
 #include "explorers/QTaExplorerManager.h"
 #include "platform/os/TaOsFile.h"
 #include "projectwindows/QTaAssetCompilerWindow.h"
 #include "project/TaProjectManager.h"
 #include "shell/TaGameEditorSettings.h"
+#include "viewport/TaEditorObjectManager.h"
 
 CTaEditorFileManager::EFileType CTaEditorFileManager::ms_eCurrentFileType = CTaEditorFileManager::FILE_TYPE_LEVEL;
+void (*CTaEditorFileManager::ms_pSaveFileCallBack)() = nullptr;
+CTaIdentifier CTaEditorFileManager::ms_currentFile;
+
+bool CTaEditorFileManager::FileSave()
+{
+    CTaEditorObjectManager::GetInstance()->SetNeedToSave(false);
+    CTaEditorObjectManager::GetInstance()->SetAlreadySave(true);
+    void (*callBack)() = ms_pSaveFileCallBack;
+    ms_pSaveFileCallBack = nullptr;
+    if (callBack)
+        callBack();
+    return true;
+}
+
+bool CTaEditorFileManager::FileSaveAs(const TTaString<char>& file)
+{
+    SetCurrentFileLoadedIdentifier(CTaIdentifier(file));
+    return FileSave();
+}
+
+void CTaEditorFileManager::FileRelease()
+{
+    CTaEditorObjectManager::GetInstance()->SetNeedToSave(false);
+    CTaEditorObjectManager::GetInstance()->SetAlreadySave(false);
+    ms_currentFile = CTaIdentifier();
+}
+
+void CTaEditorFileManager::CompileAssetsForPlatform(int32_t platform, int32_t api, QProcess* process)
+{
+    (void)platform;
+    (void)api;
+    (void)process;
+}
+
+bool CTaEditorFileManager::CopyRecursively(const QString& source, const QString& target)
+{
+    const QDir from(source);
+    if (!from.exists() || !QDir().mkpath(target))
+        return false;
+    for (const QFileInfo& entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    {
+        const QString to = QDir(target).filePath(entry.fileName());
+        if (entry.isDir())
+        {
+            if (!CopyRecursively(entry.filePath(), to))
+                return false;
+        }
+        else if (entry.isFile() && !QFile::copy(entry.filePath(), to))
+            return false;
+    }
+    return true;
+}
+
+bool CTaEditorTgaManager::GetTgaData(const QString& file, QImage* image)
+{
+    return image && image->load(file);
+}
+
+bool CTaEditorTgaManager::GetTgaSize(const QString& file, QSize* size)
+{
+    QImageReader reader(file);
+    if (!size || !reader.canRead())
+        return false;
+    *size = reader.size();
+    return size->isValid();
+}
 
 bool CTaEditorFileManager::FileLoad(const TTaString<char>& file)
 {

@@ -4,7 +4,11 @@
 
 #include <QProcess>
 
+#include "core/TaIdentifier.h"
 #include "core/TaString.h"
+
+class QImage;
+class QSize;
 
 class CTaEditorFileManager
 {
@@ -18,6 +22,22 @@ public:
     // Loads the level or prefab of that name; the empty name gives the
     // editor's empty level.
     static bool FileLoad(const TTaString<char>& file);
+    // Saves the document under its own file, then runs the after-save
+    // callback once; the document is no longer unsaved.
+    static bool FileSave();
+    static bool FileSaveAs(const TTaString<char>& file);
+    // Frees the document being edited.
+    static void FileRelease();
+    // A function run once after the next save, then forgotten.
+    static void SetSaveFileCallBack(void (*callBack)()) { ms_pSaveFileCallBack = callBack; }
+    static void (*GetSaveFileCallBack())() { return ms_pSaveFileCallBack; }
+    // The identifier of the document being edited.
+    static void SetCurrentFileLoadedIdentifier(const CTaIdentifier& identifier) { ms_currentFile = identifier; }
+    static const CTaIdentifier& GetCurrentFileLoadedIdentifier() { return ms_currentFile; }
+    // Starts the asset compiler for another target in the given process.
+    static void CompileAssetsForPlatform(int32_t platform, int32_t api, QProcess* process);
+    // Copies the folder's files and sub-folders into the target folder.
+    static bool CopyRecursively(const QString& source, const QString& target);
     // Starts the asset compiler for the editor's own target in the asset
     // compiler window; returns the window's process.
     static QProcess* CompileAssetsForEditor();
@@ -31,4 +51,14 @@ public:
 
 private:
     static EFileType ms_eCurrentFileType;
+    static void (*ms_pSaveFileCallBack)();
+    static CTaIdentifier ms_currentFile;
+};
+
+// Reads TGA images for the windows that show them.
+class CTaEditorTgaManager
+{
+public:
+    static bool GetTgaData(const QString& file, QImage* image);
+    static bool GetTgaSize(const QString& file, QSize* size);
 };

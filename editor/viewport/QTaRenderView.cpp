@@ -1,5 +1,7 @@
 #include "viewport/QTaRenderView.h"
 
+#include "scene/TaGlobalSettings.h"
+
 QTaRenderView* g_pRenderView = nullptr;
 
 QTaRenderView::QTaRenderView(const QString& title, QWidget* parent, const TTaString<char>& genericPath,
@@ -20,4 +22,14 @@ QTaRenderView::~QTaRenderView() = default;
 void QTaRenderView::Start()
 {
     SetStatus(e_status_initializing);
+}
+
+void QTaRenderView::SetShowDebugInfo(bool show)
+{
+    CTaGlobalSettings::GetInstance()->SetShowDebugInfo(show);
+}
+
+bool QTaRenderView::IsShowDebugInfo() const
+{
+    return CTaGlobalSettings::GetInstance()->IsShowDebugInfo();
 }

@@ -9,6 +9,8 @@
 
 #include "app/TaApplication.h"
 
+class CTaCreator;
+
 class QTaRenderView : public QWidget, public CTaApplication
 {
     Q_OBJECT
@@ -19,6 +21,16 @@ public:
 
     // Brings the engine up inside the view; the status becomes 1.
     void Start();
+
+    // The engine's debug display (frame figures drawn over the view).
+    void SetShowDebugInfo(bool show);
+    bool IsShowDebugInfo() const;
+    // The pick buffer is drawn again before it is next read.
+    void SetPickBufferNeedToUpdate(bool update) { m_bPickBufferNeedToUpdate = update; }
+    bool IsPickBufferNeedToUpdate() const { return m_bPickBufferNeedToUpdate; }
+    // The creation tool the add modifier drives; null when none is current.
+    CTaCreator* GetCreator() const { return m_pCreator; }
+    void SetCreator(CTaCreator* creator) { m_pCreator = creator; }
 
     // The engine draws the view; Qt paints nothing into it.
     QPaintEngine* paintEngine() const override { return nullptr; }
@@ -34,6 +46,10 @@ public:
     void OnPostRelease() override {}
     void OnBeginLoading() override {}
     void OnFinishLoading() override {}
+
+private:
+    CTaCreator* m_pCreator = nullptr;
+    bool m_bPickBufferNeedToUpdate = false;
 
 };
 

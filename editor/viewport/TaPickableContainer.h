@@ -7,7 +7,10 @@
 
 #include <map>
 
+class CTaObject;
 class CTaPickableObject;
+template <class T>
+class CTaArray;
 
 class CTaPickableContainer
 {
@@ -26,6 +29,14 @@ public:
     void RemoveObject(CTaPickableObject* handle);
     // Empties the container.
     void Clear(bool keepFlags);
+    bool Contains(CTaPickableObject* handle) const { return m_objects.count(handle) != 0; }
+    // Adds a non-member, removes a member (nothing for null).
+    void ToggleObject(CTaPickableObject* handle);
+    // The member at that position in the container's order; null outside.
+    CTaPickableObject* GetPickedObject(int index) const;
+    // The members' engine objects, in the container's order (empty handles
+    // left out), appended to the array.
+    void GetAsObjectArray(CTaArray<CTaObject*>& objects) const;
 
 private:
     std::map<CTaPickableObject*, bool> m_objects;
