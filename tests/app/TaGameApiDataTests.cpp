@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 class GameApiScriptTree : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_root = ta_test_support::UniqueTestFolder("game_api_tree_");
@@ -135,11 +135,32 @@ TEST_F(GameApiScriptTree, FilesThatCannotBeReadGiveNoTree)
 
 // --- data sets ---------------------------------------------------------------------
 
+// A data-set value read through the overload of the output's type.
+template <class T>
+bool Get(TaDataSet* dataSet, int index, T& out)
+{
+    return TaDataSet::GetDataValue(dataSet, index, out);
+}
+bool Get(TaDataSet* dataSet, int index, TaObject*& out) { return TaDataSet::GetDataValue(dataSet, index, &out); }
+
+// Reads value i into an output that starts as the marker; tells whether the
+// output still equals the marker afterwards.
+template <class T, class TSame>
+std::function<bool(TaDataSet*, int, bool&)> Reader(T marker, TSame same)
+{
+    return [marker, same](TaDataSet* dataSet, int index, bool& untouched) {
+        T out = marker;
+        const bool read = Get(dataSet, index, out);
+        untouched = same(out, marker);
+        return read;
+    };
+}
+
 // A value of every type code 0 to 13; the object and the resource are the
 // fixture's.
 class GameApiDataSet : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         CTaArray<CTaData>& values = m_instance.GetDatas();
@@ -200,18 +221,23 @@ TEST_F(GameApiDataSet, EveryOverloadReadsOnlyItsOwnTypes)
         std::vector<int> codes; // the type codes it reads
         std::function<bool(TaDataSet*, int, bool& untouched)> read;
     };
+    const auto x = [](const auto& a, const auto& b) { return a.x == b.x; };
+    const auto same = [](const auto& a, const auto& b) { return a == b; };
     const std::vector<SReader> readers = {
-        {"int", {0}, [](TaDataSet* d, int i, bool& u) { int o = -99; bool r = TaDataSet::GetDataValue(d, i, o); u = o == -99; return r; }},
-        {"float", {1}, [](TaDataSet* d, int i, bool& u) { float o = -99.0f; bool r = TaDataSet::GetDataValue(d, i, o); u = o == -99.0f; return r; }},
-        {"bool", {2}, [](TaDataSet* d, int i, bool& u) { bool o = false; bool r = TaDataSet::GetDataValue(d, i, o); u = !o; return r; }},
-        {"string", {3, 4, 10}, [](TaDataSet* d, int i, bool& u) { TTaString<char> o("marker"); bool r = TaDataSet::GetDataValue(d, i, o); u = o == TTaString<char>("marker"); return r; }},
-        {"vector2", {5}, [](TaDataSet* d, int i, bool& u) { CTaVector2 o(-9.0f, -9.0f); bool r = TaDataSet::GetDataValue(d, i, o); u = o.x == -9.0f; return r; }},
-        {"vector3", {6}, [](TaDataSet* d, int i, bool& u) { CTaVector3 o(-9.0f, -9.0f, -9.0f); bool r = TaDataSet::GetDataValue(d, i, o); u = o.x == -9.0f; return r; }},
-        {"vector4", {7}, [](TaDataSet* d, int i, bool& u) { CTaVector4 o(-9.0f, -9.0f, -9.0f, -9.0f); bool r = TaDataSet::GetDataValue(d, i, o); u = o.x == -9.0f; return r; }},
-        {"angles", {8}, [](TaDataSet* d, int i, bool& u) { CTaEulerAngles o(-9.0f, -9.0f, -9.0f); bool r = TaDataSet::GetDataValue(d, i, o); u = o.x == -9.0f; return r; }},
-        {"colour", {9}, [](TaDataSet* d, int i, bool& u) { CTaRGBA<float> o(-9.0f, -9.0f, -9.0f, -9.0f); bool r = TaDataSet::GetDataValue(d, i, o); u = o.r == -9.0f; return r; }},
-        {"object", {11}, [](TaDataSet* d, int i, bool& u) { TaObject* marker = reinterpret_cast<TaObject*>(&u); TaObject* o = marker; bool r = TaDataSet::GetDataValue(d, i, &o); u = o == marker; return r; }},
-        {"identifier", {12}, [](TaDataSet* d, int i, bool& u) { CTaIdentifier o("marker"); bool r = TaDataSet::GetDataValue(d, i, o); u = o == CTaIdentifier("marker"); return r; }},
+        {"int", {0}, Reader(-99, same)},
+        {"float", {1}, Reader(-99.0f, same)},
+        {"bool", {2}, Reader(false, same)},
+        {"string", {3, 4, 10}, Reader(TTaString<char>("marker"), same)},
+        {"vector2", {5}, Reader(CTaVector2(-9.0f, -9.0f), x)},
+        {"vector3", {6}, Reader(CTaVector3(-9.0f, -9.0f, -9.0f), x)},
+        {"vector4", {7}, Reader(CTaVector4(-9.0f, -9.0f, -9.0f, -9.0f), x)},
+        {"angles", {8}, Reader(CTaEulerAngles(-9.0f, -9.0f, -9.0f), x)},
+        {"colour",
+         {9},
+         Reader(CTaRGBA<float>(-9.0f, -9.0f, -9.0f, -9.0f),
+                [](const CTaRGBA<float>& a, const CTaRGBA<float>& b) { return a.r == b.r; })},
+        {"object", {11}, Reader(reinterpret_cast<TaObject*>(this), same)},
+        {"identifier", {12}, Reader(CTaIdentifier("marker"), same)},
     };
     for (const SReader& reader : readers)
         for (int code = 0; code < 14; ++code)
@@ -283,8 +309,8 @@ TEST_F(GameApiDataSet, ObjectsReachTheirInstances)
 TEST(GameApiStringTable, OnlyEntriesOfTheGameAreDestroyed)
 {
     CTaStringTableManager* strings = CTaStringTableManager::GetInstance();
-    ASSERT_TRUE(strings->AddObject(new CTaStringTableEntry(CTaIdentifier("api_greeting"), L"Hello"),
-                                   TTaString<char>()));
+    ASSERT_TRUE(
+        strings->AddObject(new CTaStringTableEntry(CTaIdentifier("api_greeting"), L"Hello"), TTaString<char>()));
     TaStringTableEntry* table = TaStringTableEntry::Find(CTaIdentifier("api_greeting"));
     ASSERT_NE(nullptr, table);
     TaStringTableEntry::Destroy(table);
@@ -329,7 +355,8 @@ TEST(GameApiFileSystem, WriteSeekReadAndSizeRoundTrip)
     EXPECT_EQ(nullptr, handle);
     EXPECT_TRUE(TaFileSystem::Exists(path));
 
-    ASSERT_EQ(e_file_system_error_none, TaFileSystem::Open(handle, path, e_file_system_open_mode_read_binary, false, 0));
+    ASSERT_EQ(e_file_system_error_none,
+              TaFileSystem::Open(handle, path, e_file_system_open_mode_read_binary, false, 0));
     EXPECT_EQ(10, TaFileSystem::GetSize(handle));
     EXPECT_STREQ(path.GetText(), TaFileHandle::GetName(handle).GetText());
     TaFileHandle::SetStatus(handle, CTaFileHandle::e_status_reading);

@@ -31,7 +31,7 @@ void ExpectNear(const CTaVector3& expected, const CTaVector3& actual)
 
 class GameApiLevelObject : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const CTaIdentifier pool = TAID::GetSingleton()->global;
@@ -155,12 +155,14 @@ TEST_F(GameApiLevelObject, WorldMatrixIsCurrentAfterEverySetter)
         {"SetWorldPositionZ", [](TaObject* o) { TaObject::SetWorldPositionZ(o, 5.0f); }, {11.0f, 2.0f, 5.0f}},
         {"SetWorldPositionX", [](TaObject* o) { TaObject::SetWorldPositionX(o, -4.0f); }, {-4.0f, 2.0f, 5.0f}},
         {"SetWorldPositionY", [](TaObject* o) { TaObject::SetWorldPositionY(o, 7.0f); }, {-4.0f, 7.0f, 5.0f}},
-        {"SetWorldPosition2", [](TaObject* o) { TaObject::SetWorldPosition2(o, CTaVector2(1.0f, 1.0f)); },
+        {"SetWorldPosition2",
+         [](TaObject* o) { TaObject::SetWorldPosition2(o, CTaVector2(1.0f, 1.0f)); },
          {1.0f, 1.0f, 5.0f}},
         {"SetRelativePositionX", [](TaObject* o) { TaObject::SetRelativePositionX(o, 0.0f); }, {10.0f, 1.0f, 5.0f}},
         {"SetPositionY", [](TaObject* o) { TaObject::SetPositionY(o, -1.0f); }, {10.0f, -1.0f, 5.0f}},
         {"SetPositionZ", [](TaObject* o) { TaObject::SetPositionZ(o, 0.0f); }, {10.0f, -1.0f, 0.0f}},
-        {"SetRelativePosition2", [](TaObject* o) { TaObject::SetRelativePosition2(o, 2.0f, 3.0f); },
+        {"SetRelativePosition2",
+         [](TaObject* o) { TaObject::SetRelativePosition2(o, 2.0f, 3.0f); },
          {12.0f, 3.0f, 0.0f}},
         {"Translate", [](TaObject* o) { TaObject::Translate(o, CTaVector3(1.0f, 1.0f, 1.0f)); }, {13.0f, 4.0f, 1.0f}},
     };

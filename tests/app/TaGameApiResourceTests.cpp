@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 class GameApiSprite : public ta_render_test::EffectFixture
 {
-protected:
+  protected:
     void SetUp() override { StartEffects(TA_RENDER_BACKEND_RECORDING); }
 };
 
@@ -128,7 +128,7 @@ TEST_F(GameApiSprite, ATextureThatFailedToLoadHasNoSize)
 
 class GameApiMesh : public ta_mesh_test::MeshFiles
 {
-protected:
+  protected:
     void SetUp() override
     {
         MeshFiles::SetUp();
@@ -162,7 +162,7 @@ TEST_F(GameApiMesh, BonesByIndexAndByName)
 
 class GameApiAnimationPlayer : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const TAID* id = TAID::GetSingleton();
@@ -193,8 +193,8 @@ protected:
         CTaDataSetResource* definition = new CTaDataSetResource(id->animation_player);
         definition->ReadDefinition(&root);
         definition->SetStatus(CTaResource::e_status_loaded);
-        ASSERT_TRUE(
-            CTaDataSetResourceManager::GetInstance()->AddObject(definition, TTaString<char>("animation_player.dataset")));
+        ASSERT_TRUE(CTaDataSetResourceManager::GetInstance()->AddObject(definition,
+                                                                        TTaString<char>("animation_player.dataset")));
     }
 
     TaObject* Object() { return TaToHandle(static_cast<CTaObject*>(&m_object)); }

@@ -99,7 +99,10 @@ void TaAnimationPlayer::Restart(TaAnimationPlayer* player, TaAnimation* animatio
 {
     Player(player)->Restart(Meta(animation));
 }
-void TaAnimationPlayer::Stop(TaAnimationPlayer* player, TaAnimation* animation) { Player(player)->Stop(Meta(animation)); }
+void TaAnimationPlayer::Stop(TaAnimationPlayer* player, TaAnimation* animation)
+{
+    Player(player)->Stop(Meta(animation));
+}
 void TaAnimationPlayer::SetLooping(TaAnimationPlayer* player, bool looping, TaAnimation* animation)
 {
     Player(player)->SetLooping(Meta(animation), looping);

@@ -9,7 +9,8 @@ namespace
 {
 const CTaData& Value(TaDataSet* dataSet, int index) { return TaToEngine(dataSet)->GetDatas()[index]; }
 
-// The payload of value i when its type is `type`.
+// The payload of value i when its type is `type`; copying onto itself is
+// skipped.
 template <class T, class TRead>
 bool Read(TaDataSet* dataSet, int index, int32_t type, T& out, TRead read)
 {
@@ -23,7 +24,10 @@ bool Read(TaDataSet* dataSet, int index, int32_t type, T& out, TRead read)
 }
 } // namespace
 
-const CTaIdentifier& TaDataSet::GetDataSetIdentifier(TaDataSet* dataSet) { return TaToEngine(dataSet)->GetIdentifier(); }
+const CTaIdentifier& TaDataSet::GetDataSetIdentifier(TaDataSet* dataSet)
+{
+    return TaToEngine(dataSet)->GetIdentifier();
+}
 const TTaString<char>& TaDataSet::GetDataSetInstanceName(TaDataSet* dataSet)
 {
     return TaToEngine(dataSet)->GetDataSetInstanceName();
@@ -42,32 +46,23 @@ int TaDataSet::GetDataType(TaDataSet* dataSet, int index)
 {
     const int32_t type = Value(dataSet, index).GetType();
     return type >= CTaData::EType::e_type_int && type <= CTaData::EType::e_type_string ? type
-                                                                                        : CTaData::EType::e_type_vector3;
+                                                                                       : CTaData::EType::e_type_vector3;
 }
 
 bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, int& out)
 {
-    const CTaData& value = Value(dataSet, index);
-    if (value.GetType() != CTaData::EType::e_type_int)
-        return false;
-    out = value.GetValueInt();
-    return true;
+    return Read(dataSet, index, CTaData::EType::e_type_int, out,
+                [](const CTaData& value) { return value.GetValueInt(); });
 }
 bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, float& out)
 {
-    const CTaData& value = Value(dataSet, index);
-    if (value.GetType() != CTaData::EType::e_type_float)
-        return false;
-    out = value.GetValueFloat();
-    return true;
+    return Read(dataSet, index, CTaData::EType::e_type_float, out,
+                [](const CTaData& value) { return value.GetValueFloat(); });
 }
 bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, bool& out)
 {
-    const CTaData& value = Value(dataSet, index);
-    if (value.GetType() != CTaData::EType::e_type_bool)
-        return false;
-    out = value.GetValueBool();
-    return true;
+    return Read(dataSet, index, CTaData::EType::e_type_bool, out,
+                [](const CTaData& value) { return value.GetValueBool(); });
 }
 bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, TTaString<char>& out)
 {
@@ -76,19 +71,15 @@ bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, TTaString<char>& out
     switch (static_cast<int32_t>(value.GetType()))
     {
     case CTaData::EType::e_type_string:
-    case CTaData::EType::e_type_string_editable:
-        text = &value.GetValueString();
-        break;
-    case CTaData::EType::e_type_enum:
-    {
+    case CTaData::EType::e_type_string_editable: text = &value.GetValueString(); break;
+    case CTaData::EType::e_type_enum: {
         const int choice = value.GetEnumIndex();
         if (choice < 0 || choice >= value.GetEnumNames().GetCount())
             return false;
         text = &value.GetEnumNames()[choice];
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     if (text != &out)
         out = *text;
@@ -126,8 +117,8 @@ bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, TaObject** out)
         return false;
     CTaManaged* object = value.GetObject();
     // Only level objects have TaObject handles.
-    *out = object && object->GetRtti().IsDerived(CTaObject::TYPE) ? TaToHandle(static_cast<CTaObject*>(object))
-                                                                   : nullptr;
+    *out =
+        object && object->GetRtti().IsDerived(CTaObject::TYPE) ? TaToHandle(static_cast<CTaObject*>(object)) : nullptr;
     return true;
 }
 bool TaDataSet::GetDataValue(TaDataSet* dataSet, int index, CTaIdentifier& out)

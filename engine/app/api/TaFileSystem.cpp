@@ -13,7 +13,10 @@ ETaFileSystemError TaFileSystem::Open(TaFileHandle*& handle, const TTaString<cha
 {
     return CTaFileSystemUnCached::Open(EngineSlot(handle), path, mode, searchBigFiles);
 }
-ETaFileSystemError TaFileSystem::Close(TaFileHandle*& handle) { return CTaFileSystemUnCached::Close(EngineSlot(handle)); }
+ETaFileSystemError TaFileSystem::Close(TaFileHandle*& handle)
+{
+    return CTaFileSystemUnCached::Close(EngineSlot(handle));
+}
 int TaFileSystem::Read(TaFileHandle* handle, void* buffer, int size)
 {
     return CTaFileSystemUnCached::Read(TaToEngine(handle), buffer, size);

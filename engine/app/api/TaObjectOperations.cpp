@@ -5,12 +5,30 @@
 #include "scene/TaLayerObject.h"
 #include "scene/TaMovable.h"
 
+#include <utility>
+
 namespace
 {
 CTaMovable* Movable(TaObject* handle)
 {
     CTaObject* object = TaToEngine(handle);
     return object->IsMovable() ? static_cast<CTaMovable*>(object) : nullptr;
+}
+
+// The call on the object when it is movable; nothing otherwise.
+template <class TCall>
+void IfMovable(TaObject* handle, TCall call)
+{
+    if (CTaMovable* movable = Movable(handle))
+        call(*movable);
+}
+
+// What the movable answers, or the fallback for any other object.
+template <class T, class TRead>
+auto ReadMovable(TaObject* handle, const T& fallback, TRead read) -> decltype(read(std::declval<const CTaMovable&>()))
+{
+    const CTaMovable* movable = Movable(handle);
+    return movable ? read(*movable) : fallback;
 }
 
 CTaLayerObject* LayerObject(CTaObject* object)
@@ -54,24 +72,25 @@ void ChangeLayerObjects(TaObject* handle, bool children, TChange change)
     SWalk::Children(*movable, change);
 }
 
+// The vector with one component (0 x, 1 y, 2 z) replaced.
+CTaVector3 Replaced(CTaVector3 vector, int component, float value)
+{
+    (component == 0 ? vector.x : component == 1 ? vector.y : vector.z) = value;
+    return vector;
+}
+
 void SetRelativeComponent(TaObject* handle, int component, float value)
 {
-    if (CTaMovable* movable = Movable(handle))
-    {
-        CTaVector3 position = movable->GetRelativePosition();
-        (&position.x)[component] = value;
-        movable->SetRelativePosition(position, true);
-    }
+    IfMovable(handle, [=](CTaMovable& movable) {
+        movable.SetRelativePosition(Replaced(movable.GetRelativePosition(), component, value), true);
+    });
 }
 
 void SetWorldComponent(TaObject* handle, int component, float value)
 {
-    if (CTaMovable* movable = Movable(handle))
-    {
-        CTaVector3 position = movable->GetWorldPosition();
-        (&position.x)[component] = value;
-        movable->SetWorldPosition(position, true);
-    }
+    IfMovable(handle, [=](CTaMovable& movable) {
+        movable.SetWorldPosition(Replaced(movable.GetWorldPosition(), component, value), true);
+    });
 }
 } // namespace
 
@@ -108,137 +127,115 @@ TaObject::EType TaObject::GetType(TaObject* handle)
 
 void TaObject::SetWorldPosition(TaObject* object, const CTaVector3& position)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldPosition(position, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldPosition(position, true); });
 }
 void TaObject::SetWorldPosition(TaObject* object, float x, float y, float z)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldPosition(x, y, z, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldPosition(x, y, z, true); });
 }
 void TaObject::SetWorldPosition2(TaObject* object, const CTaVector2& position)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldPosition2(position, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldPosition2(position, true); });
 }
 void TaObject::SetWorldPosition2(TaObject* object, float x, float y)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldPosition2(x, y, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldPosition2(x, y, true); });
 }
 void TaObject::SetWorldPositionX(TaObject* object, float x) { SetWorldComponent(object, 0, x); }
 void TaObject::SetWorldPositionY(TaObject* object, float y) { SetWorldComponent(object, 1, y); }
 void TaObject::SetWorldPositionZ(TaObject* object, float z) { SetWorldComponent(object, 2, z); }
 CTaVector3 TaObject::GetWorldPosition(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetWorldPosition() : s_zero;
+    return ReadMovable(object, s_zero, [](const CTaMovable& movable) { return movable.GetWorldPosition(); });
 }
 CTaVector2 TaObject::GetWorldPosition2(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetWorldPosition2() : CTaVector2(0.0f, 0.0f);
+    return ReadMovable(object, CTaVector2(0.0f, 0.0f),
+                       [](const CTaMovable& movable) { return movable.GetWorldPosition2(); });
 }
 void TaObject::SetWorldScale(TaObject* object, const CTaVector3& scale)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldScale(scale, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldScale(scale, true); });
 }
 void TaObject::SetWorldScale(TaObject* object, float x, float y, float z)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldScale(x, y, z, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldScale(x, y, z, true); });
 }
 CTaVector3 TaObject::GetWorldScale(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetWorldScale() : s_zero;
+    return ReadMovable(object, s_zero, [](const CTaMovable& movable) { return movable.GetWorldScale(); });
 }
 void TaObject::SetWorldRotation(TaObject* object, const CTaEulerAngles& rotation)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldRotation(rotation, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldRotation(rotation, true); });
 }
 void TaObject::SetWorldRotation(TaObject* object, float x, float y, float z)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldRotation(x, y, z, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldRotation(x, y, z, true); });
 }
 CTaEulerAngles TaObject::GetWorldRotation(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetWorldRotation() : s_noRotation;
+    return ReadMovable(object, s_noRotation, [](const CTaMovable& movable) { return movable.GetWorldRotation(); });
 }
 void TaObject::SetWorldTM(TaObject* object, const CTaMatrix44& matrix)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetWorldTM(matrix, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetWorldTM(matrix, true); });
 }
 const CTaMatrix44& TaObject::GetWorldTM(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetWorldTM() : s_identity;
+    return ReadMovable(object, s_identity,
+                       [](const CTaMovable& movable) -> const CTaMatrix44& { return movable.GetWorldTM(); });
 }
 void TaObject::Translate(TaObject* object, const CTaVector3& delta)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->Translate(delta, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.Translate(delta, true); });
 }
 void TaObject::Rotate(TaObject* object, const CTaEulerAngles& delta)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->Rotate(delta, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.Rotate(delta, true); });
 }
 
 // --- relative transform -------------------------------------------------------------
 
 void TaObject::SetRelativePosition(TaObject* object, const CTaVector3& position)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativePosition(position, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativePosition(position, true); });
 }
 void TaObject::SetRelativePosition(TaObject* object, float x, float y, float z)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativePosition(x, y, z, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativePosition(x, y, z, true); });
 }
 void TaObject::SetRelativePosition2(TaObject* object, const CTaVector2& position)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativePosition2(position, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativePosition2(position, true); });
 }
 void TaObject::SetRelativePosition2(TaObject* object, float x, float y)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativePosition2(x, y, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativePosition2(x, y, true); });
 }
 void TaObject::SetRelativePositionX(TaObject* object, float x) { SetRelativeComponent(object, 0, x); }
 void TaObject::SetRelativePositionY(TaObject* object, float y) { SetRelativeComponent(object, 1, y); }
 void TaObject::SetRelativePositionZ(TaObject* object, float z) { SetRelativeComponent(object, 2, z); }
 void TaObject::SetRelativeRotation(TaObject* object, const CTaEulerAngles& rotation)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativeRotation(rotation, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativeRotation(rotation, true); });
 }
 void TaObject::SetRelativeRotation(TaObject* object, float x, float y, float z)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativeRotation(x, y, z, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativeRotation(x, y, z, true); });
 }
 void TaObject::SetRelativeScale(TaObject* object, const CTaVector3& scale)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativeScale(scale, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativeScale(scale, true); });
 }
 void TaObject::SetRelativeScale(TaObject* object, float x, float y, float z)
 {
-    if (CTaMovable* movable = Movable(object))
-        movable->SetRelativeScale(x, y, z, true);
+    IfMovable(object, [&](CTaMovable& movable) { movable.SetRelativeScale(x, y, z, true); });
 }
 const CTaVector3& TaObject::GetRelativePosition(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetRelativePosition() : s_zero;
+    return ReadMovable(object, s_zero,
+                       [](const CTaMovable& movable) -> const CTaVector3& { return movable.GetRelativePosition(); });
 }
 CTaVector2 TaObject::GetRelativePosition2(TaObject* object)
 {
@@ -247,13 +244,14 @@ CTaVector2 TaObject::GetRelativePosition2(TaObject* object)
 }
 const CTaEulerAngles& TaObject::GetRelativeRotation(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetRelativeRotation() : s_noRotation;
+    return ReadMovable(object, s_noRotation, [](const CTaMovable& movable) -> const CTaEulerAngles& {
+        return movable.GetRelativeRotation();
+    });
 }
 const CTaVector3& TaObject::GetRelativeScale(TaObject* object)
 {
-    const CTaMovable* movable = Movable(object);
-    return movable ? movable->GetRelativeScale() : s_zero;
+    return ReadMovable(object, s_zero,
+                       [](const CTaMovable& movable) -> const CTaVector3& { return movable.GetRelativeScale(); });
 }
 
 // The short names are the same operations.
@@ -307,7 +305,10 @@ float TaObject::GetAlpha(TaObject* object)
 // --- data sets ---------------------------------------------------------------------
 
 int TaObject::GetDataSetCount(TaObject* object) { return TaToEngine(object)->GetDataSetCount(); }
-TaDataSet* TaObject::GetDataSet(TaObject* object, int index) { return TaToHandle(TaToEngine(object)->GetDataSet(index)); }
+TaDataSet* TaObject::GetDataSet(TaObject* object, int index)
+{
+    return TaToHandle(TaToEngine(object)->GetDataSet(index));
+}
 TaDataSet* TaObject::FindDataSetInstance(TaObject* object, const CTaIdentifier& dataSet)
 {
     return TaToHandle(TaToEngine(object)->FindDataSetInstance(dataSet));

@@ -50,8 +50,7 @@ struct TaScriptTreeNode
     static bool GetAttributeValueAsColor(TaScriptTreeNode* node, const CTaIdentifier& attribute, CTaRGB<float>& out);
     static bool GetAttributeValueAsVector2(TaScriptTreeNode* node, const CTaIdentifier& attribute, CTaVector2& out);
     static bool GetAttributeValueAsVector3(TaScriptTreeNode* node, const CTaIdentifier& attribute, CTaVector3& out);
-    static bool GetAttributeValueAsString(TaScriptTreeNode* node, const CTaIdentifier& attribute,
-                                          TTaString<char>& out);
+    static bool GetAttributeValueAsString(TaScriptTreeNode* node, const CTaIdentifier& attribute, TTaString<char>& out);
     static bool GetAttributeValueAsWString(TaScriptTreeNode* node, const CTaIdentifier& attribute,
                                            TTaString<wchar_t>& out);
     static bool GetAttributeValueAsBool(TaScriptTreeNode* node, const CTaIdentifier& attribute, bool& out);

@@ -77,8 +77,8 @@ TaDrawer* TaDrawer::Create(unsigned width, unsigned height)
 
 void TaDrawer::Clear(TaDrawer* drawer, const CTaRGBA<float>& colour) { TaToEngine(drawer)->Clear(colour); }
 
-void TaDrawer::Draw(TaDrawer* drawer, const CTaIdentifier& texture, const CTaVector2& position,
-                    const CTaVector3& scale, const CTaRGBA<float>& colour)
+void TaDrawer::Draw(TaDrawer* drawer, const CTaIdentifier& texture, const CTaVector2& position, const CTaVector3& scale,
+                    const CTaRGBA<float>& colour)
 {
     if (CTaTexture* found = CTaTextureManager::GetInstance()->Find(texture))
         TaToEngine(drawer)->Draw(found, position, scale, colour);

@@ -24,8 +24,7 @@ struct TaStringTableEntry
     static TTaString<wchar_t> GetValue(TaStringTableEntry* entry);
     static void SetDynamicVariable(TaStringTableEntry* entry, const TTaString<wchar_t>& name, int value);
     static void SetDynamicVariable(TaStringTableEntry* entry, const TTaString<wchar_t>& name, float value);
-    static void SetDynamicVariable(TaStringTableEntry* entry, const TTaString<wchar_t>& name,
-                                   TTaString<wchar_t> value);
+    static void SetDynamicVariable(TaStringTableEntry* entry, const TTaString<wchar_t>& name, TTaString<wchar_t> value);
     static TTaString<wchar_t> GetDynamicVariable(TaStringTableEntry* entry, const TTaString<wchar_t>& name);
 };
 
