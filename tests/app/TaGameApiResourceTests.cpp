@@ -62,6 +62,15 @@ TEST_F(GameApiSprite, ASpriteFromPixelsHasTheirSizeAndItsOwnNames)
     EXPECT_EQ(nullptr, texture->GetBaseTexture());
     EXPECT_EQ(texture, sprite->GetTexture());
     EXPECT_EQ(0, TaTexture::GetWidth(TaToHandle(texture)));
+
+    // Pixels that make no texture give a sprite of no size, not a crash.
+    for (const auto& size : {std::make_pair(0u, 0u), std::make_pair(4u, 4u)})
+    {
+        CTaSprite* empty = TaToEngine(TaSprite::Create(size.first, size.second, nullptr));
+        EXPECT_EQ(0.0f, empty->GetWidth());
+        EXPECT_EQ(0.0f, empty->GetHeight());
+        EXPECT_EQ(nullptr, empty->GetTexture()->GetBaseTexture());
+    }
 }
 
 TEST_F(GameApiSprite, ASpriteFromADrawerHasTheCanvasSize)
