@@ -16,6 +16,16 @@ namespace
 // texture, and game code may still hold the sprite.
 struct SCreated
 {
+    // A texture still loaded then keeps its image: the display device is gone
+    // by then, and the base-texture manager leaves every image it made to the
+    // end of the process in the same way.
+    ~SCreated()
+    {
+        for (std::unique_ptr<CTaTexture>& texture : textures)
+            if (texture->GetBaseTexture())
+                static_cast<void>(texture.release());
+    }
+
     std::vector<std::unique_ptr<CTaSprite>> sprites;
     std::vector<std::unique_ptr<CTaTexture>> textures;
 };
