@@ -264,4 +264,16 @@ TEST_F(GameApiAnimationPlayer, TheCurrentLayoutAgainKeepsTheGraph)
     EXPECT_EQ(handle, TaAnimationPlayer::GetLayout(player));
 }
 
+TEST_F(GameApiAnimationPlayer, APlayerLeftWithoutAGraphGetsAPlaybackNode)
+{
+    DefinePlayerDataSet();
+    CTaAnimLayout* empty = new CTaAnimLayout(CTaIdentifier("api_empty_layout"), CTaResource::e_status_loaded);
+    ASSERT_TRUE(CTaAnimLayoutResManager::GetInstance()->AddObject(empty, TTaString<char>()));
+    TaAnimationPlayer* player = TaAnimationPlayer::Get(Object(), true);
+    ASSERT_NE(nullptr, player);
+    TaAnimationPlayer::SetLayout(player, TaToHandle(empty));
+    const CTaAnimNode* graph = TaToEngine(player)->GetAnim().GetGraphInstance();
+    ASSERT_NE(nullptr, graph);
+    EXPECT_GT(TaToEngine(player)->GetAnim().GetPlaybacks().GetCount(), 0);
+}
 } // namespace
