@@ -37,8 +37,16 @@ public:
         : CTaApplication("bench application", "Generic", resourcePath, options)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override {}
     void OnPostRender() override {}
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 };
 
 void BM_Engine_EmptyFrame1280x720(benchmark::State& state)

@@ -40,8 +40,16 @@ public:
         : CTaApplication("bench render graph", "Generic", "Data", options)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override {}
     void OnPostRender() override {}
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
     using CTaApplication::InitializeRenderGraph;
     using CTaApplication::ReleaseRenderGraph;
 };

@@ -29,6 +29,7 @@ packages=(
   libbullet-dev
   libbox2d-dev
   python3-numpy
+  python3-aiosmtpd
   libfreetype-dev fonts-dejavu-core
 )
 missing=()

@@ -6,6 +6,8 @@
 #include <QSettings>
 
 #include "explorers/QTaPropertySheets.h"
+#include "shell/QTaStatusBar.h"
+#include "ui_MainWindow.h"
 #include "projectwindows/QTaProjectWindows.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
@@ -21,6 +23,15 @@ QTaMainWindow::QTaMainWindow()
     QMenu* recent = file->addMenu("&Recent");
     recent->setObjectName("Recent_Level");
     recent->setEnabled(false);
+    QTaStatusBar* bar = QTaStatusBar::GetInstance();
+    bar->Initialize(this);
+    setStatusBar(bar);
+}
+
+void TaSetUpMainWindowForm(QMainWindow* window)
+{
+    Ui_MainWindow form;
+    form.setupUi(window);
 }
 
 QTaMainWindow* QTaMainWindow::GetInstance()

@@ -9,6 +9,12 @@
 
 class QMenu;
 
+// The main window's generated form "MainWindow" set up on a window: its 102
+// actions in five exclusive groups, the twelve menus, the eleven tool bars,
+// the status bar and the central widget, with the tool bars' right-click
+// connections and the slots bound by name.
+void TaSetUpMainWindowForm(QMainWindow* window);
+
 class QTaMainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -23,8 +23,17 @@ public:
     // The engine draws the view; Qt paints nothing into it.
     QPaintEngine* paintEngine() const override { return nullptr; }
 
+    // The editor hooks nothing into the engine's orders and frame.
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override {}
     void OnPostRender() override {}
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 
 };
 

@@ -83,20 +83,21 @@ public:
     // the plugins, the user profiles and the GUI controls.
     virtual void Reinitialize();
 
-    // The hooks, called at their places in the orders and the frame.
-    virtual void OnPreInitialize() {}
-    virtual void OnPostInitialize() {}
-    virtual void OnPreUpdate() {}
-    virtual void OnPostUpdate() {}
+    // The hooks, called at their places in the orders and the frame; a
+    // concrete application supplies each.
+    virtual void OnPreInitialize() = 0;
+    virtual void OnPostInitialize() = 0;
+    virtual void OnPreUpdate() = 0;
+    virtual void OnPostUpdate() = 0;
     virtual void OnPreRender() = 0;
     virtual void OnPostRender() = 0;
-    virtual void OnPreRelease() {}
-    virtual void OnPostRelease() {}
+    virtual void OnPreRelease() = 0;
+    virtual void OnPostRelease() = 0;
     // Active: the main loop ticks; the frame timer and the input driver run.
     virtual void OnActivate();
     virtual void OnDeactivate();
-    virtual void OnBeginLoading() {}
-    virtual void OnFinishLoading() {}
+    virtual void OnBeginLoading() = 0;
+    virtual void OnFinishLoading() = 0;
     // There is no render thread to stop: nothing.
     virtual void OnOrientationChange() {}
     virtual void OnDialogFinished(const CTaIdentifier&) {}
@@ -180,6 +181,8 @@ protected:
     // No current graph; the graph's resources and nodes destroyed, the
     // node pointers forgotten, and no layer keeps the freed shadow camera.
     void ReleaseRenderGraph();
+
+private:
     // The frame without the update and without presenting: the pre-render
     // hook, the layer manager's frame-buffer texture as the full-screen
     // effects' scene texture, the current graph's frame, the post-render
@@ -191,7 +194,6 @@ protected:
     // quit flag is set).
     void Update();
 
-private:
     // One step of the start-up or the shut-down order; a reload leaves out
     // or changes what Reinitialize does not redo.
     void StartStep(int step, bool reload);

@@ -90,6 +90,8 @@ public:
 
     // Truncation of emission rate x life, clamped to 0 .. INT32_MAX.
     int GetMaxParticleCount() const;
+    // The live particles.
+    int GetParticleCount() const { return m_aParticles.GetCount(); }
     bool IsVisible() const { return m_bVisible; }
     bool IsHeatHaze() const { return m_bHeatHaze; }
     bool IsStarted() const { return m_bStarted; }

@@ -31,8 +31,16 @@ public:
         : CTaApplication("test application", "Generic", "Data", options), m_pCalls(calls)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override { Mark("OnPreRender"); }
     void OnPostRender() override { Mark("OnPostRender"); }
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 
     using CTaApplication::InitializeRenderGraph;
     using CTaApplication::ReleaseRenderGraph;

@@ -311,7 +311,8 @@ TEST_F(ApplicationRuntime, TheStartUpMakesTheDefaultCamerasOnEveryCall)
     SetEveryHook();
     ta_test_support::LogCatcher log;
     application.Initialize();
-    EXPECT_EQ((std::vector<std::string>{"pre-initialize", "post-initialize"}), g_calls.names);
+    // The user manager's start adds the local profile, which logs in.
+    EXPECT_EQ((std::vector<std::string>{"pre-initialize", "login", "post-initialize"}), g_calls.names);
     CTaCamera* camera2D = application.GetCamera2D();
     CTaCamera* cameraGUI = application.GetCameraGUI();
     CTaCamera* camera3D = application.GetCamera3D();

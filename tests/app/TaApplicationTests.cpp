@@ -62,6 +62,8 @@ public:
     void OnPostRender() override {}
     void OnPreRelease() override { Hook("OnPreRelease"); }
     void OnPostRelease() override { Hook("OnPostRelease"); }
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 
     int m_updates = 0;
     int m_renders = 0;

@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "core/TaLocaleTestSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QResource>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,5 +47,36 @@ inline void WriteFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The editor's compiled resources (":/gui/...", ":/icon/...") from the
+// built program's folder, registered once for the whole run.
+inline void RegisterEditorResources()
+{
+    static const bool registered = QResource::registerResource(TA_EDITOR_BIN_DIR "/gui/Editor.rcc", QString());
+    ASSERT_TRUE(registered) << TA_EDITOR_BIN_DIR "/gui/Editor.rcc";
+}
+
+// With `comma` true, the process and Qt's default locale use a decimal comma
+// (German) until the scope ends; with false, nothing changes.
+class CScopedEditorLocale
+{
+public:
+    explicit CScopedEditorLocale(bool comma)
+    {
+        if (!comma)
+            return;
+        m_comma = std::make_unique<ta_locale_test::CScopedCommaLocale>();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~CScopedEditorLocale() { QLocale::setDefault(m_previous); }
+    CScopedEditorLocale(const CScopedEditorLocale&) = delete;
+    CScopedEditorLocale& operator=(const CScopedEditorLocale&) = delete;
+    // False when a comma locale was asked for and none could be set.
+    bool IsActive() const { return !m_comma || m_comma->IsActive(); }
+
+private:
+    const QLocale m_previous;
+    std::unique_ptr<ta_locale_test::CScopedCommaLocale> m_comma;
+};
 
 }  // namespace ta_editor_test

@@ -22,42 +22,15 @@
 
 #include "platform/gpu/TaGpuDevice.h"
 #include "platform/gpu/TaGpuGL.h"
+#include "TaEditorXvfbSupport.h"
 #include "shell/TaEditorStart.h"
 
 namespace
 {
 
-// Runs a command and returns its standard output; exit code in `status`.
-QString RunCommand(const QString& program, const QStringList& arguments, int* status = nullptr, int timeoutMs = 30000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(timeoutMs);
-    if (status)
-        *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The window as the X server shows it, read with import.
-QImage GrabWindow(const QString& windowId, const QTemporaryDir& folder)
-{
-    const QString file = folder.filePath("window.png");
-    int status = 0;
-    RunCommand("import", {"-window", windowId, file}, &status);
-    EXPECT_EQ(0, status) << "import failed";
-    return QImage(file);
-}
-
-// A window's width and height from xwininfo.
-QSize WindowSize(const QString& windowId)
-{
-    const QString info = RunCommand("xwininfo", {"-id", windowId});
-    const QRegularExpressionMatch width = QRegularExpression("Width: (\\d+)").match(info);
-    const QRegularExpressionMatch height = QRegularExpression("Height: (\\d+)").match(info);
-    if (!width.hasMatch() || !height.hasMatch())
-        return {};
-    return {width.captured(1).toInt(), height.captured(1).toInt()};
-}
+using ta_editor_xvfb::GrabWindow;
+using ta_editor_xvfb::RunCommand;
+using ta_editor_xvfb::WindowSize;
 
 QString EditorProgram()
 {

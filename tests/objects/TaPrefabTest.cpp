@@ -12,6 +12,7 @@
 #include "objects/TaPrefab.h"
 #include "objects/TaPrefabManager.h"
 #include "objects/TaPrefabResource.h"
+#include "particles/TaParticleSystemInstanceManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
@@ -739,6 +740,10 @@ TEST_F(TaPrefabTest, SampleLevelWithTwoLanternsResavesByteForByte)
     fs::create_directories(generic / "Levels" / "Garden");
     fs::copy_file(sample / "Levels" / "Garden" / "Garden.level", generic / "Levels" / "Garden" / "Garden.level",
                   fs::copy_options::overwrite_existing);
+    // The level's torch is read and written back by the particle systems'
+    // kind (its system is not found here).
+    CTaParticleSystemInstanceManager* particles = CTaParticleSystemInstanceManager::GetInstance();
+    particles->Initialize();
     const char* target = std::getenv("TA_WRITE_SAMPLE_PREFAB");
     if (target)
     {
@@ -792,6 +797,7 @@ TEST_F(TaPrefabTest, SampleLevelWithTwoLanternsResavesByteForByte)
     for (int i = 0; i < list.GetCount(); ++i)
         delete list[i];
     list.SetCount(0);
+    particles->Release();
 }
 } // namespace
 

@@ -1,13 +1,14 @@
 // The headless render demo on llvmpipe, on the sample project compiled once
 // per program as the sample pipeline compiles it (the yard imported first,
-// then the asset compiler): the sample level "Garden" is loaded through the
-// level manager, and the application's default render graph draws the
-// compiled yard -- one 3D entity of its mesh, the ground and the crate, with
-// the compiled material list -- and two coloured boxes (test entities) in
-// the level's default layer, through the level's first camera, under the
-// level's directional and ambient light (the shadow camera placed along the
-// sun). It draws a few frames per row of a
-// table (size, frames, occlusion, FXAA, debug information), and each row's
+// then the asset compiler): the engine is started and stopped by the
+// application's Initialize and Release, the sample level "Garden" is loaded
+// through the level manager, and the application's Tick draws, through the
+// default render graph, the compiled yard -- one 3D entity of its mesh, the
+// ground and the crate, with the compiled material list -- and two coloured
+// boxes (test entities) in the level's default layer, through the level's
+// first camera, under the level's directional and ambient light (the shadow
+// camera placed along the sun). It draws a few frames per row of a table
+// (size, frames, occlusion, FXAA, debug information), and each row's
 // main render target is written as "frame.png" into the row's own folder
 // below TA_RENDER_DEMO_DIR. The row at 1280 × 720 with occlusion off, FXAA
 // passing the picture through and debug information off is compared by
@@ -15,11 +16,16 @@
 // mesh's own triangles through docs/shading.md, filtering the yard's
 // textures as the sampler does: no differing pixel outside the two-pixel
 // band along silhouettes and shadow boundaries, and the background is the
-// level's fog colour exactly, as bytes (channels × 255, truncated).
-// Without its context the test fails.
-#include <png.h>
+// level's fog colour exactly, as bytes (channels × 255, truncated). The
+// level also places the sample's torch, a particle system: the frames run on
+// a clock of their own (30 Hz), and that row's frame drawn once more with the
+// torch hidden differs from it in some pixels, every one of them inside the
+// camera's projection of the world boxes of the torch's buckets; the ray-cast
+// comparison leaves that region out. Without its context the test fails.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +35,10 @@
 #include <string>
 #include <vector>
 
+#include "TaPngImage/TaPngImage.h"
 #include "app/TaApplication.h"
+#include "core/TaTimer.h"
+#include "files/TaBigFileGenerator.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerSML.h"
@@ -39,6 +48,12 @@
 #include "objects/TaMeshManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaSubMeshManager.h"
+#include "particles/TaParticleSystem.h"
+#include "particles/TaParticleSystemBucket.h"
+#include "particles/TaParticleSystemBucketPreset.h"
+#include "particles/TaParticleSystemInstance.h"
+#include "particles/TaParticleSystemInstanceManager.h"
+#include "platform/input/TaInputBackendScripted.h"
 #include "render/TaLightPrePassSceneTestSupport.h"
 #include "render/TaMaterialLibrary.h"
 #include "scene/TaLayer.h"
@@ -59,18 +74,42 @@ const char* const kCompiled = "Cooking/Linux/OpenGL3";
 // world's Z-up axes.
 constexpr float kQuarterTurn = 1.57079633f;
 
+// The demo's host: the engine started and stopped by Initialize and
+// Release, each frame drawn by Tick; the hooks do nothing.
 class CDemoApplication : public CTaApplication
 {
 public:
-    explicit CDemoApplication(const CTaDisplayOptions& options)
-        : CTaApplication("render demo", "Generic", "Data", options)
+    CDemoApplication(const TTaString<char>& resourcePath, const CTaDisplayOptions& options)
+        : CTaApplication("render demo", "Generic", resourcePath, options)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override {}
     void OnPostRender() override {}
-    using CTaApplication::InitializeRenderGraph;
-    using CTaApplication::ReleaseRenderGraph;
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 };
+
+// The frame clock of the demo: one frame at 30 Hz per tick, so that every
+// run draws the same particles.
+class CFrameClock : public ITaTimerClock
+{
+public:
+    int64_t GetCounter() const override { return m_ticks; }
+    int64_t GetFrequency() const override { return 30; }
+    void Advance() { ++m_ticks; }
+
+private:
+    int64_t m_ticks = 0;
+};
+
+// The level's torch.
+const char* const kTorch = "torch_fire";
 
 // One row of the demo.
 struct SRow
@@ -80,23 +119,6 @@ struct SRow
     bool SSAO, FXAA, DebugInfo;
     bool Compared;  // against the ray cast
 };
-
-// Top row first, 0xAARRGGBB, written as 8-bit RGB.
-bool WritePng(const fs::path& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    std::vector<uint8_t> rgb;
-    rgb.reserve(pixels.size() * 3);
-    for (uint32_t pixel : pixels)
-        rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_file(&image, path.string().c_str(), 0, rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return written;
-}
 
 // ImageMagick's count of pixels differing beyond 1 %; -1 when it failed.
 long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& difference)
@@ -183,23 +205,77 @@ protected:
         Finish();
         LightPrePassSceneGL::TearDown();
     }
+    // The demo's own objects first (the test entities with their meshes,
+    // sub-meshes and materials, the yard's entity and mesh), then the
+    // engine's shut-down order, then the levels and layers the engine leaves
+    // to its host.
     void Finish()
     {
-        if (m_pApplication)
-            m_pApplication->ReleaseRenderGraph();
-        m_pApplication.reset();
         m_entities.clear();
+        m_pLayer.reset();
+        m_meshes.clear();
+        m_subMeshes.clear();
+        m_materials.clear();
+        if (m_pYard)
+            CTaEntity3Manager::GetInstance()->DestroyObject(m_pYard);
+        m_pYard = nullptr;
+        m_mesh.reset();
+        if (m_pApplication)
+            m_pApplication->Release();
+        CTaTimer::GetInstance()->SetClock(nullptr);
+        CTaInputDriver::GetInstance()->SetBackend(nullptr);
+        m_keys.ReleaseAll();
         if (m_bYard)
         {
             m_bYard = false;
-            CTaEntity3Manager::GetInstance()->Release();
-            m_mesh.reset();
             CTaMeshManager::DeleteInstance();
             CTaMaterialManager::DeleteInstance();
             CTaSubMeshManager::DeleteInstance();
         }
         UnloadLevel();
         CTaLayerManager::GetInstance()->DestroyAllLayers();
+        m_pApplication.reset();
+    }
+
+    // The engine started headless through the application's start-up order
+    // on a project folder of the build holding only the sample's effects
+    // (the light pre-pass, occlusion and FXAA effects and the entity
+    // effects) as compiled effects and the occlusion's kernel texture; then
+    // the default textures and the test layer of the fixture. Without its
+    // context the test fails.
+    void StartEngine(const CTaDisplayOptions& options)
+    {
+        const fs::path project = fs::path(TA_RENDER_DEMO_DIR) / "project";
+        const fs::path shaders = project / "Resources/Shaders";
+        fs::create_directories(shaders);
+        std::vector<std::string> effects = {"lightprepass", "ambientocclusion", "fxaa", "particle"};
+        effects.insert(effects.end(), EntityEffects().begin(), EntityEffects().end());
+        for (const std::string& name : effects)
+            fs::copy_file(SampleShaders() / (name + ".glfx"), shaders / (name + ".fxb"),
+                          fs::copy_options::overwrite_existing);
+        // The occlusion's sample kernel is looked up when the start-up builds
+        // the default graph: the texture manager finds it in the project's
+        // texture big file.
+        const char* const kernel = "_ssao_kernel.tga";
+        CTaBigFileGenerator textures;
+        ASSERT_TRUE(textures.AddFile((ta_render_test::SampleTextureFolder() / kernel).string().c_str(), kernel,
+                                     CTaIdentifier(kernel).GetCrc64()));
+        ASSERT_TRUE(textures.Save((project / "BF-textures-tga.bf").string().c_str(), false, false));
+        // Mesa's software rasteriser: every machine draws the same pixels.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
+        // The keys the frame's input update reads are the demo's.
+        CTaInputDriver::GetInstance()->SetBackend(&m_keys);
+        m_pApplication = std::make_unique<CDemoApplication>(
+            TTaString<char>((ta_test_support::EngineSpelling(project.string()) + "\\").c_str()), options);
+        m_pApplication->Initialize();
+        ASSERT_NE(nullptr, Device()) << "no headless OpenGL device";
+        ASSERT_EQ(CTaApplication::e_status_initialized, m_pApplication->GetStatus());
+        AddTexture("_nomap_nrm.tga", 0xFF8080FFu);
+        AddTexture("_nomap_black.tga", 0xFF000000u);
+        AddTexture("_nomap_white.tga", 0xFFFFFFFFu);
+        m_pLayer = std::make_unique<CTaLayer>(CTaIdentifier("lpp_layer"));
     }
 
     // The row's frames through the default graph; the main render target.
@@ -214,7 +290,7 @@ protected:
         options.m_bScene3D = true;
         options.m_bShadows = true;
         options.m_bLightPrePass = true;
-        StartSceneContext(options);
+        StartEngine(options);
         if (HasFatalFailure())
             return {};
         // The sample level through the level manager: its settings (fog,
@@ -225,10 +301,6 @@ protected:
         CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
         m_fog = settings->GetVerticalFogColor();
         settings->SetShowDebugInfo(row.DebugInfo);
-        unsigned kernelWidth = 0, kernelHeight = 0;
-        const std::vector<uint32_t> kernel = ta_render_test::ReadTga(
-            ta_render_test::SampleTextureFolder() / "_ssao_kernel.tga", kernelWidth, kernelHeight);
-        AddTexture("_ssao_kernel.tga", kernelWidth, kernelHeight, kernel);
 
         // The yard: its textures as the importer converted them for the
         // compiler, then one entity of its compiled mesh (the ground and the
@@ -277,8 +349,6 @@ protected:
         EXPECT_EQ(settings->GetDirectionalLightColor().g, m_sunLight);
         EXPECT_EQ(settings->GetAmbientColor().g, m_ambientLight);
 
-        m_pApplication = std::make_unique<CDemoApplication>(options);
-        m_pApplication->InitializeRenderGraph();
         m_pApplication->SetCamera3D(eye);
         CTaCamera* shadowCamera = m_pApplication->Get3DNode()->GetShadowCamera();
         m_sun.Apply(*shadowCamera, 2048, 2048);
@@ -292,19 +362,89 @@ protected:
             renderer.EnableSSAO();
         else
             renderer.DisableSSAO();
-        Keyboard()->SetPressed(CTaInputDeviceKeyboard::EKey(CTaLightPrePassRenderer::KEY_FXAA), row.FXAA);
+        // FXAA while its key is held, through the frame's input update.
+        const CTaInputDeviceKeyboard::EKey fxaaKey = CTaInputDeviceKeyboard::EKey(CTaLightPrePassRenderer::KEY_FXAA);
+        m_keys.SetKey(CTaInputDeviceKeyboard::GetScanCode(fxaaKey), row.FXAA);
+        Keyboard()->SetPressed(fxaaKey, row.FXAA);
+        // The frames on the demo's clock, so that the torch has burnt as
+        // long in every run.
+        CTaTimer::GetInstance()->SetClock(&m_clock);
         for (int frame = 0; frame < row.Frames; ++frame)
-        {
-            layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
-            m_pApplication->Tick();
-        }
-        std::vector<uint32_t> pixels =
-            ReadPixels(Driver()->GetMainRenderTarget().GetD3DSurface(CTaRenderTexture::e_target_color0));
+            Frame(*layer, *shadowCamera);
+        std::vector<uint32_t> pixels = MainTarget();
         const fs::path folder = fs::path(TA_RENDER_DEMO_DIR) / row.Name;
         fs::create_directories(folder);
-        EXPECT_TRUE(WritePng(folder / "frame.png", row.Width, row.Height, pixels)) << folder;
+        EXPECT_TRUE(TaWritePng((folder / "frame.png").string().c_str(), row.Width, row.Height, pixels.data())) << folder;
+        if (row.Compared)
+        {
+            // The torch's buckets as they were drawn, then the same frame
+            // once more with the torch hidden.
+            CTaParticleSystemInstance* torch = static_cast<CTaParticleSystemInstance*>(
+                CTaParticleSystemInstanceManager::GetInstance()->FindObject(TAID::GetSingleton()->global,
+                                                                            CTaIdentifier(kTorch)));
+            EXPECT_NE(nullptr, torch) << kTorch;
+            if (!torch)
+                return {};
+            EXPECT_EQ(2, torch->GetBucketCount()) << "the torch's system, flame and smoke";
+            TorchBoxes(*torch);
+            torch->SetHidden(true);
+            Frame(*layer, *shadowCamera);
+            m_withoutTorch = MainTarget();
+            EXPECT_TRUE(TaWritePng((folder / "frame_without_torch.png").string().c_str(), row.Width, row.Height,
+                                   m_withoutTorch.data()));
+        }
         return pixels;
     }
+    // One frame of the application on the demo's clock.
+    void Frame(CTaLayer& layer, CTaCamera& shadowCamera)
+    {
+        m_clock.Advance();
+        layer.UpdateEntities(false, const_cast<CTaCamera*>(m_pEyeCamera), &shadowCamera, 0.0f);
+        m_pApplication->Tick();
+    }
+    std::vector<uint32_t> MainTarget()
+    {
+        return ReadPixels(Driver()->GetMainRenderTarget().GetD3DSurface(CTaRenderTexture::e_target_color0));
+    }
+    // The pixels inside the eye's projection of the world boxes of the
+    // torch's buckets that hold particles, each box's screen rectangle
+    // rounded out to whole pixels and widened by one for the rasteriser.
+    void TorchBoxes(const CTaParticleSystemInstance& torch)
+    {
+        m_torchBox.assign(size_t(m_width * m_height), false);
+        m_torchParticles = 0;
+        const CTaMatrix44& viewProjection = m_pEyeCamera->GetViewProjectionMatrix();
+        for (int b = 0; b < torch.GetBucketCount(); ++b)
+        {
+            const CTaParticleSystemBucket& bucket = *torch.GetBucket(b);
+            if (bucket.GetParticleCount() == 0)
+                continue;
+            m_torchParticles += bucket.GetParticleCount();
+            const CTaVector3& low = bucket.GetAABB().GetMin();
+            const CTaVector3& high = bucket.GetAABB().GetMax();
+            float left = 1e30f, right = -1e30f, top = 1e30f, bottom = -1e30f;
+            for (int corner = 0; corner < 8; ++corner)
+            {
+                const CTaVector3 world(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                       corner & 4 ? high.z : low.z);
+                const CTaVector3 screen = world.TransformPosition(viewProjection);
+                // The ray cast's pixel convention: pixel (px, py) at
+                // x = 2 px / width - 1, y = 1 - 2 py / height.
+                const float px = (screen.x + 1.0f) * float(m_width) / 2.0f;
+                const float py = (1.0f - screen.y) * float(m_height) / 2.0f;
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+            const int x0 = std::max(0, int(std::floor(left)) - 1), x1 = std::min(m_width - 1, int(std::ceil(right)) + 1);
+            const int y0 = std::max(0, int(std::floor(top)) - 1), y1 = std::min(m_height - 1, int(std::ceil(bottom)) + 1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    m_torchBox[size_t(y * m_width + x)] = true;
+        }
+    }
+    bool InTorchBox(size_t i) const { return !m_torchBox.empty() && m_torchBox[i]; }
 
     // The ray cast's picture: the fog colour where nothing is hit, and in the
     // band the drawn pixel itself (the band is not compared).
@@ -316,7 +456,7 @@ protected:
             {
                 const size_t i = size_t(py * m_width + px);
                 const SSample& sample = m_samples[i];
-                if (InBand(px, py))
+                if (InBand(px, py) || InTorchBox(i))
                     expected[i] = drawn[i];
                 else if (!sample.key)
                     expected[i] = FogBytes();
@@ -337,9 +477,7 @@ protected:
     CTaEntity3* LoadYard(CTaLayer* layer)
     {
         const fs::path resources = s_project / kCompiled / "Resources";
-        CTaEntity3Manager::GetInstance()->Initialize();
         m_bYard = true;
-        CTaMeshManager::GetInstance()->Initialize("", "");
         CTaMaterialManager::GetInstance()->Initialize((resources / "Material").string().c_str(), "");
         for (const char* name : {"yard_000.submesh", "yard_001.submesh"})
         {
@@ -367,10 +505,11 @@ protected:
                     return nullptr;
                 material->SetCurrentTechnique("DefaultTechnique");
             }
-        return CTaEntity3Manager::GetInstance()->CreateEntity3(TAID::GetSingleton()->global, CTaIdentifier("yard"),
-                                                               layer, true, CTaVector3(0, 0, 0),
-                                                               CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1),
-                                                               m_mesh.get());
+        CTaEntity3* yard = CTaEntity3Manager::GetInstance()->CreateEntity3(
+            TAID::GetSingleton()->global, CTaIdentifier("yard"), layer, true, CTaVector3(0, 0, 0),
+            CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1), m_mesh.get());
+        m_pYard = yard;
+        return yard;
     }
     // The ray cast's triangles of the entity's sub-meshes in world space:
     // the ground's (one surface) with the ground texture, the crate's (one
@@ -433,8 +572,18 @@ protected:
         const std::string resources = ta_test_support::EngineSpelling((s_project / kCompiled / "Resources").string());
         settings->SetResourcePath(TTaString<char>((resources + "\\").c_str()));
         CTaPooledObjectManagerManager::GetInstance()->SetTopPoolIdentifier(TAID::GetSingleton()->global);
-        CTaCameraManager::GetInstance()->Initialize();
         ASSERT_TRUE(CTaPrefabResourceManager::GetInstance()->Initialize(TTaString<char>((resources + "\\").c_str()), ""));
+        // The particle systems and bucket presets from the compiled
+        // resources, the buckets' texture as the importer left it.
+        const TTaString<char> particles((resources + "\\ParticleSystems\\").c_str());
+        CTaParticleSystemBucketPresetManager::GetInstance()->Initialize(particles, "");
+        CTaParticleSystemManager::GetInstance()->Initialize(particles, "");
+        ASSERT_NE(nullptr, CTaParticleSystemManager::GetInstance()->GetParticleShader());
+        unsigned wide = 0, high = 0;
+        const fs::path disc = s_project / "Generic/Resources/Textures/particle_disc.tga";
+        const std::vector<uint32_t> texels = ta_render_test::ReadTga(disc, wide, high);
+        ASSERT_FALSE(texels.empty()) << disc;
+        AddTexture("particle_disc.tga", wide, high, texels);
         CTaLevelManager* levels = CTaLevelManager::GetInstance();
         ASSERT_TRUE(levels->Initialize("", ""));
         m_pLevel = levels->FindLevelByName(name);
@@ -454,15 +603,19 @@ protected:
             delete list[i];
         list.SetCount(0);
         m_pLevel = nullptr;
-        CTaPrefabResourceManager::GetInstance()->Release();
         CTaPrefabResourceManager::DeleteInstance();
-        CTaCameraManager::GetInstance()->Release();
         CTaGlobalSettings::GetInstance()->SetGenericResourcePath(m_previousGeneric);
         CTaGlobalSettings::GetInstance()->SetResourcePath(m_previousResources);
     }
 
     CTaLevel* m_pLevel = nullptr;
+    CFrameClock m_clock;                  // the frame timer's while the frames are drawn
+    std::vector<bool> m_torchBox;         // per pixel: inside the torch's boxes
+    int m_torchParticles = 0;             // the torch's live particles in the frame
+    std::vector<uint32_t> m_withoutTorch; // the same frame with the torch hidden
     std::unique_ptr<CTaMesh> m_mesh;  // the yard's
+    CTaManaged* m_pYard = nullptr;    // the yard's entity
+    CTaInputBackendScripted m_keys;   // the input driver's while the engine runs
     bool m_bYard = false;
     bool m_bLevelLoading = false;
     TTaString<char> m_previousGeneric, m_previousResources;
@@ -479,7 +632,7 @@ std::string RenderDemoGL::s_compileFailure;
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {
     const SRow rows[] = {
-        {"yard_1280x720", 1280, 720, 2, false, false, false, true},
+        {"yard_1280x720", 1280, 720, 15, false, false, false, true},
         {"yard_640x360_ssao_fxaa", 640, 360, 2, true, true, false, false},
     };
     for (const SRow& row : rows)
@@ -491,12 +644,14 @@ TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
         if (row.Compared)
         {
             const fs::path folder = fs::path(TA_RENDER_DEMO_DIR) / row.Name;
-            ASSERT_TRUE(WritePng(folder / "raycast.png", row.Width, row.Height, RayCast(drawn)));
+            const std::vector<uint32_t> expected = RayCast(drawn);
+            ASSERT_TRUE(TaWritePng((folder / "raycast.png").string().c_str(), row.Width, row.Height, expected.data()));
             EXPECT_EQ(0, DifferingPixels(folder / "frame.png", folder / "raycast.png", folder / "difference.png"));
             // The background: the fog colour's bytes exactly.
             int background = 0, wrong = 0;
             for (size_t i = 0; i < drawn.size(); ++i)
-                if (!m_samples[i].key && !InBand(int(i % size_t(row.Width)), int(i / size_t(row.Width))))
+                if (!m_samples[i].key && !InBand(int(i % size_t(row.Width)), int(i / size_t(row.Width))) &&
+                    !InTorchBox(i))
                 {
                     ++background;
                     if ((drawn[i] & 0xFFFFFFu) != FogBytes() && ++wrong <= 10)
@@ -505,6 +660,26 @@ TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
                 }
             EXPECT_EQ(0, wrong);
             EXPECT_GT(background, row.Width * row.Height / 10);
+            // The level's torch: the frame differs from the same frame
+            // without it, and only inside the projection of its buckets'
+            // boxes.
+            ASSERT_EQ(drawn.size(), m_withoutTorch.size());
+            EXPECT_GT(m_torchParticles, 0);
+            long differing = 0, outside = 0;
+            for (size_t i = 0; i < drawn.size(); ++i)
+                if ((drawn[i] ^ m_withoutTorch[i]) & 0xFFFFFFu)
+                {
+                    ++differing;
+                    if (!m_torchBox[i] && ++outside <= 10)
+                        ADD_FAILURE() << "pixel " << i % size_t(row.Width) << ", " << i / size_t(row.Width)
+                                      << " outside the torch's boxes: " << std::hex << drawn[i] << " against "
+                                      << m_withoutTorch[i];
+                }
+            EXPECT_EQ(0, outside);
+            EXPECT_GT(differing, 0);
+            const long boxArea = long(std::count(m_torchBox.begin(), m_torchBox.end(), true));
+            std::printf("torch: %d particles, %ld pixels differ, box area %ld pixels\n", m_torchParticles, differing,
+                        boxArea);
         }
         Finish();
         LightPrePassSceneGL::TearDown();

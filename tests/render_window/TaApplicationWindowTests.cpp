@@ -37,8 +37,16 @@ public:
         : CTaApplication("application window", "Generic", resourcePath, options)
     {
     }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreUpdate() override {}
+    void OnPostUpdate() override {}
     void OnPreRender() override { ++g_ticks; }
     void OnPostRender() override {}
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    void OnBeginLoading() override {}
+    void OnFinishLoading() override {}
 };
 
 int Xdotool(const std::vector<std::string>& args)

@@ -23,6 +23,8 @@
 #include "objects/TaPrefabManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaRuler.h"
+#include "particles/TaParticleSystem.h"
+#include "particles/TaParticleSystemInstanceManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
 #include "scene/TaLevel.h"
@@ -649,10 +651,21 @@ TEST_F(TaLevelTest, FolderAndFileInCapitalsAreFound)
 TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
 {
     const std::string sample = std::string(TA_TEST_DATA_DIR) + "/../../examples/SampleGame/Generic/Levels/Garden/Garden.level";
+    // It also places the sample's torch, a particle system the level reads
+    // and writes back without finding the system.
+    CTaParticleSystemInstanceManager* particles = CTaParticleSystemInstanceManager::GetInstance();
+    particles->Initialize();
     if (const char* target = std::getenv("TA_WRITE_SAMPLE_LEVEL"))
     {
         CTaLevel garden(CTaIdentifier("garden"));
         Populate(garden);
+        CTaParticleSystem* torch = CTaParticleSystemManager::GetInstance()->CreateParticleSystem(CTaIdentifier("torch"));
+        torch->SetColor(CTaRGBA<float>(1.0f, 0.9f, 0.8f, 1.0f));
+        ASSERT_NE(nullptr, particles->CreateParticleSystemInstance(
+                               Global(), Layers()->FindLayer(Id()->layer_default), CTaIdentifier("torch"),
+                               CTaIdentifier("torch_fire"), CTaVector3(0, -4, 0), CTaEulerAngles(0, 0, 0),
+                               CTaVector3(1, 1, 1)));
+        CTaParticleSystemManager::DeleteInstance();
         ASSERT_TRUE(garden.Save());
         fs::copy_file(LevelFile("garden"), target, fs::copy_options::overwrite_existing);
         garden.ReleaseManager();
@@ -688,6 +701,7 @@ TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
     ASSERT_NE(garden, nullptr);
     EXPECT_GT(CountIn(CTaCameraManager::GetInstance()), 0);
     EXPECT_EQ(CountIn(CTaPrefabManager::GetInstance()), 2);
+    EXPECT_EQ(CountIn(particles), 1);
     // Written again where it was read from.
     fs::remove(Path("Levels/Garden/Garden.level"));
     fs::remove(Path("Levels/Garden"));
@@ -698,6 +712,8 @@ TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
     CTaPrefabManager::GetInstance()->Release();
     CTaPrefabResourceManager::GetInstance()->Release();
     CTaPrefabResourceManager::DeleteInstance();
+    particles->Release();
+    CTaParticleSystemManager::DeleteInstance();
     Settings()->SetResourcePath(previousResources);
 }
 

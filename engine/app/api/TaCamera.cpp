@@ -3,31 +3,26 @@
 #include "app/TaApplication.h"
 #include "objects/TaCamera.h"
 
-namespace
-{
-CTaCamera* Engine(TaCamera* camera) { return reinterpret_cast<CTaCamera*>(camera); }
-} // namespace
-
 TaCamera* TaCamera::Create(const CTaIdentifier& pool, const CTaIdentifier& name, bool free)
 {
     CTaCamera* camera = free ? new CTaCameraFree(pool, name) : new CTaCamera(pool, name, false);
-    return reinterpret_cast<TaCamera*>(camera);
+    return TaToHandle(camera);
 }
 
 void TaCamera::SetCurrent2D(TaCamera* camera)
 {
     if (g_pApplication)
-        g_pApplication->SetCamera2D(Engine(camera));
+        g_pApplication->SetCamera2D(TaToEngine(camera));
 }
 
 void TaCamera::SetCurrentGUI(TaCamera* camera)
 {
     if (g_pApplication)
-        g_pApplication->SetCameraGUI(Engine(camera));
+        g_pApplication->SetCameraGUI(TaToEngine(camera));
 }
 
 void TaCamera::SetCurrent3D(TaCamera* camera)
 {
     if (g_pApplication)
-        g_pApplication->SetCamera3D(Engine(camera));
+        g_pApplication->SetCamera3D(TaToEngine(camera));
 }

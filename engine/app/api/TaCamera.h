@@ -1,12 +1,14 @@
 // TaCamera: the game API of cameras, as far as the runtime's start-up uses
 // it: making a camera and choosing the cameras the application renders
-// with. A TaCamera* is the address of the engine's camera. Static functions
+// with. A TaCamera* is the engine's camera's CTaObject address (its handle
+// pair is that of the level objects, app/api/TaObject.h). Static functions
 // only; they reach the application through g_pApplication. Main thread only.
 #pragma once
 
-class CTaIdentifier;
+#include "app/api/TaObject.h"
+#include "objects/TaCamera.h"
 
-struct TaCamera
+struct TaCamera : TaObject
 {
     // A new camera of the pool and name (a free camera, steered by a position
     // and two angles, when free is true); it joins no pool of the camera
@@ -20,3 +22,5 @@ struct TaCamera
     // The application's 3D camera, as CTaApplication::SetCamera3D does.
     static void SetCurrent3D(TaCamera* camera);
 };
+
+TA_API_OBJECT_HANDLE(TaCamera, CTaCamera)

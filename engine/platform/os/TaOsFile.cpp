@@ -418,6 +418,13 @@ bool TaOsFileHasFailed(STaOsFile* file)
 	return file != nullptr && (file->Failed || std::ferror(file->Stream));
 }
 
+bool TaOsFileRestrictToOwner(STaOsFile* file)
+{
+	if (file == nullptr || file->Mode != e_os_file_write || file->Direct)
+		return false;
+	return fchmod(fileno(file->Stream), S_IRUSR | S_IWUSR) == 0;
+}
+
 const char* TaOsFileGetPath(STaOsFile* file)
 {
 	return file != nullptr ? file->Path.c_str() : "";

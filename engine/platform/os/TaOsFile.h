@@ -89,6 +89,12 @@ int64_t TaOsFileTell(STaOsFile* file);
 // True when a write to the file has failed since it was opened.
 bool TaOsFileHasFailed(STaOsFile* file);
 
+// Makes a file opened for writing readable and writable by its owner only
+// (mode 0600), before anything is written to it; the target gets that mode
+// when the file is committed. False for a direct write (a device, FIFO or
+// descriptor keeps its own mode), a file not opened for writing, or a refusal.
+bool TaOsFileRestrictToOwner(STaOsFile* file);
+
 // The path the file was opened with (as given).
 const char* TaOsFileGetPath(STaOsFile* file);
 

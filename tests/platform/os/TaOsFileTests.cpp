@@ -224,6 +224,36 @@ TEST_F(OsFileTest, MakeWritableAddsTheOwnerWriteBit)
 	EXPECT_NE(fs::status(m_root / "ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+// A file for its owner's eyes only is 0600 whether it is new or replaces a
+// file others could read; a direct write or a read keeps its mode.
+TEST_F(OsFileTest, AFileRestrictedToItsOwnerIsCommittedWithMode0600)
+{
+	WriteText("shared.txt", "old");
+	fs::permissions(m_root / "shared.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+	                                            fs::perms::others_read);
+	for (const char* name : {"new.txt", "shared.txt"})
+	{
+		SCOPED_TRACE(name);
+		STaOsFile* out = TaOsFileOpen(Path(name).c_str(), e_os_file_write);
+		ASSERT_NE(out, nullptr);
+		EXPECT_TRUE(TaOsFileRestrictToOwner(out));
+		TaOsFileWrite(out, "secret", 6);
+		ASSERT_TRUE(TaOsFileClose(out));
+		EXPECT_EQ(ReadText(name), "secret");
+		EXPECT_EQ(fs::status(m_root / name).permissions() & fs::perms::all,
+		          fs::perms::owner_read | fs::perms::owner_write);
+	}
+	STaOsFile* in = TaOsFileOpen(Path("new.txt").c_str(), e_os_file_read);
+	ASSERT_NE(in, nullptr);
+	EXPECT_FALSE(TaOsFileRestrictToOwner(in));
+	TaOsFileDiscard(in);
+	STaOsFile* device = TaOsFileOpen("/dev/null", e_os_file_write);
+	ASSERT_NE(device, nullptr);
+	EXPECT_FALSE(TaOsFileRestrictToOwner(device));
+	TaOsFileDiscard(device);
+	EXPECT_FALSE(TaOsFileRestrictToOwner(nullptr));
+}
+
 // Writes the text through the layer; true when the close committed it.
 bool WriteThrough(const std::string& path, const std::string& text)
 {

@@ -160,7 +160,7 @@ TEST(TaStatTableTest, ParameterRangesExpandDepthFirstWithTheStatsType)
 {
     CTaScriptTree tree;
     ParseXml(tree, STATS_XML);
-    CTaStatTable stats;
+    CTaStatDefinitionTable stats;
     ASSERT_TRUE(stats.AddStats(*tree.GetRootNode()));
     const std::vector<std::pair<std::string, int32_t>> expected = {
         {"kills", e_stat_type_integer},
@@ -218,7 +218,7 @@ TEST(TaStatTableTest, RangesAtTheEndsOfTheIntegersEndAndNameTheirValues)
                    "  <p param='bottom' min='-2147483648' max='-2147483647'/>"
                    "  <p param='none'/>"
                    "</stat></stats>");
-    CTaStatTable stats;
+    CTaStatDefinitionTable stats;
     ASSERT_TRUE(stats.AddStats(*tree.GetRootNode()));
     // A parameter without bounds has the range 0 to 0.
     const std::vector<std::string> expected = {"s", "s.top.2147483647", "s.bottom.-2147483648",
@@ -238,7 +238,7 @@ TEST(TaStatTableTest, EmptyRangesBesideAWideOneRegisterNothingAndKeepTheirRecord
     xml += "<q param='pair' min='7' max='7'/></p></s></stats>";
     CTaScriptTree tree;
     ParseXml(tree, xml.c_str());
-    CTaStatTable stats;
+    CTaStatDefinitionTable stats;
     ASSERT_TRUE(stats.AddStats(*tree.GetRootNode()));
     ASSERT_EQ(stats.GetCount(), 1 + 20000 * 2);
     EXPECT_STREQ(stats.Get(1).Name, "s.wide.1");
@@ -277,12 +277,12 @@ TEST(TaStatTableTest, CountsWhatAFileWouldRegisterAndRefusesMoreThanTheLimit)
         SCOPED_TRACE(c.Xml);
         CTaScriptTree tree;
         ParseXml(tree, c.Xml);
-        EXPECT_EQ(CTaStatTable::CountStats(*tree.GetRootNode()), c.Count);
+        EXPECT_EQ(CTaStatDefinitionTable::CountStats(*tree.GetRootNode()), c.Count);
     }
 
     // A file over the limit registers nothing; the limit counts the stats
     // already in the table.
-    CTaStatTable stats;
+    CTaStatDefinitionTable stats;
     CTaScriptTree small;
     ParseXml(small, "<stats><a/><b><p min='1' max='3'/></b></stats>");
     ASSERT_TRUE(stats.AddStats(*small.GetRootNode()));
@@ -302,7 +302,7 @@ TEST(TaStatTableTest, TypeTextsAreExact)
         {"integer", 1}, {"float", 2}, {"string", 3}, {"UUID", 4}, {"Integer", 0},
         {"uuid", 0},    {"", 0},      {"int", 0},    {"floats", 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(CTaStatTable::GetTypeFromText(c.first), c.second) << c.first;
+        EXPECT_EQ(CTaStatDefinitionTable::GetTypeFromText(c.first), c.second) << c.first;
 }
 
 // --- rules ---------------------------------------------------------------------------

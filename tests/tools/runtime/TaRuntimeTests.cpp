@@ -54,14 +54,15 @@ class Runtime : public ::testing::Test
 {
 protected:
     // A game folder: "Generic", and the Linux target's compiled folder with
-    // the effects the default render graph loads.
+    // the effects the default render graph, the loading screen and the
+    // special effects load.
     void SetUp() override
     {
         m_folder = ta_test_support::UniqueTestFolder("ta_runtime_");
         fs::create_directories(m_folder / "Generic");
         const fs::path shaders = m_folder / "Linux" / "OpenGL3" / "Resources" / "Shaders";
         fs::create_directories(shaders);
-        for (const char* name : {"lightprepass", "ambientocclusion", "fxaa"})
+        for (const char* name : {"lightprepass", "ambientocclusion", "fxaa", "singletexture", "radialblur"})
             fs::copy_file(fs::path(TA_EXAMPLES_DIR) / "SampleGame/Generic/Resources/Shaders" /
                               (std::string(name) + ".glfx"),
                           shaders / (std::string(name) + ".fxb"));
@@ -116,12 +117,17 @@ TEST_F(Runtime, ThreeHeadlessFramesLogTheHooksInTheOrdersAndWriteThePicture)
         EXPECT_EQ(section, log[size_t(at)]);
         at += 2;
     }
-    // The global resource pool made, then the hook, before any frame.
+    // The global resource pool made (the default 3D camera starting the
+    // special effects loads their effects), then the hook, before any frame.
     const long postInitialize = Find(log, "game OnPostInitialize");
     EXPECT_GT(postInitialize, at - 2);
     EXPECT_LT(postInitialize, Find(log, "game OnPreUpdate"));
     for (long i = at - 1; i < postInitialize; ++i)
-        EXPECT_NE(std::string::npos, log[size_t(i)].find("pool 'global'")) << log[size_t(i)];
+    {
+        const std::string& line = log[size_t(i)];
+        EXPECT_TRUE(line.find("pool 'global'") != std::string::npos || line.find("[+] shader '") != std::string::npos)
+            << line;
+    }
 
     // Three frames: pre- and post-update alternating.
     std::vector<std::string> updates;

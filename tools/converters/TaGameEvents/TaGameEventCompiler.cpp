@@ -195,7 +195,7 @@ bool CTaGameEventCompiler::CompileStats(const TTaString<char>& input, const TTaS
         CTaScriptTreeNode* node = new CTaScriptTreeNode(Names().Stat);
         node->AddAttribute(IdAttribute(Names().Id, stat.Id));
         node->AddAttribute(CTaScriptTreeAttribute(Names().Name, stat.Name));
-        if (const char* type = CTaStatTable::GetTypeText(stat.Type))
+        if (const char* type = CTaStatDefinitionTable::GetTypeText(stat.Type))
             node->AddAttribute(CTaScriptTreeAttribute(Names().Type, type));
         root->AddChild(node);
     }

@@ -78,7 +78,7 @@ public:
     // folder ends with a separator).
     static TTaString<char> JoinPath(const TTaString<char>& folder, const char* name);
 
-    const CTaStatTable& GetStats() const { return m_stats; }
+    const CTaStatDefinitionTable& GetStats() const { return m_stats; }
     const CTaRegisteredNameTable& GetEvents() const { return m_events; }
     const CTaRegisteredNameTable& GetAchievements() const { return m_achievements; }
     const CTaRegisteredNameTable& GetLeaderboards() const { return m_leaderboards; }
@@ -101,7 +101,7 @@ private:
     // The events.bin of a manifest.
     static bool WriteEventsBin(const TTaString<char>& manifest, const TTaString<char>& output);
 
-    CTaStatTable m_stats;
+    CTaStatDefinitionTable m_stats;
     CTaRegisteredNameTable m_events;
     CTaRegisteredNameTable m_achievements;
     CTaRegisteredNameTable m_leaderboards;

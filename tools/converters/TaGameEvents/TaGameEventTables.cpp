@@ -106,7 +106,7 @@ std::vector<STaStatRange> NonEmptyRanges(const CTaArray<STaStatParameter>& param
 
 // Registers, depth first, prefix.param.value for every value of each range,
 // each followed by the derived stats of its nested ranges.
-void RegisterDerived(CTaStatTable& table, const std::vector<STaStatRange>& ranges, const TTaString<char>& prefix,
+void RegisterDerived(CTaStatDefinitionTable& table, const std::vector<STaStatRange>& ranges, const TTaString<char>& prefix,
                      int32_t type)
 {
     for (const STaStatRange& range : ranges)
@@ -143,7 +143,7 @@ int32_t CTaRegisteredNameTable::Register(const TTaString<char>& name)
     return record.Id;
 }
 
-int32_t CTaStatTable::GetTypeFromText(const TTaString<char>& text)
+int32_t CTaStatDefinitionTable::GetTypeFromText(const TTaString<char>& text)
 {
     for (int32_t type = e_stat_type_integer; type <= e_stat_type_uuid; ++type)
     {
@@ -153,7 +153,7 @@ int32_t CTaStatTable::GetTypeFromText(const TTaString<char>& text)
     return e_stat_type_unknown;
 }
 
-const char* CTaStatTable::GetTypeText(int32_t type)
+const char* CTaStatDefinitionTable::GetTypeText(int32_t type)
 {
     switch (type)
     {
@@ -170,7 +170,7 @@ const char* CTaStatTable::GetTypeText(int32_t type)
     }
 }
 
-int64_t CTaStatTable::CountStats(const CTaScriptTreeNode& root)
+int64_t CTaStatDefinitionTable::CountStats(const CTaScriptTreeNode& root)
 {
     const int64_t limit = TA_MAX_STAT_COUNT;
     int64_t total = 0;
@@ -179,7 +179,7 @@ int64_t CTaStatTable::CountStats(const CTaScriptTreeNode& root)
     return std::min(total, limit + 1);
 }
 
-bool CTaStatTable::AddStats(const CTaScriptTreeNode& root)
+bool CTaStatDefinitionTable::AddStats(const CTaScriptTreeNode& root)
 {
     if (CountStats(root) > TA_MAX_STAT_COUNT - GetCount())
         return false;
@@ -198,7 +198,7 @@ bool CTaStatTable::AddStats(const CTaScriptTreeNode& root)
     return true;
 }
 
-int32_t CTaStatTable::Register(const TTaString<char>& name, int32_t type)
+int32_t CTaStatDefinitionTable::Register(const TTaString<char>& name, int32_t type)
 {
     STaStatDefinition stat;
     stat.Id = m_aStats.GetCount();

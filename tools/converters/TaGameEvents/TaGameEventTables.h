@@ -92,7 +92,7 @@ private:
 };
 
 // The stats table.
-class CTaStatTable
+class CTaStatDefinitionTable
 {
 public:
     // The type code of a stat's type text.

@@ -1,0 +1,51 @@
+// Helpers of the tests in real windows: commands run to completion, and
+// windows read back from the X server with ImageMagick's import and measured
+// with xwininfo.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace ta_editor_xvfb
+{
+
+// Runs a command and returns its standard output; exit code in `status`.
+inline QString RunCommand(const QString& program, const QStringList& arguments, int* status = nullptr, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(timeoutMs);
+    if (status)
+        *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window as the X server shows it, read with import.
+inline QImage GrabWindow(const QString& windowId, const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath("window.png");
+    int status = 0;
+    RunCommand("import", {"-window", windowId, file}, &status);
+    EXPECT_EQ(0, status) << "import failed";
+    return QImage(file);
+}
+
+// A window's width and height from xwininfo.
+inline QSize WindowSize(const QString& windowId)
+{
+    const QString info = RunCommand("xwininfo", {"-id", windowId});
+    const QRegularExpressionMatch width = QRegularExpression("Width: (\\d+)").match(info);
+    const QRegularExpressionMatch height = QRegularExpression("Height: (\\d+)").match(info);
+    if (!width.hasMatch() || !height.hasMatch())
+        return {};
+    return {width.captured(1).toInt(), height.captured(1).toInt()};
+}
+
+}  // namespace ta_editor_xvfb
