@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -283,6 +285,31 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(QStringList{"Talvo Editor Project (*.project)"}, dialog->nameFilters());
         EXPECT_EQ(QFileDialog::ExistingFile, dialog->fileMode());
+        // The dialog's file list fills in on a worker thread: until it has
+        // seen the folder, accepting may answer with a message box and keep
+        // the dialog open. Close any such box and accept again until the
+        // dialog has closed.
+        dialog->setDirectory(QFileInfo(existing).path());
+        QTimer* retry = new QTimer;
+        retry->setInterval(20);
+        QPointer<QFileDialog> open(dialog);
+        QObject::connect(retry, &QTimer::timeout, [retry, open, existing] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (open && modal && modal != open)
+            {
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            if (!open || !open->isVisible())
+            {
+                retry->stop();
+                retry->deleteLater();
+                return;
+            }
+            open->selectFile(existing);
+            static_cast<QDialog*>(open.data())->accept();
+        });
+        retry->start();
         dialog->selectFile(existing);
         static_cast<QDialog*>(dialog)->accept();
     });
