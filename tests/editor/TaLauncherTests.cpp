@@ -290,7 +290,7 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
         // the dialog open. Close any such box and accept again until the
         // dialog has closed.
         dialog->setDirectory(QFileInfo(existing).path());
-        QTimer* retry = new QTimer;
+        QTimer* retry = new QTimer(dialog);  // goes with the dialog
         retry->setInterval(20);
         QPointer<QFileDialog> open(dialog);
         QObject::connect(retry, &QTimer::timeout, [retry, open, existing] {
@@ -303,7 +303,6 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
             if (!open || !open->isVisible())
             {
                 retry->stop();
-                retry->deleteLater();
                 return;
             }
             open->selectFile(existing);
