@@ -110,15 +110,7 @@ protected:
     // its duration) or 2 (continuous); rate per second; life in ms.
     static CTaParticleSystemBucketPreset* AddPreset(const char* name, int mode, int rate, int lifeMs)
     {
-        auto* preset = new CTaParticleSystemBucketPreset(CTaIdentifier(name), CTaResource::e_status_loaded);
-        preset->m_iDurationMode = mode;
-        preset->m_fDuration = 1000.0f;
-        preset->m_iEmissionRate = rate;
-        preset->m_iLifeTime = lifeMs;
-        preset->m_iReceiverType = 0;
-        preset->m_vVelocityVariation = CTaVector3(0.0f, 0.0f, 0.0f);
-        preset->m_fRangeMin = 0.0f;
-        preset->m_fRangeMax = 10.0f;
+        CTaParticleSystemBucketPreset* preset = MakePreset(mode, rate, lifeMs, name).release();
         preset->m_fStartSize = 1.0f;
         preset->m_fEndSize = 1.0f;
         CTaParticleSystemBucketPresetManager::GetInstance()->AddParticleSystemBucketPreset(preset);

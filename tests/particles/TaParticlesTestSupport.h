@@ -163,10 +163,10 @@ inline std::string ReferenceOutput()
 }
 
 // A preset with a point emitter, no receiver, no texture.
-inline std::unique_ptr<CTaParticleSystemBucketPreset> MakePreset(int mode, int rate, int lifeMs)
+inline std::unique_ptr<CTaParticleSystemBucketPreset> MakePreset(int mode, int rate, int lifeMs,
+                                                                 const char* name = "test_bucket")
 {
-    auto preset = std::make_unique<CTaParticleSystemBucketPreset>(CTaIdentifier("test_bucket"),
-                                                                  CTaResource::e_status_loaded);
+    auto preset = std::make_unique<CTaParticleSystemBucketPreset>(CTaIdentifier(name), CTaResource::e_status_loaded);
     preset->m_iDurationMode = mode;
     preset->m_fDuration = 1000.0f;
     preset->m_iEmissionRate = rate;
