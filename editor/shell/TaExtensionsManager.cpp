@@ -194,37 +194,35 @@ void CTaExtensionsManager::OnPluginStoped(const CTaIdentifier& level)
         m_listener("OnPluginStoped", level);
 }
 
-void CTaExtensionsManager::ReloadExtensions()
+// Calls `act` for each name the current project lists that has a package, in
+// the list's order as it was on entry; names without a package are skipped
+// and stay listed. Nothing without a current project.
+void CTaExtensionsManager::EachListed(const std::function<void(CTaProject&, const TTaString<char>&, CTaExtension&)>& act)
 {
-    QTaEditorGuiManager::GetInstance()->RemoveAllImportedGuiObject();
     CTaProject* project = Project();
     if (!project)
         return;
-    // Every listed extension is deactivated; the list, names without a
-    // package included, stays as it was.
     const CTaArray<TTaString<char>> names = project->GetExtensions();
     for (int32_t i = 0; i < names.GetCount(); ++i)
         if (CTaExtension* extension = FindExtensionByName(names[i]))
-            extension->DeActivateExtension();
+            act(*project, names[i], *extension);
+}
+
+void CTaExtensionsManager::ReloadExtensions()
+{
+    QTaEditorGuiManager::GetInstance()->RemoveAllImportedGuiObject();
+    // Every listed extension is deactivated; the list stays as it was.
+    EachListed([](CTaProject&, const TTaString<char>&, CTaExtension& extension) { extension.DeActivateExtension(); });
 }
 
 void CTaExtensionsManager::ReleaseAllExtensions()
 {
     m_aAwaiting = CTaArray<CTaIdentifier>();
-    CTaProject* project = Project();
-    if (!project)
-        return;
-    const CTaArray<TTaString<char>> names = project->GetExtensions();
-    for (int32_t i = 0; i < names.GetCount(); ++i)
-    {
-        CTaExtension* extension = FindExtensionByName(names[i]);
-        // A name without a package stays listed.
-        if (!extension)
-            continue;
-        project->RemoveExtension(names[i]);
-        m_aAwaiting.Add(extension->GetIdentifier());
-        extension->DeActivateExtension();
-    }
+    EachListed([this](CTaProject& project, const TTaString<char>& name, CTaExtension& extension) {
+        project.RemoveExtension(name);
+        m_aAwaiting.Add(extension.GetIdentifier());
+        extension.DeActivateExtension();
+    });
 }
 
 void CTaExtensionsManager::ReloadAllExtensions()
@@ -246,42 +244,24 @@ void CTaExtensionsManager::ReloadAllExtensions()
 void CTaExtensionsManager::UnloadExtensions()
 {
     QTaEditorGuiManager::GetInstance()->RemoveAllImportedGuiObject();
-    CTaProject* project = Project();
-    if (!project)
-        return;
-    const CTaArray<TTaString<char>> names = project->GetExtensions();
-    for (int32_t i = 0; i < names.GetCount(); ++i)
-        if (CTaExtension* extension = FindExtensionByName(names[i]))
-        {
-            extension->DeActivateExtension();
-            project->RemoveExtension(names[i]);
-        }
+    EachListed([](CTaProject& project, const TTaString<char>& name, CTaExtension& extension) {
+        extension.DeActivateExtension();
+        project.RemoveExtension(name);
+    });
 }
 
 void CTaExtensionsManager::ReleaseExtensions()
 {
     QTaEditorGuiManager::GetInstance()->RemoveAllImportedGuiObject();
-    CTaProject* project = Project();
-    if (!project)
-        return;
     // Each listed extension once; the list stays as it is.
-    const CTaArray<TTaString<char>> names = project->GetExtensions();
-    for (int32_t i = 0; i < names.GetCount(); ++i)
-        if (CTaExtension* extension = FindExtensionByName(names[i]))
-            extension->Release();
+    EachListed([](CTaProject&, const TTaString<char>&, CTaExtension& extension) { extension.Release(); });
 }
 
 void CTaExtensionsManager::DestroyExtensions()
 {
     QTaEditorGuiManager::GetInstance()->RemoveAllImportedGuiObject();
-    CTaProject* project = Project();
-    if (!project)
-        return;
-    const CTaArray<TTaString<char>> names = project->GetExtensions();
-    for (int32_t i = 0; i < names.GetCount(); ++i)
-        if (CTaExtension* extension = FindExtensionByName(names[i]))
-        {
-            project->RemoveExtension(names[i]);
-            extension->Release();
-        }
+    EachListed([](CTaProject& project, const TTaString<char>& name, CTaExtension& extension) {
+        project.RemoveExtension(name);
+        extension.Release();
+    });
 }

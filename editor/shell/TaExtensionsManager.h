@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class CTaProject;
+
 class CTaExtensionsManager
 {
 public:
@@ -74,9 +76,10 @@ public:
 
 private:
     CTaExtensionsManager() = default;
-    // The configuration files of the folder: (path, name, identifier, style).
+    // Each configuration file of the folder, in name order.
     void Scan(const std::function<void(const TTaString<char>& path)>& found) const;
     void Append(const TTaString<char>& path);
+    void EachListed(const std::function<void(CTaProject&, const TTaString<char>&, CTaExtension&)>& act);
     template <class F>
     void Broadcast(F call)
     {

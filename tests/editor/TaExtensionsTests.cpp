@@ -498,6 +498,8 @@ TEST_F(Extensions, SharedMenuAndToolBarsOverActivations)
     QMenu* tools = m_window->findChild<QMenu*>("Tools");
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->actions().size(), 2);
+    // An action the extension deleted itself is skipped at removal.
+    delete m_window->findChild<QAction*>("One");
     // The first one made the menu: it goes with it, the second's entry too.
     a.DeActivateExtension();
     EXPECT_EQ(m_window->findChild<QMenu*>("Tools"), nullptr);
