@@ -11,6 +11,11 @@
 #include "scene/TaLevelManager.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaExtensionsManager.h"
+#include "math/TaEulerAngles.h"
+#include "math/TaVector2.h"
+#include "math/TaVector3.h"
+#include "math/TaVector4.h"
+#include "properties/QTaPropertyWidgets.h"
 #include "viewport/TaEditorObjectManager.h"
 
 #include <QGridLayout>
@@ -48,6 +53,8 @@ void CTaPluginPropertiesWidget::ClearPluginsPropertiesWidget()
 {
     delete m_pDescription;
     m_pDescription = nullptr;
+    delete m_pPropertyWidget;
+    m_pPropertyWidget = nullptr;
     resize(width(), 0);
 }
 
@@ -55,6 +62,9 @@ void CTaPluginPropertiesWidget::DisplayPluginProperties(const QString& name)
 {
     ClearPluginsPropertiesWidget();
     SetPluginIdentifier(CTaIdentifier(name.toUtf8().constData()));
+    auto* properties = new QTaPropertyWidget(m_pSplitter);
+    properties->Initialize(20, 8);
+    m_pPropertyWidget = properties;
     const TTaString<char> plain(name.toUtf8().constData());
     // Only a plain name reaches a package folder.
     if (TaIsPlainFileName(plain))
@@ -86,6 +96,97 @@ void CTaPluginPropertiesWidget::DisplayPluginDescription(const QString& path)
     text->setPlainText(QString::fromUtf8(value->GetValue().GetText()));
     layout->addWidget(text, 0, 0);
     m_pSplitter->addWidget(m_pDescription);
+}
+
+bool CTaPluginPropertiesWidget::PropertyLineEditKeyPressEvent(QObject* object, QEvent* event)
+{
+    auto* edit = static_cast<QLineEdit*>(object);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+        key == Qt::Key_Enter)
+        return true;
+    edit->event(event);
+    if (edit->isModified())
+        UpdatePluginValue(m_identifier);
+    return true;
+}
+
+bool CTaPluginPropertiesWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (qobject_cast<QTaPropertyLineEdit*>(object))
+        return event->type() == QEvent::KeyPress ? PropertyLineEditKeyPressEvent(object, event) : false;
+    if (qobject_cast<QTaPropertyCheckBox*>(object))
+        return event->type() == QEvent::MouseButtonPress;
+    if (qobject_cast<QTaPropertyWidgetColor*>(object))
+        return event->type() == static_cast<QEvent::Type>(1000);
+    return QDockWidget::eventFilter(object, event);
+}
+
+namespace
+{
+// The components of a vector or angle: a non-empty editor gives its
+// component, an empty one keeps the member's.
+template <class V>
+V Components(V value, const QList<QWidget*>& widgets, int count)
+{
+    for (int i = 0; i < count && i < widgets.size(); ++i)
+        if (auto* edit = qobject_cast<QLineEdit*>(widgets[i]); edit && !edit->text().isEmpty())
+            (&value.x)[i] = edit->text().toFloat();
+    return value;
+}
+
+QLineEdit* FilledEdit(const QList<QWidget*>& widgets)
+{
+    auto* edit = widgets.isEmpty() ? nullptr : qobject_cast<QLineEdit*>(widgets[0]);
+    return edit && !edit->text().isEmpty() ? edit : nullptr;
+}
+} // namespace
+
+void CTaPluginPropertiesWidget::UpdatePluginValue(const CTaIdentifier& identifier, const QString&, const QString&)
+{
+    CTaPlugin* plugin = CTaPluginManager::GetInstance()->FindPlugin(identifier);
+    if (!plugin)
+        return;
+    for (int32_t i = 0; i < m_aRows.GetCount(); ++i)
+    {
+        const CTaReflectionInformation& member = m_aRows[i].information;
+        const QList<QWidget*>& widgets = m_aRows[i].widgets;
+        switch (member.GetType())
+        {
+        case CTaReflectionInformation::e_bool:
+            if (auto* box = widgets.isEmpty() ? nullptr : qobject_cast<QCheckBox*>(widgets[0]);
+                box && box->checkState() != Qt::PartiallyChecked)
+                member.SetValueBool(plugin, box->isChecked());
+            break;
+        case CTaReflectionInformation::e_int:
+            if (QLineEdit* edit = FilledEdit(widgets))
+                member.SetValueInt(plugin, edit->text().toInt(nullptr, 10));
+            break;
+        case CTaReflectionInformation::e_float:
+            if (QLineEdit* edit = FilledEdit(widgets))
+                member.SetValueFloat(plugin, edit->text().toFloat());
+            break;
+        case CTaReflectionInformation::e_color:
+            if (auto* color = widgets.isEmpty() ? nullptr : qobject_cast<QTaPropertyWidgetColor*>(widgets[0]);
+                color && !color->IsUndefined())
+                member.SetValueColor(plugin, color->GetColor());
+            break;
+        case CTaReflectionInformation::e_vector2:
+            member.SetValueVector2(plugin, Components(member.GetValueVector2(plugin), widgets, 2));
+            break;
+        case CTaReflectionInformation::e_vector3:
+            member.SetValueVector3(plugin, Components(member.GetValueVector3(plugin), widgets, 3));
+            break;
+        case CTaReflectionInformation::e_vector4:
+            member.SetValueVector4(plugin, Components(member.GetValueVector4(plugin), widgets, 4));
+            break;
+        case CTaReflectionInformation::e_euler:
+            member.SetValueEulerAngles(plugin, Components(member.GetValueEulerAngles(plugin), widgets, 3));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 // --- the window ------------------------------------------------------------

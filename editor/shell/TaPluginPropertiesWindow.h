@@ -5,7 +5,11 @@
 // plug-in's description from Extensions/<name>/gui.xml. A singleton.
 #pragma once
 
+#include "core/TaArray.h"
 #include "core/TaIdentifier.h"
+#include "core/TaReflectionInformation.h"
+
+#include <QList>
 
 #include <QDockWidget>
 
@@ -32,8 +36,22 @@ public:
     void ClearPluginsPropertiesWidget();
     QGroupBox* GetDescriptionBox() const { return m_pDescription; }
 
+    // One member of the plug-in and the editors showing it (one per
+    // component for vectors and angles).
+    struct SRow
+    {
+        CTaReflectionInformation information;
+        QList<QWidget*> widgets;
+    };
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+    // Writes every row's editors into the plug-in of that identifier, by the
+    // member's type; nothing when no plug-in has it.
+    void UpdatePluginValue(const CTaIdentifier& plugin, const QString& = QString(), const QString& = QString());
+    bool PropertyLineEditKeyPressEvent(QObject* object, QEvent* event);
+    CTaArray<SRow> m_aRows;
 
 private:
     QSplitter* m_pSplitter = nullptr;
@@ -41,6 +59,7 @@ private:
     QGridLayout* m_pLayout = nullptr;
     CTaIdentifier m_identifier;
     QGroupBox* m_pDescription = nullptr;
+    QWidget* m_pPropertyWidget = nullptr;
 };
 
 class CTaPluginPropertiesWindow : public QDockWidget

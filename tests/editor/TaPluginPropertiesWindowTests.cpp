@@ -9,7 +9,10 @@
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
 #include "shell/TaPluginPropertiesWindow.h"
+#include "properties/QTaPropertyWidgets.h"
 #include "viewport/TaEditorObjectManager.h"
+
+#include <QMouseEvent>
 
 #include <QGroupBox>
 #include <QSplitter>
@@ -142,4 +145,109 @@ TEST_F(PluginPropertiesWindow, ResizingKeepsTheRatio)
     EXPECT_NEAR(static_cast<double>(after[0]) / after[1], ratio, 0.05);
     EXPECT_GT(after[0], before[0]);
     window->resize(800, 600);
+}
+
+namespace
+{
+// A plug-in with one member of each type the panel writes.
+struct CTestPlugin : public CTaPlugin
+{
+    CTestPlugin() : CTaPlugin(CTaIdentifier("valued")) {}
+    bool b = false;
+    bool untouched = true;
+    int32_t i = 0;
+    float f = 0.0f;
+    CTaRGBA<float> c;
+    CTaVector3 v{1.0f, 2.0f, 3.0f};
+    CTaEulerAngles e;
+    int32_t Offset(const void* member) const
+    {
+        return static_cast<int32_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(this));
+    }
+};
+
+// Exposes the rows and the update.
+class CTestPanel : public CTaPluginPropertiesWidget
+{
+public:
+    CTestPanel() : CTaPluginPropertiesWidget(nullptr) {}
+    void AddRow(const CTaReflectionInformation& information, const QList<QWidget*>& widgets)
+    {
+        m_aRows.Add(SRow{information, widgets});
+    }
+    void Update(const CTaIdentifier& plugin) { UpdatePluginValue(plugin); }
+    bool Filter(QObject* object, QEvent* event) { return eventFilter(object, event); }
+};
+
+QTaPropertyLineEdit* Edit(const char* text)
+{
+    auto* edit = new QTaPropertyLineEdit(nullptr);
+    edit->setText(text);
+    return edit;
+}
+} // namespace
+
+TEST(PluginPropertiesPanel, UpdatePluginValueWritesEachTypeItsWay)
+{
+    CTestPlugin plugin;
+    CTaPluginManager::GetInstance()->RegisterPlugin(&plugin);
+    CTestPanel panel;
+    using R = CTaReflectionInformation;
+    auto info = [&](const char* name, R::EType type, const void* member) {
+        return R(CTaIdentifier(name), type, plugin.Offset(member), nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
+    auto* checked = new QTaPropertyCheckBox(nullptr);
+    checked->setCheckState(Qt::Checked);
+    auto* partial = new QTaPropertyCheckBox(nullptr);
+    partial->setCheckState(Qt::PartiallyChecked);
+    auto* color = new QTaPropertyWidgetColor(nullptr);
+    CTaRGBA<float> red;
+    red.r = 1.0f;
+    red.a = 1.0f;
+    color->SetColor(red);
+    std::vector<std::unique_ptr<QWidget>> owned;
+    struct Row
+    {
+        R information;
+        QList<QWidget*> widgets;
+    };
+    const Row rows[] = {
+        {info("b", R::e_bool, &plugin.b), {checked}},
+        {info("untouched", R::e_bool, &plugin.untouched), {partial}},
+        {info("i", R::e_int, &plugin.i), {Edit("42")}},
+        {info("f", R::e_float, &plugin.f), {Edit("2.5")}},
+        {info("c", R::e_color, &plugin.c), {color}},
+        // An empty component keeps the member's.
+        {info("v", R::e_vector3, &plugin.v), {Edit("7"), Edit(""), Edit("9")}},
+        {info("e", R::e_euler, &plugin.e), {Edit("0.5"), Edit("0.25"), Edit("")}},
+    };
+    for (const Row& row : rows)
+    {
+        panel.AddRow(row.information, row.widgets);
+        for (QWidget* widget : row.widgets)
+            owned.emplace_back(widget);
+    }
+    // Nothing for an identifier no plug-in has.
+    panel.Update(CTaIdentifier("nobody"));
+    EXPECT_EQ(plugin.i, 0);
+    panel.Update(CTaIdentifier("valued"));
+    CTaPluginManager::GetInstance()->UnregisterPlugin(CTaIdentifier("valued"));
+    EXPECT_TRUE(plugin.b);
+    EXPECT_TRUE(plugin.untouched);
+    EXPECT_EQ(plugin.i, 42);
+    EXPECT_FLOAT_EQ(plugin.f, 2.5f);
+    EXPECT_FLOAT_EQ(plugin.c.r, 1.0f);
+    EXPECT_FLOAT_EQ(plugin.v.x, 7.0f);
+    EXPECT_FLOAT_EQ(plugin.v.y, 2.0f);
+    EXPECT_FLOAT_EQ(plugin.v.z, 9.0f);
+    EXPECT_FLOAT_EQ(plugin.e.x, 0.5f);
+    EXPECT_FLOAT_EQ(plugin.e.y, 0.25f);
+
+    // The filter: check-box presses and colour events of type 1000 swallowed.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(panel.Filter(checked, &press));
+    QEvent custom(static_cast<QEvent::Type>(1000));
+    EXPECT_TRUE(panel.Filter(color, &custom));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(panel.Filter(owned[2].get(), &escape));
 }
