@@ -79,3 +79,17 @@ function(ta_bench target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()
+
+# ta_editor_extension(<target> IDENTIFIER <id> OUTPUT_DIR <dir> SOURCES <files...> [DEFINITIONS <defs...>])
+# An editor extension library, <dir>/<id>.so, linked against the editor.
+# -fno-gnu-unique keeps the library unloadable, so that the next activation
+# reads the file again.
+function(ta_editor_extension target)
+  cmake_parse_arguments(ARG "" "IDENTIFIER;OUTPUT_DIR" "SOURCES;DEFINITIONS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ta_editor)
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_IDENTIFIER}
+                        LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
+endfunction()

@@ -1,6 +1,8 @@
 #include "shell/QTaEditorGuiManager.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -77,4 +79,72 @@ void QTaEditorGuiManager::SetLineEditRegExp(QLineEdit* lineEdit) const
         return;
     lineEdit->setValidator(
         new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), lineEdit));
+}
+
+void QTaEditorGuiManager::Add(std::vector<SImportedGuiObject>& list, QObject* object, const CTaIdentifier& extension)
+{
+    if (object && !Contains(list, object))
+        list.push_back({object, extension});
+}
+
+bool QTaEditorGuiManager::Contains(const std::vector<SImportedGuiObject>& list, const QObject* object)
+{
+    for (const SImportedGuiObject& record : list)
+        if (record.object && record.object == object)
+            return true;
+    return false;
+}
+
+void QTaEditorGuiManager::AddImportedMenu(QMenu* menu, const CTaIdentifier& extension) { Add(m_menus, menu, extension); }
+void QTaEditorGuiManager::AddImportedActionGroup(QActionGroup* group, const CTaIdentifier& extension)
+{
+    Add(m_groups, group, extension);
+}
+void QTaEditorGuiManager::AddImportedAction(QAction* action, const CTaIdentifier& extension)
+{
+    Add(m_actions, action, extension);
+}
+void QTaEditorGuiManager::AddImportedActions(const QList<QAction*>& actions, const CTaIdentifier& extension)
+{
+    for (QAction* action : actions)
+        AddImportedAction(action, extension);
+}
+void QTaEditorGuiManager::AddImportedToolBar(QToolBar* toolBar, const CTaIdentifier& extension)
+{
+    Add(m_toolBars, toolBar, extension);
+}
+
+bool QTaEditorGuiManager::IsImportedMenu(QMenu* menu) const
+{
+    for (QWidget* widget = menu; widget; widget = widget->parentWidget())
+        if (qobject_cast<QMenu*>(widget) && Contains(m_menus, widget))
+            return true;
+    return false;
+}
+
+bool QTaEditorGuiManager::IsImportedActionGroup(QActionGroup* group) const { return Contains(m_groups, group); }
+bool QTaEditorGuiManager::IsImportedAction(QAction* action) const { return Contains(m_actions, action); }
+
+void QTaEditorGuiManager::RemoveImportedGuiObjectOfAnExtension(const CTaIdentifier& extension)
+{
+    // Last first; deleting a menu deletes what it holds, and the records of
+    // those objects then read null and are skipped.
+    for (std::vector<SImportedGuiObject>* list : {&m_menus, &m_actions, &m_toolBars})
+        for (size_t i = list->size(); i-- > 0;)
+        {
+            if (!((*list)[i].extension == extension))
+                continue;
+            delete (*list)[i].object.data();
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+        }
+}
+
+void QTaEditorGuiManager::RemoveAllImportedGuiObject()
+{
+    for (std::vector<SImportedGuiObject>* list : {&m_menus, &m_actions, &m_toolBars})
+    {
+        for (size_t i = list->size(); i-- > 0;)
+            delete (*list)[i].object.data();
+        list->clear();
+    }
 }

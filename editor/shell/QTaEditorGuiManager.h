@@ -5,9 +5,17 @@
 // destroyed. GUI thread only.
 #pragma once
 
+#include "core/TaIdentifier.h"
+
+#include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <vector>
+
 class QAction;
+class QActionGroup;
+class QToolBar;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
@@ -42,7 +50,35 @@ public:
     // matches (case-sensitive); without the property, nothing.
     void SetLineEditRegExp(QLineEdit* lineEdit) const;
 
+    // The menus, action groups, actions and tool bars each extension added,
+    // each object listed once. The records follow their objects: one an
+    // extension deleted itself is skipped.
+    void AddImportedMenu(QMenu* menu, const CTaIdentifier& extension);
+    void AddImportedActionGroup(QActionGroup* group, const CTaIdentifier& extension);
+    void AddImportedAction(QAction* action, const CTaIdentifier& extension);
+    void AddImportedActions(const QList<QAction*>& actions, const CTaIdentifier& extension);
+    void AddImportedToolBar(QToolBar* toolBar, const CTaIdentifier& extension);
+    // True when the menu, or a menu among its parent widgets, is recorded.
+    bool IsImportedMenu(QMenu* menu) const;
+    bool IsImportedActionGroup(QActionGroup* group) const;
+    bool IsImportedAction(QAction* action) const;
+    // Deletes the extension's menus (with what they hold), actions and tool
+    // bars, and forgets them.
+    void RemoveImportedGuiObjectOfAnExtension(const CTaIdentifier& extension);
+    // Deletes every recorded menu, action and tool bar.
+    void RemoveAllImportedGuiObject();
+    void AddActions(const QList<QAction*>&, bool) {}
+
+    struct SImportedGuiObject
+    {
+        QPointer<QObject> object;
+        CTaIdentifier extension;
+    };
+
 private:
     QTaEditorGuiManager() = default;
+    static void Add(std::vector<SImportedGuiObject>& list, QObject* object, const CTaIdentifier& extension);
+    static bool Contains(const std::vector<SImportedGuiObject>& list, const QObject* object);
+    std::vector<SImportedGuiObject> m_menus, m_groups, m_actions, m_toolBars;
     QMainWindow* m_pMainWindow = nullptr;
 };

@@ -433,6 +433,8 @@ protected:
     {
         QFile::setPermissions(m_path, QFile::permissions(m_path) | QFileDevice::WriteOwner);
         CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_LEVEL);
+        // The project lives in this test's folder: later tests start without one.
+        CTaProjectManager::GetInstance()->SetCurrentProject(nullptr);
     }
 
     static std::vector<std::string> Recent()

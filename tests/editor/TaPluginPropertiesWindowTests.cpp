@@ -1,0 +1,253 @@
+// The plug-in properties window: rows of the engine's plug-ins, ticked by the
+// edited level, ticking changes the level and marks it unsaved, the
+// description panel, Escape, and resizing.
+#include "editor/TaEditorTestSupport.h"
+
+#include "app/TaPlugin.h"
+#include "app/TaPluginManager.h"
+#include "extensions/TaExtension.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
+#include "shell/TaPluginPropertiesWindow.h"
+#include "properties/QTaPropertyWidgets.h"
+#include "viewport/TaEditorObjectManager.h"
+
+#include <QMouseEvent>
+
+#include <QGroupBox>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using namespace ta_editor_test;
+
+namespace
+{
+class PluginPropertiesWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        CTaExtension::SetExtensionBaseDirectory(TTaString<char>((m_dir.path() + "/").toUtf8().constData()));
+        for (CTaPlugin& plugin : m_plugins)
+            CTaPluginManager::GetInstance()->RegisterPlugin(&plugin);
+        m_level.AddPlugin(CTaIdentifier("two"));
+        CTaLevelManager::GetInstance()->SetEditorLevel(&m_level);
+        CTaEditorObjectManager::GetInstance()->SetNeedToSave(false);
+    }
+    void TearDown() override
+    {
+        CTaPluginPropertiesWindow::GetInstance()->close();
+        CTaLevelManager::GetInstance()->SetEditorLevel(nullptr);
+        for (CTaPlugin& plugin : m_plugins)
+            CTaPluginManager::GetInstance()->UnregisterPlugin(plugin.GetIdentifier());
+        CTaEditorObjectManager::GetInstance()->SetNeedToSave(false);
+        CTaExtension::SetExtensionBaseDirectory(TTaString<char>());
+    }
+
+    static std::vector<std::string> Rows(Qt::CheckState state)
+    {
+        std::vector<std::string> rows;
+        QTreeWidget* list = CTaPluginPropertiesWindow::GetInstance()->GetList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->checkState(0) == state)
+                rows.push_back(list->topLevelItem(i)->text(0).toStdString());
+        return rows;
+    }
+
+    QTemporaryDir m_dir;
+    CTaPlugin m_plugins[3] = {CTaPlugin(CTaIdentifier("one")), CTaPlugin(CTaIdentifier("two")),
+                              CTaPlugin(CTaIdentifier("three"))};
+    CTaLevel m_level{CTaIdentifier("level")};
+};
+} // namespace
+
+TEST_F(PluginPropertiesWindow, RowsTickingAndClosing)
+{
+    CTaPluginPropertiesWindow* window = CTaPluginPropertiesWindow::GetInstance();
+    window->show();
+    QTreeWidget* list = window->GetList();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(Rows(Qt::Checked), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "ReInitialize");
+
+    QTreeWidgetItem* two = list->topLevelItem(1);
+    // The "ReInitialize" cell changes nothing.
+    two->setCheckState(0, Qt::Unchecked);
+    window->SlotItemClicked(two, 1);
+    EXPECT_TRUE(m_level.IsLevelPlugin(CTaIdentifier("two")));
+    EXPECT_FALSE(CTaEditorObjectManager::GetInstance()->IsNeedToSave());
+    // Unticking removes it at once and leaves the level unsaved.
+    window->SlotItemClicked(two, 0);
+    EXPECT_FALSE(m_level.IsLevelPlugin(CTaIdentifier("two")));
+    EXPECT_TRUE(CTaEditorObjectManager::GetInstance()->IsNeedToSave());
+
+    // Escape closes; a click made while closed is ignored.
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    QTreeWidgetItem* one = list->topLevelItem(0);
+    one->setCheckState(0, Qt::Checked);
+    window->SlotItemClicked(one, 0);
+    EXPECT_FALSE(m_level.IsLevelPlugin(CTaIdentifier("one")));
+    // Shown again, the rows follow the level.
+    window->show();
+    EXPECT_TRUE(Rows(Qt::Checked).empty());
+}
+
+TEST_F(PluginPropertiesWindow, DescriptionFromThePackageFolder)
+{
+    WriteFile(m_dir.path() + "/one/gui.xml", "<extension><description value=\"Moves &amp; turns\"/></extension>");
+    WriteFile(m_dir.path() + "/three/gui.xml", "<extension><description value=\"\"/></extension>");
+    CTaPluginPropertiesWindow* window = CTaPluginPropertiesWindow::GetInstance();
+    window->show();
+    QTreeWidget* list = window->GetList();
+    struct Case
+    {
+        int row;
+        const char* text; // null: no box
+    } cases[] = {{0, "Moves & turns"}, {1, nullptr}, {2, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        list->clearSelection();
+        list->topLevelItem(c.row)->setSelected(true);
+        QGroupBox* box = window->GetPanel()->GetDescriptionBox();
+        if (!c.text)
+        {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->title(), "Description");
+        QTextEdit* text = box->findChild<QTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_EQ(text->toPlainText().toStdString(), c.text);
+    }
+}
+
+TEST_F(PluginPropertiesWindow, ResizingKeepsTheRatio)
+{
+    CTaPluginPropertiesWindow* window = CTaPluginPropertiesWindow::GetInstance();
+    window->resize(800, 600);
+    window->show();
+    window->GetSplitter()->setSizes({200, 600});
+    const QList<int> before = window->GetSplitter()->sizes();
+    ASSERT_GT(before[1], 0);
+    const double ratio = static_cast<double>(before[0]) / before[1];
+    window->resize(1600, 600);
+    QApplication::processEvents();
+    const QList<int> after = window->GetSplitter()->sizes();
+    ASSERT_GT(after[1], 0);
+    EXPECT_NEAR(static_cast<double>(after[0]) / after[1], ratio, 0.05);
+    EXPECT_GT(after[0], before[0]);
+    window->resize(800, 600);
+}
+
+namespace
+{
+// A plug-in with one member of each type the panel writes.
+struct CTestPlugin : public CTaPlugin
+{
+    CTestPlugin() : CTaPlugin(CTaIdentifier("valued")) {}
+    bool b = false;
+    bool untouched = true;
+    int32_t i = 0;
+    float f = 0.0f;
+    CTaRGBA<float> c;
+    CTaVector3 v{1.0f, 2.0f, 3.0f};
+    CTaEulerAngles e;
+    int32_t Offset(const void* member) const
+    {
+        return static_cast<int32_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(this));
+    }
+};
+
+// Exposes the rows and the update.
+class CTestPanel : public CTaPluginPropertiesWidget
+{
+public:
+    CTestPanel() : CTaPluginPropertiesWidget(nullptr) {}
+    void AddRow(const CTaReflectionInformation& information, const QList<QWidget*>& widgets)
+    {
+        m_aRows.Add(SRow{information, widgets});
+    }
+    void Update(const CTaIdentifier& plugin) { UpdatePluginValue(plugin); }
+    bool Filter(QObject* object, QEvent* event) { return eventFilter(object, event); }
+};
+
+QTaPropertyLineEdit* Edit(const char* text)
+{
+    auto* edit = new QTaPropertyLineEdit(nullptr);
+    edit->setText(text);
+    return edit;
+}
+} // namespace
+
+TEST(PluginPropertiesPanel, UpdatePluginValueWritesEachTypeItsWay)
+{
+    CTestPlugin plugin;
+    CTaPluginManager::GetInstance()->RegisterPlugin(&plugin);
+    CTestPanel panel;
+    using R = CTaReflectionInformation;
+    auto info = [&](const char* name, R::EType type, const void* member) {
+        return R(CTaIdentifier(name), type, plugin.Offset(member), nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
+    auto* checked = new QTaPropertyCheckBox(nullptr);
+    checked->setCheckState(Qt::Checked);
+    auto* partial = new QTaPropertyCheckBox(nullptr);
+    partial->setCheckState(Qt::PartiallyChecked);
+    auto* color = new QTaPropertyWidgetColor(nullptr);
+    CTaRGBA<float> red;
+    red.r = 1.0f;
+    red.a = 1.0f;
+    color->SetColor(red);
+    std::vector<std::unique_ptr<QWidget>> owned;
+    struct Row
+    {
+        R information;
+        QList<QWidget*> widgets;
+    };
+    const Row rows[] = {
+        {info("b", R::e_bool, &plugin.b), {checked}},
+        {info("untouched", R::e_bool, &plugin.untouched), {partial}},
+        {info("i", R::e_int, &plugin.i), {Edit("42")}},
+        {info("f", R::e_float, &plugin.f), {Edit("2.5")}},
+        {info("c", R::e_color, &plugin.c), {color}},
+        // An empty component keeps the member's.
+        {info("v", R::e_vector3, &plugin.v), {Edit("7"), Edit(""), Edit("9")}},
+        {info("e", R::e_euler, &plugin.e), {Edit("0.5"), Edit("0.25"), Edit("")}},
+    };
+    for (const Row& row : rows)
+    {
+        panel.AddRow(row.information, row.widgets);
+        for (QWidget* widget : row.widgets)
+            owned.emplace_back(widget);
+    }
+    // Nothing for an identifier no plug-in has.
+    panel.Update(CTaIdentifier("nobody"));
+    EXPECT_EQ(plugin.i, 0);
+    panel.Update(CTaIdentifier("valued"));
+    CTaPluginManager::GetInstance()->UnregisterPlugin(CTaIdentifier("valued"));
+    EXPECT_TRUE(plugin.b);
+    EXPECT_TRUE(plugin.untouched);
+    EXPECT_EQ(plugin.i, 42);
+    EXPECT_FLOAT_EQ(plugin.f, 2.5f);
+    EXPECT_FLOAT_EQ(plugin.c.r, 1.0f);
+    EXPECT_FLOAT_EQ(plugin.v.x, 7.0f);
+    EXPECT_FLOAT_EQ(plugin.v.y, 2.0f);
+    EXPECT_FLOAT_EQ(plugin.v.z, 9.0f);
+    EXPECT_FLOAT_EQ(plugin.e.x, 0.5f);
+    EXPECT_FLOAT_EQ(plugin.e.y, 0.25f);
+
+    // The filter: check-box presses and colour events of type 1000 swallowed.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(panel.Filter(checked, &press));
+    QEvent custom(static_cast<QEvent::Type>(1000));
+    EXPECT_TRUE(panel.Filter(color, &custom));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(panel.Filter(owned[2].get(), &escape));
+}
