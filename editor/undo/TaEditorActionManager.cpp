@@ -62,33 +62,30 @@ void CTaEditorActionManager::PushWithoutDo(CTaEditorAction* action)
         Record(action);
 }
 
-void CTaEditorActionManager::Undo()
+// Undo and Redo mirror each other: the top of one stack is undone (or done)
+// onto the other.
+void CTaEditorActionManager::MoveTop(bool undo)
 {
-    if (m_undo.empty())
+    std::vector<CTaEditorAction*>& from = undo ? m_undo : m_redo;
+    std::vector<CTaEditorAction*>& to = undo ? m_redo : m_undo;
+    if (from.empty())
         return;
-    CTaEditorAction* action = m_undo.back();
-    m_undo.pop_back();
-    action->Undo();
-    m_redo.push_back(action);
+    CTaEditorAction* action = from.back();
+    from.pop_back();
+    if (undo)
+        action->Undo();
+    else
+        action->Do();
+    to.push_back(action);
     MarkModified();
-    if (m_undo.empty())
-        SetEnabledAction("actionUndo", false);
-    SetEnabledAction("actionRedo", true);
+    if (from.empty())
+        SetEnabledAction(undo ? "actionUndo" : "actionRedo", false);
+    SetEnabledAction(undo ? "actionRedo" : "actionUndo", true);
 }
 
-void CTaEditorActionManager::Redo()
-{
-    if (m_redo.empty())
-        return;
-    CTaEditorAction* action = m_redo.back();
-    m_redo.pop_back();
-    action->Do();
-    m_undo.push_back(action);
-    MarkModified();
-    if (m_redo.empty())
-        SetEnabledAction("actionRedo", false);
-    SetEnabledAction("actionUndo", true);
-}
+void CTaEditorActionManager::Undo() { MoveTop(true); }
+
+void CTaEditorActionManager::Redo() { MoveTop(false); }
 
 void CTaEditorActionManager::UndoAndCancelAction()
 {

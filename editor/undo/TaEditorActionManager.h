@@ -87,6 +87,7 @@ public:
 private:
     CTaEditorActionManager() = default;
     void Record(CTaEditorAction* action);
+    void MoveTop(bool undo);
     void SetEnabledAction(const char* name, bool enabled) const;
     void MarkModified() const;
     // Deletes an action the manager gives up, clearing the saved slot when

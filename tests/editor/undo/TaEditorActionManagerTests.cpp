@@ -36,12 +36,7 @@ protected:
     void SetUp() override
     {
         m_window.setObjectName("undoTestWindow");
-        for (const char* name : {"actionUndo", "actionRedo"})
-        {
-            auto* action = new QAction(&m_window);
-            action->setObjectName(name);
-            m_window.addAction(action);
-        }
+        ta_editor_test::AddUndoRedoActions(m_window);
         QTaEditorGuiManager::GetInstance()->SetMainWindow(&m_window);
         Manager()->ResetStackAction();
         Manager()->SaveAction(nullptr);

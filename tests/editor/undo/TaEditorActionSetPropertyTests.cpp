@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TaEditorActionTestSupport.h"
 #include "core/TaReflectionInformation.h"
 #include "explorers/QTaPropertyList.h"
 #include "math/TaColor.h"
@@ -124,6 +125,25 @@ public:
     SValues values;
 };
 
+// One member of one object, ready for actions.
+struct SOneObjectEdit
+{
+    SOneObjectEdit(CEditedObject& object, int member)
+    {
+        objects.Add(&object);
+        owners.Add(&object);
+        informations.Add(object.Information(member));
+    }
+    CTaEditorAction* Make() const
+    {
+        return CTaEditorActionSetPropertyFactory::GenerateEditorActionSetProperty(informations, owners, objects,
+                                                                                  nullptr);
+    }
+    CTaArray<CTaObject*> objects;
+    CTaArray<void*> owners;
+    CTaArray<R> informations;
+};
+
 class CCountingList : public QTaPropertyList
 {
 public:
@@ -136,12 +156,7 @@ class SetPropertyAction : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* name : {"actionUndo", "actionRedo"})
-        {
-            auto* action = new QAction(&m_window);
-            action->setObjectName(name);
-            m_window.addAction(action);
-        }
+        ta_editor_test::AddUndoRedoActions(m_window);
         QTaEditorGuiManager::GetInstance()->SetMainWindow(&m_window);
         Manager()->ResetStackAction();
         CTaEditorActionSetPropertyBase::SetChangeListener(
@@ -217,10 +232,9 @@ TEST_F(SetPropertyAction, FloatOnTwoObjectsBothWaysWhicheverWayItWasRecorded)
 TEST_F(SetPropertyAction, WhatTheFactoryBuildsAndWhatExtensionsAreTold)
 {
     CEditedObject object("object");
-    CTaArray<CTaObject*> objects;
-    objects.Add(&object);
-    CTaArray<void*> owners;
-    owners.Add(&object);
+    const SOneObjectEdit edit(object, 1);
+    const CTaArray<void*>& owners = edit.owners;
+    const CTaArray<CTaObject*>& objects = edit.objects;
     EXPECT_EQ(CTaEditorActionSetPropertyFactory::GenerateEditorActionSetProperty(CTaArray<R>(), owners, objects,
                                                                                  nullptr),
               nullptr);
@@ -410,16 +424,10 @@ TEST_F(SetPropertyAction, RandomEditSequencesFollowTheModel)
 TEST_F(SetPropertyAction, ManyPushesThenAsManyUndosAndRedos)
 {
     CEditedObject object("object");
-    CTaArray<CTaObject*> objects;
-    objects.Add(&object);
-    CTaArray<void*> owners;
-    owners.Add(&object);
-    CTaArray<R> informations;
-    informations.Add(object.Information(1));
+    const SOneObjectEdit edit(object, 1);
     for (int32_t v = 1; v <= 3000; ++v)
     {
-        Manager()->PushWithoutDo(
-            CTaEditorActionSetPropertyFactory::GenerateEditorActionSetProperty(informations, owners, objects, nullptr));
+        Manager()->PushWithoutDo(edit.Make());
         object.values.i = v;
     }
     for (int n = 0; n < 3000; ++n)
@@ -456,12 +464,7 @@ TEST_F(SetPropertyAction, UndoAndRedoActionsAgreeWithQUndoStack)
         CEditedObject object("object");
         int32_t peerValue = 0;
         QUndoStack peer;
-        CTaArray<CTaObject*> objects;
-        objects.Add(&object);
-        CTaArray<void*> owners;
-        owners.Add(&object);
-        CTaArray<R> informations;
-        informations.Add(object.Information(1));
+        const SOneObjectEdit edit(object, 1);
         Manager()->ResetStackAction();
         for (int step = 0; step < 60; ++step)
         {
@@ -469,8 +472,7 @@ TEST_F(SetPropertyAction, UndoAndRedoActionsAgreeWithQUndoStack)
             if (what < 4)
             {
                 const int32_t value = static_cast<int32_t>(random() % 1000);
-                Manager()->Push(CTaEditorActionSetPropertyFactory::GenerateEditorActionSetProperty(informations, owners,
-                                                                                                 objects, nullptr));
+                Manager()->Push(edit.Make());
                 object.values.i = value;
                 peer.push(new CSetIntCommand(peerValue, value));
             }

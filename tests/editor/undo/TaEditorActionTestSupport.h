@@ -2,6 +2,9 @@
 // and destruction is written to a shared log as "<event> <name>".
 #pragma once
 
+#include <QAction>
+#include <QMainWindow>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,17 @@
 
 namespace ta_editor_test
 {
+
+// Gives the window the actions "actionUndo" and "actionRedo".
+inline void AddUndoRedoActions(QMainWindow& window)
+{
+    for (const char* name : {"actionUndo", "actionRedo"})
+    {
+        auto* action = new QAction(&window);
+        action->setObjectName(name);
+        window.addAction(action);
+    }
+}
 
 class CCountingAction : public CTaEditorAction
 {
