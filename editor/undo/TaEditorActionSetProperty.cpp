@@ -2,6 +2,8 @@
 
 #include "core/TaReflectionInformationSnapShot.h"
 #include "explorers/QTaPropertyList.h"
+#include "files/TaDataSetData.h"
+#include "files/TaDataSetInstance.h"
 #include "math/TaColor.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaMatrix22.h"
@@ -11,6 +13,11 @@
 #include "math/TaVector3.h"
 #include "math/TaVector4.h"
 #include "scene/TaObject.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +30,29 @@ CTaEditorActionSetPropertyBase::TChangeListener& ChangeListener()
 bool KeptByTheAction(CTaReflectionInformation::EType type)
 {
     return type == CTaReflectionInformation::e_wstring_editable || type == CTaReflectionInformation::e_object;
+}
+
+// One enumeration table per list of choice names, kept until exit.
+const STaEnum::SEntry* ChoiceTable(const CTaArray<TTaString<char>>& choices)
+{
+    struct STable
+    {
+        std::vector<std::string> names;
+        STaEnum::SEntry entry;
+    };
+    static std::map<std::vector<std::string>, std::unique_ptr<STable>> tables;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < choices.GetCount(); ++i)
+        names.emplace_back(choices[i].GetText());
+    std::unique_ptr<STable>& table = tables[names];
+    if (!table)
+    {
+        table = std::make_unique<STable>();
+        table->names = std::move(names);
+        for (size_t i = 0; i < table->names.size(); ++i)
+            table->entry.AddPair(static_cast<int32_t>(i), table->names[i].c_str());
+    }
+    return &table->entry;
 }
 
 } // namespace
@@ -178,4 +208,61 @@ void CTaEditorActionSetPropertyFactory::GetReflectionInformationArray(const CTaA
                 out.Add(informations[j]);
         }
     }
+}
+
+void CTaEditorActionSetPropertyFactory::GetDataSetReflectionInformationArray(
+    const CTaArray<CTaDataSetInstance*>& instances, const CTaIdentifier& name, CTaArray<CTaReflectionInformation>& out)
+{
+    for (int32_t i = 0; i < instances.GetCount(); ++i)
+    {
+        if (!instances[i])
+            continue;
+        CTaArray<CTaData>& values = instances[i]->GetDatas();
+        for (int32_t j = 0; j < values.GetCount(); ++j)
+        {
+            if (values[j].GetIdentifier() != name)
+                continue;
+            CTaReflectionInformation information;
+            if (values[j].GetType() == CTaData::EType::e_type_array_resource)
+                continue;
+            GetDataReflectionInformation(values[j], instances[i], information);
+            out.Add(information);
+        }
+    }
+}
+
+void CTaEditorActionSetPropertyFactory::GetDataReflectionInformation(CTaData& value, CTaDataSetInstance*,
+                                                                     CTaReflectionInformation& out)
+{
+    using D = CTaData::EType;
+    using R = CTaReflectionInformation;
+    R::EType type;
+    switch (static_cast<int32_t>(value.GetType()))
+    {
+    case D::e_type_int: type = R::e_int; break;
+    case D::e_type_float: type = R::e_float; break;
+    case D::e_type_bool: type = R::e_bool; break;
+    case D::e_type_string: type = R::e_string; break;
+    case D::e_type_string_editable: type = R::e_string_editable; break;
+    case D::e_type_vector2: type = R::e_vector2; break;
+    case D::e_type_vector3: type = R::e_vector3; break;
+    case D::e_type_vector4: type = R::e_vector4; break;
+    case D::e_type_euler_angles: type = R::e_euler; break;
+    case D::e_type_color: type = R::e_color; break;
+    case D::e_type_enum: type = R::e_enum; break;
+    case D::e_type_object: type = R::e_object; break;
+    case D::e_type_resource: type = R::e_resource; break;
+    default: return;
+    }
+    if (type == R::e_enum)
+    {
+        out = R(value.GetIdentifier(), 0, nullptr, nullptr, nullptr, ChoiceTable(value.GetEnumNames()), nullptr,
+                nullptr);
+        out.GetUserList1().Add(&value.GetEnumNames());
+    }
+    else if (type == R::e_object || type == R::e_resource)
+        out = R(value.GetIdentifier(), type, 0, nullptr, nullptr, nullptr, value.GetSubType(), nullptr, nullptr);
+    else
+        out = R(value.GetIdentifier(), type, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    out.SetValueAddress(value.GetValueAddress());
 }

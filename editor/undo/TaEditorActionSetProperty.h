@@ -24,6 +24,8 @@
 #include "core/TaString.h"
 #include "undo/TaEditorAction.h"
 
+class CTaData;
+class CTaDataSetInstance;
 class CTaManaged;
 class CTaObject;
 class CTaReflectionInformationSnapShot;
@@ -90,4 +92,18 @@ public:
     // named `name` is appended to `out`.
     static void GetReflectionInformationArray(const CTaArray<CTaObject*>& objects, const CTaIdentifier& name,
                                               CTaArray<CTaReflectionInformation>& out);
+    // For each instance in order and each of its values named `name`, the
+    // information GetDataReflectionInformation builds is appended to `out`.
+    static void GetDataSetReflectionInformationArray(const CTaArray<CTaDataSetInstance*>& instances,
+                                                     const CTaIdentifier& name,
+                                                     CTaArray<CTaReflectionInformation>& out);
+    // The information through which the property list and the snapshots read
+    // and write one data-set value of the instance: named as the value, typed
+    // by it, reaching the value by its address (the instance stays the
+    // owner). Enumerations get a table (i, i-th choice) shared by every value
+    // with the same choices and kept until exit, and record the value's list
+    // of choice names in the first user list. Resource lists have no
+    // information: `out` is left as it is.
+    static void GetDataReflectionInformation(CTaData& value, CTaDataSetInstance* instance,
+                                             CTaReflectionInformation& out);
 };
