@@ -105,6 +105,9 @@ CTaEditorAction* CTaEditorActionManager::GetPopAction()
         return nullptr;
     CTaEditorAction* action = m_undo.back();
     m_undo.pop_back();
+    // The caller owns it now: the slot must not delete it later.
+    if (action == m_pSavedAction)
+        m_pSavedAction = nullptr;
     if (m_undo.empty())
         SetEnabledAction("actionUndo", false);
     return action;

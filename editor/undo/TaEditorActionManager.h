@@ -12,7 +12,8 @@
 // it removes without moving it to the other stack -- except GetPopAction,
 // which hands the action to its caller. The saved action is a hand-off slot
 // for creation actions performed before they are recorded: an action left in
-// it that is on neither stack is deleted when the slot is set again; when the manager deletes the action that is in the slot,
+// it that is on neither stack is deleted when the slot is set again; when the
+// manager deletes the action in the slot, or hands it out by GetPopAction,
 // the slot becomes null. The factories belong to whoever registered them.
 #pragma once
 

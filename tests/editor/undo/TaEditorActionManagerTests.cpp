@@ -48,6 +48,8 @@ protected:
     {
         Manager()->SetEnabledActionListener(nullptr);
         Manager()->ResetStackAction();
+        // An abandoned action still in the slot goes while its log lives.
+        Manager()->SaveAction(nullptr);
         QTaEditorGuiManager::GetInstance()->SetMainWindow(nullptr);
     }
     static CTaEditorActionManager* Manager() { return CTaEditorActionManager::GetInstance(); }
@@ -239,6 +241,16 @@ TEST_F(ActionManager, SavedActionSlot)
     m->SaveAction(nullptr);
     m->PushWithoutDo(m->GetSavedAction());
     EXPECT_EQ(m->GetUndoCount(), 0);
+    // Handed out by GetPopAction: the caller owns it, the slot lets go.
+    m->SaveAction(Make("taken"));
+    m->PushWithoutDo(m->GetSavedAction());
+    std::unique_ptr<CTaEditorAction> taken(m->GetPopAction());
+    EXPECT_EQ(m->GetSavedAction(), nullptr);
+    const size_t logged = m_log.size();
+    m->SaveAction(Make("after"));
+    EXPECT_EQ(m_log.size(), logged);
+    taken.reset();
+    EXPECT_EQ(m_log.back(), "delete taken");
 }
 
 class CNamedFactory : public CTaEditorActionFactory
