@@ -60,6 +60,8 @@ class QTaMainWindow : public QMainWindow
 public:
     // The first call creates the window and runs Initialize.
     static QTaMainWindow* GetInstance();
+    // The window when it was made, else null (never makes one).
+    static QTaMainWindow* GetExistingInstance() { return ms_pInstance; }
     ~QTaMainWindow() override;
 
     // Sets the form up, the status bar, the title "Talvo Editor" and the

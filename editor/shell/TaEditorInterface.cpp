@@ -32,7 +32,7 @@
 #include "shell/TaPluginPropertiesWindow.h"
 #include "viewport/QTaRenderView.h"
 #include "viewport/TaCreator.h"
-#include "viewport/TaEditorActionManager.h"
+#include "undo/TaEditorActionManager.h"
 #include "viewport/TaEditorObjectManager.h"
 #include "viewport/TaGameEditorRenderer.h"
 #include "viewport/TaPickableContainer.h"

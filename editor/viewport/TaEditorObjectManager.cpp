@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "projectwindows/TaEditorFileManager.h"
 #include "scene/TaObject.h"
+#include "shell/QTaMainWindow.h"
 #include "viewport/TaPickableContainer.h"
 #include "viewport/TaPickableObject.h"
 
@@ -10,6 +12,19 @@ CTaEditorObjectManager* CTaEditorObjectManager::GetInstance()
 {
     static CTaEditorObjectManager manager;
     return &manager;
+}
+
+void CTaEditorObjectManager::SetNeedToSave(bool need)
+{
+    m_bNeedToSave = need;
+    QTaMainWindow* window = QTaMainWindow::GetExistingInstance();
+    if (!window)
+        return;
+    const char* file = CTaEditorFileManager::GetCurrentFileLoadedIdentifier().GetName();
+    QString name = QString::fromUtf8(file ? file : "");
+    if (need)
+        name += " *";
+    window->ChangeWindowTitle(name);
 }
 
 void CTaEditorObjectManager::AddObjectInList(CTaPickableObject* handle)

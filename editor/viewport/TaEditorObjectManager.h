@@ -14,9 +14,11 @@ class CTaEditorObjectManager
 public:
     static CTaEditorObjectManager* GetInstance();
 
-    // Something in the level changed since it was last saved.
+    // Something in the level changed since it was last saved. Setting the
+    // flag also titles the main window (when there is one) with the edited
+    // file's name, followed by " *" while there are unsaved changes.
     bool IsNeedToSave() const { return m_bNeedToSave; }
-    void SetNeedToSave(bool need) { m_bNeedToSave = need; }
+    void SetNeedToSave(bool need);
     // The level has a file of its own (it was saved or loaded once).
     bool IsAlreadySave() const { return m_bAlreadySave; }
     void SetAlreadySave(bool saved) { m_bAlreadySave = saved; }

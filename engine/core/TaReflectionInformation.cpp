@@ -62,6 +62,7 @@ CTaReflectionInformation& CTaReflectionInformation::operator=(const CTaReflectio
     m_subType = other.m_subType;
     m_enumTable = other.m_enumTable;
     m_valueOffset = other.m_valueOffset;
+    m_valueAddress = other.m_valueAddress;
     m_defaultValue = other.m_defaultValue;
     m_minValue = other.m_minValue;
     m_maxValue = other.m_maxValue;
@@ -102,6 +103,8 @@ const void* CTaReflectionInformation::ValueAddress(const void* object) const
 {
     if (m_getter)
         return m_getter(object);
+    if (m_valueAddress)
+        return m_valueAddress;
     return static_cast<const unsigned char*>(object) + m_valueOffset;
 }
 

@@ -156,7 +156,16 @@ public:
 
     // The embedded structure: the object's address plus the offset (never
     // through the getter).
-    void* GetValueSubObject(void* object) const { return static_cast<unsigned char*>(object) + m_valueOffset; }
+    void* GetValueSubObject(void* object) const
+    {
+        return m_valueAddress ? m_valueAddress : static_cast<unsigned char*>(object) + m_valueOffset;
+    }
+    // A value that does not lie inside its owner (a data-set value in its
+    // instance's separate array) is reached by its own address, which then
+    // stands for owner + offset in every read and write; null (the default)
+    // goes back to the offset.
+    void SetValueAddress(void* address) { m_valueAddress = address; }
+    void* GetValueAddress() const { return m_valueAddress; }
 
     // --- writing a value ------------------------------------------------------
     void SetValueBool(void* object, bool value) const;
@@ -211,7 +220,10 @@ private:
     // The address a read goes to: the getter's answer, else object + offset.
     const void* ValueAddress(const void* object) const;
     // Where a write without setter goes.
-    void* MutableValueAddress(void* object) const { return static_cast<unsigned char*>(object) + m_valueOffset; }
+    void* MutableValueAddress(void* object) const
+    {
+        return m_valueAddress ? m_valueAddress : static_cast<unsigned char*>(object) + m_valueOffset;
+    }
     // Writes through the setter (given the value's address) or by assignment.
     template <class V>
     void Store(void* object, const V& value) const;
@@ -223,6 +235,7 @@ private:
     CTaIdentifier m_subType;
     const STaEnum::SEntry* m_enumTable = nullptr;
     int32_t m_valueOffset = 0;
+    void* m_valueAddress = nullptr;
     const void* m_defaultValue = nullptr;
     const void* m_minValue = nullptr;
     const void* m_maxValue = nullptr;

@@ -170,3 +170,24 @@ void CTaData::SetRange(int minimum, int maximum)
     range->maximum = maximum;
     m_pRange = std::move(range);
 }
+
+void* CTaData::GetValueAddress()
+{
+    switch (static_cast<int32_t>(m_type))
+    {
+    case EType::e_type_int:
+    case EType::e_type_enum: return &m_iValue;
+    case EType::e_type_float: return &m_fValue;
+    case EType::e_type_bool: return &m_bValue;
+    case EType::e_type_string:
+    case EType::e_type_string_editable: return &m_sValue;
+    case EType::e_type_vector2: return &m_vVector2;
+    case EType::e_type_vector3: return &m_vVector3;
+    case EType::e_type_vector4: return &m_vVector4;
+    case EType::e_type_euler_angles: return &m_EulerAngles;
+    case EType::e_type_color: return &m_Color;
+    case EType::e_type_object: return &m_pObject;
+    case EType::e_type_resource: return &m_pResource;
+    default: return nullptr;
+    }
+}

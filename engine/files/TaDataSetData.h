@@ -135,6 +135,10 @@ public:
     const CTaArray<CTaResource*>& GetResourceList() const { return m_aResources; }
     CTaArray<CTaResource*>& GetResourceList() { return m_aResources; }
 
+    // Where the entry keeps a value of its type (the int for enumerations,
+    // the pointers for objects and resources); null for resource lists.
+    void* GetValueAddress();
+
     // Integer entries from a definition: the range bounds; null otherwise.
     const int* GetMinimum() const { return m_pRange ? &m_pRange->minimum : nullptr; }
     const int* GetMaximum() const { return m_pRange ? &m_pRange->maximum : nullptr; }

@@ -253,6 +253,38 @@ TEST(TaReflectionInformation, NullFlagFollowsObjectAndResourceValues)
     EXPECT_EQ(array.GetValueResourceArray(&object)[0], kHighResource);
 }
 
+// A value kept apart from its owner (farther away than any 32-bit offset
+// reaches) is read and written by its own address; copies and snapshots keep
+// going there, and the owner's bytes at the offset are never touched.
+TEST(TaReflectionInformation, ValueAddressStandsForOwnerPlusOffset)
+{
+    struct SOwner
+    {
+        int32_t atOffset = 11;
+    } owner;
+    auto* apart = new int32_t(5);
+    CTaReflectionInformation information("apart", CTaReflectionInformation::e_int, 0, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr);
+    information.SetValueAddress(apart);
+    EXPECT_EQ(information.GetValueAddress(), apart);
+    EXPECT_EQ(information.GetValueInt(&owner), 5);
+    information.SetValueInt(&owner, 6);
+    EXPECT_EQ(*apart, 6);
+    const CTaReflectionInformation copy(information);
+    EXPECT_EQ(copy.GetValueInt(&owner), 6);
+    EXPECT_EQ(copy.GetValueSubObject(&owner), apart);
+    CTaReflectionInformationSnapShot snapShot(copy, &owner);
+    *apart = 9;
+    snapShot.BackUp();
+    EXPECT_EQ(*apart, 6);
+    snapShot.BackUp();
+    EXPECT_EQ(*apart, 9);
+    EXPECT_EQ(owner.atOffset, 11);
+    information.SetValueAddress(nullptr);
+    EXPECT_EQ(information.GetValueInt(&owner), 11);
+    delete apart;
+}
+
 TEST(TaReflectionInformation, FindTakesTheFirstRecordOfAName)
 {
     CTaArray<R> array;
