@@ -2,6 +2,7 @@
 
 #include "core/TaReflectionInformationSnapShot.h"
 #include "explorers/QTaPropertyList.h"
+#include "shell/TaExtensionsManager.h"
 #include "files/TaDataSetData.h"
 #include "files/TaDataSetInstance.h"
 #include "math/TaColor.h"
@@ -117,17 +118,18 @@ void CTaEditorActionSetPropertyBase::Exchange()
     }
     if (m_pPropertyList)
         m_pPropertyList->UpdateValues();
-    if (ChangeListener())
+    // The flag: the first object is itself one of the value owners (the
+    // members belong to the objects, not to data-set instances).
+    bool objectMembers = false;
+    if (m_objects.GetCount() > 0)
     {
-        bool objectMembers = false;
-        if (m_objects.GetCount() > 0)
-        {
-            void* first = m_objects[0];
-            for (int32_t i = 0; i < m_owners.GetCount() && !objectMembers; ++i)
-                objectMembers = m_owners[i] == first;
-        }
-        ChangeListener()(m_owners, m_informations, objectMembers);
+        void* first = m_objects[0];
+        for (int32_t i = 0; i < m_owners.GetCount() && !objectMembers; ++i)
+            objectMembers = m_owners[i] == first;
     }
+    CTaExtensionsManager::GetInstance()->OnChangeProperties(m_owners, m_informations, objectMembers);
+    if (ChangeListener())
+        ChangeListener()(m_owners, m_informations, objectMembers);
 }
 
 void CTaEditorActionSetPropertyBase::Do()

@@ -42,10 +42,10 @@ public:
     void Do() override;
     void Undo() override;
 
-    // Told of every exchange: the value owners, the informations, and whether
-    // the members belong to the objects themselves (the first object is one
-    // of the owners) rather than to data-set instances. The editor's
-    // extensions are reached through it.
+    // Told of every exchange after the editor's extensions: the value owners,
+    // the informations, and whether the members belong to the objects
+    // themselves (the first object is one of the owners) rather than to
+    // data-set instances.
     using TChangeListener = std::function<void(const CTaArray<void*>& owners,
                                                const CTaArray<CTaReflectionInformation>& informations,
                                                bool objectMembers)>;
