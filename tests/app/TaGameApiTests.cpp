@@ -17,6 +17,7 @@
 #include "app/api/TaPrefab.h"
 #include "app/api/TaShape.h"
 #include "app/api/TaTextZone.h"
+#include "app/TaUser.h"
 #include "app/api/TaUser.h"
 #include "objects/TaObjectsTestSupport.h"
 
