@@ -3,7 +3,14 @@
 // operations without effect), text zones, layers and levels.
 #include "app/api/TaEntity2.h"
 #include "app/api/TaLayer.h"
+#include "app/api/TaDataSet.h"
+#include "app/api/TaDummy.h"
+#include "app/api/TaLevel.h"
 #include "app/api/TaLight.h"
+#include "app/api/TaTextZone.h"
+#include "files/TaDataSetInstance.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "app/api/TaSprite.h"
 #include "objects/TaSprite.h"
 #include "objects/TaObjectsTestSupport.h"
@@ -20,6 +27,22 @@ using namespace ta_objects_test;
 class GameApiLayerObjects : public ObjectsTest
 {
 protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        Zones()->Initialize();
+    }
+    void TearDown() override
+    {
+        Zones()->Release();
+        ObjectsTest::TearDown();
+    }
+    static CTaTextZoneManager* Zones() { return CTaTextZoneManager::GetInstance(); }
+    TaTextZone* Zone(const char* name, const CTaIdentifier& layer)
+    {
+        return TaTextZone::Create(m_pool, CTaIdentifier(name), layer, Box2(), At(0, 0, 0), NoTurn(), Unit(),
+                                  TaTextZone::EAlign(3), true, CTaIdentifier("no_font"), White(), true);
+    }
     static TaLayer* Layer() { return TaLayer::Find(Id()->layer_default); }
     const CTaIdentifier m_pool{"level_a"};
 };
@@ -186,6 +209,162 @@ TEST_F(GameApiLayerObjects, LightMembersAndTheOperationsWithoutEffect)
     EXPECT_EQ(TaLight::GetSpotHalfAngleInner(light), 0.0f);
     EXPECT_EQ(TaLight::GetSpotHalfAngleOuter(light), 0.0f);
     EXPECT_FALSE(TaLight::IsCastingShadows(light));
+}
+
+TEST_F(GameApiLayerObjects, TextZonesNeedTheirLayerAndKeepTheirAlignmentInRange)
+{
+    // An unknown layer name: null and nothing made.
+    EXPECT_EQ(Zone("lost", CTaIdentifier("no_layer")), nullptr);
+    EXPECT_EQ(CountIn(Zones(), m_pool), 0);
+    TaTextZone* zone = Zone("zone", Id()->layer_default);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(TaToEngine(zone)->IsDestroyableFromSdk());
+    EXPECT_EQ(TaTextZone::Find(m_pool, CTaIdentifier("zone")), zone);
+    EXPECT_EQ(TaToEngine(zone)->GetFont(), nullptr);
+    EXPECT_EQ(TaTextZone::GetAlign(zone).m_value, 3);
+    TaTextZone* hidden = TaTextZone::Create(m_pool, CTaIdentifier("hidden"), Layer(), Box2(), At(0, 0, 0), NoTurn(),
+                                            Unit(), TaTextZone::EAlign(0), false, CTaIdentifier(), White(), false);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(TaToEngine(hidden)->IsShow());
+    EXPECT_TRUE(TaToEngine(zone)->IsShow());
+
+    struct SCase
+    {
+        int32_t Set, Stored, Read;
+    };
+    // From alignment 3: in-range values are taken, the rest change nothing.
+    const SCase cases[] = {{0, 0, 0}, {1, 1, 1}, {8, 8, 8}, {9, 3, 3}, {-1, 3, 3}, {100, 3, 3}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Set);
+        TaToEngine(zone)->SetAlign(TaTextZone::EAlign(3));
+        TaTextZone::SetAlign(zone, TaTextZone::EAlign(c.Set));
+        EXPECT_EQ(TaToEngine(zone)->GetAlign().m_value, c.Stored);
+        EXPECT_EQ(TaTextZone::GetAlign(zone).m_value, c.Read);
+    }
+    // A stored value outside 1 to 8 reads as 0.
+    TaToEngine(zone)->SetAlign(TaTextZone::EAlign(12));
+    EXPECT_EQ(TaTextZone::GetAlign(zone).m_value, 0);
+}
+
+TEST_F(GameApiLayerObjects, TextZoneTextBoxAndClipping)
+{
+    TaTextZone* zone = Zone("zone", Id()->layer_default);
+    ASSERT_NE(zone, nullptr);
+    // Bytes above 127 widen as unsigned: 0xE9 stays 233, never negative.
+    TaTextZone::SetText(zone, TTaString<char>("a\xE9\x7F"));
+    const TTaString<wchar_t>& text = TaTextZone::GetText(zone);
+    ASSERT_EQ(text.GetLength(), 3);
+    EXPECT_EQ(text.GetText()[0], L'a');
+    EXPECT_EQ(text.GetText()[1], static_cast<wchar_t>(0xE9));
+    EXPECT_EQ(text.GetText()[2], static_cast<wchar_t>(0x7F));
+    // The zone's own text given back keeps it.
+    TaTextZone::SetText(zone, TaTextZone::GetText(zone));
+    EXPECT_EQ(TaTextZone::GetText(zone).GetLength(), 3);
+    TaTextZone::SetText(zone, TTaString<wchar_t>(L"wide"));
+    EXPECT_TRUE(TaTextZone::GetText(zone) == L"wide");
+    TaTextZone::SetText(zone, TTaString<char>(""));
+    EXPECT_TRUE(TaTextZone::GetText(zone).IsEmpty());
+
+    TaTextZone::SetAABB(zone, CTaVector2(1, 2), CTaVector2(6, 4));
+    EXPECT_EQ(TaTextZone::GetSize(zone).x, 5.0f);
+    EXPECT_EQ(TaTextZone::GetSize(zone).y, 2.0f);
+    TaTextZone::SetAABB(zone, CTaAABB2(CTaVector2(-3, -1), CTaVector2(-1, 7)));
+    EXPECT_EQ(&TaTextZone::GetAABB(zone), &TaToEngine(zone)->GetAABB());
+    EXPECT_EQ(TaTextZone::GetSize(zone).x, 2.0f);
+    EXPECT_EQ(TaTextZone::GetSize(zone).y, 8.0f);
+    TaTextZone::SetClipping(zone, true);
+    EXPECT_TRUE(TaTextZone::IsClipping(zone));
+    TaTextZone::SetClipping(zone, false);
+    EXPECT_FALSE(TaTextZone::IsClipping(zone));
+}
+
+TEST_F(GameApiLayerObjects, LayersListTheirObjectsByKindAndVisibility)
+{
+    CTaArray<TaLayer*> layers;
+    layers.Add(nullptr);
+    TaLayer::GetLayerArray(layers);
+    const CTaLayerManager* manager = CTaLayerManager::GetInstance();
+    ASSERT_EQ(layers.GetCount(), manager->GetLayerCount());
+    for (int i = 0; i < layers.GetCount(); ++i)
+        EXPECT_EQ(TaToEngine(layers[i]), manager->GetLayer(i));
+    TaLayer* layer = Layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(TaLayer::Find(CTaIdentifier("no_layer")), nullptr);
+    TaLayer::Hide(layer);
+    EXPECT_FALSE(TaToEngine(layer)->IsShow());
+    TaLayer::Show(layer);
+    EXPECT_TRUE(TaToEngine(layer)->IsShow());
+
+    TaDummyCircle* circle = TaDummyCircle::Create(m_pool, CTaIdentifier("c"), layer, true, At(0, 0, 0), NoTurn(), Unit());
+    TaDummySphere* sphere = TaDummySphere::Create(m_pool, CTaIdentifier("s"), layer, false, At(0, 0, 0), NoTurn(), Unit());
+    TaLight* light = TaLight::Create(m_pool, CTaIdentifier("l"), layer, true, At(0, 0, 0), White(), 1, 1, 2);
+    TaTextZone* zone = Zone("z", Id()->layer_default);
+    ASSERT_TRUE(circle && sphere && light && zone);
+    EXPECT_EQ(TaLayer::GetDummyCircleCount(layer), 1);
+    EXPECT_EQ(TaLayer::GetDummyCircle(layer, 0), circle);
+    EXPECT_EQ(TaLayer::GetDummySphereCount(layer), 1);
+    EXPECT_EQ(TaLayer::GetDummySphere(layer, 0), sphere);
+    EXPECT_EQ(TaLayer::GetLightCount(layer), 1);
+    EXPECT_EQ(TaLayer::GetLight(layer, 0), light);
+    EXPECT_EQ(TaLayer::GetTextZoneCount(layer), 1);
+    EXPECT_EQ(TaLayer::GetTextZone(layer, 0), zone);
+    EXPECT_EQ(TaLayer::GetEntity2Count(layer), 0);
+    EXPECT_EQ(TaLayer::GetDummyAABB2Count(layer), 0);
+    // The sphere was made hidden: one hidden, three shown.
+    ASSERT_EQ(TaLayer::GetHiddenObjectCount(layer), 1);
+    EXPECT_EQ(TaLayer::GetHiddenObject(layer, 0), sphere);
+    EXPECT_EQ(TaLayer::GetShownObjectCount(layer), 3);
+}
+
+TEST_F(GameApiLayerObjects, LevelDataSetsOnlyFromALoadingOrLoadedLevel)
+{
+    CTaLevelManager* manager = CTaLevelManager::GetInstance();
+    CTaArray<CTaLevel*>& list = manager->GetLevelArray();
+    const int before = list.GetCount();
+    CTaLevel* const editorBefore = manager->GetEditorLevel();
+    CTaLevel other(CTaIdentifier("other"));
+    CTaLevel stale(CTaIdentifier("arena"));
+    CTaLevel arena(CTaIdentifier("arena"));
+    other.AddDataSet(new CTaDataSetInstance(CTaIdentifier("rules")));
+    stale.AddDataSet(new CTaDataSetInstance(CTaIdentifier("rules")));
+    arena.AddDataSet(new CTaDataSetInstance(CTaIdentifier("rules")));
+    other.SetStatus(CTaResource::e_status_loaded);
+    list.Add(&other);
+    list.Add(&stale);
+    list.Add(&arena);
+    const CTaIdentifier rules("rules");
+    const CTaIdentifier ignored("ignored");
+    struct SCase
+    {
+        const char* Name;
+        CTaLevel* Current;
+        CTaResource::EStatus Stale, Arena;
+        CTaLevel* Expected; // whose "rules"
+    };
+    const SCase cases[] = {
+        {"no current level", nullptr, CTaResource::e_status_loaded, CTaResource::e_status_loaded, nullptr},
+        {"first of the name loaded", &arena, CTaResource::e_status_loaded, CTaResource::e_status_loaded, &stale},
+        {"first unloaded, second loading", &arena, CTaResource::e_status_unloaded, CTaResource::e_status_loading, &arena},
+        {"first failed, second loaded", &arena, CTaResource::e_status_failed, CTaResource::e_status_loaded, &arena},
+        {"neither loading nor loaded", &arena, CTaResource::e_status_unloaded, CTaResource::e_status_failed, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        manager->SetEditorLevel(c.Current);
+        stale.SetStatus(c.Stale);
+        arena.SetStatus(c.Arena);
+        TaDataSet* found = TaLevel::FindDataSet(ignored, rules);
+        EXPECT_EQ(TaToEngine(found), c.Expected ? c.Expected->FindDataSet(rules) : nullptr);
+    }
+    manager->SetEditorLevel(&arena);
+    EXPECT_EQ(TaLevel::FindDataSet(ignored, CTaIdentifier("no_set")), nullptr);
+    manager->SetEditorLevel(editorBefore);
+    list.SetCount(before);
+    EXPECT_FALSE(TaLevel::Load(CTaIdentifier("arena")));
+    EXPECT_FALSE(TaLevel::LoadFromURL(TTaString<char>("http://x"), TTaString<char>("arena")));
+    EXPECT_EQ(manager->GetLevelCount(), before);
 }
 
 } // namespace ta_game_api_layer_object_test
