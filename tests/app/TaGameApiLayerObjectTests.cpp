@@ -3,6 +3,7 @@
 // operations without effect), text zones, layers and levels.
 #include "app/api/TaEntity2.h"
 #include "app/api/TaLayer.h"
+#include "app/api/TaBillboard.h"
 #include "app/api/TaDataSet.h"
 #include "app/api/TaDummy.h"
 #include "app/api/TaLevel.h"
@@ -365,6 +366,44 @@ TEST_F(GameApiLayerObjects, LevelDataSetsOnlyFromALoadingOrLoadedLevel)
     EXPECT_FALSE(TaLevel::Load(CTaIdentifier("arena")));
     EXPECT_FALSE(TaLevel::LoadFromURL(TTaString<char>("http://x"), TTaString<char>("arena")));
     EXPECT_EQ(manager->GetLevelCount(), before);
+}
+
+TEST_F(GameApiLayerObjects, DummyShapesAndBillboardSettingsAreTheMembers)
+{
+    TaDummyAABB2* box2 = TaDummyAABB2::Create(m_pool, CTaIdentifier("b2"), Layer(), true, At(0, 0, 0), NoTurn(), Unit(), Box2());
+    TaDummyAABB3* box3 = TaDummyAABB3::Create(m_pool, CTaIdentifier("b3"), Layer(), true, At(0, 0, 0), NoTurn(), Unit(), Box3());
+    TaDummyCircle* circle = TaDummyCircle::Create(m_pool, CTaIdentifier("c"), Layer(), true, At(0, 0, 0), NoTurn(), Unit());
+    TaDummySphere* sphere = TaDummySphere::Create(m_pool, CTaIdentifier("s"), Layer(), true, At(0, 0, 0), NoTurn(), Unit());
+    ASSERT_TRUE(box2 && box3 && circle && sphere);
+    TaDummyAABB2::SetAABB(box2, CTaAABB2(CTaVector2(1, 2), CTaVector2(3, 4)));
+    EXPECT_EQ(&TaDummyAABB2::GetAABB(box2), &TaToEngine(box2)->GetAABB());
+    EXPECT_EQ(TaDummyAABB2::GetAABB(box2).GetMax().y, 4.0f);
+    TaDummyAABB3::SetAABB(box3, CTaAABB3(CTaVector3(1, 2, 3), CTaVector3(4, 5, 6)));
+    EXPECT_EQ(TaDummyAABB3::GetAABB(box3).GetMax().z, 6.0f);
+    TaDummyCircle::SetCircle(circle, CTaCircle(At(1, 2, 0), 7));
+    TaDummyCircle::SetCircle(circle, TaDummyCircle::GetCircle(circle)); // its own: unchanged
+    EXPECT_EQ(TaDummyCircle::GetCircle(circle).GetRadius(), 7.0f);
+    EXPECT_EQ(TaDummyCircle::GetCircle(circle).GetCenter().y, 2.0f);
+    TaDummySphere::SetSphere(sphere, CTaSphere(At(1, 2, 3), 9));
+    EXPECT_EQ(TaDummySphere::GetSphere(sphere).GetRadius(), 9.0f);
+
+    CTaBillboard engine(m_pool, CTaIdentifier("bb"));
+    TaBillboard* billboard = TaToHandle(&engine);
+    TaBillboard::SetSize(billboard, CTaVector2(3, 5));
+    EXPECT_EQ(&TaBillboard::GetSize(billboard), &engine.GetSize());
+    EXPECT_EQ(TaBillboard::GetSize(billboard).y, 5.0f);
+    using FSet = void (*)(TaBillboard*);
+    const FSet blends[] = {TaBillboard::SetBlendNone, TaBillboard::SetBlendAdd, TaBillboard::SetBlendAlpha,
+                           TaBillboard::SetBlendAlphaAdd, TaBillboard::SetBlendSub};
+    for (int i = 4; i >= 0; --i)
+    {
+        blends[i](billboard);
+        EXPECT_EQ(engine.GetBlendFunction().m_value, i);
+    }
+    TaBillboard::SetZSorted(billboard, true);
+    EXPECT_TRUE(TaBillboard::IsZSorted(billboard));
+    TaBillboard::SetZSorted(billboard, false);
+    EXPECT_FALSE(TaBillboard::IsZSorted(billboard));
 }
 
 } // namespace ta_game_api_layer_object_test
