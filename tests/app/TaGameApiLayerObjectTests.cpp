@@ -2,6 +2,7 @@
 // (overlap, sprites, pivots, blending), lights (attenuation limits and the
 // operations without effect), text zones, layers and levels.
 #include "app/api/TaEntity2.h"
+#include "app/api/TaEntity3.h"
 #include "app/api/TaLayer.h"
 #include "app/api/TaBillboard.h"
 #include "app/api/TaDataSet.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace ta_game_api_layer_object_test
@@ -404,6 +406,42 @@ TEST_F(GameApiLayerObjects, DummyShapesAndBillboardSettingsAreTheMembers)
     EXPECT_TRUE(TaBillboard::IsZSorted(billboard));
     TaBillboard::SetZSorted(billboard, false);
     EXPECT_FALSE(TaBillboard::IsZSorted(billboard));
+}
+
+TEST_F(GameApiLayerObjects, Entity3BonesOutOfRangeAndTheDefaultLooping)
+{
+    TaEntity3* entity = TaEntity3::CreateEntity3(m_pool, CTaIdentifier("e"), Layer(), true, At(4, 5, 6), NoTurn(),
+                                                 Unit(), static_cast<TaMesh*>(nullptr));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(TaEntity3::GetMesh(entity), nullptr);
+    EXPECT_EQ(TaEntity3::GetMeshDynamic(entity), nullptr);
+    const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
+    const CTaMatrix44& world = TaToEngine(entity)->GetWorldTM();
+    // Without a pose every bone index is out of range.
+    for (int32_t bone : {-1, 0, 1, 1000})
+    {
+        SCOPED_TRACE(bone);
+        const CTaMatrix44& object = TaEntity3::GetBoneObjectTM(entity, bone);
+        EXPECT_EQ(&object, &TaEntity3::GetBoneObjectTM(entity, -1));
+        EXPECT_EQ(std::memcmp(&object, &identity, sizeof(CTaMatrix44)), 0);
+        const CTaMatrix44 worldBone = TaEntity3::GetBoneWorldTM(entity, bone);
+        EXPECT_EQ(std::memcmp(&worldBone, &world, sizeof(CTaMatrix44)), 0);
+    }
+    EXPECT_EQ(world.getTranslation().y, 5.0f);
+    // No current animation: the default flag both ways.
+    TaEntity3::AnimationSetLooping(entity, true);
+    EXPECT_TRUE(TaEntity3::AnimationIsLooping(entity));
+    TaEntity3::AnimationSetLooping(entity, false);
+    EXPECT_FALSE(TaEntity3::AnimationIsLooping(entity));
+    EXPECT_FALSE(TaEntity3::AnimationIsPlaying(entity));
+    TaEntity3::AnimationPause(entity);
+    EXPECT_TRUE(TaEntity3::AnimationIsPaused(entity));
+    TaEntity3::AnimationResume(entity);
+    EXPECT_FALSE(TaEntity3::AnimationIsPaused(entity));
+    TaEntity3::SetCastShadow(entity, false);
+    EXPECT_FALSE(TaEntity3::IsCastShadow(entity));
+    TaEntity3::SetCastShadow(entity, true);
+    EXPECT_TRUE(TaEntity3::IsCastShadow(entity));
 }
 
 } // namespace ta_game_api_layer_object_test
