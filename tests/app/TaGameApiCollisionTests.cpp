@@ -1,9 +1,10 @@
-// The game API of paths, particle-system instances, 2D collision segments,
+// The game API of paths, prefab instances, particle-system instances, 2D collision segments,
 // shapes and character controllers.
 #include "app/api/TaCollision.h"
 #include "app/api/TaLayer.h"
 #include "app/api/TaParticleSystem.h"
 #include "app/api/TaPath.h"
+#include "app/api/TaPrefab.h"
 #include "physics/TaCollisionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,23 @@ TEST_F(GameApiCollision, PathsAndTheEmptyNamesOfParticleSystems)
     // The definition lookup looks at the system name only.
     EXPECT_EQ(TaParticleSystemResource::Find(m_pool, CTaIdentifier("no_system")), nullptr);
     EXPECT_EQ(TaParticleSystemResource::Find(CTaIdentifier("elsewhere"), CTaIdentifier("no_system")), nullptr);
+}
+
+TEST_F(GameApiCollision, APrefabMadeByTheGameIsFoundAtOnceWithItsObjectsInTheEngine)
+{
+    ASSERT_NE(StartOneObjectPrefab("gate", NewNode("camera", {{"name", "eye"}, {"position_x", "2"}})), nullptr);
+    const int camerasBefore = CountIn(Cameras(), m_pool);
+    TaPrefab* prefab = TaPrefab::Create(m_pool, CTaIdentifier("door"), CTaIdentifier("gate"), Id()->layer_default,
+                                        At(1, 0, 0), NoTurn(), Unit());
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_TRUE(TaToEngine(prefab)->IsDestroyableFromSdk());
+    EXPECT_EQ(TaPrefab::Find(m_pool, CTaIdentifier("door")), prefab);
+    TaObject* eye = TaPrefab::FindObjectInPrefab(prefab, CTaIdentifier("eye"));
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(TaPrefab::FindObjectInPrefab(prefab, CTaIdentifier("nobody")), nullptr);
+    // The camera joined its manager's pool before Create returned.
+    EXPECT_EQ(CountIn(Cameras(), m_pool), camerasBefore + 1);
+    StopPrefabs(m_pool);
 }
 
 } // namespace ta_game_api_collision_test
