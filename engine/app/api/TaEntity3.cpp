@@ -2,6 +2,20 @@
 
 #include "app/api/TaLayer.h"
 
+namespace
+{
+    // The mesh and dynamic-mesh forms of the manager's create.
+    template <class THandle>
+    TaEntity3* CreateIn(const CTaIdentifier& pool, const CTaIdentifier& name, TaLayer* layer, bool show,
+                        const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale,
+                        THandle* mesh)
+    {
+        return TaApiCreated(CTaEntity3Manager::GetInstance()->CreateEntity3(pool, name, TaToEngine(layer), show,
+                                                                            position, rotation, scale,
+                                                                            TaToEngine(mesh)));
+    }
+}
+
 TaEntity3* TaEntity3::Find(const CTaIdentifier& pool, const CTaIdentifier& name)
 {
     return TaApiFind<CTaEntity3Manager, CTaEntity3, TaEntity3>(pool, name);
@@ -17,8 +31,7 @@ TaEntity3* TaEntity3::CreateEntity3(const CTaIdentifier& pool, const CTaIdentifi
                                     const CTaVector3& position, const CTaEulerAngles& rotation,
                                     const CTaVector3& scale, TaMesh* mesh)
 {
-    return TaApiCreated(CTaEntity3Manager::GetInstance()->CreateEntity3(pool, name, TaToEngine(layer), show, position,
-                                                                        rotation, scale, TaToEngine(mesh)));
+    return CreateIn(pool, name, layer, show, position, rotation, scale, mesh);
 }
 
 TaEntity3* TaEntity3::CreateEntity3(const CTaIdentifier& pool, const CTaIdentifier& name, const CTaIdentifier& layer,
@@ -32,8 +45,7 @@ TaEntity3* TaEntity3::CreateEntity3(const CTaIdentifier& pool, const CTaIdentifi
                                     const CTaVector3& position, const CTaEulerAngles& rotation,
                                     const CTaVector3& scale, TaMeshDynamic* mesh)
 {
-    return TaApiCreated(CTaEntity3Manager::GetInstance()->CreateEntity3(pool, name, TaToEngine(layer), show, position,
-                                                                        rotation, scale, TaToEngine(mesh)));
+    return CreateIn(pool, name, layer, show, position, rotation, scale, mesh);
 }
 
 TaEntity3* TaEntity3::CreateEntity3(const CTaIdentifier& pool, const CTaIdentifier& name, const CTaIdentifier& layer,
