@@ -17,6 +17,7 @@
 #include "app/api/TaPrefab.h"
 #include "app/api/TaShape.h"
 #include "app/api/TaTextZone.h"
+#include "app/TaUser.h"
 #include "app/api/TaUser.h"
 #include "objects/TaObjectsTestSupport.h"
 
@@ -98,6 +99,23 @@ TEST(GameApiFunctors, TheAnimationEventHandlerIsThePlayersInterface)
 class GameApi : public ObjectsTest
 {
 protected:
+    // The kinds beyond the objects fixture's own managers.
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        CTaPathManager::GetInstance()->Initialize();
+        CTaTextZoneManager::GetInstance()->Initialize();
+        CTaCollisionSegmentManager::GetInstance()->Initialize();
+        CTaCollisionShapeManager::GetInstance()->Initialize();
+    }
+    void TearDown() override
+    {
+        CTaCollisionShapeManager::GetInstance()->Release();
+        CTaCollisionSegmentManager::GetInstance()->Release();
+        CTaTextZoneManager::GetInstance()->Release();
+        CTaPathManager::GetInstance()->Release();
+        ObjectsTest::TearDown();
+    }
     static TaLayer* Layer() { return TaLayer::Find(Id()->layer_default); }
     const CTaIdentifier m_pool{"level_a"};
     const CTaIdentifier m_other{"level_b"};
@@ -203,6 +221,41 @@ TEST_F(GameApi, CreateFindListAndDestroyFollowOnePattern)
          [](const CTaIdentifier& p) { CTaArray<TaDummySphere*> out; TaDummySphere::GetDummySphereArray(p, out); return out.GetCount(); },
          [](TaObject* o) { TaDummySphere::Destroy(static_cast<TaDummySphere*>(o)); },
          [](TaObject* o) { return TaDummySphere::Duplicates(static_cast<TaDummySphere*>(o)); }, true},
+        {"entity3",
+         [&](auto& p, auto& n) { return TaEntity3::CreateEntity3(p, n, Id()->layer_default, true, At(0, 0, 0), NoTurn(), Unit(), static_cast<TaMesh*>(nullptr)); },
+         [&](auto& p, auto& n) { return TaToHandle(CTaEntity3Manager::GetInstance()->CreateEntity3(p, n, DefaultLayer(), true, At(0, 0, 0), NoTurn(), Unit(), static_cast<CTaMesh*>(nullptr))); },
+         [](auto& p, auto& n) { return TaEntity3::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaEntity3*> out; TaEntity3::GetEntity3Array(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaEntity3::Destroy(static_cast<TaEntity3*>(o)); },
+         [](TaObject* o) { return TaEntity3::Duplicates(static_cast<TaEntity3*>(o)); }, true},
+        {"path",
+         [](auto& p, auto& n) { return TaPath::Create(p, n); },
+         [](auto& p, auto& n) { return TaToHandle(CTaPathManager::GetInstance()->CreatePath(p, n)); },
+         [](auto& p, auto& n) { return TaPath::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaPath*> out; TaPath::GetPathArray(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaPath::Destroy(static_cast<TaPath*>(o)); },
+         [](TaObject* o) { return TaPath::Duplicates(static_cast<TaPath*>(o)); }, true},
+        {"text zone",
+         [&](auto& p, auto& n) { return TaTextZone::Create(p, n, Layer(), Box2(), At(0, 0, 0), NoTurn(), Unit(), TaTextZone::EAlign(0), false, CTaIdentifier(), White(), true); },
+         [&](auto& p, auto& n) { return TaToHandle(CTaTextZoneManager::GetInstance()->CreateTextZone(p, n, DefaultLayer(), Box2(), At(0, 0, 0), NoTurn(), Unit(), CTaTextZone::EAlign(0), false, nullptr, White())); },
+         [](auto& p, auto& n) { return TaTextZone::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaTextZone*> out; TaTextZone::GetTextZoneArray(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaTextZone::Destroy(static_cast<TaTextZone*>(o)); },
+         [](TaObject* o) { return TaTextZone::Duplicates(static_cast<TaTextZone*>(o)); }, true},
+        {"collision segment",
+         [](auto& p, auto& n) { return TaCollisionSegment::Create(p, n, CTaVector2(0, 0), CTaVector2(1, 0), 0.5f); },
+         [](auto& p, auto& n) { return TaToHandle(CTaCollisionSegmentManager::GetInstance()->CreateCollisionSegment(p, n, CTaVector2(0, 0), CTaVector2(1, 0), 0.5f)); },
+         [](auto& p, auto& n) { return TaCollisionSegment::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaCollisionSegment*> out; TaCollisionSegment::GetCollisionSegmentArray(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaCollisionSegment::Destroy(static_cast<TaCollisionSegment*>(o)); },
+         [](TaObject* o) { return TaCollisionSegment::Duplicates(static_cast<TaCollisionSegment*>(o)); }, true},
+        {"collision shape",
+         [](auto& p, auto& n) { return TaCollisionShape::Create(p, n); },
+         [](auto& p, auto& n) { return TaToHandle(CTaCollisionShapeManager::GetInstance()->CreateCollisionShape(p, n)); },
+         [](auto& p, auto& n) { return TaCollisionShape::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaCollisionShape*> out; TaCollisionShape::GetCollisionShapeArray(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaCollisionShape::Destroy(static_cast<TaCollisionShape*>(o)); },
+         [](TaObject* o) { return TaCollisionShape::Duplicates(static_cast<TaCollisionShape*>(o)); }, true},
         {"light",
          [&](auto& p, auto& n) { return TaLight::Create(p, n, Layer(), true, At(1, 2, 3), White(), 2.0f, 1.0f, 5.0f); },
          [&](auto& p, auto& n) { return TaToHandle(CTaLightManager::GetInstance()->CreateLight(p, n, DefaultLayer(), true, At(0, 0, 0), White(), 1.0f, 1.0f, 2.0f)); },

@@ -16,6 +16,17 @@ struct TaBillboard : TaObject
     using EBillboardFacing = CTaBillboard::EBillboardFacing;
     static TaBillboard* Find(const CTaIdentifier& pool, const CTaIdentifier& name);
     static void GetBillboardArray(const CTaIdentifier& pool, CTaArray<TaBillboard*>& out);
+
+    static void SetSize(TaBillboard* billboard, const CTaVector2& size);
+    static const CTaVector2& GetSize(TaBillboard* billboard);
+    static void SetBlendNone(TaBillboard* billboard);
+    static void SetBlendAdd(TaBillboard* billboard);
+    static void SetBlendAlpha(TaBillboard* billboard);
+    static void SetBlendAlphaAdd(TaBillboard* billboard);
+    static void SetBlendSub(TaBillboard* billboard);
+    // Drawn in depth order among the layer's sorted billboards.
+    static void SetZSorted(TaBillboard* billboard, bool zSorted);
+    static bool IsZSorted(TaBillboard* billboard);
 };
 
 TA_API_OBJECT_HANDLE(TaBillboard, CTaBillboard)

@@ -78,3 +78,19 @@ TaDummySphere* TaDummySphere::Create(const CTaIdentifier& pool, const CTaIdentif
     return TaApiCreated(CTaDummySphereManager::GetInstance()->CreateDummySphere(pool, name, TaToEngine(layer), show,
                                                                               position, rotation, scale));
 }
+
+void TaDummyAABB2::SetAABB(TaDummyAABB2* dummy, const CTaAABB2& box) { TaToEngine(dummy)->SetAABB(box); }
+const CTaAABB2& TaDummyAABB2::GetAABB(TaDummyAABB2* dummy) { return TaToEngine(dummy)->GetAABB(); }
+void TaDummyAABB3::SetAABB(TaDummyAABB3* dummy, const CTaAABB3& box) { TaToEngine(dummy)->SetAABB(box); }
+const CTaAABB3& TaDummyAABB3::GetAABB(TaDummyAABB3* dummy) { return TaToEngine(dummy)->GetAABB(); }
+
+void TaDummyCircle::SetCircle(TaDummyCircle* dummy, const CTaCircle& circle)
+{
+    CTaDummyCircle* engine = TaToEngine(dummy);
+    if (&circle != &engine->GetCircle())
+        engine->SetCircle(circle);
+}
+
+const CTaCircle& TaDummyCircle::GetCircle(TaDummyCircle* dummy) { return TaToEngine(dummy)->GetCircle(); }
+void TaDummySphere::SetSphere(TaDummySphere* dummy, const CTaSphere& sphere) { TaToEngine(dummy)->SetSphere(sphere); }
+const CTaSphere& TaDummySphere::GetSphere(TaDummySphere* dummy) { return TaToEngine(dummy)->GetSphere(); }

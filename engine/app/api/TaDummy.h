@@ -24,6 +24,8 @@ struct TaDummyAABB2 : TaObject
     static TaDummyAABB2* Create(const CTaIdentifier& pool, const CTaIdentifier& name, TaLayer* layer, bool show,
                                 const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale,
                                 const CTaAABB2& box);
+    static void SetAABB(TaDummyAABB2* dummy, const CTaAABB2& box);
+    static const CTaAABB2& GetAABB(TaDummyAABB2* dummy);
 };
 
 TA_API_OBJECT_HANDLE(TaDummyAABB2, CTaDummyAABB2)
@@ -40,6 +42,8 @@ struct TaDummyAABB3 : TaObject
     static TaDummyAABB3* Create(const CTaIdentifier& pool, const CTaIdentifier& name, TaLayer* layer, bool show,
                                 const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale,
                                 const CTaAABB3& box);
+    static void SetAABB(TaDummyAABB3* dummy, const CTaAABB3& box);
+    static const CTaAABB3& GetAABB(TaDummyAABB3* dummy);
 };
 
 TA_API_OBJECT_HANDLE(TaDummyAABB3, CTaDummyAABB3)
@@ -55,6 +59,8 @@ struct TaDummyCircle : TaObject
     // makes none.
     static TaDummyCircle* Create(const CTaIdentifier& pool, const CTaIdentifier& name, TaLayer* layer, bool show,
                                  const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale);
+    static void SetCircle(TaDummyCircle* dummy, const CTaCircle& circle);
+    static const CTaCircle& GetCircle(TaDummyCircle* dummy);
 };
 
 TA_API_OBJECT_HANDLE(TaDummyCircle, CTaDummyCircle)
@@ -70,6 +76,8 @@ struct TaDummySphere : TaObject
     // makes none.
     static TaDummySphere* Create(const CTaIdentifier& pool, const CTaIdentifier& name, TaLayer* layer, bool show,
                                  const CTaVector3& position, const CTaEulerAngles& rotation, const CTaVector3& scale);
+    static void SetSphere(TaDummySphere* dummy, const CTaSphere& sphere);
+    static const CTaSphere& GetSphere(TaDummySphere* dummy);
 };
 
 TA_API_OBJECT_HANDLE(TaDummySphere, CTaDummySphere)

@@ -12,6 +12,11 @@ struct TaPath : TaObject
     static void GetPathArray(const CTaIdentifier& pool, CTaArray<TaPath*>& out);
     // Null; nothing is copied.
     static TaPath* Duplicates(TaPath* object);
+    // A new empty path made by the game.
+    static TaPath* Create(const CTaIdentifier& pool, const CTaIdentifier& name);
+    static float GetLength(TaPath* path);
+    static float GetTimeAtDistance(TaPath* path, float distance);
+    static CTaVector3 GetPositionAtTime(TaPath* path, float time);
 };
 
 TA_API_OBJECT_HANDLE(TaPath, CTaPath)
