@@ -17,7 +17,7 @@
 
 #include "TaBenchDriver.h"
 #include "TaBenchRawGL.h"
-#include "app/TaApplication.h"
+#include "TaBenchApplication.h"
 #include "objects/TaCamera.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaRenderBackEnd.h"
@@ -30,23 +30,13 @@ namespace
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 
-class CBenchApplication : public CTaApplication
+class CBenchApplication : public ta_bench_app::CBenchApplication
 {
 public:
     CBenchApplication(const TTaString<char>& resourcePath, const CTaDisplayOptions& options)
-        : CTaApplication("bench application", "Generic", resourcePath, options)
+        : ta_bench_app::CBenchApplication("bench application", resourcePath, options)
     {
     }
-    void OnPreInitialize() override {}
-    void OnPostInitialize() override {}
-    void OnPreUpdate() override {}
-    void OnPostUpdate() override {}
-    void OnPreRender() override {}
-    void OnPostRender() override {}
-    void OnPreRelease() override {}
-    void OnPostRelease() override {}
-    void OnBeginLoading() override {}
-    void OnFinishLoading() override {}
 };
 
 void BM_Engine_EmptyFrame1280x720(benchmark::State& state)

@@ -20,7 +20,7 @@
 
 #include "TaBenchDriver.h"
 #include "TaBenchRawGL.h"
-#include "app/TaApplication.h"
+#include "TaBenchApplication.h"
 #include "objects/TaCamera.h"
 #include "platform/gpu/TaGpuRecording.h"
 #include "render/TaRenderGraph.h"
@@ -33,23 +33,13 @@ namespace
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 
-class CBenchApplication : public CTaApplication
+class CBenchApplication : public ta_bench_app::CBenchApplication
 {
 public:
     explicit CBenchApplication(const CTaDisplayOptions& options)
-        : CTaApplication("bench render graph", "Generic", "Data", options)
+        : ta_bench_app::CBenchApplication("bench render graph", "Data", options)
     {
     }
-    void OnPreInitialize() override {}
-    void OnPostInitialize() override {}
-    void OnPreUpdate() override {}
-    void OnPostUpdate() override {}
-    void OnPreRender() override {}
-    void OnPostRender() override {}
-    void OnPreRelease() override {}
-    void OnPostRelease() override {}
-    void OnBeginLoading() override {}
-    void OnFinishLoading() override {}
     using CTaApplication::InitializeRenderGraph;
     using CTaApplication::ReleaseRenderGraph;
 };
