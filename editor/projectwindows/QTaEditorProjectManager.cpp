@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "extensions/TaExtension.h"
 #include "files/TaScriptTreeNode.h"
 #include "platform/os/TaOsFile.h"
 #include "projectwindows/QTaProjectUpdaterWindow.h"
@@ -14,6 +15,7 @@
 #include "project/TaProjectManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "shell/QTaMainWindow.h"
+#include "shell/TaExtensionsManager.h"
 #include "shell/TaGameEditorSettings.h"
 #include "viewport/QTaRenderView.h"
 
@@ -65,6 +67,7 @@ bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
     project->GetRealGenericPath(generic);
     CTaGlobalSettings::GetInstance()->SetResourcePath(compiled);
     CTaGlobalSettings::GetInstance()->SetGenericResourcePath(generic);
+    ActivateExtensions();
     if (g_pRenderView)
         g_pRenderView->SetStatus(CTaApplication::e_status_initialized);
     return true;
@@ -97,6 +100,32 @@ bool QTaEditorProjectManager::IsUpToDate()
     window.SetProcess(QFile::decodeName(TaOsResolvePath(program).c_str()),
                       QStringList{QDir::toNativeSeparators(info.filePath())});
     return window.exec() == QDialog::Accepted;
+}
+
+bool QTaEditorProjectManager::ActivateExtensions()
+{
+    CTaProject* project = CTaProjectManager::GetInstance()->GetCurrentProject();
+    if (!project)
+        return true;
+    // A copy: an extension may change the project's list while it starts.
+    const CTaArray<TTaString<char>> names = project->GetExtensions();
+    if (names.GetCount() == 0)
+        return true; // nothing to activate: the packages are not even looked for
+    CTaExtensionsManager* extensions = CTaExtensionsManager::GetInstance();
+    bool all = true;
+    for (int32_t i = 0; i < names.GetCount(); ++i)
+    {
+        CTaExtension* extension = extensions->FindExtensionByName(names[i]);
+        if (!extension)
+        {
+            TaExtensionTrace("Extensions : No extension package named '%s' !", names[i].GetText());
+            all = false;
+            continue;
+        }
+        if (!extension->ActivateExtension())
+            all = false;
+    }
+    return all;
 }
 
 bool QTaEditorProjectManager::LoadEditorSettings()

@@ -2,6 +2,10 @@
 
 #include "app/TaPlugin.h"
 #include "app/TaPluginManager.h"
+#include "files/TaPooledObjectManager.h"
+#include "files/TaPooledObjectManagerManager.h"
+#include "files/TaResourceManager.h"
+#include "files/TaResourceManagerManager.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
@@ -140,6 +144,42 @@ QLineEdit* FilledEdit(const QList<QWidget*>& widgets)
     auto* edit = widgets.isEmpty() ? nullptr : qobject_cast<QLineEdit*>(widgets[0]);
     return edit && !edit->text().isEmpty() ? edit : nullptr;
 }
+
+// The text of the row's combo box; empty when there is none.
+QString ComboText(const QList<QWidget*>& widgets)
+{
+    auto* combo = widgets.isEmpty() ? nullptr : qobject_cast<QComboBox*>(widgets[0]);
+    return combo ? combo->currentText() : QString();
+}
+
+const CTaIdentifier& AnyType()
+{
+    static const CTaIdentifier all("all");
+    return all;
+}
+
+// The resource of that name: in any resource kind for the sub type "all",
+// else in the kind the sub type names; null when not found.
+CTaResource* FindResourceOfType(const CTaIdentifier& type, const CTaIdentifier& name)
+{
+    CTaResourceManagerManager* managers = CTaResourceManagerManager::GetInstance();
+    if (type == AnyType())
+        return managers->FindResource(name);
+    CTaVoidResourceManager* kind = managers->FindManager(type);
+    return kind ? kind->FindVoidObject(name) : nullptr;
+}
+
+// The object of that name in the top pool: of any kind for the sub type
+// "all", else of the object type the sub type names; null when not found.
+CTaManaged* FindObjectOfType(const CTaIdentifier& type, const CTaIdentifier& name)
+{
+    CTaPooledObjectManagerManager* managers = CTaPooledObjectManagerManager::GetInstance();
+    const CTaIdentifier& pool = managers->GetTopPoolIdentifier();
+    if (type == AnyType())
+        return managers->FindObject(pool, name);
+    CTaPooledObjectManager* kind = managers->FindManagerByObjectType(type);
+    return kind ? kind->FindObject(pool, name) : nullptr;
+}
 } // namespace
 
 void CTaPluginPropertiesWidget::UpdatePluginValue(const CTaIdentifier& identifier, const QString&, const QString&)
@@ -182,6 +222,23 @@ void CTaPluginPropertiesWidget::UpdatePluginValue(const CTaIdentifier& identifie
             break;
         case CTaReflectionInformation::e_euler:
             member.SetValueEulerAngles(plugin, Components(member.GetValueEulerAngles(plugin), widgets, 3));
+            break;
+        case CTaReflectionInformation::e_enum:
+            if (const QString text = ComboText(widgets); !text.isEmpty())
+            {
+                int32_t value = -1; // no entry of that name
+                if (const STaEnum::SEntry* table = member.GetEnumReflexionInformation())
+                    table->FindValue(text.toUtf8().constData(), value);
+                member.SetValueEnum(plugin, value);
+            }
+            break;
+        case CTaReflectionInformation::e_resource:
+            if (const CTaIdentifier name(ComboText(widgets).toUtf8().constData()); !name.IsNull())
+                member.SetValueResource(plugin, FindResourceOfType(member.GetSubType(), name));
+            break;
+        case CTaReflectionInformation::e_object:
+            if (const CTaIdentifier name(ComboText(widgets).toUtf8().constData()); !name.IsNull())
+                member.SetValueObject(plugin, FindObjectOfType(member.GetSubType(), name));
             break;
         default:
             break;

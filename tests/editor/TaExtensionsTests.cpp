@@ -6,6 +6,8 @@
 #include "extensions/TaExtension.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
+#include "projectwindows/QTaEditorProjectManager.h"
+#include "scene/TaGlobalSettings.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/TaExtensionsManager.h"
 #include "files/TaScriptTreeNode.h"
@@ -17,10 +19,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -595,4 +599,59 @@ TEST_F(Extensions, ReloadReleaseAndReloadAll)
     m_trace.clear();
     M()->OnPreUpdate();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"a2:ExtensionOnPreUpdate", "b:ExtensionOnPreUpdate"}));
+}
+
+// A project load activates the extensions its file lists, in the list's
+// order. A name without a package is traced, skipped and stays in the
+// file; an extension that fails to start does not stop the ones after it.
+TEST_F(Extensions, AProjectLoadActivatesTheListedExtensions)
+{
+    Package("a", "A", "ExtA", "ExtA");
+    Package("b", "B", "ExtB", "ExtB");
+    Package("c", "Bad", "ExtBad", "ExtNoRelease");
+    M()->Initialize();
+    // A current file: the load asks nothing.
+    ASSERT_TRUE(Project({"B", "Ghost", "Bad", "A"})->CheckProjectVersion());
+    const TTaString<char> file = T(m_dir.path() + "/P.project");
+    CTaProjectManager::GetInstance()->SetCurrentProject(nullptr);
+
+    // The load changes the working folder and the resource paths: put them back.
+    const QString folder = QDir::currentPath();
+    CTaGlobalSettings* paths = CTaGlobalSettings::GetInstance();
+    const TTaString<char> compiled = paths->GetResourcePath();
+    const TTaString<char> generic = paths->GetGenericResourcePath();
+    m_trace.clear();
+    const bool loaded = QTaEditorProjectManager::GetInstance()->LoadProject(file);
+    QDir::setCurrent(folder);
+    paths->SetResourcePath(compiled);
+    paths->SetGenericResourcePath(generic);
+    QSettings("TalvoResearch", "TalvoEditor").remove("recent_project");
+    ASSERT_TRUE(loaded);
+
+    auto initialized = [this] {
+        std::vector<std::string> calls;
+        for (const std::string& call : Calls())
+            if (call.find(":ExtensionInitialize") != std::string::npos)
+                calls.push_back(call);
+        return calls;
+    };
+    EXPECT_EQ(initialized(),
+              (std::vector<std::string>{"b:ExtensionInitialize interface", "a:ExtensionInitialize interface"}));
+    EXPECT_TRUE(M()->FindExtensionByName(TTaString<char>("A"))->IsActive());
+    EXPECT_TRUE(M()->FindExtensionByName(TTaString<char>("B"))->IsActive());
+    EXPECT_FALSE(M()->FindExtensionByName(TTaString<char>("Bad"))->IsActive());
+    EXPECT_NE(std::find(m_trace.begin(), m_trace.end(), "Extensions : No extension package named 'Ghost' !"),
+              m_trace.end());
+    CTaProject reread(file);
+    ASSERT_EQ(reread.GetExtensions().GetCount(), 4);
+    EXPECT_STREQ(reread.GetExtensions()[1].GetText(), "Ghost");
+
+    // Again: the active ones stay as they are; the result still says not all.
+    m_trace.clear();
+    EXPECT_FALSE(QTaEditorProjectManager::GetInstance()->ActivateExtensions());
+    EXPECT_TRUE(initialized().empty());
+    // A project that lists only packages that start: true.
+    CTaProjectManager::GetInstance()->GetCurrentProject()->RemoveExtension(TTaString<char>("Ghost"));
+    CTaProjectManager::GetInstance()->GetCurrentProject()->RemoveExtension(TTaString<char>("Bad"));
+    EXPECT_TRUE(QTaEditorProjectManager::GetInstance()->ActivateExtensions());
 }

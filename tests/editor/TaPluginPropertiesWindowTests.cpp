@@ -6,6 +6,11 @@
 #include "app/TaPlugin.h"
 #include "app/TaPluginManager.h"
 #include "extensions/TaExtension.h"
+#include "files/TaPooledObjectManager.h"
+#include "files/TaPooledObjectManagerManager.h"
+#include "files/TaResource.h"
+#include "files/TaResourceManager.h"
+#include "files/TaResourceManagerManager.h"
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
 #include "shell/TaPluginPropertiesWindow.h"
@@ -250,4 +255,166 @@ TEST(PluginPropertiesPanel, UpdatePluginValueWritesEachTypeItsWay)
     EXPECT_TRUE(panel.Filter(color, &custom));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(panel.Filter(owned[2].get(), &escape));
+}
+
+namespace
+{
+// A resource kind whose resources are registered loaded, without files.
+class CTestResource : public CTaResource
+{
+public:
+    CTestResource(const char* name, const CTaIdentifier& kind) : CTaResource(CTaIdentifier(name), kind, e_status_loaded)
+    {
+    }
+    ~CTestResource() override { Release(); }
+    void ReleaseResource() override {}
+    bool LoadResourceFromFileHandle(CTaFileHandle*) override { return true; }
+    EResourceType ResourceType() const override { return e_resource_type_texture; }
+    const char* ResourceDescription() const override { return "texture"; }
+    void GetResourceMemoryUsage(int& ram, int& vram) const override { ram = vram = 0; }
+    static const char* StaticResourceDescription() { return "texture"; }
+};
+
+class CTestResourceManager : public CTaResourceManager<CTestResource, CTestResourceManager>
+{
+public:
+    explicit CTestResourceManager(const char* kind)
+    {
+        SetIdentifier(CTaIdentifier(kind));
+        CTaResourceManagerManager::GetInstance()->AddManager(this);
+    }
+    static CTestResource* CreateEmptyObject(const TTaString<char>&) { return nullptr; }
+    CTestResource* Add(const char* name)
+    {
+        auto* resource = new CTestResource(name, GetIdentifier());
+        AddObject(resource, TTaString<char>(name));
+        return resource;
+    }
+};
+
+// An object kind whose objects are plain managed objects.
+class CTestObjectManager : public CTaPooledObjectManager
+{
+public:
+    explicit CTestObjectManager(const char* type) : CTaPooledObjectManager(CTaIdentifier(type)), m_type(type)
+    {
+        Initialize();
+    }
+    ~CTestObjectManager() override { Release(); }
+    void OnPreInitialize() override {}
+    void OnPostInitialize() override {}
+    void OnPreRelease() override {}
+    void OnPostRelease() override {}
+    const CTaIdentifier& GetManagedTypeIdentifier() const override { return m_type; }
+    CTaManaged* CreateObject(const CTaIdentifier& identifier, CTaScriptTreeNode*) override
+    {
+        return new CTaManaged(identifier);
+    }
+    CTaManaged* Add(const char* name)
+    {
+        CTaManaged* object = CreateObject(CTaIdentifier(name), nullptr);
+        AddObject(CTaPooledObjectManagerManager::GetInstance()->GetTopPoolIdentifier(), object);
+        return object;
+    }
+
+private:
+    CTaIdentifier m_type;
+};
+
+// A plug-in with one enumeration, one resource and one object member.
+struct CLookUpPlugin : public CTaPlugin
+{
+    CLookUpPlugin() : CTaPlugin(CTaIdentifier("looked_up")) {}
+    int32_t mood = 7;
+    CTaResource* skin = nullptr;
+    CTaManaged* target = nullptr;
+    int32_t Offset(const void* member) const
+    {
+        return static_cast<int32_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(this));
+    }
+};
+
+QTaPropertyComboBox* Combo(const char* text)
+{
+    auto* combo = new QTaPropertyComboBox(nullptr);
+    combo->setEditable(true);
+    combo->setEditText(text);
+    return combo;
+}
+} // namespace
+
+// Enumeration entries by name; resources and objects by name, of any kind
+// for the sub type "all", else of the kind the sub type names. An empty combo
+// text leaves the member alone; a name not found writes -1 or null.
+TEST(PluginPropertiesPanel, UpdatePluginValueLooksUpEnumEntriesResourcesAndObjects)
+{
+    CTestResourceManager textures("plugin_panel_textures");
+    CTestResourceManager sounds("plugin_panel_sounds");
+    CTaResource* brick = textures.Add("brick");
+    CTaResource* rain = sounds.Add("rain");
+    CTestObjectManager lights("plugin_panel_light");
+    CTestObjectManager cameras("plugin_panel_camera");
+    CTaManaged* lamp = lights.Add("lamp");
+    CTaManaged* eye = cameras.Add("eye");
+    STaEnum::SEntry moods;
+    moods.AddPair(3, "low");
+    moods.AddPair(5, "high");
+
+    CLookUpPlugin plugin;
+    CTaPluginManager::GetInstance()->RegisterPlugin(&plugin);
+    using R = CTaReflectionInformation;
+    const R mood(CTaIdentifier("mood"), plugin.Offset(&plugin.mood), nullptr, nullptr, nullptr, &moods, nullptr,
+                 nullptr);
+    auto typed = [&](R::EType type, const void* member, const char* subType) {
+        return R(CTaIdentifier("member"), type, plugin.Offset(member), nullptr, nullptr, nullptr,
+                 CTaIdentifier(subType), nullptr, nullptr);
+    };
+    CTaResource* const unset = reinterpret_cast<CTaResource*>(&plugin);
+    CTaManaged* const unsetObject = reinterpret_cast<CTaManaged*>(&plugin);
+    struct Case
+    {
+        const char* what;
+        R information;
+        const char* text;
+        int32_t mood;
+        CTaResource* skin;
+        CTaManaged* target;
+    };
+    const Case cases[] = {
+        {"enum entry", mood, "high", 5, unset, unsetObject},
+        {"enum first entry", mood, "low", 3, unset, unsetObject},
+        {"enum names are exact", mood, "HIGH", -1, unset, unsetObject},
+        {"enum unknown", mood, "medium", -1, unset, unsetObject},
+        {"enum empty text", mood, "", 7, unset, unsetObject},
+        {"resource of any kind", typed(R::e_resource, &plugin.skin, "all"), "rain", 7, rain, unsetObject},
+        {"resource of its kind", typed(R::e_resource, &plugin.skin, "plugin_panel_textures"), "brick", 7, brick,
+         unsetObject},
+        {"resource of another kind", typed(R::e_resource, &plugin.skin, "plugin_panel_textures"), "rain", 7,
+         nullptr, unsetObject},
+        {"resource of no kind", typed(R::e_resource, &plugin.skin, "plugin_panel_meshes"), "brick", 7, nullptr,
+         unsetObject},
+        {"resource unknown", typed(R::e_resource, &plugin.skin, "all"), "marble", 7, nullptr, unsetObject},
+        {"resource empty text", typed(R::e_resource, &plugin.skin, "all"), "", 7, unset, unsetObject},
+        {"object of any type", typed(R::e_object, &plugin.target, "all"), "eye", 7, unset, eye},
+        {"object of its type", typed(R::e_object, &plugin.target, "plugin_panel_light"), "lamp", 7, unset, lamp},
+        {"object of another type", typed(R::e_object, &plugin.target, "plugin_panel_light"), "eye", 7, unset,
+         nullptr},
+        {"object of no type", typed(R::e_object, &plugin.target, "plugin_panel_sprite"), "lamp", 7, unset, nullptr},
+        {"object empty text", typed(R::e_object, &plugin.target, "all"), "", 7, unset, unsetObject},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        plugin.mood = 7;
+        plugin.skin = unset;
+        plugin.target = unsetObject;
+        CTestPanel panel;
+        std::unique_ptr<QWidget> combo(Combo(c.text));
+        panel.AddRow(c.information, {combo.get()});
+        panel.Update(CTaIdentifier("looked_up"));
+        EXPECT_EQ(plugin.mood, c.mood);
+        EXPECT_EQ(plugin.skin, c.skin);
+        EXPECT_EQ(plugin.target, c.target);
+    }
+    CTaPluginManager::GetInstance()->UnregisterPlugin(CTaIdentifier("looked_up"));
 }
