@@ -17,6 +17,9 @@
 #include "TaEditorActionTestSupport.h"
 #include "core/TaReflectionInformation.h"
 #include "explorers/QTaPropertyList.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeAttribute.h"
+#include "files/TaScriptTreeNode.h"
 #include "math/TaColor.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
@@ -264,6 +267,50 @@ TEST_F(SetPropertyAction, WhatTheFactoryBuildsAndWhatExtensionsAreTold)
     Manager()->Redo();
     EXPECT_EQ(block.i, 6);
     EXPECT_EQ(m_announced, (std::vector<bool>{false, false}));
+}
+
+// Set-property actions have no saved form: like the base action they write
+// nothing, read nothing and answer false; the manager's reading leaves its
+// stacks alone and answers true.
+TEST_F(SetPropertyAction, NoSavedFormAndTheManagerReadsNothing)
+{
+    CEditedObject object("object");
+    object.values.i = 3;
+    const SOneObjectEdit edit(object, 1);
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode("level");
+    CTaScriptTreeNode* node = new CTaScriptTreeNode(CTaIdentifier("stack_action_set_property"));
+    node->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("i"), int32_t(9)));
+    root->AddChild(node);
+    CTaEditorAction base;
+    std::unique_ptr<CTaEditorAction> unrecorded(edit.Make());
+    for (CTaEditorAction* action : {&base, unrecorded.get()})
+    {
+        EXPECT_FALSE(action->SerializeTo(root));
+        EXPECT_FALSE(action->SerializeFrom(node));
+        EXPECT_FALSE(action->IsDragging());
+        EXPECT_FALSE(action->DropChangedTree());
+        EXPECT_FALSE(action->IsDone());
+    }
+    EXPECT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(object.values.i, 3);
+
+    Manager()->PushWithoutDo(edit.Make());
+    object.values.i = 4;
+    CTaScriptTree written;
+    CTaScriptTreeNode* parent = written.CreateRootNode("level");
+    EXPECT_TRUE(Manager()->SerializeTo(parent));
+    const CTaScriptTreeNode* stacks = parent->FindChild("stack_action");
+    ASSERT_NE(stacks, nullptr);
+    ASSERT_NE(stacks->FindChild("stack_action_undo"), nullptr);
+    EXPECT_EQ(stacks->FindChild("stack_action_undo")->GetChildCount(), 0);
+    EXPECT_TRUE(Manager()->SerializeFrom(stacks));
+    EXPECT_TRUE(Manager()->SerializeFrom(nullptr));
+    EXPECT_EQ(Manager()->GetUndoCount(), 1);
+    EXPECT_EQ(Manager()->GetRedoCount(), 0);
+    EXPECT_EQ(object.values.i, 4);
+    Manager()->Undo();
+    EXPECT_EQ(object.values.i, 3);
 }
 
 // The model: per object the expected values; per recorded action the
