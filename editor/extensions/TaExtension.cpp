@@ -1,5 +1,6 @@
 #include "extensions/TaExtension.h"
 
+#include "app/TaPluginManager.h"
 #include "files/TaDynamicLibrary.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -485,6 +486,23 @@ void CTaExtension::OnLevelLoaded(const CTaIdentifier& level) { if (m_pLevelLoade
 void CTaExtension::OnLevelReleased(const CTaIdentifier& level) { if (m_pLevelReleased) m_pLevelReleased(level); }
 void CTaExtension::OnPluginStarted(const CTaIdentifier& level) { if (m_pPluginStarted) m_pPluginStarted(level); }
 void CTaExtension::OnPluginStoped(const CTaIdentifier& level) { if (m_pPluginStoped) m_pPluginStoped(level); }
+
+void CTaExtension::PlayPlugins(const CTaIdentifier&)
+{
+    static const CTaIdentifier global("global");
+    CTaPluginManager::GetInstance()->SetPlayPlugins(global);
+}
+
+void CTaExtension::PausePlugins(const CTaIdentifier& identifier)
+{
+    CTaPluginManager::GetInstance()->SetPausePlugins(identifier);
+}
+
+void CTaExtension::StopPlugins(const CTaIdentifier& identifier)
+{
+    CTaPluginManager::GetInstance()->SetStopPlugins(identifier);
+    g_EditorInterface.ShowSceneAfterPluginsStopped();
+}
 
 // --- gui.xml ---------------------------------------------------------------
 

@@ -112,6 +112,13 @@ public:
     void OnPluginStarted(const CTaIdentifier& level);
     void OnPluginStoped(const CTaIdentifier& level);
 
+    // For extensions: the engine's game plug-ins started (always for
+    // "global", whatever the identifier), paused, or stopped for the
+    // identifier, the editor then showing the scene as the level puts it.
+    static void PlayPlugins(const CTaIdentifier& identifier);
+    static void PausePlugins(const CTaIdentifier& identifier);
+    static void StopPlugins(const CTaIdentifier& identifier);
+
     const CTaIdentifier& GetIdentifier() const { return m_identifier; }
     const TTaString<char>& GetName() const { return m_name; }
     const TTaString<wchar_t>& GetDescription() const { return m_description; }

@@ -368,6 +368,18 @@ void CTaEditorInterface::SetStopPlugins()
 {
     const CTaIdentifier level = CTaEditorFileManager::GetCurrentFileLoadedIdentifier();
     CTaPluginManager::GetInstance()->SetStopPlugins(level);
+    ShowSceneAfterPluginsStopped();
+    CTaExtensionsManager::GetInstance()->OnPluginStoped(level);
+    CTaCameraManipulator* manipulator = g_EditorRenderer.GetEditorCameraManipulator();
+    if (g_pRenderView && manipulator)
+    {
+        g_pRenderView->SetCamera2D(manipulator->GetCamera());
+        g_pRenderView->SetCamera3D(manipulator->GetCamera());
+    }
+}
+
+void CTaEditorInterface::ShowSceneAfterPluginsStopped()
+{
     if (!g_Selection.IsEmpty() && g_pPropertySheetBase)
         g_pPropertySheetBase->UpdateProperties();
     for (CTaPickableObject* handle : CTaEditorObjectManager::GetInstance()->GetObjectList())
@@ -381,13 +393,6 @@ void CTaEditorInterface::SetStopPlugins()
         }
     }
     PickBufferNeedToUpdate();
-    CTaExtensionsManager::GetInstance()->OnPluginStoped(level);
-    CTaCameraManipulator* manipulator = g_EditorRenderer.GetEditorCameraManipulator();
-    if (g_pRenderView && manipulator)
-    {
-        g_pRenderView->SetCamera2D(manipulator->GetCamera());
-        g_pRenderView->SetCamera3D(manipulator->GetCamera());
-    }
 }
 
 void CTaEditorInterface::OpenPluginsPropertiesWindow()

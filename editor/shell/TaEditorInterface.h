@@ -103,6 +103,10 @@ public:
     void SetPlayPlugins() override;
     void SetPausePlugins() override;
     void SetStopPlugins() override;
+    // After the game plug-ins stopped: the property sheets shown again for
+    // the selection, the scene's top movables placed where the level puts
+    // them, the pick buffer redrawn.
+    void ShowSceneAfterPluginsStopped();
     void OpenPluginsPropertiesWindow() override;
     void OpenEnvironmentSettingsWindow() override;
     void OpenImportFBXOpenFileDialog() override;

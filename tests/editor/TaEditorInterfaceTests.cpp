@@ -14,7 +14,11 @@
 #include <functional>
 
 #include "TaEditorRecordingInterface.h"
+#include "app/TaPlugin.h"
 #include "app/TaPluginManager.h"
+#include "extensions/TaExtension.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "core/TaIdentifier.h"
 #include "explorers/QTaPropertySheets.h"
 #include "projectwindows/QTaProjectWindows.h"
@@ -206,6 +210,56 @@ TEST(EditorInterface, PlayAndStopTellTheExtensionsInOrder)
     CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier());
     g_Selection.Clear(false);
     g_pPropertySheetBase = nullptr;
+}
+
+// The plug-in operations a record offers extensions: play always for
+// "global", pause and stop for the identifier given; after the stop the
+// sheets show the selection again and the pick buffer is redrawn. The
+// extensions are not told (the editor interface's own stop tells them).
+TEST(EditorInterface, TheExtensionRecordsPluginOperations)
+{
+    struct CRecordingPlugin : public CTaPlugin
+    {
+        CRecordingPlugin() : CTaPlugin(CTaIdentifier("recorder")) {}
+        void OnPlayStart(const CTaIdentifier& level) override { events << "start " + Name(level); }
+        void OnPlayStop(const CTaIdentifier& level) override { events << "stop " + Name(level); }
+        void OnPlayPause(const CTaIdentifier& level) override { events << "pause " + Name(level); }
+        static QString Name(const CTaIdentifier& level) { return level.GetName() ? level.GetName() : ""; }
+        QStringList events;
+    } plugin;
+    CTaPluginManager* plugins = CTaPluginManager::GetInstance();
+    plugins->RegisterPlugin(&plugin);
+    CTaLevel level{CTaIdentifier("edited")};
+    level.AddPlugin(CTaIdentifier("recorder"));
+    CTaLevelManager::GetInstance()->SetEditorLevel(&level);
+    CScopedRenderView view;
+    QTabWidget tabs;
+    QTaPropertySheetBase sheet("Base", &tabs);
+    g_pPropertySheetBase = &sheet;
+    CTaPickableObject handle;
+    QStringList told;
+    CTaExtensionsManager::GetInstance()->SetListener(
+        [&](const char* event, const CTaIdentifier&) { told << event; });
+
+    CTaExtension::PlayPlugins(CTaIdentifier("elsewhere"));
+    EXPECT_TRUE(plugins->IsPlaying());
+    CTaExtension::PausePlugins(CTaIdentifier("edited"));
+    EXPECT_TRUE(plugins->IsPaused());
+    g_Selection.AddObject(&handle, true);
+    const int updates = sheet.GetUpdateCount();
+    g_pRenderView->SetPickBufferNeedToUpdate(false);
+    CTaExtension::StopPlugins(CTaIdentifier("edited"));
+    EXPECT_TRUE(plugins->IsStopped());
+    EXPECT_EQ(updates + 1, sheet.GetUpdateCount());
+    EXPECT_TRUE(g_pRenderView->IsPickBufferNeedToUpdate());
+    EXPECT_EQ((QStringList{"start global", "pause edited", "stop edited"}), plugin.events);
+    EXPECT_TRUE(told.isEmpty());
+
+    CTaExtensionsManager::GetInstance()->SetListener(nullptr);
+    g_Selection.Clear(false);
+    g_pPropertySheetBase = nullptr;
+    CTaLevelManager::GetInstance()->SetEditorLevel(nullptr);
+    plugins->UnregisterPlugin(CTaIdentifier("recorder"));
 }
 
 TEST(EditorInterface, ALibraryBuiltAgainstTheHeaderAloneCallsThroughThePointer)
