@@ -148,6 +148,9 @@ private:
                                CTaFunctionSlotForward* forward);
     bool SerializeToolBar(const CTaScriptTreeNode& node);
     bool ConfigureToolBar(QToolBar* toolBar, const CTaScriptTreeNode& node);
+    // A tool bar's children are not read (an extension fills its tool bar
+    // itself): does nothing, false. Nothing calls it.
+    bool RecursiveLoadToolBar(QToolBar*, const CTaScriptTreeNode&) { return false; }
     QString Text(const CTaScriptTreeNode& node);
     void SetIcon(QAction* action, const TTaString<char>& icon) const;
     // The style sheet's path; empty when the configuration names none or a

@@ -120,9 +120,9 @@ bool CTaPluginPropertiesWidget::eventFilter(QObject* object, QEvent* event)
     if (qobject_cast<QTaPropertyLineEdit*>(object))
         return event->type() == QEvent::KeyPress ? PropertyLineEditKeyPressEvent(object, event) : false;
     if (qobject_cast<QTaPropertyCheckBox*>(object))
-        return event->type() == QEvent::MouseButtonPress;
+        return event->type() == QEvent::MouseButtonPress && PropertyCheckboxMouseEvent(object, event);
     if (qobject_cast<QTaPropertyWidgetColor*>(object))
-        return event->type() == static_cast<QEvent::Type>(1000);
+        return event->type() == static_cast<QEvent::Type>(1000) && PropertyWidgetColorEvent(object, event);
     return QDockWidget::eventFilter(object, event);
 }
 

@@ -34,6 +34,10 @@ public:
     // when the file, the element or the text is missing.
     void DisplayPluginDescription(const QString& path);
     void ClearPluginsPropertiesWidget();
+    // No rows are made for a plug-in's members: the panel shows only the
+    // description. Both do nothing.
+    void DisplayPluginVariables(const QString&) {}
+    void Release() {}
     QGroupBox* GetDescriptionBox() const { return m_pDescription; }
 
     // One member of the plug-in and the editors showing it (one per
@@ -51,6 +55,9 @@ protected:
     // member's type; nothing when no plug-in has it.
     void UpdatePluginValue(const CTaIdentifier& plugin, const QString& = QString(), const QString& = QString());
     bool PropertyLineEditKeyPressEvent(QObject* object, QEvent* event);
+    // A check box's presses and a colour widget's own events: swallowed.
+    bool PropertyCheckboxMouseEvent(QObject*, QEvent*) { return true; }
+    bool PropertyWidgetColorEvent(QObject*, QEvent*) { return true; }
     CTaArray<SRow> m_aRows;
 
 private:
@@ -72,6 +79,9 @@ public:
     QTreeWidget* GetList() const { return m_pList; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
     CTaPluginPropertiesWidget* GetPanel() const { return m_pPanel; }
+    // Both do nothing: the window is kept, and its layout sizes its parts.
+    void Release() {}
+    void ResizeWidgets() {}
 
 public Q_SLOTS:
     void SlotItemSelectionChanged();
