@@ -1,8 +1,8 @@
 // The game API of cameras (setters that update the matrices at once, the
-// target, projection of points and rays, the pooled pattern and the cameras
-// the application renders with), the shadow camera, the display window, the
-// global settings and the GUI (loading, connecting functors by name).
-#include "app/TaApplication.h"
+// target, projection of points and rays, the pooled pattern), the display
+// window, the global settings and the GUI (loading, connecting functors by
+// name). The cameras the application renders with are tried with the
+// application's own drawing tests (TaApplicationRenderTests.cpp).
 #include "app/api/TaCamera.h"
 #include "app/api/TaDisplay.h"
 #include "app/api/TaGUI.h"
@@ -12,11 +12,8 @@
 #include "interaction/gui/TaGUIControlGroup.h"
 #include "objects/TaCameraManager.h"
 #include "objects/TaObjectsTestSupport.h"
-#include "particles/TaSpecialEffectManager.h"
 #include "render/TaDisplayWindow.h"
-#include "render/TaRenderGraphTestSupport.h"
 #include "scene/TaGlobalSettings.h"
-#include "scene/TaLayerManager.h"
 #include "support/TaLogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -212,124 +209,6 @@ TEST_F(GameApiCameraPool, SetCurrentCameraIsTheManagersCurrentCamera)
     EXPECT_EQ(camera.get(), Cameras()->GetCurrentCamera());
     TaCamera::SetCurrentCamera(nullptr);
     EXPECT_EQ(nullptr, Cameras()->GetCurrentCamera());
-}
-
-// --- the cameras of the application --------------------------------------------------
-
-class CTestApplication : public CTaApplication
-{
-public:
-    explicit CTestApplication(const CTaDisplayOptions& options)
-        : CTaApplication("test application", "Generic", "Data", options)
-    {
-    }
-    void OnPreInitialize() override {}
-    void OnPostInitialize() override {}
-    void OnPreUpdate() override {}
-    void OnPostUpdate() override {}
-    void OnPreRender() override {}
-    void OnPostRender() override {}
-    void OnPreRelease() override {}
-    void OnPostRelease() override {}
-    void OnBeginLoading() override {}
-    void OnFinishLoading() override {}
-
-    using CTaApplication::InitializeRenderGraph;
-    using CTaApplication::ReleaseRenderGraph;
-};
-
-class GameApiApplicationCameras : public ta_render_graph_test::GraphFixture
-{
-protected:
-    void SetUp() override
-    {
-        StartGraph();
-        CTaLayerManager::GetInstance()->Initialize();
-        for (const char* name : {"camera_2d", "camera_gui", "camera_3d"})
-            m_cameras.push_back(PlainCamera(name));
-    }
-    void TearDown() override
-    {
-        if (m_application)
-            m_application->ReleaseRenderGraph();
-        m_application.reset();
-        g_pApplication = nullptr;
-        CTaLayerManager::GetInstance()->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaCameraManager* cameras = CTaCameraManager::GetInstance();
-        cameras->SetCurrentCamera(nullptr);
-        cameras->SetGame2dCamera(nullptr);
-        cameras->SetGamePerspectiveCamera(nullptr);
-        CTaSpecialEffectManager::GetInstance()->GetCameraShake().Initialize(nullptr);
-        m_cameras.clear();
-        GraphFixture::TearDown();
-    }
-    // The application, as g_pApplication, with or without the 3D scene.
-    CTestApplication& Make(bool scene3D)
-    {
-        CTaDisplayOptions options;
-        options.m_bScene3D = scene3D;
-        options.m_iWidth = int32_t(kWidth);
-        options.m_iHeight = int32_t(kHeight);
-        m_application = std::make_unique<CTestApplication>(options);
-        g_pApplication = m_application.get();
-        return *m_application;
-    }
-    TaCamera* Camera2D() const { return TaToHandle(m_cameras[0].get()); }
-    TaCamera* CameraGUI() const { return TaToHandle(m_cameras[1].get()); }
-    TaCamera* Camera3D() const { return TaToHandle(m_cameras[2].get()); }
-
-    std::unique_ptr<CTestApplication> m_application;
-    std::vector<std::unique_ptr<CTaCamera>> m_cameras;
-};
-
-// Without an application nothing is set and nothing is read.
-TEST_F(GameApiApplicationCameras, WithoutAnApplicationTheCurrentCamerasAreNull)
-{
-    TaCamera::SetCurrent2D(Camera2D());
-    TaCamera::SetCurrentGUI(CameraGUI());
-    TaCamera::SetCurrent3D(Camera3D());
-    EXPECT_EQ(nullptr, TaCamera::GetCamera2D());
-    EXPECT_EQ(nullptr, TaCamera::GetCamera3D());
-    EXPECT_EQ(nullptr, TaShadow::GetCamera());
-    EXPECT_EQ(nullptr, CTaCameraManager::GetInstance()->GetGame2dCamera());
-    EXPECT_EQ(nullptr, CTaCameraManager::GetInstance()->GetCurrentCamera());
-}
-
-// SetCurrent2D reaches the application, its 2D node (once the graph exists)
-// and the camera manager's game 2D camera; SetCurrentGUI the GUI node;
-// SetCurrent3D the 3D node, the manager's current camera and the layers.
-TEST_F(GameApiApplicationCameras, TheCurrentCamerasReachTheNodesAndTheCameraManager)
-{
-    CTestApplication& application = Make(true);
-    CTaCameraManager* cameras = CTaCameraManager::GetInstance();
-    TaCamera::SetCurrent2D(Camera2D());
-    EXPECT_EQ(Camera2D(), TaCamera::GetCamera2D());
-    EXPECT_EQ(TaToEngine(Camera2D()), cameras->GetGame2dCamera());
-    EXPECT_EQ(nullptr, application.GetRenderer2D().GetCamera()); // no node yet
-
-    application.InitializeRenderGraph();
-    TaCamera::SetCurrent2D(Camera2D());
-    TaCamera::SetCurrentGUI(CameraGUI());
-    TaCamera::SetCurrent3D(Camera3D());
-    EXPECT_EQ(TaToEngine(Camera2D()), application.GetRenderer2D().GetCamera());
-    EXPECT_EQ(TaToEngine(Camera2D()), cameras->GetGame2dCamera());
-    EXPECT_EQ(TaToEngine(CameraGUI()), application.GetCameraGUI());
-    EXPECT_EQ(TaToEngine(CameraGUI()), application.GetRendererGUI().GetCamera());
-    EXPECT_EQ(Camera3D(), TaCamera::GetCamera3D());
-    EXPECT_EQ(TaToEngine(Camera3D()), application.Get3DNode()->GetCamera());
-    EXPECT_EQ(TaToEngine(Camera3D()), cameras->GetCurrentCamera());
-    EXPECT_EQ(TaToEngine(Camera3D()), CTaLayerManager::GetInstance()->GetLayer(0)->GetCameraDefault());
-
-    // The shadow camera is the shadow renderer's, which the 3D node set up.
-    ASSERT_NE(nullptr, application.GetShadowRenderer().GetCamera());
-    EXPECT_EQ(TaToHandle(application.GetShadowRenderer().GetCamera()), TaShadow::GetCamera());
-
-    // Null is passed on as it stands.
-    TaCamera::SetCurrent2D(nullptr);
-    EXPECT_EQ(nullptr, TaCamera::GetCamera2D());
-    EXPECT_EQ(nullptr, application.GetRenderer2D().GetCamera());
-    EXPECT_EQ(nullptr, cameras->GetGame2dCamera());
 }
 
 // --- the display window ----------------------------------------------------------------
