@@ -171,8 +171,9 @@ protected:
 };
 
 // Create makes a camera the manager does not hold, even when the manager has
-// a pool of that name; a camera of the manager is found, destroyed only when
-// the game made it.
+// a pool of that name, and Destroy deletes it whether such a pool exists or
+// not (ASan sees a leak or a double delete); a camera of the manager is
+// found, and destroyed only when the game made it.
 TEST_F(GameApiCameraPool, CreateFindDestroyAndDuplicates)
 {
     CTaCamera* loaded = Cameras()->CreateCamera(m_pool, CTaIdentifier("loaded"), CTaCamera::EType(),
@@ -180,17 +181,25 @@ TEST_F(GameApiCameraPool, CreateFindDestroyAndDuplicates)
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(TaToHandle(loaded), TaCamera::Find(m_pool, CTaIdentifier("loaded")));
 
-    for (bool free : {false, true})
+    for (const char* poolName : {"level_a", "no_such_pool"})
     {
-        SCOPED_TRACE(free ? "free" : "plain");
-        std::unique_ptr<CTaCamera> made(TaToEngine(TaCamera::Create(m_pool, CTaIdentifier("made"), free)));
-        ASSERT_NE(nullptr, made);
-        EXPECT_EQ(free, made->IsFree());
-        EXPECT_TRUE(made->IsDestroyableFromSdk());
-        EXPECT_EQ(m_pool, made->GetPoolIdentifier());
-        EXPECT_EQ(nullptr, TaCamera::Find(m_pool, CTaIdentifier("made")));
-        EXPECT_EQ(nullptr, TaCamera::Duplicates(TaToHandle(made.get())));
+        const CTaIdentifier pool(poolName);
+        for (bool free : {false, true})
+        {
+            SCOPED_TRACE(std::string(free ? "free" : "plain") + " camera in " + poolName);
+            TaCamera* made = TaCamera::Create(pool, CTaIdentifier("made"), free);
+            ASSERT_NE(nullptr, made);
+            EXPECT_EQ(free, TaToEngine(made)->IsFree());
+            EXPECT_TRUE(TaToEngine(made)->IsDestroyableFromSdk());
+            EXPECT_EQ(pool, TaToEngine(made)->GetPoolIdentifier());
+            EXPECT_EQ(nullptr, TaCamera::Find(pool, CTaIdentifier("made")));
+            EXPECT_EQ(nullptr, TaCamera::Duplicates(made));
+            TaCamera::SetCurrentCamera(made);
+            TaCamera::Destroy(made);
+            EXPECT_EQ(nullptr, Cameras()->GetCurrentCamera()); // it left the manager's slot
+        }
     }
+    EXPECT_EQ(TaToHandle(loaded), TaCamera::Find(m_pool, CTaIdentifier("loaded")));
 
     // Loaded with the level: left alone.
     TaCamera::Destroy(TaToHandle(loaded));
@@ -200,6 +209,37 @@ TEST_F(GameApiCameraPool, CreateFindDestroyAndDuplicates)
     TaCamera::Destroy(TaToHandle(loaded));
     EXPECT_EQ(nullptr, TaCamera::Find(m_pool, CTaIdentifier("loaded")));
     TaCamera::Destroy(nullptr);
+}
+
+// A camera that counts its deletions.
+class CCountedCamera : public CTaCamera
+{
+public:
+    CCountedCamera(const CTaIdentifier& pool, int* deleted)
+        : CTaCamera(pool, CTaIdentifier("counted"), false), m_pDeleted(deleted)
+    {
+    }
+    ~CCountedCamera() override { ++*m_pDeleted; }
+
+private:
+    int* m_pDeleted;
+};
+
+// A game's camera in no pool (as Create leaves it) is deleted once by
+// Destroy, whether or not the manager has a pool of its pool's name.
+TEST_F(GameApiCameraPool, DestroyDeletesAGamesCameraInNoPoolOnce)
+{
+    ASSERT_NE(nullptr, Cameras()->CreateCamera(m_pool, CTaIdentifier("loaded"), CTaCamera::EType(), At(0, -100, 0),
+                                               At(0, 0, 0), 1.0f, 1000.0f, 0.8f));
+    for (const char* poolName : {"level_a", "no_such_pool"})
+    {
+        SCOPED_TRACE(poolName);
+        int deleted = 0;
+        CCountedCamera* camera = new CCountedCamera(CTaIdentifier(poolName), &deleted);
+        camera->SetDestroyableFromSdk(true);
+        TaCamera::Destroy(TaToHandle(static_cast<CTaCamera*>(camera)));
+        EXPECT_EQ(1, deleted);
+    }
 }
 
 TEST_F(GameApiCameraPool, SetCurrentCameraIsTheManagersCurrentCamera)

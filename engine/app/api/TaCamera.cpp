@@ -10,7 +10,23 @@ TaCamera* TaCamera::Create(const CTaIdentifier& pool, const CTaIdentifier& name,
     return TaApiCreated(camera);
 }
 
-void TaCamera::Destroy(TaCamera* camera) { TaApiDestroy<CTaCameraManager>(camera); }
+void TaCamera::Destroy(TaCamera* camera)
+{
+    CTaCamera* engine = TaToEngine(camera);
+    if (!engine || !engine->IsDestroyableFromSdk())
+        return;
+    const CTaObjectPool* pool = CTaCameraManager::GetInstance()->FindPool(engine->GetPoolIdentifier());
+    if (pool && pool->Holds(engine))
+    {
+        TaApiDestroy<CTaCameraManager>(camera);
+        return;
+    }
+    // A camera of Create is in no pool: the manager would release it and
+    // delete it only when a pool of its pool's name happened to exist. The
+    // game's camera goes here either way, leaving the slots that hold it.
+    engine->Release();
+    delete engine;
+}
 
 TaCamera* TaCamera::Find(const CTaIdentifier& pool, const CTaIdentifier& name)
 {

@@ -19,10 +19,11 @@ struct TaCamera : TaObject
 {
     // A new camera of the pool and name (a free camera, steered by a position
     // and two angles, when free is true), marked as made by the game. It
-    // joins no pool of the camera manager, so Find does not see it; the
-    // caller owns it.
+    // joins no pool of the camera manager, so Find does not see it; it lives
+    // until Destroy.
     static TaCamera* Create(const CTaIdentifier& pool, const CTaIdentifier& name, bool free);
-    // The pooled pattern (app/api/TaObject.h) over the camera manager.
+    // The pooled pattern (app/api/TaObject.h) over the camera manager; a
+    // camera of Create, in no pool, is released and deleted here.
     static void Destroy(TaCamera* camera);
     static TaCamera* Find(const CTaIdentifier& pool, const CTaIdentifier& name);
     static TaCamera* Duplicates(TaCamera* camera);
