@@ -66,9 +66,11 @@ TEST(GameApiCamera, EverySetterStoresItsValueAndUpdatesTheMatricesAtOnce)
         {"field of view", [](TaCamera* c) { TaCamera::SetFovY(c, 1.1f); },
          [](CTaCamera& c) { c.SetFovY(1.1f); }, [](TaCamera* c) { return TaCamera::GetFovY(c) == 1.1f; }},
         {"near plane", [](TaCamera* c) { TaCamera::SetNearPlaneDistance(c, 7.5f); },
-         [](CTaCamera& c) { c.SetZNear(7.5f); }, [](TaCamera* c) { return TaCamera::GetNearPlaneDistance(c) == 7.5f; }},
+         [](CTaCamera& c) { c.SetZNear(7.5f); },
+         [](TaCamera* c) { return TaCamera::GetNearPlaneDistance(c) == 7.5f; }},
         {"far plane", [](TaCamera* c) { TaCamera::SetFarPlaneDistance(c, 250.0f); },
-         [](CTaCamera& c) { c.SetZFar(250.0f); }, [](TaCamera* c) { return TaCamera::GetFarPlaneDistance(c) == 250.0f; }},
+         [](CTaCamera& c) { c.SetZFar(250.0f); },
+         [](TaCamera* c) { return TaCamera::GetFarPlaneDistance(c) == 250.0f; }},
         {"viewport", [](TaCamera* c) { TaCamera::SetViewport(c, 300.0f, 100.0f); },
          [](CTaCamera& c) { c.SetViewport(300.0f, 100.0f); },
          [](TaCamera* c) { return TaCamera::GetViewport(c) == CTaVector2(300.0f, 100.0f); }},
@@ -129,7 +131,8 @@ TEST(GameApiCamera, SetTargetMovesOnlyTheTargetObject)
     EXPECT_EQ(&TaCamera::GetPosition(handle), &camera->GetRelativePosition());
     EXPECT_TRUE(TaCamera::GetTarget(handle) == target);
     TaObject* targetObject = TaCamera::GetTargetObject(handle);
-    EXPECT_EQ(static_cast<void*>(targetObject), static_cast<void*>(static_cast<CTaObject*>(camera->GetTargetAsMovable())));
+    const CTaObject* targetMovable = camera->GetTargetAsMovable();
+    EXPECT_EQ(static_cast<const void*>(targetObject), static_cast<const void*>(targetMovable));
     EXPECT_TRUE(TaObject::GetPosition(targetObject) == target);
     const CTaVector2 centre = TaCamera::Project(handle, target);
     EXPECT_NEAR(centre.x, 100.0f, 1e-3f);
