@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/TaApplication.h"
+#include "app/api/TaCamera.h"
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
 #include "particles/TaSpecialEffectManager.h"
@@ -305,6 +306,59 @@ TEST_F(ApplicationRender, TickDrawsTheGraphBetweenTheHooksAndPresents)
                                         "BeginEvent 0x00000000 OnPostRender", "Present"}),
               order);
     application.ReleaseRenderGraph();
+}
+
+// The game API's current cameras go through g_pApplication: nothing without
+// it; with it, SetCurrent2D reaches the application, its 2D node (once the
+// graph exists) and the camera manager's game 2D camera, SetCurrentGUI the
+// GUI node, SetCurrent3D what SetCamera3D reaches; the shadow camera is the
+// shadow renderer's.
+TEST_F(ApplicationRender, TheGameApisCurrentCamerasGoThroughTheApplication)
+{
+    TaCamera* camera2D = TaToHandle(Camera2D());
+    TaCamera* cameraGUI = TaToHandle(CameraGUI());
+    TaCamera* camera3D = TaToHandle(Camera3D());
+    CTaCameraManager* cameras = CTaCameraManager::GetInstance();
+    ASSERT_EQ(nullptr, g_pApplication);
+    TaCamera::SetCurrent2D(camera2D);
+    TaCamera::SetCurrentGUI(cameraGUI);
+    TaCamera::SetCurrent3D(camera3D);
+    EXPECT_EQ(nullptr, TaCamera::GetCamera2D());
+    EXPECT_EQ(nullptr, TaCamera::GetCamera3D());
+    EXPECT_EQ(nullptr, TaShadow::GetCamera());
+    EXPECT_EQ(nullptr, cameras->GetGame2dCamera());
+    EXPECT_EQ(nullptr, cameras->GetCurrentCamera());
+
+    CTestApplication& application = Make(true);
+    g_pApplication = &application;
+    TaCamera::SetCurrent2D(camera2D);
+    EXPECT_EQ(camera2D, TaCamera::GetCamera2D());
+    EXPECT_EQ(Camera2D(), cameras->GetGame2dCamera());
+    EXPECT_EQ(nullptr, application.GetRenderer2D().GetCamera()); // no node yet
+
+    application.InitializeRenderGraph();
+    TaCamera::SetCurrent2D(camera2D);
+    TaCamera::SetCurrentGUI(cameraGUI);
+    TaCamera::SetCurrent3D(camera3D);
+    EXPECT_EQ(Camera2D(), application.GetRenderer2D().GetCamera());
+    EXPECT_EQ(Camera2D(), cameras->GetGame2dCamera());
+    EXPECT_EQ(CameraGUI(), application.GetCameraGUI());
+    EXPECT_EQ(CameraGUI(), application.GetRendererGUI().GetCamera());
+    EXPECT_EQ(camera3D, TaCamera::GetCamera3D());
+    EXPECT_EQ(Camera3D(), application.Get3DNode()->GetCamera());
+    EXPECT_EQ(Camera3D(), cameras->GetCurrentCamera());
+    EXPECT_EQ(Camera3D(), CTaLayerManager::GetInstance()->GetLayer(0)->GetCameraDefault());
+    ASSERT_NE(nullptr, application.GetShadowRenderer().GetCamera());
+    EXPECT_EQ(TaToHandle(application.GetShadowRenderer().GetCamera()), TaShadow::GetCamera());
+
+    // Null is passed on as it stands.
+    TaCamera::SetCurrent2D(nullptr);
+    EXPECT_EQ(nullptr, TaCamera::GetCamera2D());
+    EXPECT_EQ(nullptr, application.GetRenderer2D().GetCamera());
+    EXPECT_EQ(nullptr, cameras->GetGame2dCamera());
+    application.ReleaseRenderGraph();
+    m_application.reset();
+    EXPECT_EQ(nullptr, g_pApplication);
 }
 
 }  // namespace ta_application_render_tests
