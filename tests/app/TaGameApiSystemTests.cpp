@@ -189,7 +189,7 @@ TEST_F(GameApiSocial, OpenProfileOpensThePageOrWarns)
     TaSocial::Facebook::OpenProfile("last");
     const std::vector<std::string> expected = {"http://www.example.org/profile.php?id=a%20b%3B%24%28id%29",
                                                "http://www.example.org/profile.php?id=last"};
-    EXPECT_EQ(browser.Received("http://www.example.org/profile.php?id=last"), expected);
+    EXPECT_EQ(browser.Received(expected.size()), expected);
 }
 
 // --- the system ---------------------------------------------------------------------------
@@ -245,7 +245,7 @@ TEST(GameApiSystem, OpenBrowserOpensOnlyWebAddresses)
     TaSystem::OpenBrowser("/usr/share/applications/evil.desktop");
     TaSystem::OpenBrowser("Https://example.org/done");
     EXPECT_EQ(log.Matching("was not opened").size(), 2u);
-    EXPECT_EQ(browser.Received("Https://example.org/done"), std::vector<std::string>{"Https://example.org/done"});
+    EXPECT_EQ(browser.Received(1), std::vector<std::string>{"Https://example.org/done"});
 }
 
 } // namespace ta_game_api_system_test

@@ -224,7 +224,7 @@ TEST(TaSystem, OpenBrowserHandsOnlyWebAddressesToTheOpener)
     ASSERT_TRUE(TaOpenBrowser("HTTP://example.org/?q=$(id)"));
     ASSERT_TRUE(TaOpenBrowser("https://example.org/last"));
     const std::vector<std::string> expected = {"HTTP://example.org/?q=$(id)", "https://example.org/last"};
-    EXPECT_EQ(browser.Received("https://example.org/last"), expected);
+    EXPECT_EQ(browser.Received(expected.size()), expected);
 }
 
 TEST(TaSystem, TheSocialNetworksApplicationIsNeverThere)

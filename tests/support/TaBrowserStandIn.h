@@ -1,7 +1,7 @@
 // CStandInBrowser: a stand-in "xdg-open" first on PATH while it lives, which
 // appends every address it is handed to a file, one a line, so that tests see
 // what the engine asked the system to open without opening anything. The
-// opener runs detached: Received waits for an address to arrive.
+// opener runs detached: Received waits for the addresses to arrive.
 #pragma once
 
 #include <algorithm>
@@ -45,19 +45,16 @@ public:
     CStandInBrowser(const CStandInBrowser&) = delete;
     CStandInBrowser& operator=(const CStandInBrowser&) = delete;
 
-    // Every address handed over so far, sorted, once `last` is among them
-    // (5 s at most; then what arrived). The opener is started detached, so
-    // the order of arrival is not the order of the calls.
-    std::vector<std::string> Received(const std::string& last) const
+    // The addresses handed over, sorted, once `count` of them arrived (5 s
+    // at most) and a further 100 ms passed, so that one too many shows. The
+    // opener is started detached: the order of arrival is not the order of
+    // the calls.
+    std::vector<std::string> Received(size_t count) const
     {
-        std::vector<std::string> lines;
-        for (int i = 0; i < 500; ++i)
-        {
-            lines = Lines();
-            if (std::find(lines.begin(), lines.end(), last) != lines.end())
-                break;
+        for (int i = 0; i < 500 && Lines().size() < count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<std::string> lines = Lines();
         std::sort(lines.begin(), lines.end());
         return lines;
     }
