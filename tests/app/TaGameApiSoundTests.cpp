@@ -24,36 +24,11 @@ namespace ta_game_api_sound_test
 using namespace sound_test_support;
 namespace fs = std::filesystem;
 
-TTaString<char> T(const std::string& text) { return TTaString<char>(text.c_str()); }
-std::string Engine(const fs::path& path) { return ta_test_support::EngineSpelling(path.string()); }
-
-class GameApiSound : public ::testing::Test
+class GameApiSound : public SoundFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        StartResourceManagers();
-        m_folder = ta_test_support::UniqueTestFolder("ta_api_sound");
-        fs::create_directories(m_folder / "Sounds");
-        fs::create_directories(m_folder / "Streams");
-        m_capture = new CTaAudioDeviceCapture(48000, 2);
-        CTaSoundDriver::GetInstance()->SetDevice(std::unique_ptr<CTaAudioDevice>(m_capture));
-        ASSERT_TRUE(CTaSoundDriver::GetInstance()->Initialize(64, 3));
-        CTaSoundDriver::GetInstance()->InitializeAudio3D();
-    }
-    void TearDown() override
-    {
-        ShutDownSoundAndResources();
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    GameApiSound() : SoundFolderTest("ta_api_sound") {}
 
-    static CTaSoundManager* Manager() { return CTaSoundManager::GetInstance(); }
-    void InitializeManager()
-    {
-        Manager()->Initialize(T(Engine(m_folder / "Sounds") + "\\"), T(Engine(m_folder / "BF-wav.bf")),
-                              T(Engine(m_folder / "Streams") + "\\"), T(Engine(m_folder / "BF-audiostreams.bf")));
-    }
     // A resource of 4,800 mono samples of a constant level, made by the API.
     static TaSoundResource* Level(int16_t level = 8000)
     {
@@ -68,9 +43,6 @@ protected:
             sum += std::fabs(sample);
         return sum;
     }
-
-    CTaAudioDeviceCapture* m_capture = nullptr;
-    fs::path m_folder;
 };
 
 TEST_F(GameApiSound, AHandlePlaysPausesResumesAndStopsAsHeard)
