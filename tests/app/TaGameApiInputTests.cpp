@@ -194,27 +194,22 @@ TEST_F(GameApiInput, ACallbackAddedTwiceGoesWithOneRemove)
     for (const SList& list : lists)
     {
         SCOPED_TRACE(list.Name);
+        // What one touch calls, as the list stands.
+        const auto touch = [&list](int finger) {
+            g_touches.clear();
+            list.Raise(finger, 2.0f, 3.0f);
+            return g_touches;
+        };
         list.Add(&TouchF);
         list.Add(&TouchG);
         list.Add(&TouchF);
-        g_touches.clear();
-        list.Raise(1, 2.0f, 3.0f);
-        EXPECT_EQ(g_touches, "f15g1f15");
-
+        EXPECT_EQ(touch(1), "f15g1f15");
         list.Remove(&TouchF);
-        g_touches.clear();
-        list.Raise(2, 0.0f, 0.0f);
-        EXPECT_EQ(g_touches, "g2");
-
+        EXPECT_EQ(touch(2), "g2");
         list.Remove(&TouchF); // no longer there: nothing changes
-        g_touches.clear();
-        list.Raise(3, 0.0f, 0.0f);
-        EXPECT_EQ(g_touches, "g3");
-
+        EXPECT_EQ(touch(3), "g3");
         list.Remove(&TouchG);
-        g_touches.clear();
-        list.Raise(4, 0.0f, 0.0f);
-        EXPECT_EQ(g_touches, "");
+        EXPECT_EQ(touch(4), "");
     }
 }
 
