@@ -7,48 +7,48 @@
 
 namespace
 {
-CTaInputDevice* InputDevice(TaInput::EInputDevice device)
+CTaInputDevice* ApiInputDevice(TaInput::EInputDevice device)
 {
     return CTaInputDriver::GetInstance()->GetDevice(static_cast<ETaInputDevice>(device));
 }
 
-CTaInputManager* InputManager() { return CTaInputManager::GetInstance(); }
+CTaInputManager* ApiInputManager() { return CTaInputManager::GetInstance(); }
 } // namespace
 
 TaInput* TaInput::CreateInputPressed(EInputDevice device, EInputDeviceControl control, float threshold)
 {
-    return TaToHandle(InputManager()->CreateInputPressed(InputDevice(device), control, threshold));
+    return TaToHandle(ApiInputManager()->CreateInputPressed(ApiInputDevice(device), control, threshold));
 }
 
 TaInput* TaInput::CreateInputReleased(EInputDevice device, EInputDeviceControl control, float threshold)
 {
-    return TaToHandle(InputManager()->CreateInputReleased(InputDevice(device), control, threshold));
+    return TaToHandle(ApiInputManager()->CreateInputReleased(ApiInputDevice(device), control, threshold));
 }
 
 TaInput* TaInput::CreateInputJustPressed(EInputDevice device, EInputDeviceControl control, float threshold)
 {
-    return TaToHandle(InputManager()->CreateInputJustPressed(InputDevice(device), control, threshold));
+    return TaToHandle(ApiInputManager()->CreateInputJustPressed(ApiInputDevice(device), control, threshold));
 }
 
 TaInput* TaInput::CreateInputJustReleased(EInputDevice device, EInputDeviceControl control, float threshold)
 {
-    return TaToHandle(InputManager()->CreateInputJustReleased(InputDevice(device), control, threshold));
+    return TaToHandle(ApiInputManager()->CreateInputJustReleased(ApiInputDevice(device), control, threshold));
 }
 
 TaInput* TaInput::CreateInputBash(EInputDevice device, EInputDeviceControl control, float threshold, float tolerance)
 {
-    return TaToHandle(InputManager()->CreateInputBash(InputDevice(device), control, threshold, tolerance));
+    return TaToHandle(ApiInputManager()->CreateInputBash(ApiInputDevice(device), control, threshold, tolerance));
 }
 
 TaInput* TaInput::CreateInputRepeat(EInputDevice device, EInputDeviceControl control, float delay, float rate)
 {
-    return TaToHandle(InputManager()->CreateInputRepeat(InputDevice(device), control, delay, rate));
+    return TaToHandle(ApiInputManager()->CreateInputRepeat(ApiInputDevice(device), control, delay, rate));
 }
 
 TaInput* TaInput::CreateInputFocus(EInputDevice device, EInputDeviceControl control, float threshold,
                                    float minDuration, EInputFocusTriggerType triggerType)
 {
-    return TaToHandle(InputManager()->CreateInputFocus(InputDevice(device), control, threshold, minDuration, triggerType));
+    return TaToHandle(ApiInputManager()->CreateInputFocus(ApiInputDevice(device), control, threshold, minDuration, triggerType));
 }
 
 TaInput* TaInput::CreateInputCombo(EInputDevice device, const CTaArray<TaInput*>& inputs, float tolerance)
@@ -66,12 +66,12 @@ TaInput* TaInput::CreateInputCombo(EInputDevice device, const CTaArray<TaInput*>
             TaLog(TA_LOG_WARNING, TA_LOG_TYPE_GENERAL, 0,
                   "Input combo: input %d left out, it is not a just-released input", static_cast<int>(i));
     }
-    return TaToHandle(InputManager()->CreateInputCombo(InputDevice(device), keys, tolerance));
+    return TaToHandle(ApiInputManager()->CreateInputCombo(ApiInputDevice(device), keys, tolerance));
 }
 
 TaInput* TaInput::CreateInputMulti(EInputDevice device, const CTaArray<EInputDeviceControl>& controls, float)
 {
-    return TaToHandle(InputManager()->CreateInputMulti(InputDevice(device), controls));
+    return TaToHandle(ApiInputManager()->CreateInputMulti(ApiInputDevice(device), controls));
 }
 
 TaInput::EInputType TaInput::GetType(TaInput* input) { return static_cast<EInputType>(TaToEngine(input)->GetType()); }
@@ -84,7 +84,7 @@ TaInput::EInputDeviceControl TaInput::GetDeviceControl(TaInput* input) { return 
 
 TaInput* TaInput::GetFirstInputPressed(EInputDevice device, float threshold)
 {
-    return TaToHandle(InputManager()->ReturnFirstInputPressed(static_cast<ETaInputDevice>(device), threshold));
+    return TaToHandle(ApiInputManager()->ReturnFirstInputPressed(static_cast<ETaInputDevice>(device), threshold));
 }
 
 void TaInput::SetFeedbackIntensityFactor(float factor)
@@ -94,17 +94,17 @@ void TaInput::SetFeedbackIntensityFactor(float factor)
 
 void TaInput::StartFeedback(EInputDevice device, float intensity, float duration)
 {
-    if (CTaInputDevice* object = InputDevice(device))
+    if (CTaInputDevice* object = ApiInputDevice(device))
         object->SetFeedBack(true);
     CTaInputDriver::GetInstance()->StartFeedback(static_cast<ETaInputDevice>(device), intensity, duration);
 }
 
-void TaInput::AddOnTouchDown(TouchCallback callback) { InputManager()->AddOnTouchDown(callback); }
-void TaInput::AddOnTouchUp(TouchCallback callback) { InputManager()->AddOnTouchUp(callback); }
-void TaInput::AddOnTouchMove(TouchCallback callback) { InputManager()->AddOnTouchMove(callback); }
-void TaInput::RemoveOnTouchDown(TouchCallback callback) { InputManager()->RemoveOnTouchDown(callback); }
-void TaInput::RemoveOnTouchUp(TouchCallback callback) { InputManager()->RemoveOnTouchUp(callback); }
-void TaInput::RemoveOnTouchMove(TouchCallback callback) { InputManager()->RemoveOnTouchMove(callback); }
+void TaInput::AddOnTouchDown(TouchCallback callback) { ApiInputManager()->AddOnTouchDown(callback); }
+void TaInput::AddOnTouchUp(TouchCallback callback) { ApiInputManager()->AddOnTouchUp(callback); }
+void TaInput::AddOnTouchMove(TouchCallback callback) { ApiInputManager()->AddOnTouchMove(callback); }
+void TaInput::RemoveOnTouchDown(TouchCallback callback) { ApiInputManager()->RemoveOnTouchDown(callback); }
+void TaInput::RemoveOnTouchUp(TouchCallback callback) { ApiInputManager()->RemoveOnTouchUp(callback); }
+void TaInput::RemoveOnTouchMove(TouchCallback callback) { ApiInputManager()->RemoveOnTouchMove(callback); }
 
 void TaInput::AddVirtualKeyboardListener(CTaInputVirtualKeyboardListener* listener)
 {

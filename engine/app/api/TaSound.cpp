@@ -8,7 +8,7 @@
 
 namespace
 {
-CTaSoundManager* SoundManager() { return CTaSoundManager::GetInstance(); }
+CTaSoundManager* ApiSoundManager() { return CTaSoundManager::GetInstance(); }
 
 // The resources Create made, deleted when the process ends: Destroy only
 // unloads, and game code may still hold the resource.
@@ -19,7 +19,7 @@ std::vector<std::unique_ptr<CTaSoundResource>>& CreatedSoundResources()
 }
 } // namespace
 
-TaSoundResource* TaSoundResource::Find(const CTaIdentifier& id) { return TaToHandle(SoundManager()->FindSoundResource(id)); }
+TaSoundResource* TaSoundResource::Find(const CTaIdentifier& id) { return TaToHandle(ApiSoundManager()->FindSoundResource(id)); }
 
 TaSoundResource* TaSoundResource::Create(int channels, unsigned int sampleRate, void* data, unsigned int size)
 {
@@ -40,63 +40,63 @@ void TaSoundResource::Destroy(TaSoundResource* resource)
     CTaSoundResource* sound = TaToEngine(resource);
     for (int i = 0; i < CTaSoundManager::MAX_INSTANCES; ++i)
     {
-        const CTaSoundInstance& slot = SoundManager()->GetSoundInstance(i);
+        const CTaSoundInstance& slot = ApiSoundManager()->GetSoundInstance(i);
         if (slot.Active && slot.Resource == sound)
-            SoundManager()->Stop(TaSoundInstanceHandle(i, slot.Serial));
+            ApiSoundManager()->Stop(TaSoundInstanceHandle(i, slot.Serial));
     }
     sound->Release();
 }
 
-void TaSound::SetGlobalVolume(float volume) { SoundManager()->SetGlobalVolume(volume); }
-void TaSound::SetMusicVolume(float volume) { SoundManager()->SetMusicVolume(volume); }
-void TaSound::SetSFXVolume(float volume) { SoundManager()->SetSFXVolume(volume); }
-void TaSound::SetAmbientVolume(float volume) { SoundManager()->SetAmbientVolume(volume); }
-float TaSound::GetGlobalVolume() { return SoundManager()->GetGlobalVolume(); }
-float TaSound::GetMusicVolume() { return SoundManager()->GetMusicVolume(); }
-float TaSound::GetSFXVolume() { return SoundManager()->GetSFXVolume(); }
-float TaSound::GetAmbientVolume() { return SoundManager()->GetAmbientVolume(); }
+void TaSound::SetGlobalVolume(float volume) { ApiSoundManager()->SetGlobalVolume(volume); }
+void TaSound::SetMusicVolume(float volume) { ApiSoundManager()->SetMusicVolume(volume); }
+void TaSound::SetSFXVolume(float volume) { ApiSoundManager()->SetSFXVolume(volume); }
+void TaSound::SetAmbientVolume(float volume) { ApiSoundManager()->SetAmbientVolume(volume); }
+float TaSound::GetGlobalVolume() { return ApiSoundManager()->GetGlobalVolume(); }
+float TaSound::GetMusicVolume() { return ApiSoundManager()->GetMusicVolume(); }
+float TaSound::GetSFXVolume() { return ApiSoundManager()->GetSFXVolume(); }
+float TaSound::GetAmbientVolume() { return ApiSoundManager()->GetAmbientVolume(); }
 
-void TaSound::StopAll() { SoundManager()->StopAll(); }
-void TaSound::PauseAll() { SoundManager()->PauseAll(); }
-void TaSound::ResumeAll() { SoundManager()->ResumeAll(); }
-void TaSound::PauseCurrentMusicVoice() { SoundManager()->PauseCurrentMusicVoice(); }
-void TaSound::ResumeCurrentMusicVoice() { SoundManager()->ResumeCurrentMusicVoice(); }
-void TaSound::EnableBackgroundMusic() { SoundManager(); }
-void TaSound::DisableBackgroundMusic() { SoundManager(); }
+void TaSound::StopAll() { ApiSoundManager()->StopAll(); }
+void TaSound::PauseAll() { ApiSoundManager()->PauseAll(); }
+void TaSound::ResumeAll() { ApiSoundManager()->ResumeAll(); }
+void TaSound::PauseCurrentMusicVoice() { ApiSoundManager()->PauseCurrentMusicVoice(); }
+void TaSound::ResumeCurrentMusicVoice() { ApiSoundManager()->ResumeCurrentMusicVoice(); }
+void TaSound::EnableBackgroundMusic() { ApiSoundManager(); }
+void TaSound::DisableBackgroundMusic() { ApiSoundManager(); }
 
-void TaSound::SetListenerPosition(const CTaVector3& position) { SoundManager()->SetListenerPosition(position); }
-void TaSound::SetListenerDirection(const CTaVector3& direction) { SoundManager()->SetListenerDirection(direction); }
+void TaSound::SetListenerPosition(const CTaVector3& position) { ApiSoundManager()->SetListenerPosition(position); }
+void TaSound::SetListenerDirection(const CTaVector3& direction) { ApiSoundManager()->SetListenerDirection(direction); }
 
 bool TaSound::PlayMusic(TaSoundResource* resource, Handle& handle)
 {
-    return SoundManager()->PlayMusic(TaToEngine(resource), &handle.Instance);
+    return ApiSoundManager()->PlayMusic(TaToEngine(resource), &handle.Instance);
 }
 
 bool TaSound::PlayAmbient(TaSoundResource* resource, Handle& handle)
 {
-    return SoundManager()->PlayAmbient(TaToEngine(resource), &handle.Instance);
+    return ApiSoundManager()->PlayAmbient(TaToEngine(resource), &handle.Instance);
 }
 
 bool TaSound::PlaySFX(TaSoundResource* resource, Handle& handle, bool loop)
 {
-    return SoundManager()->PlaySFX(TaToEngine(resource), loop, &handle.Instance);
+    return ApiSoundManager()->PlaySFX(TaToEngine(resource), loop, &handle.Instance);
 }
 
-bool TaSound::IsPlaying(Handle& handle) { return SoundManager()->IsPlaying(handle.Instance); }
-bool TaSound::IsLooping(Handle& handle) { return SoundManager()->IsLooping(handle.Instance); }
-void TaSound::Stop(Handle& handle) { SoundManager()->Stop(handle.Instance); }
-void TaSound::Pause(Handle& handle) { SoundManager()->Pause(handle.Instance); }
-void TaSound::Resume(Handle& handle) { SoundManager()->Resume(handle.Instance); }
-void TaSound::SetVolume(Handle& handle, float volume) { SoundManager()->SetVolume(handle.Instance, volume); }
-void TaSound::SetFrequency(Handle& handle, float frequency) { SoundManager()->SetFrequency(handle.Instance, frequency); }
+bool TaSound::IsPlaying(Handle& handle) { return ApiSoundManager()->IsPlaying(handle.Instance); }
+bool TaSound::IsLooping(Handle& handle) { return ApiSoundManager()->IsLooping(handle.Instance); }
+void TaSound::Stop(Handle& handle) { ApiSoundManager()->Stop(handle.Instance); }
+void TaSound::Pause(Handle& handle) { ApiSoundManager()->Pause(handle.Instance); }
+void TaSound::Resume(Handle& handle) { ApiSoundManager()->Resume(handle.Instance); }
+void TaSound::SetVolume(Handle& handle, float volume) { ApiSoundManager()->SetVolume(handle.Instance, volume); }
+void TaSound::SetFrequency(Handle& handle, float frequency) { ApiSoundManager()->SetFrequency(handle.Instance, frequency); }
 
 void TaSound::SetInfo3D(Handle& handle, const CTaVector3& position, const CTaVector3& direction, float minDistance,
                         float maxDistance)
 {
-    SoundManager()->SetInfo3D(handle.Instance, position, direction, minDistance, maxDistance);
+    ApiSoundManager()->SetInfo3D(handle.Instance, position, direction, minDistance, maxDistance);
 }
 
 void TaSound::Update3DInfo(Handle& handle, const CTaVector3& position, const CTaVector3& direction)
 {
-    SoundManager()->Update3DInfo(handle.Instance, position, direction);
+    ApiSoundManager()->Update3DInfo(handle.Instance, position, direction);
 }
