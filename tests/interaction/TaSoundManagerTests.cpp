@@ -62,34 +62,10 @@ size_t Count(const std::vector<std::string>& lines, const std::string& text)
     return n;
 }
 
-class SoundManager : public ::testing::Test
+class SoundManager : public SoundFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        StartResourceManagers();
-        m_folder = ta_test_support::UniqueTestFolder("soundmgr");
-        fs::create_directories(m_folder / "Sounds");
-        fs::create_directories(m_folder / "Streams");
-        StartDriver();
-    }
-
-    void TearDown() override
-    {
-        ShutDownSoundAndResources();
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
-    void StartDriver()
-    {
-        m_capture = new CTaAudioDeviceCapture(48000, 2);
-        CTaSoundDriver::GetInstance()->SetDevice(std::unique_ptr<CTaAudioDevice>(m_capture));
-        ASSERT_TRUE(CTaSoundDriver::GetInstance()->Initialize(64, 3));
-        CTaSoundDriver::GetInstance()->InitializeAudio3D();
-    }
-
-    static CTaSoundManager* Manager() { return CTaSoundManager::GetInstance(); }
+    SoundManager() : SoundFolderTest("soundmgr") {}
 
     // A sox sine of `samples` frames, mono 16-bit 48 kHz, in the sub-folder.
     fs::path Sine(const std::string& sub, const std::string& name, int samples = 4800, int frequency = 440)
@@ -97,12 +73,6 @@ protected:
         return ToolWav(m_folder / sub, name, "/usr/bin/sox",
                        {"-n", "-r", "48000", "-b", "16", "-c", "1", "OUT", "synth", std::to_string(samples) + "s",
                         "sine", std::to_string(frequency)});
-    }
-
-    void InitializeManager()
-    {
-        Manager()->Initialize(T(Engine(m_folder / "Sounds") + "\\"), T(Engine(m_folder / "BF-wav.bf")),
-                              T(Engine(m_folder / "Streams") + "\\"), T(Engine(m_folder / "BF-audiostreams.bf")));
     }
 
     // The loaded resource of that name.
@@ -144,8 +114,6 @@ protected:
         return {left, right};
     }
 
-    CTaAudioDeviceCapture* m_capture = nullptr;
-    fs::path m_folder;
 };
 
 // --- slots and handles -------------------------------------------------------------

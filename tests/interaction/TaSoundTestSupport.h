@@ -13,6 +13,7 @@
 #include "files/TaResourcePreloadManager.h"
 #include "interaction/TaSoundDriver.h"
 #include "interaction/TaSoundManager.h"
+#include "platform/audio/TaAudioDeviceCapture.h"
 #include "support/TaTestSupport.h"
 #include "support/TaToolRunSupport.h"
 
@@ -128,5 +129,47 @@ inline void ShutDownSoundAndResources()
     CTaResourceManagerManager::DeleteInstance();
     CTaResourcePreloadManager::GetProcessInstance()->Release();
 }
+
+// The sound driver on a capture device (48 kHz stereo, frames pulled by the
+// test) over fresh resource managers, and a test folder with empty "Sounds"
+// and "Streams" sub-folders for the sound manager; all gone at the end.
+class SoundFolderTest : public ::testing::Test
+{
+protected:
+    explicit SoundFolderTest(std::string prefix) : m_prefix(std::move(prefix)) {}
+
+    void SetUp() override
+    {
+        StartResourceManagers();
+        m_folder = ta_test_support::UniqueTestFolder(m_prefix);
+        std::filesystem::create_directories(m_folder / "Sounds");
+        std::filesystem::create_directories(m_folder / "Streams");
+        m_capture = new CTaAudioDeviceCapture(48000, 2);
+        CTaSoundDriver::GetInstance()->SetDevice(std::unique_ptr<CTaAudioDevice>(m_capture));
+        ASSERT_TRUE(CTaSoundDriver::GetInstance()->Initialize(64, 3));
+        CTaSoundDriver::GetInstance()->InitializeAudio3D();
+    }
+    void TearDown() override
+    {
+        ShutDownSoundAndResources();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    static CTaSoundManager* Manager() { return CTaSoundManager::GetInstance(); }
+    // The sound manager on the test folder's sub-folders (no big files).
+    void InitializeManager()
+    {
+        const auto engine = [this](const std::string& name) {
+            return TTaString<char>(ta_test_support::EngineSpelling((m_folder / name).string()).c_str());
+        };
+        Manager()->Initialize(engine("Sounds") + "\\", engine("BF-wav.bf"), engine("Streams") + "\\",
+                              engine("BF-audiostreams.bf"));
+    }
+
+    std::string m_prefix;
+    CTaAudioDeviceCapture* m_capture = nullptr;
+    std::filesystem::path m_folder;
+};
 
 }  // namespace sound_test_support
