@@ -1,6 +1,11 @@
 // The game API of the visible and marker objects of layers: 2D entities
 // (overlap, sprites, pivots, blending), lights (attenuation limits and the
 // operations without effect), text zones, layers and levels.
+#include "animation/TaAnimationPlayer.h"
+#include "animation/TaAnimLayout.h"
+#include "animation/TaAnimTracks.h"
+#include "animation/TaMetaAnimationPlayer.h"
+#include "animation/TaPropertyAnimation.h"
 #include "app/api/TaEntity2.h"
 #include "app/api/TaEntity3.h"
 #include "app/api/TaLayer.h"
@@ -442,6 +447,58 @@ TEST_F(GameApiLayerObjects, Entity3BonesOutOfRangeAndTheDefaultLooping)
     EXPECT_FALSE(TaEntity3::IsCastShadow(entity));
     TaEntity3::SetCastShadow(entity, true);
     EXPECT_TRUE(TaEntity3::IsCastShadow(entity));
+}
+
+// With a current (property) animation the flag is its playback's wrap mode;
+// setting it writes both that and the default flag, which reads once the
+// animation is gone.
+TEST_F(GameApiLayerObjects, LoopingFollowsTheCurrentAnimationsPlaybackElseTheDefault)
+{
+    TaEntity3* entity = TaEntity3::CreateEntity3(m_pool, CTaIdentifier("e"), Layer(), true, At(0, 0, 0), NoTurn(),
+                                                 Unit(), static_cast<TaMesh*>(nullptr));
+    ASSERT_NE(entity, nullptr);
+    CTaAnimationPlayer& player = *TaToEngine(entity)->GetAnimationPlayer();
+    // The component plays animations by name: the animation is the manager's.
+    CTaAnimationResManager::DeleteInstance();
+    auto* slide = new CTaPropertyAnimation(CTaIdentifier("slide"), CTaResource::e_status_loaded);
+    slide->SetDuration(1.0f);
+    CTaTransformTracks* tracks =
+        slide->AddTransformTracks(CTaIdentifier("bone_000"), e_anim_type_transform, e_interpolation_linear);
+    tracks->GetTransformTrack()->AddKey(0.0f);
+    tracks->GetTransformTrack()->AddKey(1.0f);
+    ASSERT_TRUE(CTaAnimationResManager::GetInstance()->AddObject(slide, TTaString<char>()));
+    struct SForget
+    {
+        CTaAnimationPlayer& Player;
+        ~SForget()
+        {
+            Player.SetPropertyAnimation(nullptr, false, nullptr);
+            CTaAnimationResManager::DeleteInstance();
+        }
+    } forget{player};
+
+    const CTaMetaAnimationPlayer& defaults = player.GetMetaAnimationPlayer();
+    ASSERT_TRUE(player.SetPropertyAnimation(slide, false, nullptr));
+    ASSERT_NE(player.GetPropertyAnimationPlayer().GetPlayback(), nullptr);
+    // The playback's mode reads; setting writes it and the default flag.
+    EXPECT_FALSE(TaEntity3::AnimationIsLooping(entity));
+    TaEntity3::AnimationSetLooping(entity, true);
+    EXPECT_TRUE(TaEntity3::AnimationIsLooping(entity));
+    EXPECT_TRUE(defaults.IsLoop());
+    TaEntity3::AnimationSetLooping(entity, false);
+    EXPECT_FALSE(TaEntity3::AnimationIsLooping(entity));
+    EXPECT_FALSE(defaults.IsLoop());
+    // The playback alone decides while the animation is current.
+    player.GetPropertyAnimationPlayer().SetLoop(true);
+    EXPECT_TRUE(TaEntity3::AnimationIsLooping(entity));
+    EXPECT_FALSE(defaults.IsLoop());
+    // Without the animation the default flag reads.
+    player.SetPropertyAnimation(nullptr, false, nullptr);
+    ASSERT_EQ(player.GetPropertyAnimationPlayer().GetPlayback(), nullptr);
+    EXPECT_EQ(TaEntity3::AnimationIsLooping(entity), defaults.IsLoop());
+    TaEntity3::AnimationSetLooping(entity, true);
+    EXPECT_TRUE(TaEntity3::AnimationIsLooping(entity));
+    EXPECT_TRUE(defaults.IsLoop());
 }
 
 } // namespace ta_game_api_layer_object_test

@@ -20,6 +20,7 @@
 #include "app/TaUser.h"
 #include "app/api/TaUser.h"
 #include "objects/TaObjectsTestSupport.h"
+#include "particles/TaParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +108,18 @@ protected:
         CTaTextZoneManager::GetInstance()->Initialize();
         CTaCollisionSegmentManager::GetInstance()->Initialize();
         CTaCollisionShapeManager::GetInstance()->Initialize();
+        CTaEntity2Manager::GetInstance()->Initialize();
+        CTaParticleSystemInstanceManager::GetInstance()->Initialize();
+        // A system definition for the instances, a prefab of one camera.
+        CTaParticleSystemManager::GetInstance()->CreateParticleSystem(CTaIdentifier("spark"));
+        ASSERT_NE(StartOneObjectPrefab("gate", NewNode("camera", {{"name", "eye"}})), nullptr);
     }
     void TearDown() override
     {
+        StopPrefabs(m_pool);
+        CTaParticleSystemManager::GetInstance()->Release();
+        CTaParticleSystemInstanceManager::GetInstance()->Release();
+        CTaEntity2Manager::GetInstance()->Release();
         CTaCollisionShapeManager::GetInstance()->Release();
         CTaCollisionSegmentManager::GetInstance()->Release();
         CTaTextZoneManager::GetInstance()->Release();
@@ -256,6 +266,31 @@ TEST_F(GameApi, CreateFindListAndDestroyFollowOnePattern)
          [](const CTaIdentifier& p) { CTaArray<TaCollisionShape*> out; TaCollisionShape::GetCollisionShapeArray(p, out); return out.GetCount(); },
          [](TaObject* o) { TaCollisionShape::Destroy(static_cast<TaCollisionShape*>(o)); },
          [](TaObject* o) { return TaCollisionShape::Duplicates(static_cast<TaCollisionShape*>(o)); }, true},
+        {"entity2",
+         [&](auto& p, auto& n) { return TaEntity2::Create(p, n, Layer(), CTaIdentifier(), CTaIdentifier(), At(0, 0, 0), NoTurn(), Unit(), true); },
+         [&](auto& p, auto& n) { return TaToHandle(CTaEntity2Manager::GetInstance()->CreateEntity2(p, n, DefaultLayer(), true, CTaEntity2::EPivot(4), At(0, 0, 0), NoTurn(), Unit(), CTaIdentifier(), CTaIdentifier(), EBlendFunction(), White())); },
+         [](auto& p, auto& n) { return TaEntity2::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaEntity2*> out; TaEntity2::GetEntity2Array(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaEntity2::Destroy(static_cast<TaEntity2*>(o)); },
+         [](TaObject* o) { return TaEntity2::Duplicates(static_cast<TaEntity2*>(o)); }, true},
+        {"prefab",
+         [&](auto& p, auto& n) { return TaPrefab::Create(p, n, CTaIdentifier("gate"), Layer(), At(0, 0, 0), NoTurn(), Unit()); },
+         [&](auto& p, auto& n) {
+             CTaPrefab* loaded = CTaPrefabManager::GetInstance()->CreatePrefab(p, n, CTaIdentifier("gate"), DefaultLayer(), At(0, 0, 0), NoTurn(), Unit());
+             loaded->AddObjectIntoEngine();
+             return TaToHandle(loaded);
+         },
+         [](auto& p, auto& n) { return TaPrefab::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaPrefab*> out; TaPrefab::GetPrefabArray(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaPrefab::Destroy(static_cast<TaPrefab*>(o)); },
+         [](TaObject* o) { return TaPrefab::Duplicates(static_cast<TaPrefab*>(o)); }, true},
+        {"particle-system instance",
+         [&](auto& p, auto& n) { return TaParticleSystemInstance::Create(p, Layer(), CTaIdentifier("spark"), n, At(0, 0, 0), NoTurn(), Unit()); },
+         [&](auto& p, auto& n) { return TaToHandle(CTaParticleSystemInstanceManager::GetInstance()->CreateParticleSystemInstance(p, DefaultLayer(), CTaIdentifier("spark"), n, At(0, 0, 0), NoTurn(), Unit())); },
+         [](auto& p, auto& n) { return TaParticleSystemInstance::Find(p, n); },
+         [](const CTaIdentifier& p) { CTaArray<TaParticleSystemInstance*> out; TaParticleSystemInstance::GetParticleSystemInstanceArray(p, out); return out.GetCount(); },
+         [](TaObject* o) { TaParticleSystemInstance::Destroy(static_cast<TaParticleSystemInstance*>(o)); },
+         [](TaObject* o) { return TaParticleSystemInstance::Duplicates(static_cast<TaParticleSystemInstance*>(o)); }, true},
         {"light",
          [&](auto& p, auto& n) { return TaLight::Create(p, n, Layer(), true, At(1, 2, 3), White(), 2.0f, 1.0f, 5.0f); },
          [&](auto& p, auto& n) { return TaToHandle(CTaLightManager::GetInstance()->CreateLight(p, n, DefaultLayer(), true, At(0, 0, 0), White(), 1.0f, 1.0f, 2.0f)); },
@@ -304,6 +339,16 @@ TEST_F(GameApi, CreateFindListAndDestroyFollowOnePattern)
     TaLight* light = TaLight::Create(m_other, CTaIdentifier("lamp"), Layer(), true, At(0, 0, 0), White(), 1, 1, 2);
     ASSERT_NE(light, nullptr);
     EXPECT_TRUE(TaToEngine(light)->IsActive());
+}
+
+TEST_F(GameApi, ParticleSystemDefinitionsAreFoundByTheirNameAlone)
+{
+    TaParticleSystemResource* spark = TaParticleSystemResource::Find(m_pool, CTaIdentifier("spark"));
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(TaToEngine(spark), CTaParticleSystemManager::GetInstance()->FindParticleSystem(CTaIdentifier("spark")));
+    EXPECT_EQ(TaParticleSystemResource::Find(CTaIdentifier("anywhere"), CTaIdentifier("spark")), spark);
+    EXPECT_EQ(TaParticleSystemResource::Find(CTaIdentifier(), CTaIdentifier("spark")), spark);
+    EXPECT_EQ(TaParticleSystemResource::Find(m_pool, CTaIdentifier("smoke")), nullptr);
 }
 
 TEST_F(GameApi, ListingEmptiesTheArrayFirstAndKeepsPoolOrder)
