@@ -435,7 +435,7 @@ TEST(PropertyList, ChannelWheelNeverMovesArrowsOneStep)
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(red->GetValue(), 2);
-    EXPECT_EQ(a.color.r, 2.0f / 255.0f);
+    EXPECT_EQ(a.color.r, 2.0f * (1.0f / 255.0f));
     PLSend(slider, QEvent::FocusOut);
     EXPECT_EQ(bound.owner.log, (std::vector<std::string>{"start colorRedSlider", "end colorRedSlider 1"}));
 }
