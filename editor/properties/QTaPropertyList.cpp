@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 using R = CTaReflectionInformation;
 
 namespace
@@ -117,6 +120,14 @@ void PropertyShowComboValue(QTaPropertyListComboBoxWidget* combo, bool equal, co
 }
 
 // The components of a vector-like value.
+int PropertyCopyComponents(float out[4], std::initializer_list<float> values)
+{
+    int n = 0;
+    for (float value : values)
+        out[n++] = value;
+    return n;
+}
+
 int PropertyValueComponents(const R& info, const void* object, float out[4])
 {
     switch (info.GetType())
@@ -124,34 +135,22 @@ int PropertyValueComponents(const R& info, const void* object, float out[4])
     case R::e_vector2:
     {
         const CTaVector2& v = info.GetValueVector2(object);
-        out[0] = v.x;
-        out[1] = v.y;
-        return 2;
+        return PropertyCopyComponents(out, {v.x, v.y});
     }
     case R::e_vector3:
     {
         const CTaVector3& v = info.GetValueVector3(object);
-        out[0] = v.x;
-        out[1] = v.y;
-        out[2] = v.z;
-        return 3;
+        return PropertyCopyComponents(out, {v.x, v.y, v.z});
     }
     case R::e_vector4:
     {
         const CTaVector4& v = info.GetValueVector4(object);
-        out[0] = v.x;
-        out[1] = v.y;
-        out[2] = v.z;
-        out[3] = v.w;
-        return 4;
+        return PropertyCopyComponents(out, {v.x, v.y, v.z, v.w});
     }
     case R::e_euler:
     {
         const CTaEulerAngles& v = info.GetValueEulerAngles(object);
-        out[0] = v.x;
-        out[1] = v.y;
-        out[2] = v.z;
-        return 3;
+        return PropertyCopyComponents(out, {v.x, v.y, v.z});
     }
     default: return 0;
     }

@@ -34,17 +34,27 @@ class QTaPropertyListVector;
 class Ui_PropertyListColorWidget;
 class Ui_colorSliderLineEditWidget;
 
-// A group header: the rows after it, up to the next group, are its children.
-class QTaPropertyListGroup : public QObject, public QTreeWidgetItem
+// A row that is also a Qt object (to filter its editor's events and carry
+// dynamic properties), made under the tree (a top-level row) or under a
+// parent row.
+class QTaPropertyListRow : public QObject, public QTreeWidgetItem
 {
     Q_OBJECT
 public:
-    explicit QTaPropertyListGroup(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
-    explicit QTaPropertyListGroup(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
+    explicit QTaPropertyListRow(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
+    explicit QTaPropertyListRow(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
+    void Release() {}
+};
+
+// A group header: the rows after it, up to the next group, are its children.
+class QTaPropertyListGroup : public QTaPropertyListRow
+{
+    Q_OBJECT
+public:
+    using QTaPropertyListRow::QTaPropertyListRow;
     // Bold name on grey, spanning both columns, expanded.
     void Initialize(const QString& name, const CTaArray<CTaReflectionInformation>& infos,
                     const CTaArray<void*>& objects);
-    void Release() {}
     // Appends the row to the children and adds it as child item.
     void AddPropertyChild(QTreeWidgetItem* item);
     const CTaArray<QTreeWidgetItem*>& GetChildren() const { return m_aChildren; }
@@ -56,14 +66,11 @@ private:
 // What the float, int and string line-edit rows share: the line edit, the
 // need-to-push flag, the undefined mark and the edit protocol of focus-in,
 // keys and focus-out.
-class QTaPropertyListLineEditRow : public QObject, public QTreeWidgetItem
+class QTaPropertyListLineEditRow : public QTaPropertyListRow
 {
     Q_OBJECT
 public:
-    explicit QTaPropertyListLineEditRow(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
-    explicit QTaPropertyListLineEditRow(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
-    void Release() {}
-
+    using QTaPropertyListRow::QTaPropertyListRow;
     QLineEdit* GetLineEdit() const { return m_pLineEdit; }
     bool IsEmpty() const;
     void Clear();
@@ -179,15 +186,13 @@ private:
 };
 
 // A read-only text.
-class QTaPropertyListStringLabel : public QObject, public QTreeWidgetItem
+class QTaPropertyListStringLabel : public QTaPropertyListRow
 {
     Q_OBJECT
 public:
-    explicit QTaPropertyListStringLabel(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
-    explicit QTaPropertyListStringLabel(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
+    using QTaPropertyListRow::QTaPropertyListRow;
     void Initialize(QTaPropertyList* list, const QString& name, const TTaString<char>& value,
                     const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
-    void Release() {}
     void SetValue(const TTaString<char>& value);
     // Through UTF-8.
     void SetValue(const TTaString<wchar_t>& value);
@@ -237,15 +242,13 @@ private:
     Qt::CheckState m_stateAtFill = Qt::Unchecked;
 };
 
-class QTaPropertyListCheckBox : public QObject, public QTreeWidgetItem
+class QTaPropertyListCheckBox : public QTaPropertyListRow
 {
     Q_OBJECT
 public:
-    explicit QTaPropertyListCheckBox(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
-    explicit QTaPropertyListCheckBox(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
+    using QTaPropertyListRow::QTaPropertyListRow;
     void Initialize(QTaPropertyList* list, const QString& name, bool value,
                     const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
-    void Release() {}
     QTaPropertyListCheckBoxWidget* GetCheckBoxWidget() const { return m_pWidget; }
 
 private:
@@ -307,16 +310,14 @@ private:
     QString m_textAtFill;
 };
 
-class QTaPropertyListComboBox : public QObject, public QTreeWidgetItem
+class QTaPropertyListComboBox : public QTaPropertyListRow
 {
     Q_OBJECT
 public:
-    explicit QTaPropertyListComboBox(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
-    explicit QTaPropertyListComboBox(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
+    using QTaPropertyListRow::QTaPropertyListRow;
     void Initialize(QTaPropertyList* list, const QString& name, const TTaString<char>& value,
                     const CTaArray<TTaString<char>>& entries, const CTaArray<CTaReflectionInformation>& infos,
                     const CTaArray<void*>& objects);
-    void Release() {}
     QTaPropertyListComboBoxWidget* GetComboBoxWidget() const { return m_pWidget; }
 
 private:
@@ -395,15 +396,13 @@ private:
     QTaPropertyListColor* m_pRow = nullptr;
 };
 
-class QTaPropertyListColor : public QObject, public QTreeWidgetItem
+class QTaPropertyListColor : public QTaPropertyListRow
 {
     Q_OBJECT
 public:
-    explicit QTaPropertyListColor(QTreeWidget* tree) : QTreeWidgetItem(tree) {}
-    explicit QTaPropertyListColor(QTreeWidgetItem* parent) : QTreeWidgetItem(parent) {}
+    using QTaPropertyListRow::QTaPropertyListRow;
     void Initialize(QTaPropertyList* list, const QString& name, const CTaRGBA<float>& color,
                     const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
-    void Release() {}
     const CTaRGBA<float>& GetColor() const { return m_color; }
     // The colour, the widget and the sliders (which may truncate channels to
     // multiples of 1/255); the undefined mark stays.
