@@ -52,7 +52,7 @@ QString PropertyRowName(const R& info)
 
 TTaString<char> PropertyListLocalText(const QString& text)
 {
-    return TTaString<char>(text.toLocal8Bit().constData());
+    return TTaString<char>(text.toUtf8().constData());
 }
 
 // The resource manager a resource property lists: its sub-type names one that
@@ -83,7 +83,7 @@ CTaPooledObjectManager* PropertyObjectManager(const R& info, QTaPropertyListComb
     const bool all = info.GetSubType() == CTaIdentifier("all");
     if (!text.isEmpty() && !combo->IsUndefined() && all)
     {
-        const CTaIdentifier name(text.toLocal8Bit().constData());
+        const CTaIdentifier name(text.toUtf8().constData());
         for (int32_t i = 0; i < registry->GetManagerCount() && !manager; ++i)
             if (registry->GetManager(i)->FindObject(top, name))
                 manager = registry->GetManager(i);
@@ -771,7 +771,7 @@ void QTaPropertyList::WriteRow(const CTaArray<CTaReflectionInformation>& infos, 
         const QString text = combo->currentText();
         if (text.isEmpty() || combo->IsUndefined() || (onlyChanged && !combo->IsChangedSinceFill()))
             return;
-        const QByteArray name = text.toLocal8Bit();
+        const QByteArray name = text.toUtf8();
         for (int32_t i = 0; i < count; ++i)
         {
             int32_t value = -1;
@@ -788,7 +788,7 @@ void QTaPropertyList::WriteRow(const CTaArray<CTaReflectionInformation>& infos, 
         const QString text = combo->currentText();
         if (!manager || text.isEmpty() || combo->IsUndefined() || (onlyChanged && !combo->IsChangedSinceFill()))
             return;
-        const CTaIdentifier name(text.toLocal8Bit().constData());
+        const CTaIdentifier name(text.toUtf8().constData());
         CTaResource* resource = first.GetSubType() == CTaIdentifier("all")
                                     ? CTaResourceManagerManager::GetInstance()->FindResourceA(name)
                                     : manager->FindVoidObject(name);
@@ -806,7 +806,7 @@ void QTaPropertyList::WriteRow(const CTaArray<CTaReflectionInformation>& infos, 
         if (!manager)
             return;
         CTaManaged* object = manager->FindObject(CTaPooledObjectManagerManager::GetInstance()->GetTopPoolIdentifier(),
-                                                 CTaIdentifier(text.toLocal8Bit().constData()));
+                                                 CTaIdentifier(text.toUtf8().constData()));
         for (int32_t i = 0; i < count; ++i)
             infos[i].SetValueObject(m_aObjects[i], object);
         return;

@@ -222,7 +222,7 @@ void QTaPropertyListFloatLineEdit::RestoreFocusIn() { m_pLineEdit->setText(m_tex
 bool QTaPropertyListFloatLineEdit::IsChangedSinceFocusIn() const
 {
     const QString text = m_pLineEdit->text();
-    qDebug("%s\t%s\n", text.toLocal8Bit().constData(), m_textAtFocusIn.toLocal8Bit().constData());
+    qDebug("%s\t%s\n", text.toUtf8().constData(), m_textAtFocusIn.toUtf8().constData());
     if (m_bUndefined)
         return !text.isEmpty() && QString::localeAwareCompare(text, m_textAtFocusIn) != 0;
     return text.toFloat() != m_fValueAtFocusIn;
@@ -268,13 +268,13 @@ void QTaPropertyListStringLineEdit::Initialize(QTaPropertyList* list, const QStr
                                                const CTaArray<void*>& objects)
 {
     setText(0, name);
-    CreateLineEdit(list, "StringLineEdit", QString::fromLocal8Bit(value.GetText()), infos, objects,
+    CreateLineEdit(list, "StringLineEdit", QString::fromUtf8(value.GetText()), infos, objects,
                    QVariant::fromValue(this));
 }
 
 void QTaPropertyListStringLineEdit::SetValue(const TTaString<char>& value)
 {
-    m_pLineEdit->setText(QString::fromLocal8Bit(value.GetText()));
+    m_pLineEdit->setText(QString::fromUtf8(value.GetText()));
 }
 
 void QTaPropertyListStringLineEdit::SetValue(const TTaString<wchar_t>& value)
@@ -284,7 +284,7 @@ void QTaPropertyListStringLineEdit::SetValue(const TTaString<wchar_t>& value)
 
 TTaString<char> QTaPropertyListStringLineEdit::GetValue() const
 {
-    return TTaString<char>(m_pLineEdit->text().toLocal8Bit().constData());
+    return TTaString<char>(m_pLineEdit->text().toUtf8().constData());
 }
 
 TTaString<wchar_t> QTaPropertyListStringLineEdit::GetValueAsWString() const
@@ -312,14 +312,14 @@ void QTaPropertyListStringLabel::Initialize(QTaPropertyList* list, const QString
     setText(0, name);
     m_pLabel = new QLabel(treeWidget());
     m_pLabel->setObjectName("StringLabel");
-    m_pLabel->setText(QString::fromLocal8Bit(value.GetText()));
+    m_pLabel->setText(QString::fromUtf8(value.GetText()));
     TaSetPropertyListProperties(m_pLabel, infos, objects, QVariant::fromValue(this));
     treeWidget()->setItemWidget(this, 1, m_pLabel);
 }
 
 void QTaPropertyListStringLabel::SetValue(const TTaString<char>& value)
 {
-    m_pLabel->setText(QString::fromLocal8Bit(value.GetText()));
+    m_pLabel->setText(QString::fromUtf8(value.GetText()));
 }
 
 void QTaPropertyListStringLabel::SetValue(const TTaString<wchar_t>& value)
@@ -332,7 +332,7 @@ void QTaPropertyListStringLabel::SetValue(const TTaString<wchar_t>& value)
 
 TTaString<char> QTaPropertyListStringLabel::GetValue() const
 {
-    return TTaString<char>(m_pLabel->text().toLocal8Bit().constData());
+    return TTaString<char>(m_pLabel->text().toUtf8().constData());
 }
 
 bool QTaPropertyListStringLabel::IsEmpty() const { return m_pLabel->text().isEmpty(); }
@@ -391,7 +391,7 @@ void QTaPropertyListComboBoxWidget::Initialize(QTaPropertyList* list, const QStr
     setObjectName(objectName);
     setEditable(false);
     for (const TTaString<char>& entry : entries)
-        addItem(QString::fromLocal8Bit(entry.GetText()));
+        addItem(QString::fromUtf8(entry.GetText()));
     if (entries.IsEmpty())
         addItem(QString());
     connect(this, QOverload<int>::of(&QComboBox::activated), this, &QTaPropertyListComboBoxWidget::slotActivated);
@@ -403,13 +403,13 @@ void QTaPropertyListComboBoxWidget::Initialize(QTaPropertyList* list, const QStr
 
 TTaString<char> QTaPropertyListComboBoxWidget::GetValue()
 {
-    m_value = TTaString<char>(currentText().toLocal8Bit().constData());
+    m_value = TTaString<char>(currentText().toUtf8().constData());
     return m_value;
 }
 
 void QTaPropertyListComboBoxWidget::SetValue(const TTaString<char>& value)
 {
-    const QString text = QString::fromLocal8Bit(value.GetText());
+    const QString text = QString::fromUtf8(value.GetText());
     for (int i = 0; i < count(); ++i)
     {
         if (itemText(i) == text)
@@ -458,7 +458,7 @@ void QTaPropertyListComboBoxWidget::showPopup()
 {
     CloseEdit(IsChanged());
     OpenEdit();
-    view()->setMinimumWidth(fontMetrics().horizontalAdvance(QString::fromLocal8Bit(m_biggestText.GetText())) + 10);
+    view()->setMinimumWidth(fontMetrics().horizontalAdvance(QString::fromUtf8(m_biggestText.GetText())) + 10);
     m_bPopupShown = true;
     QComboBox::showPopup();
 }

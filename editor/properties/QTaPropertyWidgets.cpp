@@ -448,5 +448,5 @@ void QTaPropertyWidget::Clear()
 
 TTaString<char> QTaPropertyWidget::GetComboBoxText(QComboBox* combo)
 {
-    return TTaString<char>(combo ? combo->currentText().toLocal8Bit().constData() : "");
+    return TTaString<char>(combo ? combo->currentText().toUtf8().constData() : "");
 }

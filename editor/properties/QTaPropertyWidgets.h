@@ -260,7 +260,7 @@ public:
     int GetVerticalSpacing() const { return m_iVerticalSpacing; }
     bool IsEmpty() const { return m_bEmpty; }
     void SetEmpty(bool empty) { m_bEmpty = empty; }
-    // The current entry as local 8-bit text.
+    // The current entry as 8-bit text (UTF-8, the local 8-bit encoding here).
     static TTaString<char> GetComboBoxText(QComboBox* combo);
 
 private:

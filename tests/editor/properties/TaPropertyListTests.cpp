@@ -20,6 +20,7 @@
 #include "TaPropertyListTestSupport.h"
 #include "objects/TaPath.h"
 #include "objects/TaPathTangentPoint.h"
+#include "scene/TaObject.h"
 #include "undo/TaEditorAction.h"
 #include "undo/TaEditorActionSetProperty.h"
 #include "viewport/TaPickableContainer.h"
@@ -462,8 +463,16 @@ TEST(PropertyList, EndEditTellsTheExtensionsFirstWithTheSelectionFlag)
     // Unchanged: only the owner.
     bound.list.EndEdit(&editor, false, objects, infos);
     g_Selection.Clear(true);
+    // The selection's first object among the edited ones.
+    CTaObject selected(CTaIdentifier("global"), CTaIdentifier("edited"));
+    CTaPickableObject selectedHandle(&selected);
+    g_Selection.AddObject(&selectedHandle, true);
+    objects.Add(&selected);
+    bound.list.EndEdit(&editor, true, objects, infos);
+    g_Selection.Clear(true);
     QTaPropertyList::SetChangeListener(nullptr);
-    EXPECT_EQ(order, (std::vector<std::string>{"owner", "extensions other", "owner", "owner"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"owner", "extensions other", "owner", "owner", "extensions first",
+                                               "owner"}));
 }
 
 TEST(PropertyList, ExpandedNamesSurviveClearAndRebinding)
