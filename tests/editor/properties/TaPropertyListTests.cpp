@@ -530,3 +530,43 @@ TEST(PropertyList, APathTangentMirrorsItsOppositeOrMakesThePointBreakable)
     g_Selection.Clear(true);
     list.Clear();
 }
+
+TEST(PropertyList, StringsLabelsAndWideTexts)
+{
+    SAllTypes a, b;
+    a.label = "shown";
+    b.label = "shown";
+    a.wideLabel = TTaString<wchar_t>(L"gr\u00fc\u00df");
+    b.wideLabel = a.wideLabel;
+    a.text = "one";
+    b.text = "two";
+    a.wideText = TTaString<wchar_t>(L"w");
+    b.wideText = TTaString<wchar_t>(L"w");
+    SBoundList bound({Record(R::e_string, "label"), Record(R::e_wstring, "wide_label"),
+                      Record(R::e_string_editable, "text"), Record(R::e_wstring_editable, "wide_text")},
+                     {&a, &b});
+    EXPECT_EQ(bound.Carrier<QTaPropertyListStringLabel>(0)->GetLabel()->text(), "shown");
+    EXPECT_EQ(bound.Carrier<QTaPropertyListStringLabel>(1)->GetLabel()->text(), QString::fromUtf8("gr\u00fc\u00df"));
+    auto* text = bound.Carrier<QTaPropertyListStringLineEdit>(2);
+    EXPECT_TRUE(text->IsUndefined());
+    EXPECT_TRUE(text->IsEmpty());
+    bound.list.ApplyValues();
+    EXPECT_STREQ(a.text.GetText(), "one");
+    EXPECT_STREQ(b.text.GetText(), "two");
+    PLSend(PLEdit(text), QEvent::FocusIn);
+    QTest::keyClicks(PLEdit(text), "x");
+    EXPECT_STREQ(a.text.GetText(), "x");
+    EXPECT_STREQ(b.text.GetText(), "x");
+    PLSend(PLEdit(text), QEvent::FocusOut);
+    auto* wide = bound.Carrier<QTaPropertyListStringLineEdit>(3);
+    EXPECT_EQ(PLEdit(wide)->text(), "w");
+    PLSend(PLEdit(wide), QEvent::FocusIn);
+    QKeyEvent accented(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\u00e9"));
+    QApplication::sendEvent(PLEdit(wide), &accented);
+    EXPECT_TRUE(a.wideText == TTaString<wchar_t>(L"w\u00e9"));
+    EXPECT_TRUE(b.wideText == TTaString<wchar_t>(L"w\u00e9"));
+    // Labels are never written.
+    bound.Carrier<QTaPropertyListStringLabel>(0)->SetValue(TTaString<char>("other"));
+    bound.list.ApplyValues();
+    EXPECT_STREQ(a.label.GetText(), "shown");
+}
