@@ -1,7 +1,7 @@
 #include "undo/TaEditorActionSetProperty.h"
 
 #include "core/TaReflectionInformationSnapShot.h"
-#include "explorers/QTaPropertyList.h"
+#include "properties/QTaPropertyList.h"
 #include "shell/TaExtensionsManager.h"
 #include "files/TaDataSetData.h"
 #include "files/TaDataSetInstance.h"

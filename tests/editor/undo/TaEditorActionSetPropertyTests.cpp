@@ -16,7 +16,7 @@
 
 #include "TaEditorActionTestSupport.h"
 #include "core/TaReflectionInformation.h"
-#include "explorers/QTaPropertyList.h"
+#include "properties/QTaPropertyList.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
