@@ -3,9 +3,13 @@
 #include <cstring>
 #include <type_traits>
 
+#include "files/TaPooledObjectManager.h"
+#include "files/TaPooledObjectManagerManager.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
 #include "objects/TaBillboard.h"
+#include "objects/TaBillboardManager.h"
+#include "objects/TaCameraManager.h"
 #include "objects/TaCamera.h"
 #include "objects/TaControlPoint.h"
 #include "objects/TaDummyAABB2.h"
@@ -19,11 +23,13 @@
 #include "objects/TaPath.h"
 #include "objects/TaPathTangentPoint.h"
 #include "objects/TaPrefab.h"
+#include "objects/TaPrefabManager.h"
 #include "objects/TaRuler.h"
 #include "objects/TaShape.h"
 #include "objects/TaTextZone.h"
 #include "particles/TaParticleSystemBucket.h"
 #include "particles/TaParticleSystemInstance.h"
+#include "particles/TaParticleSystemInstanceManager.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
 
@@ -460,5 +466,24 @@ void CTaPickableObject::CopyPickableObject(CTaPickableObject& target) const
         using T = std::remove_pointer_t<decltype(object)>;
         if constexpr (std::is_base_of_v<CTaObject, T> && std::is_copy_constructible_v<T>)
             target = CTaPickableObject(type, static_cast<void*>(new T(*object)));
+        else if constexpr (std::is_base_of_v<CTaObject, T>)
+        {
+            // Kinds whose copies are made through their manager: the class's
+            // duplicate, taken out of the pool it joined and given the
+            // source's name back.
+            CTaObject* made = object->Duplicate();
+            T* copy = dynamic_cast<T*>(made);
+            if (!copy)
+            {
+                delete made;
+                return;
+            }
+            CTaPooledObjectManager* manager =
+                CTaPooledObjectManagerManager::GetInstance()->FindManager(copy->GetManagerIdentifier());
+            if (manager && manager->ObjectAlreadyExists(copy))
+                manager->RemoveObject(copy);
+            copy->SetIdentifier(object->GetIdentifier());
+            target = CTaPickableObject(type, static_cast<void*>(copy));
+        }
     });
 }

@@ -198,9 +198,10 @@ public:
     void SetScale(const CTaVector3& scale);
 
     // Makes target a handle to a new engine object of the same kind, built
-    // with the class's own copy (name, pool, state) and registered nowhere;
-    // the caller owns it. Kinds without a copy (buckets, shape resources) and
-    // the empty handle give the empty handle.
+    // with the class's own copy (name, pool identifier, state, layer) and in
+    // no manager's pool; the caller owns it (Release, then delete). Kinds
+    // without a copy (buckets, shape resources) and the empty handle give the
+    // empty handle.
     void CopyPickableObject(CTaPickableObject& target) const;
 
 private:

@@ -23,6 +23,9 @@ public:
     const CTaArray<CTaObject*>& GetObjects() const { return m_aObjects; }
     const CTaArray<CTaDataSetInstance*>& GetInstances() const { return m_aInstances; }
     const TTaString<char>& GetInstanceName() const { return m_sInstanceName; }
+    // Nothing is written or read; true.
+    bool SerializeTo(CTaScriptTreeNode*) override { return true; }
+    bool SerializeFrom(CTaScriptTreeNode*) override { return true; }
 
 protected:
     CTaEditorActionDataSetBase() = default;

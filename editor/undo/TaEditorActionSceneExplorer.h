@@ -18,6 +18,10 @@ public:
     CTaEditorActionSceneExplorerCreateFolder(const TTaString<char>& folder, QTaItemExplorer* parent);
     explicit CTaEditorActionSceneExplorerCreateFolder(CTaScriptTreeNode*) {}
 
+    // Nothing is written or read; true.
+    bool SerializeTo(CTaScriptTreeNode*) override { return true; }
+    bool SerializeFrom(CTaScriptTreeNode*) override { return true; }
+
     const TTaString<char>& GetFolderName() const { return m_sFolderName; }
     const TTaString<char>& GetParentName() const { return m_sParentName; }
 
