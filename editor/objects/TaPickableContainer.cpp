@@ -56,16 +56,22 @@ bool CTaPickableContainer::Find(CTaObject* object) const
     return handle && handle->GetType() != CTaPickableObject::e_type_none && Contains(handle);
 }
 
-CTaVector3 CTaPickableContainer::GetPosition() const
+template <class F>
+CTaVector3 CTaPickableContainer::Mean(F value) const
 {
     CTaVector3 sum(0, 0, 0);
     for (const auto& member : m_objects)
     {
-        const CTaVector3 at = member.first->GetWorldTM().getTranslation();
-        sum = CTaVector3(sum.x + at.x, sum.y + at.y, sum.z + at.z);
+        const CTaVector3 v = value(*member.first);
+        sum = CTaVector3(sum.x + v.x, sum.y + v.y, sum.z + v.z);
     }
     const float count = m_objects.empty() ? 1.0f : float(m_objects.size());
     return CTaVector3(sum.x / count, sum.y / count, sum.z / count);
+}
+
+CTaVector3 CTaPickableContainer::GetPosition() const
+{
+    return Mean([](const CTaPickableObject& handle) { return handle.GetWorldTM().getTranslation(); });
 }
 
 CTaEulerAngles CTaPickableContainer::GetRotation() const
@@ -77,14 +83,7 @@ CTaEulerAngles CTaPickableContainer::GetRotation() const
 
 CTaVector3 CTaPickableContainer::GetScale() const
 {
-    CTaVector3 sum(0, 0, 0);
-    for (const auto& member : m_objects)
-    {
-        const CTaVector3 scale = member.first->GetScale();
-        sum = CTaVector3(sum.x + scale.x, sum.y + scale.y, sum.z + scale.z);
-    }
-    const float count = m_objects.empty() ? 1.0f : float(m_objects.size());
-    return CTaVector3(sum.x / count, sum.y / count, sum.z / count);
+    return Mean([](const CTaPickableObject& handle) { return handle.GetScale(); });
 }
 
 CTaMatrix44 CTaPickableContainer::GetWorldTM() const

@@ -115,6 +115,9 @@ private:
     static void Select(CTaPickableObject* handle);
     template <class T, class F>
     void Extract(CTaArray<T*>& out, F accessor) const;
+    // The mean of value(handle) over the members; the origin when empty.
+    template <class F>
+    CTaVector3 Mean(F value) const;
 
     std::map<CTaPickableObject*, bool> m_objects;
 };

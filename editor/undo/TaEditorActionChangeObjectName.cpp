@@ -39,22 +39,34 @@ void CTaEditorActionChangeObjectName::Rename(bool blockExplorers)
         g_pPropertySheetBase->UpdateProperties();
 }
 
-bool CTaEditorActionChangeObjectName::SerializeTo(CTaScriptTreeNode* parent)
+bool TaWriteActionNames(CTaScriptTreeNode* parent, const CTaIdentifier& action, const TTaString<char>& newName,
+                        const TTaString<char>& oldName)
 {
     const TAID* ids = TAID::GetSingleton();
-    CTaScriptTreeNode* node = new CTaScriptTreeNode(ids->stack_action_change_object_name);
-    node->AddAttribute(CTaScriptTreeAttribute(ids->new_object_name, m_sSecondName));
-    node->AddAttribute(CTaScriptTreeAttribute(ids->old_object_name, m_sFirstName));
+    CTaScriptTreeNode* node = new CTaScriptTreeNode(action);
+    node->AddAttribute(CTaScriptTreeAttribute(ids->new_object_name, newName));
+    node->AddAttribute(CTaScriptTreeAttribute(ids->old_object_name, oldName));
     parent->AddChild(node);
     return true;
 }
 
-bool CTaEditorActionChangeObjectName::SerializeFrom(CTaScriptTreeNode* node)
+bool TaReadActionNames(const CTaScriptTreeNode* node, TTaString<char>& newName, TTaString<char>& oldName)
 {
     if (!node)
         return true;
     const TAID* ids = TAID::GetSingleton();
-    node->GetAttributeValueAsString(ids->new_object_name, m_sSecondName);
-    node->GetAttributeValueAsString(ids->old_object_name, m_sFirstName);
+    node->GetAttributeValueAsString(ids->new_object_name, newName);
+    node->GetAttributeValueAsString(ids->old_object_name, oldName);
     return true;
+}
+
+bool CTaEditorActionChangeObjectName::SerializeTo(CTaScriptTreeNode* parent)
+{
+    return TaWriteActionNames(parent, TAID::GetSingleton()->stack_action_change_object_name, m_sSecondName,
+                              m_sFirstName);
+}
+
+bool CTaEditorActionChangeObjectName::SerializeFrom(CTaScriptTreeNode* node)
+{
+    return TaReadActionNames(node, m_sSecondName, m_sFirstName);
 }

@@ -8,6 +8,15 @@
 #include "core/TaString.h"
 #include "undo/TaEditorAction.h"
 
+class CTaIdentifier;
+
+// Appends a node of that name with "new_object_name" and "old_object_name"
+// under parent; reads the two back from such a node (nothing for null).
+// Both answer true.
+bool TaWriteActionNames(CTaScriptTreeNode* parent, const CTaIdentifier& action, const TTaString<char>& newName,
+                        const TTaString<char>& oldName);
+bool TaReadActionNames(const CTaScriptTreeNode* node, TTaString<char>& newName, TTaString<char>& oldName);
+
 class CTaEditorActionChangeObjectName : public CTaEditorAction
 {
 public:

@@ -4,33 +4,8 @@
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
 #include "files/TaScriptTreeNode.h"
+#include "undo/TaEditorActionChangeObjectName.h"
 
-namespace
-{
-
-// A node of that name with "new_object_name" and "old_object_name".
-bool WriteNames(CTaScriptTreeNode* parent, const CTaIdentifier& action, const TTaString<char>& newName,
-                const TTaString<char>& oldName)
-{
-    const TAID* ids = TAID::GetSingleton();
-    CTaScriptTreeNode* node = new CTaScriptTreeNode(action);
-    node->AddAttribute(CTaScriptTreeAttribute(ids->new_object_name, newName));
-    node->AddAttribute(CTaScriptTreeAttribute(ids->old_object_name, oldName));
-    parent->AddChild(node);
-    return true;
-}
-
-bool ReadNames(const CTaScriptTreeNode* node, TTaString<char>& newName, TTaString<char>& oldName)
-{
-    if (!node)
-        return true;
-    const TAID* ids = TAID::GetSingleton();
-    node->GetAttributeValueAsString(ids->new_object_name, newName);
-    node->GetAttributeValueAsString(ids->old_object_name, oldName);
-    return true;
-}
-
-} // namespace
 
 CTaEditorActionSceneExplorerCreateFolder::CTaEditorActionSceneExplorerCreateFolder(const TTaString<char>& folder,
                                                                                    QTaItemExplorer* parent)
@@ -55,23 +30,23 @@ void CTaEditorActionSceneExplorerRenameFolder::Do()
 
 bool CTaEditorActionSceneExplorerRenameFolder::SerializeTo(CTaScriptTreeNode* parent)
 {
-    return WriteNames(parent, TAID::GetSingleton()->stack_action_scene_explorer_rename_folder, m_sNewName, m_sOldName);
+    return TaWriteActionNames(parent, TAID::GetSingleton()->stack_action_scene_explorer_rename_folder, m_sNewName, m_sOldName);
 }
 
 bool CTaEditorActionSceneExplorerRenameFolder::SerializeFrom(CTaScriptTreeNode* node)
 {
-    return ReadNames(node, m_sNewName, m_sOldName);
+    return TaReadActionNames(node, m_sNewName, m_sOldName);
 }
 
 bool CTaEditorActionSceneExplorerSetAddFolder::SerializeTo(CTaScriptTreeNode* parent)
 {
-    return WriteNames(parent, TAID::GetSingleton()->stack_action_scene_explorer_set_add_folder, m_sNewFolder,
+    return TaWriteActionNames(parent, TAID::GetSingleton()->stack_action_scene_explorer_set_add_folder, m_sNewFolder,
                       m_sOldFolder);
 }
 
 bool CTaEditorActionSceneExplorerSetAddFolder::SerializeFrom(CTaScriptTreeNode* node)
 {
-    return ReadNames(node, m_sNewFolder, m_sOldFolder);
+    return TaReadActionNames(node, m_sNewFolder, m_sOldFolder);
 }
 
 bool CTaEditorActionSceneExplorerDragItem::SerializeTo(CTaScriptTreeNode* parent)

@@ -75,12 +75,7 @@ protected:
         RegisterEditorResources();
         QTaEditorGuiManager::GetInstance()->SetMainWindow(nullptr);
         QTaMainWindow::GetInstance()->SetIsLoadingLevel(false);
-        CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
-        registry->Release();
-        registry->SetTopPoolIdentifier(GlobalPool());
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaLayerManager::GetInstance()->Initialize();
-        CTaDummySphereManager::GetInstance()->Initialize();
+        StartSphereLevel();
         CTaPathManager::GetInstance()->Initialize();
         CTaCollisionSegmentManager::GetInstance()->Initialize();
         CTaCollisionShapeManager::GetInstance()->Initialize();
@@ -100,9 +95,7 @@ protected:
         CTaCollisionShapeManager::GetInstance()->Release();
         CTaCollisionSegmentManager::GetInstance()->Release();
         CTaPathManager::GetInstance()->Release();
-        CTaDummySphereManager::GetInstance()->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaPooledObjectManagerManager::GetInstance()->Release();
+        EndSphereLevel();
         g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_none);
         QTaMainWindow::GetInstance()->SetIsLoadingLevel(false);
     }
@@ -112,16 +105,7 @@ protected:
         m_free.push_back([object] { delete object; });
         return object;
     }
-    CTaLayer* DefaultLayer() const
-    {
-        return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-    }
-    CTaDummySphere* Sphere(const char* name)
-    {
-        return CTaDummySphereManager::GetInstance()->CreateDummySphere(GlobalPool(), CTaIdentifier(name), DefaultLayer(),
-                                                                      true, CTaVector3(0, 0, 0),
-                                                                      CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
-    }
+    CTaDummySphere* Sphere(const char* name) { return MakeSphere(name); }
     // A path of the manager with n points named <path>.0, ..., each with
     // both tangents.
     CTaPath* PathWithPoints(const char* name, int n)
@@ -273,6 +257,7 @@ TEST_F(ObjectManager, UpdateRegistersTheGlobalPoolOfTheLevelViewOnly)
     CTaDummySphere* child = Sphere("child");
     child->Link(parent, false);
     Sphere("@editor");
+    Sphere("");
     Sphere("free");
     Objects()->SetKind(parent, P::e_type_dummy_sphere);
     g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_none);

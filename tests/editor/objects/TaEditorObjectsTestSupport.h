@@ -15,6 +15,11 @@
 
 #include "../TaEditorTestSupport.h"
 #include "core/TaId.h"
+#include "files/TaPooledObjectManagerManager.h"
+#include "math/TaEulerAngles.h"
+#include "math/TaVector3.h"
+#include "objects/TaDummySphere.h"
+#include "scene/TaLayerManager.h"
 #include "extensions/TaExtension.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/TaExtensionsManager.h"
@@ -24,6 +29,35 @@ namespace ta_editor_test
 
 // The pool the editor's objects live in.
 inline CTaIdentifier GlobalPool() { return TAID::GetSingleton()->global; }
+
+// An empty engine level: the object registry with the pool "global" on top,
+// the default layers and the dummy-sphere manager.
+inline void StartSphereLevel()
+{
+    CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
+    registry->Release();
+    registry->SetTopPoolIdentifier(GlobalPool());
+    CTaLayerManager::GetInstance()->DestroyAllLayers();
+    CTaLayerManager::GetInstance()->Initialize();
+    CTaDummySphereManager::GetInstance()->Initialize();
+}
+
+// Frees what StartSphereLevel made and every sphere made since.
+inline void EndSphereLevel()
+{
+    CTaDummySphereManager::GetInstance()->Release();
+    CTaLayerManager::GetInstance()->DestroyAllLayers();
+    CTaPooledObjectManagerManager::GetInstance()->Release();
+}
+
+// A dummy sphere of the pool "global" at the origin, on the default layer.
+inline CTaDummySphere* MakeSphere(const char* name)
+{
+    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+    return CTaDummySphereManager::GetInstance()->CreateDummySphere(GlobalPool(), CTaIdentifier(name), layer, true,
+                                                                  CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0),
+                                                                  CTaVector3(1, 1, 1));
+}
 
 // Loads and activates the test library "ExtA" while it lives and collects
 // the names of the hooks it reports ("ExtensionOnCreateObject", ...) with

@@ -210,13 +210,8 @@ TEST_F(PickableObjects, NamesSubNamesEqualityAndUnknownKeys)
 
 TEST_F(PickableObjects, CopiesAreNewObjectsInNoPool)
 {
-    CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
-    registry->Release();
-    registry->SetTopPoolIdentifier(GlobalPool());
-    CTaLayerManager::GetInstance()->DestroyAllLayers();
-    CTaLayerManager::GetInstance()->Initialize();
+    StartSphereLevel();
     CTaDummySphereManager* spheres = CTaDummySphereManager::GetInstance();
-    spheres->Initialize();
     CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
     CTaDummySphere* source = spheres->CreateDummySphere(GlobalPool(), CTaIdentifier("original"), layer, true,
                                                         CTaVector3(1, 2, 3), CTaEulerAngles(0, 0.5f, 0),
@@ -241,9 +236,7 @@ TEST_F(PickableObjects, CopiesAreNewObjectsInNoPool)
     handle.SetNull();
     handle.CopyPickableObject(none);
     EXPECT_EQ(P::e_type_none, none.GetType());
-    spheres->Release();
-    CTaLayerManager::GetInstance()->DestroyAllLayers();
-    registry->Release();
+    EndSphereLevel();
 }
 
 } // namespace

@@ -51,12 +51,7 @@ protected:
         RegisterEditorResources();
         QTaEditorGuiManager::GetInstance()->SetMainWindow(nullptr);
         QTaMainWindow::GetInstance();
-        CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
-        registry->Release();
-        registry->SetTopPoolIdentifier(GlobalPool());
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaLayerManager::GetInstance()->Initialize();
-        CTaDummySphereManager::GetInstance()->Initialize();
+        StartSphereLevel();
         CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
         QTaExplorerManager::GetInstance()->ReinitializeExplorers();
         Stack()->ResetStackAction();
@@ -68,17 +63,12 @@ protected:
         QTaExplorerManager::GetInstance()->ReinitializeExplorers();
         CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
         CTaEditorObjectManager::GetInstance()->ClearKindMap();
-        CTaDummySphereManager::GetInstance()->Release();
-        CTaLayerManager::GetInstance()->DestroyAllLayers();
-        CTaPooledObjectManagerManager::GetInstance()->Release();
+        EndSphereLevel();
     }
     // A registered dummy sphere.
     CTaDummySphere* Sphere(const char* name)
     {
-        CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-        CTaDummySphere* sphere = CTaDummySphereManager::GetInstance()->CreateDummySphere(
-            GlobalPool(), CTaIdentifier(name), layer, true, CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0),
-            CTaVector3(1, 1, 1));
+        CTaDummySphere* sphere = MakeSphere(name);
         CTaEditorObjectManager::GetInstance()->AddObjectInEditor(sphere);
         return sphere;
     }
