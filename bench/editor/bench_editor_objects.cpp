@@ -41,7 +41,7 @@ struct SLevel
         static int argc = 1;
         static char name[] = "bench_editor_objects";
         static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
+        application = new QApplication(argc, argv);
         QTaMainWindow::GetInstance();
         CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
         registry->SetTopPoolIdentifier(TAID::GetSingleton()->global);
@@ -61,14 +61,16 @@ struct SLevel
         QTaExplorerManager::GetInstance()->ReinitializeExplorers();
         CTaEditorObjectManager::GetInstance()->UpdateObjectsInEditor();
     }
-    std::unique_ptr<QApplication> application;
+    QApplication* application = nullptr;
     std::vector<CTaDummySphere*> spheres;
 };
 
+// Kept to the end of the process: the editor's singletons (the main window,
+// the explorers) are never destroyed, so neither is their application.
 SLevel& Level()
 {
-    static SLevel level;
-    return level;
+    static SLevel* level = new SLevel;
+    return *level;
 }
 
 void BM_UpdateObjectsInEditor(benchmark::State& state)
@@ -152,3 +154,20 @@ void BM_StdMapFindByName(benchmark::State& state)
 BENCHMARK(BM_StdMapFindByName)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The level is freed before the process ends, while the application still
+// stands; the editor's singletons themselves are left to the process's end.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
+    QTaExplorerManager::GetInstance()->ReinitializeExplorers();
+    CTaDummySphereManager::GetInstance()->Release();
+    CTaLayerManager::GetInstance()->DestroyAllLayers();
+    CTaPooledObjectManagerManager::GetInstance()->Release();
+    return 0;
+}
