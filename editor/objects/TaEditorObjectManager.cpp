@@ -447,13 +447,19 @@ void CTaEditorObjectManager::RemoveObjectFromEditor(CTaObject* object)
         return;
     CTaExtensionsManager::GetInstance()->OnDestroyObject(object);
     RemoveChildFromEditor(object);
+    // The points of a path or a shape; those that are the owner's children
+    // (with their tangents) have just gone with them, and each object is
+    // announced once.
     const TAID* ids = TAID::GetSingleton();
+    const CTaMovable* owner = object->IsMovable() ? static_cast<CTaMovable*>(object) : nullptr;
     if (object->GetTypeIdentifier() == ids->path)
     {
         const CTaPath* path = static_cast<CTaPath*>(object);
         for (int i = 0; i < path->GetPointCount(); ++i)
         {
             CTaPathPoint* point = path->GetPoint(i);
+            if (point->GetParent() == owner)
+                continue;
             RemoveObjectFromEditor(point->GetIn());
             RemoveObjectFromEditor(point->GetOut());
             RemoveObjectFromEditor(point);
@@ -463,7 +469,8 @@ void CTaEditorObjectManager::RemoveObjectFromEditor(CTaObject* object)
     {
         const CTaCollisionShape* shape = static_cast<CTaCollisionShape*>(object);
         for (int i = 0; i < shape->GetPointCount(); ++i)
-            RemoveObjectFromEditor(shape->GetPoint(i));
+            if (shape->GetPoint(i)->GetParent() != owner)
+                RemoveObjectFromEditor(shape->GetPoint(i));
     }
     const TTaString<char> name = NameOf(object);
     RemoveFirstObjectInList(GetPickableFromObject(object));

@@ -226,6 +226,13 @@ TEST_F(ObjectManager, RegistrationFollowsTheTypeIdentifier)
     Objects()->RemoveObjectFromEditor(segment);
     EXPECT_EQ(before - 3, Objects()->GetCountObjectInList());
     EXPECT_EQ(nullptr, Objects()->GetPickableFromObject(segment->GetPoint1()));
+    // A path goes with its point and the point's tangents, each announced once.
+    extension.ClearCalls();
+    Objects()->RemoveObjectFromEditor(path);
+    EXPECT_EQ(before - 7, Objects()->GetCountObjectInList());
+    EXPECT_EQ(4u, extension.Calls("ExtensionOnDestroyObject").size());
+    EXPECT_FALSE(Explorers()->ItemInMapExists("route.0"));
+    EXPECT_EQ(nullptr, Objects()->GetPickableFromObject(path->GetPoint(0)->GetIn()));
 }
 
 TEST_F(ObjectManager, IgnoredAndUnannouncedObjects)
