@@ -13,6 +13,7 @@
 #include "core/TaId.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
+#include "objects/TaCamera.h"
 #include "objects/TaDummySphere.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaPickableContainer.h"
@@ -221,6 +222,43 @@ TEST_F(Selection, AnObjectTheManagerDoesNotListAddsNothing)
     EXPECT_TRUE(g_Selection.Find(m_spheres[0].get()));
     EXPECT_FALSE(g_Selection.Find(m_spheres[1].get()));
     CTaEditorObjectManager::GetInstance()->RemoveFirstObjectInList(listed);
+}
+
+TEST_F(Selection, TypedExtractionAndGroupPositions)
+{
+    P* a = Sphere(CTaVector3(0, 0, 0));
+    P* b = Sphere(CTaVector3(4, 0, 0));
+    CTaCamera camera(GlobalPool(), CTaIdentifier("eye"), false);
+    P own(P::e_type_camera, &camera), target(P::e_type_camera_target, &camera);
+    CTaPickableContainer container;
+    for (P* handle : {a, b, &own, &target})
+        container.AddObject(handle, false);
+    CTaArray<CTaCamera*> cameras;
+    container.GetAsCameraArray(cameras);
+    ASSERT_EQ(2, cameras.GetCount());
+    EXPECT_EQ(&camera, cameras[0]);
+    EXPECT_EQ(&camera, cameras[1]);
+    CTaArray<CTaDummySphere*> spheres;
+    container.GetAsDummySphereArray(spheres);
+    EXPECT_EQ(2, spheres.GetCount());
+    CTaArray<CTaLight*> lights;
+    container.GetAsLightArray(lights);
+    EXPECT_EQ(0, lights.GetCount());
+    CTaArray<CTaObject*> objects;
+    container.GetAsObjectArray(objects);
+    EXPECT_EQ(4, objects.GetCount());
+
+    // The group moves by the difference to its mean; SetPosition puts every
+    // member at the point.
+    CTaPickableContainer pair;
+    pair.AddObject(a, false);
+    pair.AddObject(b, false);
+    pair.SetContainerPosition(CTaVector3(10, 1, 0));
+    ExpectNear(CTaVector3(8, 1, 0), a->GetPosition());
+    ExpectNear(CTaVector3(12, 1, 0), b->GetPosition());
+    pair.SetPosition(CTaVector3(3, 3, 3));
+    ExpectNear(CTaVector3(3, 3, 3), a->GetPosition());
+    ExpectNear(CTaVector3(3, 3, 3), b->GetPosition());
 }
 
 } // namespace
