@@ -1,13 +1,22 @@
 // QTaExplorerManager: the dock of the object and scene explorers, a
-// singleton whose parent is the main window.
+// singleton whose parent is the main window. Every editable object has one
+// row in each explorer: in the object explorer under its kind row, in the
+// scene explorer under its parent object's row. The item map goes from an
+// object name to its two rows (object row, scene row; a kind row has no scene
+// row). The rows belong to the explorers' models; the pickable handle of a
+// row pair belongs to the entry and is deleted with it.
 #pragma once
 
 #include <QDockWidget>
-#include <QList>
-#include <QMultiHash>
 #include <map>
+#include <string>
+
+#include "core/TaArray.h"
+#include "core/TaString.h"
 
 class CTaPickableObject;
+class QStandardItem;
+class QStandardItemModel;
 class QTaItemExplorer;
 
 class QTabWidget;
@@ -28,18 +37,32 @@ public:
     // Opens the object explorer's list of that object type.
     void ExpandList(int objectType) { m_iExpandedList = objectType; }
     int GetExpandedList() const { return m_iExpandedList; }
-    // The rows bound to the object of that identifier text (one per
-    // explorer tree), in the order they were added.
-    QList<QTaItemExplorer*> FindItemInMap(const QString& name) const;
-    void AddItemInMap(const QString& name, QTaItemExplorer* item);
-    void ClearItemMap() { m_items.clear(); }
+    // Empties both trees (deleting the entries' handles) and builds the two
+    // roots and the sixteen kind rows again.
+    void ReinitializeExplorers();
+    // The first entry of a name stays; a later one is dropped.
+    void AddItemInMap(const TTaString<char>& name, const CTaArray<QTaItemExplorer*>& items);
+    void RemoveItemInMap(const TTaString<char>& name);
+    // Copies the entry into items; false (items unchanged) when there is none.
+    bool FindItemInMap(const TTaString<char>& name, CTaArray<QTaItemExplorer*>& items) const;
+    bool ItemInMapExists(const TTaString<char>& name) const { return m_items.count(name.GetText()) != 0; }
+    // The object's two rows, under the given parent rows (element 0 object
+    // explorer, 1 scene explorer) or, for a null element or an array of
+    // another length, under the roots; entered in the map and handed to the
+    // object.
+    void AddObjectInExplorers(CTaPickableObject* object, CTaArray<QTaItemExplorer*> parents);
+    // The named object leaves the object manager's list; its rows, its map
+    // entry and its handle go. Nothing for an unknown name.
+    void RemoveObjectInExplorers(const TTaString<char>& name);
+    // 0 the object explorer's root, 1 the scene explorer's; null otherwise.
+    QStandardItem* GetRootItem(int which) const;
     // Selection in the trees: none, or the objects of the map.
     void DeselectAll() { m_selected.clear(); }
     void SelectMultipleObjects(const std::map<CTaPickableObject*, bool>& objects);
     const std::map<CTaPickableObject*, bool>& GetSelectedObjects() const { return m_selected; }
     // While disconnected, selecting in the trees does not reach the selection.
     void DisconnectSignalAndSlot() { m_bConnected = false; }
-    void ConnectSignalAndSlot() { m_bConnected = true; }
+    void ReConnectSignalAndSlot() { m_bConnected = true; }
     bool IsSignalAndSlotConnected() const { return m_bConnected; }
     void UpdateViewTreeView() {}
 
@@ -49,7 +72,9 @@ private:
     bool m_bDynamicSorting = true;
     bool m_bConnected = true;
     int m_iExpandedList = -1;
-    QMultiHash<QString, QTaItemExplorer*> m_items;
+    QStandardItemModel* m_pObjectModel = nullptr;
+    QStandardItemModel* m_pSceneModel = nullptr;
+    std::map<std::string, CTaArray<QTaItemExplorer*>> m_items;
     std::map<CTaPickableObject*, bool> m_selected;
     static QTaExplorerManager* ms_pInstance;
 };

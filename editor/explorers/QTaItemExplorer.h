@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QStandardItem>
 
+class CTaPickableObject;
+
 class QTaItemExplorer : public QStandardItem
 {
 public:
@@ -22,6 +24,19 @@ public:
 
     QStandardItem* clone() const override { return new QTaItemExplorer(*this); }
 
+    // The row's text and, under Qt::UserRole, the object name it stands for.
+    void ChangeName(const QString& name)
+    {
+        setText(name);
+        setData(name, Qt::UserRole);
+    }
+    // The object's row in the other explorer; null for a kind row.
+    QTaItemExplorer* GetOtherItem() const { return m_pOtherItem; }
+    void SetOtherItem(QTaItemExplorer* item) { m_pOtherItem = item; }
+    // The handle of the row's object (owned by the explorer entry).
+    CTaPickableObject* GetPickableObject() const { return m_pPickableObject; }
+    void SetPickableObject(CTaPickableObject* object) { m_pPickableObject = object; }
+
     // Whether the row's object is shown and whether it is frozen.
     void SetShow(bool show) { setData(show, ShowRole); }
     bool IsShow() const { return !data(ShowRole).isValid() || data(ShowRole).toBool(); }
@@ -30,6 +45,10 @@ public:
 
     static constexpr int ShowRole = Qt::UserRole + 20;
     static constexpr int FrozenRole = Qt::UserRole + 21;
+
+private:
+    QTaItemExplorer* m_pOtherItem = nullptr;
+    CTaPickableObject* m_pPickableObject = nullptr;
 };
 
 QDataStream& operator<<(QDataStream& out, const QTaItemExplorer& item);

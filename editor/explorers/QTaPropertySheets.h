@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <map>
+
+class CTaPickableObject;
 class QTabWidget;
 
 class QTaPropertySheetBase : public QWidget
@@ -77,12 +80,38 @@ private:
     int m_iPage = -1;
 };
 
+// The data-set sheet of the selected objects. Narrow for now: it records
+// how often it was cleared, bound and applied, and the objects last bound.
 class QTaPropertySheetDataSet : public QWidget
 {
     Q_OBJECT
 public:
     QTaPropertySheetDataSet(const QString& title, QWidget* parent);
     void Initialize(QTabWidget* tabs) {}
+    // The sheet shows nothing afterwards.
+    void Clear()
+    {
+        ++m_iClears;
+        m_bound.clear();
+    }
+    // The sheet shows the data sets of these objects.
+    void BindProperties(std::map<CTaPickableObject*, bool>* objects)
+    {
+        ++m_iBinds;
+        m_bound = objects ? *objects : std::map<CTaPickableObject*, bool>();
+    }
+    // The shown values are written into the objects' instances.
+    void ApplyProperties() { ++m_iApplies; }
+    int GetClearCount() const { return m_iClears; }
+    int GetBindCount() const { return m_iBinds; }
+    int GetApplyCount() const { return m_iApplies; }
+    const std::map<CTaPickableObject*, bool>& GetBoundObjects() const { return m_bound; }
+
+private:
+    int m_iClears = 0;
+    int m_iBinds = 0;
+    int m_iApplies = 0;
+    std::map<CTaPickableObject*, bool> m_bound;
 };
 
 extern QTaPropertySheetBase* g_pPropertySheetBase;

@@ -11,7 +11,7 @@
 #include "projectwindows/QTaAssetCompilerWindow.h"
 #include "project/TaProjectManager.h"
 #include "shell/TaGameEditorSettings.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 
 CTaEditorFileManager::EFileType CTaEditorFileManager::ms_eCurrentFileType = CTaEditorFileManager::FILE_TYPE_LEVEL;
 void (*CTaEditorFileManager::ms_pSaveFileCallBack)() = nullptr;

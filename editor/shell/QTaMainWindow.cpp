@@ -43,9 +43,9 @@
 #include "ui_MainWindow.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
-#include "viewport/TaEditorObjectManager.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaEditorObjectManager.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 QTaMainWindow* QTaMainWindow::ms_pInstance = nullptr;
 
@@ -735,9 +735,11 @@ void ForEachLevelObject(F&& visit)
 template <class F>
 void ForItems(const QString& name, F&& update)
 {
-    const QList<QTaItemExplorer*> items = QTaExplorerManager::GetInstance()->FindItemInMap(name);
-    for (int i = 0; i < items.size() && i < 2; ++i)
-        update(items[i]);
+    CTaArray<QTaItemExplorer*> items;
+    QTaExplorerManager::GetInstance()->FindItemInMap(TTaString<char>(name.toUtf8().constData()), items);
+    for (int i = 0; i < items.GetCount() && i < 2; ++i)
+        if (items[i])
+            update(items[i]);
 }
 
 } // namespace
@@ -816,7 +818,7 @@ void QTaMainWindow::on_actionSelectInvert_triggered()
             if (IsEditorOnlyName(name))
                 continue;
             CTaPickableObject* handle =
-                CTaEditorObjectManager::GetInstance()->GetObjectInList(QString::fromUtf8(name ? name : ""));
+                CTaEditorObjectManager::GetInstance()->GetObjectInList(TTaString<char>(name ? name : ""));
             if (!handle)
                 continue;
             g_Selection.ToggleObject(handle);
@@ -828,7 +830,7 @@ void QTaMainWindow::on_actionSelectInvert_triggered()
     if (!g_Selection.IsEmpty())
         explorers->SelectMultipleObjects(g_Selection.GetObjectList());
     explorers->UpdateViewTreeView();
-    explorers->ConnectSignalAndSlot();
+    explorers->ReConnectSignalAndSlot();
 }
 
 // --- Tool-bar right clicks -------------------------------------------------------

@@ -6,7 +6,7 @@
 
 #include "math/TaVector2.h"
 #include "shell/TaEditorPluginsState.h"
-#include "viewport/TaPickableContainer.h"
+#include "objects/TaPickableContainer.h"
 
 namespace
 {

@@ -33,10 +33,10 @@
 #include "viewport/QTaRenderView.h"
 #include "viewport/TaCreator.h"
 #include "undo/TaEditorActionManager.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 #include "viewport/TaGameEditorRenderer.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 CTaEditorInterface g_EditorInterface;
 
@@ -384,7 +384,7 @@ void CTaEditorInterface::ShowSceneAfterPluginsStopped()
         g_pPropertySheetBase->UpdateProperties();
     for (CTaPickableObject* handle : CTaEditorObjectManager::GetInstance()->GetObjectList())
     {
-        CTaObject* object = handle->GetObject();
+        CTaObject* object = handle->GetAsObject();
         if (object && object->IsMovable())
         {
             CTaMovable* movable = static_cast<CTaMovable*>(object);

@@ -20,7 +20,7 @@
 #include "math/TaVector3.h"
 #include "math/TaVector4.h"
 #include "properties/QTaPropertyWidgets.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 
 #include "files/TaScriptTreeNode.h"
 #include "shell/QTaEditorGuiManager.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 
 CTaEditorActionManager* CTaEditorActionManager::GetInstance()
 {

@@ -66,6 +66,7 @@ public:
 
     // The data set (its definition's identifier).
     const CTaIdentifier& GetIdentifier() const { return m_identifier; }
+    void SetIdentifier(const CTaIdentifier& dataSet) { m_identifier = dataSet; }
 
     const TTaString<char>& GetDataSetInstanceName() const { return m_sInstanceName; }
     void SetDataSetInstanceName(const TTaString<char>& name) { m_sInstanceName = name; }

@@ -29,8 +29,8 @@
 #include "shell/TaGameEditorSettings.h"
 #include "viewport/QTaRenderView.h"
 #include "viewport/TaCreator.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 using namespace ta_editor_test;
 

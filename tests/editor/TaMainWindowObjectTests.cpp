@@ -14,9 +14,9 @@
 #include "scene/TaLayerManager.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaMainWindow.h"
-#include "viewport/TaEditorObjectManager.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaEditorObjectManager.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 using namespace ta_editor_test;
 
@@ -48,23 +48,26 @@ protected:
         m_path = CTaPathManager::GetInstance()->CreatePath(global, CTaIdentifier("route"));
         // Rows in both explorer trees for every object.
         for (const char* name : {"ball", "other ball", "@editor ball", "route"})
+        {
+            CTaArray<QTaItemExplorer*> rows;
             for (int tree = 0; tree < 2; ++tree)
             {
                 m_items.push_back(std::make_unique<QTaItemExplorer>(name));
-                QTaExplorerManager::GetInstance()->AddItemInMap(name, m_items.back().get());
+                rows.Add(m_items.back().get());
             }
-        for (CTaMovable* movable : {static_cast<CTaMovable*>(m_spheres[0]), static_cast<CTaMovable*>(m_spheres[1]),
-                                    static_cast<CTaMovable*>(m_spheres[2]), static_cast<CTaMovable*>(m_path)})
-        {
-            m_handles.push_back(std::make_unique<CTaPickableObject>(movable));
-            CTaEditorObjectManager::GetInstance()->AddObjectInList(m_handles.back().get());
+            QTaExplorerManager::GetInstance()->AddItemInMap(name, rows);
         }
+        for (int i = 0; i < 3; ++i)
+            m_handles.push_back(std::make_unique<CTaPickableObject>(CTaPickableObject::e_type_dummy_sphere, m_spheres[i]));
+        m_handles.push_back(std::make_unique<CTaPickableObject>(CTaPickableObject::e_type_path, m_path));
+        for (const auto& handle : m_handles)
+            CTaEditorObjectManager::GetInstance()->AddObjectInList(handle.get());
     }
     void TearDown() override
     {
         g_Selection.Clear(false);
-        CTaEditorObjectManager::GetInstance()->ClearObjectList();
-        QTaExplorerManager::GetInstance()->ClearItemMap();
+        CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
+        QTaExplorerManager::GetInstance()->ReinitializeExplorers();
         QTaExplorerManager::GetInstance()->DeselectAll();
         CTaPathManager::GetInstance()->Release();
         CTaDummySphereManager::GetInstance()->Release();
@@ -162,7 +165,7 @@ TEST_F(MainWindowObjects, SelectInvertTogglesTheListedObjectsWithoutAt)
 
 TEST_F(MainWindowObjects, SelectInvertOnAnEmptyLevelLeavesNothingSelected)
 {
-    CTaEditorObjectManager::GetInstance()->ClearObjectList();
+    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
     QTaEditorGuiManager::GetInstance()->TriggerAction("actionSelectInvert");
     EXPECT_TRUE(g_Selection.IsEmpty());
     EXPECT_TRUE(QTaExplorerManager::GetInstance()->GetSelectedObjects().empty());

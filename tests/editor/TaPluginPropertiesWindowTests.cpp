@@ -15,7 +15,7 @@
 #include "scene/TaLevelManager.h"
 #include "shell/TaPluginPropertiesWindow.h"
 #include "properties/QTaPropertyWidgets.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 
 #include <QMouseEvent>
 

@@ -19,8 +19,8 @@
 #include "math/TaVector2.h"
 #include "shell/QTaStatusBar.h"
 #include "shell/TaEditorPluginsState.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 namespace
 {
@@ -135,6 +135,8 @@ TEST_F(StatusBar, SelectionCountAndTheDragsDelta)
     EXPECT_TRUE(Selection().endsWith("[1.0000, 0.0000, -2.5000]"));
     Bar()->Update();
     EXPECT_EQ("3 objects selected", Selection());
+    // The handles go with this scope; the selection must not outlive them.
+    g_Selection.Clear(false);
 }
 
 TEST_F(StatusBar, PluginLabelAfterEachRefresh)

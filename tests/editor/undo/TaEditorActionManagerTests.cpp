@@ -19,7 +19,7 @@
 #include "shell/QTaEditorGuiManager.h"
 #include "support/TaToolRunSupport.h"
 #include "undo/TaEditorActionManager.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 
 using ta_editor_test::CCountingAction;
 

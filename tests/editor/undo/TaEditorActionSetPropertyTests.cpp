@@ -29,7 +29,7 @@
 #include "shell/QTaMainWindow.h"
 #include "undo/TaEditorActionManager.h"
 #include "undo/TaEditorActionSetProperty.h"
-#include "viewport/TaEditorObjectManager.h"
+#include "objects/TaEditorObjectManager.h"
 
 namespace
 {
