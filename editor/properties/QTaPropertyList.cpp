@@ -13,8 +13,8 @@
 #include "properties/QTaPropertyListItems.h"
 #include "scene/TaObject.h"
 #include "shell/TaExtensionsManager.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 #include "ui_QTaPropertyList.h"
 
@@ -160,7 +160,7 @@ bool PropertyListSelectedObject(void* object, CTaObject** found)
 {
     for (const auto& member : g_Selection.GetObjectList())
     {
-        CTaObject* candidate = member.first ? member.first->GetObject() : nullptr;
+        CTaObject* candidate = member.first ? member.first->GetAsObject() : nullptr;
         if (candidate && static_cast<void*>(candidate) == object)
         {
             *found = candidate;
@@ -175,7 +175,7 @@ bool PropertyListIsSelected(const CTaObject* object)
     if (!object)
         return false;
     for (const auto& member : g_Selection.GetObjectList())
-        if (member.first && member.first->GetObject() == object)
+        if (member.first && member.first->GetAsObject() == object)
             return true;
     return false;
 }
@@ -827,7 +827,7 @@ void QTaPropertyList::EndEdit(QObject* editor, bool changed, CTaArray<void*>& ob
     if (changed && !g_Selection.IsEmpty())
     {
         CTaPickableObject* firstHandle = g_Selection.GetPickedObject(0);
-        void* first = firstHandle ? static_cast<void*>(firstHandle->GetObject()) : nullptr;
+        void* first = firstHandle ? static_cast<void*>(firstHandle->GetAsObject()) : nullptr;
         const bool flag = first && objects.Find(first) >= 0;
         CTaExtensionsManager::GetInstance()->OnChangeProperties(objects, infos, flag);
         if (PropertyListChangeListener())

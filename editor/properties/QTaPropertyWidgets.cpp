@@ -4,7 +4,7 @@
 #include "scene/TaObject.h"
 #include "undo/TaEditorActionManager.h"
 #include "undo/TaEditorActionSetProperty.h"
-#include "viewport/TaPickableContainer.h"
+#include "objects/TaPickableContainer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

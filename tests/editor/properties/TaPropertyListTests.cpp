@@ -23,8 +23,8 @@
 #include "scene/TaObject.h"
 #include "undo/TaEditorAction.h"
 #include "undo/TaEditorActionSetProperty.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 using namespace ta_property_test;
 
@@ -464,10 +464,10 @@ TEST(PropertyList, EndEditTellsTheExtensionsFirstWithTheSelectionFlag)
     bound.list.EndEdit(&editor, false, objects, infos);
     g_Selection.Clear(true);
     // The selection's first object among the edited ones.
-    CTaObject selected(CTaIdentifier("global"), CTaIdentifier("edited"));
-    CTaPickableObject selectedHandle(&selected);
+    CTaPathPoint selected(CTaIdentifier("global"), CTaIdentifier("edited"));
+    CTaPickableObject selectedHandle(CTaPickableObject::e_type_path_point, &selected);
     g_Selection.AddObject(&selectedHandle, true);
-    objects.Add(&selected);
+    objects.Add(static_cast<CTaObject*>(&selected));
     bound.list.EndEdit(&editor, true, objects, infos);
     g_Selection.Clear(true);
     QTaPropertyList::SetChangeListener(nullptr);
@@ -513,7 +513,8 @@ TEST(PropertyList, APathTangentMirrorsItsOppositeOrMakesThePointBreakable)
     list.BindObjects(infos, objects);
     list.UpdateValues();
     auto* vector = static_cast<QTaPropertyListVector*>(list.GetReflectionInformationArrays()[0][0].GetUserList1()[0]);
-    CTaPickableObject inHandle(in), outHandle(out);
+    CTaPickableObject inHandle(CTaPickableObject::e_type_path_tangent_in, in);
+    CTaPickableObject outHandle(CTaPickableObject::e_type_path_tangent_out, out);
     g_Selection.AddObject(&inHandle, true);
     PLSend(PLEdit(vector->GetFloatVectorY()), QEvent::FocusIn);
     PLEdit(vector->GetFloatVectorY())->selectAll();

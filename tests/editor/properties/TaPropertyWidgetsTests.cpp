@@ -14,8 +14,8 @@
 #include "properties/QTaPropertyWidgets.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "undo/TaEditorActionManager.h"
-#include "viewport/TaPickableContainer.h"
-#include "viewport/TaPickableObject.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
 
 using namespace ta_property_test;
 
