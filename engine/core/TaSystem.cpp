@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/TaLog.h"
+
 #include "platform/os/TaOsSystem.h"
 #include "platform/os/TaOsThread.h"
 
@@ -25,6 +27,22 @@ void TaSystemSwapArray(T* values, uint32_t byteCount)
         std::memcpy(bytes + static_cast<size_t>(i) * sizeof(T), &value, sizeof(T));
     }
 }
+
+// The length of `scheme` (lower case) when the text starts with it in any
+// case, else 0.
+size_t TaSystemSchemeLength(const char* text, const char* scheme)
+{
+    size_t i = 0;
+    for (; scheme[i] != '\0'; ++i)
+    {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != scheme[i])
+            return 0;
+    }
+    return i;
+}
 } // namespace
 
 void TaSwapEndian(uint16_t* values, uint32_t byteCount) { TaSystemSwapArray(values, byteCount); }
@@ -33,9 +51,50 @@ void TaSwapEndian(uint32_t* values, uint32_t byteCount) { TaSystemSwapArray(valu
 void TaSwapEndian(int32_t* values, uint32_t byteCount) { TaSystemSwapArray(values, byteCount); }
 void TaSwapEndian(float* values, uint32_t byteCount) { TaSystemSwapArray(values, byteCount); }
 
-void TaOpenBrowser(const char* url)
+bool TaIsWebAddress(const char* url)
 {
-    TaOsOpenUrl(url);
+    if (url == nullptr)
+        return false;
+    size_t schemeLength = TaSystemSchemeLength(url, "http://");
+    if (schemeLength == 0)
+        schemeLength = TaSystemSchemeLength(url, "https://");
+    if (schemeLength == 0)
+        return false;
+    if (url[schemeLength] == '\0')
+        return false;
+    for (const char* c = url; *c != '\0'; ++c)
+    {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte <= 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool TaOpenBrowser(const char* url)
+{
+    if (!TaIsWebAddress(url))
+    {
+        // The text is shown cut and with its control characters as '?', so
+        // that the warning stays one readable line.
+        char shown[128];
+        size_t length = 0;
+        for (const char* c = url ? url : ""; *c != '\0' && length + 1 < sizeof(shown); ++c)
+        {
+            const unsigned char byte = static_cast<unsigned char>(*c);
+            shown[length++] = (byte < 0x20 || byte == 0x7F) ? '?' : *c;
+        }
+        shown[length] = '\0';
+        TaLog(TA_LOG_WARNING, TA_LOG_TYPE_GENERAL, 0,
+              "The address \"%s\" was not opened: only http and https addresses without blanks are", shown);
+        return false;
+    }
+    return TaOsOpenUrl(url);
+}
+
+bool TaOpenFacebookApp(const char*)
+{
+    return false;
 }
 
 uint32_t TaGetProcessorCount()

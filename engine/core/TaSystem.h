@@ -48,9 +48,22 @@ inline uint32_t TaAlignValue(uint32_t value, uint32_t alignment)
     return remainder == 0 ? value : value + alignment - remainder;
 }
 
-// Shows a web address (or opens a file) in the user's preferred application.
-// Returns at once; nothing is reported.
-void TaOpenBrowser(const char* url);
+// True for a text the browser may be handed: "http://" or "https://" (the
+// scheme in any case) and at least one character after it, with no blank
+// (space, tab) and no control character anywhere. Local files, other
+// schemes and desktop launchers are not web addresses.
+bool TaIsWebAddress(const char* url);
+
+// Shows a web address in the user's preferred browser and returns at once.
+// Only web addresses (TaIsWebAddress) are handed to the system's opener, which
+// would also open files, other schemes and launchers; anything else is refused
+// with a warning. True when the opener was started.
+bool TaOpenBrowser(const char* url);
+
+// Opens a profile of the social network in its own application. There is no
+// such application on this system: always false, so callers fall back on the
+// profile page in the browser.
+bool TaOpenFacebookApp(const char* id);
 
 // The number of logical processors this process may use (at least 1).
 uint32_t TaGetProcessorCount();

@@ -7,12 +7,15 @@
 #include "core/TaLog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "platform/os/TaOsSystem.h"
 #include "platform/os/TaOsThread.h"
+#include "support/TaBrowserStandIn.h"
+#include "support/TaLogCatcher.h"
 
 TEST(TaSystem, AlignValue)
 {
@@ -163,4 +166,69 @@ TEST(TaSystem, SetCurrentThreadNameNamesOnlyTheCallingThread)
     worker.join();
     EXPECT_EQ(seen, "Talvo Worker");
     EXPECT_EQ(TaOsGetCurrentThreadName(), before);
+}
+
+TEST(TaSystem, OnlyHttpAndHttpsAddressesAreWebAddresses)
+{
+    struct Case
+    {
+        const char* Url;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {"http://example.org", true},
+        {"https://example.org/a?b=c&d=%20#top", true},
+        {"HTTPS://Example.org", true}, // the scheme in any case
+        {"hTtP://x", true},
+        {nullptr, false},
+        {"", false},
+        {"http://", false}, // nothing after the scheme
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"/home/user/launcher.desktop", false},
+        {"launcher.desktop", false},
+        {"ftp://example.org", false},
+        {"mailto:someone@example.org", false},
+        {"javascript:alert(1)", false},
+        {"http:/example.org", false},
+        {"httpx://example.org", false},
+        {"-http://example.org", false},
+        {" http://example.org", false},
+        {"http://example.org/a b", false},
+        {"http://example.org/a\tb", false},
+        {"http://example.org/\nfile:///etc/passwd", false},
+        {"http://example.org/\r", false},
+        {"http://example.org/\x7f", false},
+        {"http://example.org/\x1b[0m", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TaIsWebAddress(c.Url), c.Expected) << (c.Url ? c.Url : "(null)");
+}
+
+TEST(TaSystem, OpenBrowserHandsOnlyWebAddressesToTheOpener)
+{
+    ta_test_support::CStandInBrowser browser("ta_core_browser");
+    ta_test_support::LogCatcher log;
+
+    const char* refused[] = {"file:///etc/passwd", "/usr/share/applications/x.desktop", "ftp://example.org",
+                             "http://example.org/a b", "http://example.org/\nx", nullptr};
+    for (const char* url : refused)
+        EXPECT_FALSE(TaOpenBrowser(url)) << (url ? url : "(null)");
+    const std::vector<std::string> warnings = log.Matching("was not opened");
+    ASSERT_EQ(warnings.size(), std::size(refused));
+    EXPECT_NE(warnings[0].find("WARNING"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("\"file:///etc/passwd\""), std::string::npos) << warnings[0];
+    // A control character is shown, not written into the log.
+    EXPECT_NE(warnings[4].find("\"http://example.org/?x\""), std::string::npos) << warnings[4];
+
+    ASSERT_TRUE(TaOpenBrowser("HTTP://example.org/?q=$(id)"));
+    ASSERT_TRUE(TaOpenBrowser("https://example.org/last"));
+    const std::vector<std::string> expected = {"HTTP://example.org/?q=$(id)", "https://example.org/last"};
+    EXPECT_EQ(browser.Received(expected.size()), expected);
+}
+
+TEST(TaSystem, TheSocialNetworksApplicationIsNeverThere)
+{
+    EXPECT_FALSE(TaOpenFacebookApp("4"));
+    EXPECT_FALSE(TaOpenFacebookApp(nullptr));
 }
