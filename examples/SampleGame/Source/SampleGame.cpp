@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "SampleScene.h"
-#include "app/TaApplicationRuntime.h"
+#include "app/TaApplication.h"
 #include "app/api/TaApplication.h"
 #include "app/api/TaCamera.h"
 #include "app/api/TaEntity3.h"
@@ -194,6 +194,8 @@ void Light()
     TaGlobalSettings::SetDirectionalLightColor(
         CTaRGBA<float>(scene::kSunColour[0], scene::kSunColour[1], scene::kSunColour[2], scene::kSunColour[3]));
     TaGlobalSettings::SetAmbientLightColor(CTaRGBA<float>(scene::kAmbient, scene::kAmbient, scene::kAmbient, 1.0f));
+    if (g_pApplication && !scene::kAmbientOcclusion)
+        g_pApplication->GetLightPrePassRenderer().DisableSSAO();
     // The level's own lights are not part of the scene.
     CTaArray<TaLight*> lights;
     TaLight::GetLightArray(Global(), lights);

@@ -33,6 +33,9 @@ constexpr float kFogColour[3] = {0.196078f, 0.233333f, 0.266667f};
 constexpr float kFogStart = -100.0f;
 constexpr float kFogEnd = 0.0f;
 
+// Ambient occlusion is off: the demo's compared picture is drawn without it.
+constexpr bool kAmbientOcclusion = false;
+
 // The shadow camera: orthographic, looking along the sun at the origin
 // from kShadowDistance away, kShadowHalf the half-height of its view,
 // drawing into a kShadowSize square.
