@@ -61,10 +61,9 @@ CTaVector3 Vector(const float (&v)[3]) { return CTaVector3(v[0], v[1], v[2]); }
 struct SGame
 {
     int Updates = 0;
-    bool Level = false;
     TaCamera* Eye = nullptr;
-    TaCamera* PreviousEye = nullptr;         // the runtime's 3D camera
-    CTaCamera* PreviousCurrent = nullptr;    // the camera manager's
+    TaCamera* PreviousEye = nullptr;       // the runtime's 3D camera
+    CTaCamera* PreviousCurrent = nullptr;  // the camera manager's
     std::vector<TaEntity3*> Entities;
     // Destroyed in this order: meshes, their sub-meshes, their materials.
     std::vector<std::unique_ptr<CTaMaterial>> Materials;
@@ -238,6 +237,8 @@ void ShadowCamera()
     right.Normalize();
     const CTaVector3 up = right.CrossProduct(forward);
     const CTaVector3 eye = forward * -scene::kShadowDistance;
+    // Row vectors: the columns are the camera's axes in the world, the last
+    // row takes the eye to the origin.
     CTaMatrix44 view(1);
     const CTaVector3 axes[3] = {right, up, forward};
     for (int c = 0; c < 3; ++c)
@@ -249,7 +250,8 @@ void ShadowCamera()
     }
     const float size = float(scene::kShadowSize);
     CTaMatrix44 projection(1);
-    projection(0, 0) = size / (scene::kShadowHalf * size);
+    // A square target: the same half-extent across and up.
+    projection(0, 0) = 1.0f / scene::kShadowHalf;
     projection(1, 1) = 1.0f / scene::kShadowHalf;
     projection(2, 2) = 1.0f / (scene::kShadowFar - scene::kShadowNear);
     projection(3, 2) = -scene::kShadowNear / (scene::kShadowFar - scene::kShadowNear);
@@ -307,7 +309,6 @@ void OnPostInitialize()
     g_pGame = new SGame();
     // TaLevel::Load does nothing: the level manager loads the level.
     CTaLevel* level = CTaLevelManager::GetInstance()->FindLevelByName(CTaIdentifier("Courtyard").DebugString());
-    g_pGame->Level = level != nullptr;
     if (level)
         Say("Sample game: level \"%s\" loaded", "Courtyard");
     else
