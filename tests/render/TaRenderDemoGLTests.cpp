@@ -22,6 +22,9 @@
 // torch hidden differs from it in some pixels, every one of them inside the
 // camera's projection of the world boxes of the torch's buckets; the ray-cast
 // comparison leaves that region out. Without its context the test fails.
+// The scene's numbers (boxes, yard, shadow camera, picture) are the sample
+// game's, examples/SampleGame/Source/SampleScene.h, and the level's camera and
+// light are checked against them: the game builds the same scene.
 #include <sys/wait.h>
 
 #include <algorithm>
