@@ -241,6 +241,15 @@ TEST_F(TrophyTest, EditsAndTheFileTheyLeave)
              t.TypeDescription("<b>Win</b> & \"more\"");
              t.Click("pushButtonSave");
              EXPECT_EQ("<b>Win</b> & \"more\"", t.Trophy("Gold", "/description[@language='english']/@value"));
+             t.Description()->setPlainText("one\n\ttwo  three");
+             t.Click("pushButtonSave");
+             QTaTrophyManagerWindow again;
+             again.Initialize(nullptr);
+             again.show();
+             QListWidget* list = again.findChild<QListWidget*>("listWidgetTrophy");
+             list->setCurrentRow(list->count() - 1, QItemSelectionModel::ClearAndSelect);
+             EXPECT_EQ("one\n\ttwo  three", again.findChild<QTextEdit*>("textEditDescription")->toPlainText());
+             again.hide();
          }},
         {"Remove with Yes drops exactly that trophy's element",
          [](TrophyTest& t) {
