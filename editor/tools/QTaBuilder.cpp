@@ -194,6 +194,13 @@ void QTaBuilder::on_pushButtonBuild_pressed()
         m_pConsole->AddError(tr("No Dx9 folder in %1: nothing is built.").arg(QDir::toNativeSeparators(GetProjectFolder())));
         return;
     }
+    // A package inside the folder it copies would copy itself without end.
+    const QString sourcePath = QFileInfo(source).canonicalFilePath() + "/";
+    if ((QFileInfo(exportFolder).canonicalFilePath() + "/").startsWith(sourcePath))
+    {
+        m_pConsole->AddError(tr("The export folder %1 is inside the Dx9 folder: nothing is built.").arg(exportFolder));
+        return;
+    }
     const QString packaging = QDir::cleanPath(exportFolder + "/Packaging");
     if (!RemoveFolder(packaging))
     {

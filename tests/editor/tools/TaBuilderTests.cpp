@@ -193,6 +193,8 @@ TEST_F(BuilderTest, RefusedExportFoldersDeleteNothing)
         {m_root + "/Missing/", "does not exist"},
         {"/", "is the root of the file system"},
         {m_root + "/../../../../../../../", "is the root of the file system"},
+        {m_root + "/Project/Dx9/", "is inside the Dx9 folder"},
+        {m_root + "/Project/Dx9/Levels/", "is inside the Dx9 folder"},
     };
     for (const SRow& row : rows)
     {
@@ -207,6 +209,7 @@ TEST_F(BuilderTest, RefusedExportFoldersDeleteNothing)
     EXPECT_EQ("keep", ReadFileBytes(m_root + "/Packaging/keep.txt"));
     EXPECT_EQ("old", ReadFileBytes(m_export + "/Packaging/old.txt"));
     EXPECT_FALSE(QFileInfo::exists(m_root + "/log"));
+    EXPECT_FALSE(QFileInfo::exists(m_root + "/Project/Dx9/Packaging"));
     QDir::setCurrent(previous);
 
     // Without a Dx9 folder nothing is built, and the console says why.
