@@ -14,6 +14,7 @@
 //   stderr <text>     prints text and a line feed on standard error
 //   stdout <text>     prints text and a line feed on standard output
 //   sleep <ms>        waits that many milliseconds
+//   abort             ends by the signal SIGABRT (a crash)
 //   exit <code>       ends with that code (the default is 0)
 // <in> and <out> name arguments: "3" is argument 3, "3/2" arguments 3 and 2
 // joined by '/'; '\' in them is read as '/'.
@@ -23,8 +24,10 @@
 #include "TaTestChild.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -104,6 +107,11 @@ int main(int argc, char** argv)
             std::FILE* stream = command == "stderr" ? stderr : stdout;
             std::fprintf(stream, "%s\n", text.c_str());
             std::fflush(stream);
+        }
+        else if (command == "abort")
+        {
+            std::signal(SIGABRT, SIG_DFL);
+            std::raise(SIGABRT);
         }
         else if (command == "sleep")
         {

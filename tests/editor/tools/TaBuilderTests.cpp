@@ -152,24 +152,25 @@ TEST_F(BuilderTest, HowTheBuildEndedReachesTheConsole)
     struct SRow
     {
         const char* recipe;  // null: no msbuild program at all
-        const char* last;
+        QStringList last;
     };
     const SRow rows[] = {
-        {"exit 0\n", "Build ended successfully !"},
-        {nullptr, "Build Process error : 0"},
+        {"exit 0\n", {"Build Process Started", "Build ended successfully !"}},
+        {nullptr, {"Build Process error : 0"}},
+        {"abort\n", {"Build Process Started", "Build Process error : 1", "Build ended with errors !"}},
     };
     for (const SRow& row : rows)
     {
-        SCOPED_TRACE(row.last);
+        SCOPED_TRACE(row.last.last().toStdString());
         m_builder->GetConsole()->clear();
         m_builder->restart();
         if (row.recipe)
             Recipe(row.recipe);
-        else
-            QSettings("TalvoResearch", "TalvoEditor").setValue("builder/msbuild", m_root + "/bin/none");
+        QSettings("TalvoResearch", "TalvoEditor")
+            .setValue("builder/msbuild", m_root + (row.recipe ? "/bin/msbuild" : "/bin/none"));
         Build(m_export + "/");
         ASSERT_TRUE(WaitForEnd());
-        EXPECT_EQ(row.last, Console().split('\n').last());
+        EXPECT_EQ(row.last, Console().split('\n'));
         EXPECT_TRUE(m_builder->findChild<QPushButton*>("pushButtonBuild")->isEnabled());
     }
 }
