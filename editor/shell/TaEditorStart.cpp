@@ -27,6 +27,7 @@
 #include "shell/QTaMainWindow.h"
 #include "shell/QTaStatusBar.h"
 #include "shell/TaGameEditorSettings.h"
+#include "tools/QTaTrophyManagerWindow.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
 

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QResource>
 #include <QTimer>
@@ -46,6 +48,26 @@ inline void WriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The bytes of the file, empty when it cannot be read.
+inline QByteArray ReadFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers an open file dialog with the path (a file or a folder), as typed
+// into its name field, and accepts it.
+inline void ChooseInFileDialog(QWidget* modal, const QString& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(nullptr, dialog);
+    dialog->setDirectory(QFileInfo(path).path());
+    QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nullptr, name);
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 // The editor's compiled resources (":/gui/...", ":/icon/...") from the
