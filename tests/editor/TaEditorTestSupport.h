@@ -6,10 +6,12 @@
 #include "core/TaLocaleTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QResource>
 #include <QTimer>
 #include <QWidget>
@@ -22,18 +24,48 @@
 namespace ta_editor_test
 {
 
+// How long a modal window may stay open after its answer before the test
+// fails and closes it: far beyond any answer's own work, even under the
+// sanitizers on a loaded machine.
+constexpr int kModalAnswerLimitMs = 20000;
+
 // Runs `act` once on the next modal window that opens (a message box, a
-// wizard, a file dialog), from inside its own event loop.
+// wizard, a file dialog), from inside its own event loop. A modal already
+// open when this is called is not the next one (an answer that arranges the
+// one after it must not be handed its own window again). A window still open
+// kModalAnswerLimitMs after `act` fails the test and is closed, so that a
+// lost answer ends in a clear failure, not in a hang inside its event loop.
 inline void OnNextModal(std::function<void(QWidget*)> act)
 {
     QTimer* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QPointer<QWidget> current = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, current]() mutable {
+        if (current && !current->isVisible())
+            current = nullptr;  // closed: a window shown again later is new
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || modal == current)
             return;
         timer->stop();
         timer->deleteLater();
+        // The watch goes with the window, and ends when a dialog finishes.
+        QTimer* watch = new QTimer(modal);
+        watch->setSingleShot(true);
+        if (QDialog* dialog = qobject_cast<QDialog*>(modal))
+            QObject::connect(dialog, &QDialog::finished, watch, &QObject::deleteLater);
+        QPointer<QWidget> answered = modal;
+        QObject::connect(watch, &QTimer::timeout, [answered] {
+            if (!answered || !answered->isVisible())
+                return;
+            ADD_FAILURE() << "The modal " << answered->metaObject()->className() << " \""
+                          << answered->windowTitle().toStdString() << "\" was still open "
+                          << kModalAnswerLimitMs / 1000 << " s after it was answered; closing it";
+            if (QDialog* dialog = qobject_cast<QDialog*>(answered.data()))
+                dialog->reject();
+            else
+                answered->close();
+        });
+        watch->start(kModalAnswerLimitMs);
         act(modal);
     });
     timer->start();
