@@ -29,15 +29,48 @@ namespace ta_editor_test
 // sanitizers on a loaded machine.
 constexpr int kModalAnswerLimitMs = 20000;
 
+// The answers of OnNextModal, waiting or done.
+inline std::vector<QPointer<QTimer>>& ModalAnswers()
+{
+    static std::vector<QPointer<QTimer>> answers;
+    return answers;
+}
+
+// At the end of every test, drops the answers still waiting for their window
+// and fails the test for them: an answer must not outlive its test (it would
+// meet a later test's window, with references to this test's gone locals).
+class CModalAnswerCheck : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        int waiting = 0;
+        for (QPointer<QTimer>& answer : ModalAnswers())
+        {
+            if (answer && answer->isActive())
+                ++waiting;
+            delete answer.data();
+        }
+        ModalAnswers().clear();
+        if (waiting > 0)
+        {
+            ADD_FAILURE() << waiting << " answer(s) to a modal window still waiting at the end of the test: "
+                             "the window never opened";
+        }
+    }
+};
+
 // Runs `act` once on the next modal window that opens (a message box, a
 // wizard, a file dialog), from inside its own event loop. A modal already
 // open when this is called is not the next one (an answer that arranges the
 // one after it must not be handed its own window again). A window still open
 // kModalAnswerLimitMs after `act` fails the test and is closed, so that a
 // lost answer ends in a clear failure, not in a hang inside its event loop.
+// An answer still waiting when the test ends fails it (CModalAnswerCheck).
 inline void OnNextModal(std::function<void(QWidget*)> act)
 {
     QTimer* timer = new QTimer;
+    ModalAnswers().emplace_back(timer);
     timer->setInterval(10);
     QPointer<QWidget> current = QApplication::activeModalWidget();
     QObject::connect(timer, &QTimer::timeout, [timer, act, current]() mutable {
