@@ -288,12 +288,22 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
         // The dialog's file list fills in on a worker thread: until it has
         // seen the folder, accepting may answer with a message box and keep
         // the dialog open. Close any such box and accept again until the
-        // dialog has closed.
+        // dialog has closed. The file is named as a user would type it: the
+        // dialog may already be active with its name field focused, and
+        // selectFile() leaves a focused name field as it is (empty), where
+        // accepting does nothing at all.
+        const auto choose = [existing](QFileDialog* open) {
+            open->selectFile(existing);
+            QLineEdit* name = open->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(nullptr, name);
+            name->setText(QFileInfo(existing).fileName());
+            static_cast<QDialog*>(open)->accept();
+        };
         dialog->setDirectory(QFileInfo(existing).path());
         QTimer* retry = new QTimer(dialog);  // goes with the dialog
         retry->setInterval(20);
         QPointer<QFileDialog> open(dialog);
-        QObject::connect(retry, &QTimer::timeout, [retry, open, existing] {
+        QObject::connect(retry, &QTimer::timeout, [retry, open, choose] {
             QWidget* modal = QApplication::activeModalWidget();
             if (open && modal && modal != open)
             {
@@ -305,12 +315,10 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
                 retry->stop();
                 return;
             }
-            open->selectFile(existing);
-            static_cast<QDialog*>(open.data())->accept();
+            choose(open);
         });
         retry->start();
-        dialog->selectFile(existing);
-        static_cast<QDialog*>(dialog)->accept();
+        choose(dialog);
     });
     QTest::mousePress(load, Qt::LeftButton);
     ASSERT_EQ(1u, g_chosen.size());
