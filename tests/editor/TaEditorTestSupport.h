@@ -123,16 +123,44 @@ inline QByteArray ReadFileBytes(const QString& path)
 }
 
 // Answers an open file dialog with the path (a file or a folder), as typed
-// into its name field, and accepts it.
+// into its name field, and accepts it. The dialog's file list fills in on a
+// worker thread: until it has seen the folder, accepting may answer with a
+// message box, or the list's own selection may stand in for the typed name,
+// and the dialog stays open. So any such box is closed and the answer given
+// again every 20 ms until the dialog has closed. The name is typed because the
+// dialog may already be active with its name field focused, and selectFile()
+// leaves a focused name field as it is, where accepting does nothing at all.
 inline void ChooseInFileDialog(QWidget* modal, const QString& path)
 {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, dialog->findChild<QLineEdit*>("fileNameEdit"));
     dialog->setDirectory(QFileInfo(path).path());
-    QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(nullptr, name);
-    name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
+    const auto choose = [path](QFileDialog* open) {
+        open->selectFile(path);
+        open->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        static_cast<QDialog*>(open)->accept();
+    };
+    QTimer* retry = new QTimer(dialog);  // goes with the dialog
+    retry->setInterval(20);
+    QPointer<QFileDialog> open(dialog);
+    QObject::connect(retry, &QTimer::timeout, [retry, open, choose] {
+        QWidget* active = QApplication::activeModalWidget();
+        if (open && active && active != open)
+        {
+            if (QDialog* box = qobject_cast<QDialog*>(active))
+                box->reject();
+            return;
+        }
+        if (!open || !open->isVisible())
+        {
+            retry->stop();
+            return;
+        }
+        choose(open);
+    });
+    retry->start();
+    choose(dialog);
 }
 
 // The editor's compiled resources (":/gui/...", ":/icon/...") from the

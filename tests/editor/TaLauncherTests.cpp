@@ -285,40 +285,7 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(QStringList{"Talvo Editor Project (*.project)"}, dialog->nameFilters());
         EXPECT_EQ(QFileDialog::ExistingFile, dialog->fileMode());
-        // The dialog's file list fills in on a worker thread: until it has
-        // seen the folder, accepting may answer with a message box and keep
-        // the dialog open. Close any such box and accept again until the
-        // dialog has closed. The file is named as a user would type it: the
-        // dialog may already be active with its name field focused, and
-        // selectFile() leaves a focused name field as it is (empty), where
-        // accepting does nothing at all.
-        const auto choose = [existing](QFileDialog* open) {
-            open->selectFile(existing);
-            QLineEdit* name = open->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(nullptr, name);
-            name->setText(QFileInfo(existing).fileName());
-            static_cast<QDialog*>(open)->accept();
-        };
-        dialog->setDirectory(QFileInfo(existing).path());
-        QTimer* retry = new QTimer(dialog);  // goes with the dialog
-        retry->setInterval(20);
-        QPointer<QFileDialog> open(dialog);
-        QObject::connect(retry, &QTimer::timeout, [retry, open, choose] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (open && modal && modal != open)
-            {
-                static_cast<QDialog*>(modal)->reject();
-                return;
-            }
-            if (!open || !open->isVisible())
-            {
-                retry->stop();
-                return;
-            }
-            choose(open);
-        });
-        retry->start();
-        choose(dialog);
+        ChooseInFileDialog(dialog, existing);
     });
     QTest::mousePress(load, Qt::LeftButton);
     ASSERT_EQ(1u, g_chosen.size());
