@@ -541,6 +541,145 @@ TEST_F(ObjectActions, DuplicateCameraTakesAnAutomaticName)
     EXPECT_EQ(nullptr, Objects()->DuplicateCollisionShape(nullptr));
 }
 
+TEST_F(ObjectActions, DuplicatesCopyTheirKindsValuesThroughTheSavedSlot)
+{
+    const CTaVector3 at(2, 3, 0);
+    const CTaEulerAngles turn(0, 0, 0.5f);
+    const CTaVector3 scale(2, 2, 2);
+    CTaDataSetInstance* set = nullptr;
+    auto withSet = [&](CTaObject* object) {
+        set = object->CreateDataSet();
+        set->SetIdentifier(CTaIdentifier("tags"));
+        set->SetDataSetInstanceName("tags");
+        return object;
+    };
+    const struct
+    {
+        const char* kind;
+        std::function<CTaObject*()> source;
+        std::function<CTaObject*(CTaObject*)> duplicate;
+        std::function<void(const CTaObject*, const CTaObject*)> same;
+    } rows[] = {
+        {"dummy aabb2",
+         [&] {
+             CTaDummyAABB2* box = Recorded(Objects()->CreateDummyAABB2(true, DefaultLayer(), at, turn, scale));
+             box->SetAABB(CTaVector2(-3, -2), CTaVector2(4, 5));
+             return box;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateDummyAABB2(static_cast<CTaDummyAABB2*>(o)); },
+         [](const CTaObject* a, const CTaObject* b) {
+             EXPECT_EQ(static_cast<const CTaDummyAABB2*>(a)->GetAABB().GetMin(),
+                       static_cast<const CTaDummyAABB2*>(b)->GetAABB().GetMin());
+             EXPECT_EQ(static_cast<const CTaDummyAABB2*>(a)->GetAABB().GetMax(),
+                       static_cast<const CTaDummyAABB2*>(b)->GetAABB().GetMax());
+         }},
+        {"dummy sphere",
+         [&] {
+             CTaDummySphere* ball = Recorded(Objects()->CreateDummySphere(true, DefaultLayer(), at, turn, scale));
+             ball->SetSphere(CTaSphere(CTaVector3(0, 0, 0), 7));
+             return ball;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateDummySphere(static_cast<CTaDummySphere*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(7.0f, static_cast<const CTaDummySphere*>(b)->GetRadius());
+         }},
+        {"dummy circle",
+         [&] {
+             CTaDummyCircle* ring = Recorded(Objects()->CreateDummyCircle(true, DefaultLayer(), at, turn, scale));
+             ring->SetCircle(CTaCircle(CTaVector3(0, 0, 0), 6));
+             return ring;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateDummyCircle(static_cast<CTaDummyCircle*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(6.0f, static_cast<const CTaDummyCircle*>(b)->GetRadius());
+         }},
+        {"light",
+         [&] {
+             CTaLight* light = Recorded(Objects()->CreateLight(true, DefaultLayer(), at));
+             light->SetColor(CTaRGBA<float>(1, 0, 0, 1));
+             light->SetMultiplier(3);
+             light->SetAttenuationFar(80);
+             return light;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateLight(static_cast<CTaLight*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             const CTaLight* copy = static_cast<const CTaLight*>(b);
+             EXPECT_EQ(CTaRGBA<float>(1, 0, 0, 1), copy->GetColor());
+             EXPECT_EQ(3.0f, copy->GetMultiplier());
+             EXPECT_EQ(80.0f, copy->GetAttenuationFar());
+         }},
+        {"ruler",
+         [&] { return Recorded(Objects()->CreateRuler(DefaultLayer(), CTaRuler::EAxis(1), at, false)); },
+         [&](CTaObject* o) { return Objects()->DuplicateRuler(static_cast<CTaRuler*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(1, int(static_cast<const CTaRuler*>(b)->GetAxis()));
+             EXPECT_FALSE(static_cast<const CTaRuler*>(b)->IsEnabled());
+         }},
+        {"particle system",
+         [&] {
+             return Recorded(Objects()->CreateParticleSystemInstance(DefaultLayer(), CTaIdentifier("fire"), at, turn,
+                                                                     scale));
+         },
+         [&](CTaObject* o) {
+             return Objects()->DuplicateParticleSystemInstance(static_cast<CTaParticleSystemInstance*>(o));
+         },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(CTaIdentifier("fire"),
+                       static_cast<const CTaParticleSystemInstance*>(b)->GetParticleSystemIdentifier());
+         }},
+        {"path",
+         [&] {
+             CTaPath* path = Recorded(Objects()->CreatePath());
+             Objects()->CreatePathPoint(CTaVector2(0, 0), CTaVector3(-1, 0, 0), CTaVector3(1, 0, 0), path);
+             Objects()->CreatePathPoint(CTaVector2(5, 0), CTaVector3(4, 1, 0), CTaVector3(6, -1, 0), path);
+             path->SetClosed(true);
+             return path;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicatePath(static_cast<CTaPath*>(o)); },
+         [&](const CTaObject* a, const CTaObject* b) {
+             const CTaPath* source = static_cast<const CTaPath*>(a);
+             const CTaPath* copy = static_cast<const CTaPath*>(b);
+             EXPECT_TRUE(copy->IsClosed());
+             ASSERT_EQ(source->GetPointCount(), copy->GetPointCount());
+             for (int i = 0; i < copy->GetPointCount(); ++i)
+             {
+                 EXPECT_EQ(NameOf(copy) + "." + std::to_string(i), NameOf(copy->GetPoint(i)));
+                 EXPECT_EQ(source->GetPoint(i)->GetRelativePosition(), copy->GetPoint(i)->GetRelativePosition());
+                 ASSERT_NE(nullptr, copy->GetPoint(i)->GetOut());
+                 EXPECT_EQ(source->GetPoint(i)->GetOut()->GetRelativePosition(),
+                           copy->GetPoint(i)->GetOut()->GetRelativePosition());
+                 EXPECT_NE(nullptr, Handle(copy->GetPoint(i)->GetIn()));
+             }
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        CTaObject* source = withSet(row.source());
+        ASSERT_NE(nullptr, source);
+        const int undo = Actions()->GetUndoCount();
+        CTaObject* copy = row.duplicate(source);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(NameOf(source), NameOf(copy));
+        EXPECT_EQ(undo, Actions()->GetUndoCount());
+        auto* saved = dynamic_cast<CTaEditorActionCreate*>(Actions()->GetSavedAction());
+        ASSERT_NE(nullptr, saved);
+        EXPECT_EQ(copy, saved->GetCreatedObject());
+        Actions()->PushWithoutDo(saved);
+        if (source->IsMovable() && source->GetTypeIdentifier() != TAID::GetSingleton()->path)
+        {
+            EXPECT_EQ(static_cast<CTaMovable*>(source)->GetRelativePosition(),
+                      static_cast<CTaMovable*>(copy)->GetRelativePosition());
+        }
+        ASSERT_EQ(1, copy->GetDataSetCount());
+        EXPECT_EQ(CTaIdentifier("tags"), copy->GetDataSet(0)->GetIdentifier());
+        EXPECT_NE(set, copy->GetDataSet(0));
+        row.same(source, copy);
+    }
+    EXPECT_EQ(nullptr, Objects()->DuplicateEntity3(static_cast<CTaEntity3*>(Recorded(Objects()->CreateEntity3(
+                           true, DefaultLayer(), at, turn, scale, static_cast<CTaMesh*>(nullptr))))));
+}
+
 // --- serialisation -------------------------------------------------------------------------
 
 TEST_F(ObjectActions, CreationActionsReadBackWhatTheyWrote)
