@@ -425,6 +425,27 @@ TEST_F(ObjectActions, DestroySelectionTakesOwnersAlongAsTheirPointsRequire)
     EXPECT_TRUE(InEngine(segment));
 }
 
+TEST_F(ObjectActions, APointLeavingANavigationMeshsShapeTriangulatesItAgain)
+{
+    // A house: a square with a roof point; the roof point goes.
+    CTaCollisionShape* shape = Recorded(Objects()->CreateCollisionShape());
+    std::vector<CTaCollisionShapePoint*> points;
+    for (const CTaVector2& at : {CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(5, 15),
+                                 CTaVector2(0, 10)})
+        points.push_back(Objects()->CreateCollisionShapePoint(at, shape));
+    CTaNavigationMesh* mesh =
+        CTaNavigationMeshManager::GetInstance()->CreateNavigationMesh(GlobalPool(), CTaIdentifier("ground"), shape);
+    ASSERT_NE(nullptr, mesh);
+    mesh->Triangulate();
+    ASSERT_TRUE(mesh->Includes(CTaVector2(5, 12)));
+    g_Selection.AddObject(Handle(points[3]), true);
+    DestroySelected();
+    EXPECT_TRUE(InEngine(shape));
+    EXPECT_EQ(4, shape->GetPointCount());
+    EXPECT_FALSE(mesh->Includes(CTaVector2(5, 12)));
+    EXPECT_TRUE(mesh->Includes(CTaVector2(5, 5)));
+}
+
 // --- links ---------------------------------------------------------------------------------
 
 TEST_F(ObjectActions, LinksMoveTheChildAndItsSceneRow)
