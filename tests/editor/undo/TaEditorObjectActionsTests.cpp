@@ -36,6 +36,7 @@
 #include "undo/TaEditorActionDestroy.h"
 #include "undo/TaEditorActionLink.h"
 #include "undo/TaEditorActionManager.h"
+#include "undo/TaEditorActionSetProperty.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/TaGameEditorRenderer.h"
 
@@ -267,6 +268,30 @@ TEST_F(ObjectActions, CreationValuesOfCameraLightTextAndAccessorsWhileUndone)
                                                            CTaTextZone::EAlign(), false, CTaIdentifier("none"),
                                                            CTaRGBA<float>(1, 1, 1, 1)));
     EXPECT_TRUE(text->GetText() == TTaString<wchar_t>(L"default text"));
+}
+
+TEST_F(ObjectActions, ACameraKeepsTwoKindEntriesUntilUndoneAndAParticleSystemStarts)
+{
+    CTaCamera* camera = Recorded(Objects()->CreateCamera());
+    P::EType kind = P::e_type_none;
+    EXPECT_TRUE(Objects()->FindKind(camera, kind));
+    EXPECT_TRUE(Objects()->FindKind(reinterpret_cast<char*>(camera) + 1, kind));
+    EXPECT_EQ(P::e_type_camera_target, kind);
+    Actions()->Undo();
+    EXPECT_FALSE(Objects()->FindKind(camera, kind));
+    EXPECT_FALSE(Objects()->FindKind(reinterpret_cast<char*>(camera) + 1, kind));
+    Actions()->Redo();
+    EXPECT_TRUE(Objects()->FindKind(reinterpret_cast<char*>(camera) + 1, kind));
+
+    CTaParticleSystemInstance* fire = Recorded(Objects()->CreateParticleSystemInstance(
+        DefaultLayer(), CTaIdentifier("fire"), CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1)));
+    EXPECT_TRUE(fire->IsStarted());
+    // Undone, its handle and rows are gone; redone, it runs again.
+    Actions()->Undo();
+    EXPECT_EQ(nullptr, Objects()->GetObjectInList(fire->GetIdentifier().DebugString()));
+    Actions()->Redo();
+    EXPECT_TRUE(fire->IsStarted());
+    EXPECT_NE(nullptr, Handle(fire));
 }
 
 // --- names ---------------------------------------------------------------------------------
@@ -902,7 +927,7 @@ TEST_F(ObjectActions, RandomEditsUndoAndRedoThroughTheSameLevels)
         for (int step = 0; step < 60; ++step)
         {
             std::vector<CTaDummySphere*> all = spheres();
-            const int what = all.size() < 2 ? 0 : pick(9);
+            const int what = all.size() < 2 ? 0 : pick(10);
             bool recorded = true;
             g_Selection.Clear(false);
             switch (what)
@@ -947,6 +972,26 @@ TEST_F(ObjectActions, RandomEditsUndoAndRedoThroughTheSameLevels)
                 g_Selection.AddObject(Handle(all[size_t(pick(int(all.size())))]), false);
                 const std::string instance = "set_" + std::to_string(step);
                 Actions()->Push(new CTaEditorActionAddDataSet(&g_Selection.GetObjectList(), "none", instance.c_str()));
+                break;
+            }
+            case 9:
+            {
+                // A position edit as the property sheet records it: the
+                // action built, the value applied, the action recorded.
+                CTaDummySphere* sphere = all[size_t(pick(int(all.size())))];
+                CTaArray<CTaObject*> objects;
+                objects.Add(sphere);
+                CTaArray<CTaReflectionInformation> informations;
+                CTaEditorActionSetPropertyFactory::GetReflectionInformationArray(
+                    objects, TAID::GetSingleton()->position, informations);
+                ASSERT_EQ(1, informations.GetCount());
+                CTaArray<void*> owners;
+                owners.Add(sphere);
+                CTaEditorAction* edit = CTaEditorActionSetPropertyFactory::GenerateEditorActionSetProperty(
+                    informations, owners, objects, nullptr);
+                ASSERT_NE(nullptr, edit);
+                sphere->SetRelativePosition(CTaVector3(float(pick(10)), float(pick(10)), float(step)), true);
+                Actions()->PushWithoutDo(edit);
                 break;
             }
             case 7:
