@@ -871,6 +871,50 @@ TEST_F(ObjectActions, DestroyListWritesItsGroup)
     root.Empty();
 }
 
+TEST_F(ObjectActions, ADestroyActionsDataSetListReadsBackItsPlainValues)
+{
+    CTaScriptTreeNode list(CTaIdentifier("data_set_list"));
+    CTaScriptTreeNode* set = new CTaScriptTreeNode(CTaIdentifier("data_set"));
+    set->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->name, "stats"));
+    list.AddChild(set);
+    const struct
+    {
+        const char* name;
+        const char* type;
+        const char* value;
+    } values[] = {
+        {"hp", "type_int", "12"},       {"speed", "type_float", "1.5"}, {"boss", "type_bool", "true"},
+        {"label", "type_string", "orc"}, {"where", "type_vector3", "1"},
+    };
+    for (const auto& row : values)
+    {
+        CTaScriptTreeNode* data = new CTaScriptTreeNode(CTaIdentifier("data"));
+        data->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->name, row.name));
+        data->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("type"), row.type));
+        data->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("value"), row.value));
+        set->AddChild(data);
+    }
+    CTaEditorActionObjectDestroy read(&list);
+    ASSERT_TRUE(read.CTaEditorActionDestroy::SerializeFrom(&list));
+    ASSERT_EQ(1, read.GetDataSets().GetCount());
+    const CTaArray<CTaData>& datas = read.GetDataSets()[0]->GetDatas();
+    ASSERT_EQ(4, datas.GetCount()); // the vector is skipped
+    EXPECT_EQ(12, datas[0].GetValueInt());
+    EXPECT_EQ(1.5f, datas[1].GetValueFloat());
+    EXPECT_TRUE(datas[2].GetValueBool());
+    EXPECT_STREQ("orc", datas[3].GetValueString().GetText());
+    CTaScriptTreeNode written(CTaIdentifier("root"));
+    ASSERT_TRUE(read.CTaEditorActionDestroy::SerializeTo(&written));
+    const CTaScriptTreeNode* again = written.GetChild(0)->GetChild(0);
+    EXPECT_STREQ("stats", again->GetAttributeValueAsString(TAID::GetSingleton()->name).GetText());
+    ASSERT_EQ(4, again->GetChildCount());
+    EXPECT_STREQ("type_bool", again->GetChild(2)->GetAttributeValueAsString(CTaIdentifier("type")).GetText());
+    EXPECT_STREQ("true", again->GetChild(2)->GetAttributeValueAsString(CTaIdentifier("value")).GetText());
+    EXPECT_STREQ("orc", again->GetChild(3)->GetAttributeValueAsString(CTaIdentifier("value")).GetText());
+    written.Empty();
+    list.Empty();
+}
+
 // --- the undo stack against the level ------------------------------------------------------
 
 // What the level holds, as text: every sphere of the engine (name, parent,
