@@ -178,7 +178,8 @@ void CTaEditorActionObjectDestroy::Do()
         // scene (and is freed with this action).
         CTaCamera* camera = static_cast<CTaCamera*>(m_pObject);
         TaHandViewBackToEditorCamera(camera);
-        if (g_pCameraList && g_pCameraList->GetCameras().Find(camera) >= 0)
+        m_bWasListed = g_pCameraList && g_pCameraList->GetCameras().Find(camera) >= 0;
+        if (m_bWasListed)
             g_pCameraList->RemoveCameraInList(camera);
     }
     CTaArray<CTaObject*> points;
@@ -204,6 +205,8 @@ void CTaEditorActionObjectDestroy::Undo()
         static_cast<CTaPoint*>(m_pObject)->AddPointIntoParent();
     m_pObject->AddObjectIntoEngine();
     CTaEditorObjectManager::GetInstance()->AddObjectInEditor(m_pObject);
+    if (m_bWasListed && g_pCameraList)
+        g_pCameraList->AddCameraInList(static_cast<CTaCamera*>(m_pObject));
 }
 
 // --- a point -------------------------------------------------------------------------------

@@ -1132,6 +1132,24 @@ TEST_F(CameraListTest, ListsOnceShowsTheFirstPoolButAtNamesAndClearingKeepsCamer
     EXPECT_TRUE(InEngine(camera));
 }
 
+TEST_F(CameraListTest, ReleaseDestroysTheListedCamerasAndLetsTheViewGo)
+{
+    m_list.CreateEditorCamera(TAID::GetSingleton()->camera_perspective);
+    CTaCamera* watch = m_list.CreateCamera(CTaIdentifier("watch"));
+    Actions()->SaveAction(nullptr); // the creation action leaves with the slot; the camera stays
+    m_list.GetCameraManipulatorArcBall()->SetCamera(watch);
+    // A listed camera the engine freed since is recognised by address only.
+    CTaCamera* freed = m_list.CreateCamera(CTaIdentifier("gone"));
+    Actions()->SaveAction(nullptr);
+    CTaManaged* doomed = freed;
+    CTaCameraManager::GetInstance()->DestroyObject(doomed);
+    m_list.Release();
+    EXPECT_EQ(0, m_list.GetCameras().GetCount());
+    EXPECT_EQ(nullptr, m_list.GetUsedCameraView());
+    EXPECT_EQ(nullptr, CTaCameraManager::GetInstance()->FindObject(GlobalPool(), CTaIdentifier("watch")));
+    EXPECT_EQ(nullptr, CTaCameraManager::GetInstance()->FindObject(GlobalPool(), CTaIdentifier("@camera_perspective")));
+}
+
 TEST_F(CameraListTest, TheViewLeavesACameraThatIsUndoneOrDestroyed)
 {
     CTaCamera* editor = m_list.CreateEditorCamera(TAID::GetSingleton()->camera_perspective);
@@ -1150,6 +1168,14 @@ TEST_F(CameraListTest, TheViewLeavesACameraThatIsUndoneOrDestroyed)
         EXPECT_EQ(editor, CTaCameraManager::GetInstance()->GetCurrentCamera());
         EXPECT_EQ(m_list.GetCameraManipulatorArcBall(), g_EditorRenderer.GetEditorCameraManipulator());
         EXPECT_EQ(-1, m_list.GetCameras().Find(camera));
+        if (destroy)
+        {
+            // Undoing the destruction lists the camera again.
+            Actions()->Undo();
+            EXPECT_NE(-1, m_list.GetCameras().Find(camera));
+            Actions()->Redo();
+            EXPECT_EQ(-1, m_list.GetCameras().Find(camera));
+        }
     }
     // The stacks freed with the destroyed camera: nothing points at it.
     Actions()->ResetStackAction();
