@@ -262,6 +262,15 @@ void QTaPropertySheetBase::OnPropertyEditFinished(QObject*, bool changed)
 
 bool QTaPropertySheetBase::eventFilter(QObject* object, QEvent* event)
 {
+    // "Apply every value": sent by a colour editor, or by a combo whose entry
+    // was clicked, to itself.
+    if (event->type() == QEvent::User &&
+        (qobject_cast<QTaPropertyWidgetColor*>(object) || qobject_cast<QTaPropertyComboBox*>(object)))
+    {
+        ApplyProperties();
+        UpdateProperties();
+        return true;
+    }
     if (auto* combo = qobject_cast<QTaPropertyComboBox*>(object))
     {
         const QEvent::Type type = event->type();
@@ -276,12 +285,6 @@ bool QTaPropertySheetBase::eventFilter(QObject* object, QEvent* event)
                 combo->EndPropertyEdit();
         }
         return QObject::eventFilter(object, event);
-    }
-    if (event->type() == QEvent::User && qobject_cast<QTaPropertyWidgetColor*>(object))
-    {
-        ApplyProperties();
-        UpdateProperties();
-        return true;
     }
     return QObject::eventFilter(object, event);
 }

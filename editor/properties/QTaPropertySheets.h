@@ -81,8 +81,8 @@ public:
 protected:
     // Stand-alone property widgets (any object): a combo opens its edit when
     // the mouse enters it and closes it when the mouse leaves or the focus
-    // goes (swallowed while its popup shows); the colour editor's event 1000
-    // applies and refreshes every value.
+    // goes (swallowed while its popup shows); the event 1000 a colour editor
+    // or a combo sends itself applies and refreshes every value.
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -299,9 +300,17 @@ TEST(EnvironmentWindow, ListsEveryMemberOnceClosesOnKeysAndEditsTheSettings)
         window->Open();
         EXPECT_EQ(LevelCountRows(list->GetTreeWidget()), rows);
         EXPECT_TRUE(window->isVisible());
+        QPointer<QWidget> channel = list->findChild<QWidget*>("colorRedSlider");
         QTest::keyClick(window, static_cast<Qt::Key>(key));
         EXPECT_FALSE(window->isVisible()) << key;
         EXPECT_EQ(list->GetTreeWidget()->topLevelItemCount(), 0);
+        // A colour channel's controls may outlive their row until deleted
+        // later; an event reaching one then does nothing.
+        if (channel)
+        {
+            LevelSendFocus(channel, QEvent::FocusIn);
+            LevelSendFocus(channel, QEvent::FocusOut);
+        }
     }
 
     // An edit reaches the global settings.

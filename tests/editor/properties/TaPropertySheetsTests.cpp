@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "objects/TaPickableObject.h"
 #include "properties/QTaPropertyListItems.h"
 #include "properties/QTaPropertySheets.h"
+#include "properties/QTaPropertyWidgets.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaMainWindow.h"
 #include "undo/TaEditorActionDataSet.h"
@@ -133,6 +135,15 @@ protected:
         return instance;
     }
     QComboBox* Combo() { return dataSet.findChild<QComboBox*>("comboBoxDataSet"); }
+    // The value carrier of the member of that name in a list's first object.
+    template <class T>
+    static T* Row(QTaPropertyList* list, const CTaIdentifier& name)
+    {
+        for (R& record : list->GetReflectionInformationArrays()[0])
+            if (record.GetIdentifier() == name && record.GetUserList1().GetCount() == 1)
+                return static_cast<T*>(record.GetUserList1()[0]);
+        return nullptr;
+    }
 
     QTabWidget tabs;
     QTaPropertySheetBase base;
@@ -451,6 +462,91 @@ TEST_F(PropertySheets, TheChooserAddsTheNextFreeInstanceByOneAction)
     EXPECT_EQ(a->FindDataSetInstance(TTaString<char>("Health_0")), nullptr);
     SheetStack()->Undo();
     EXPECT_NE(a->FindDataSetInstance(TTaString<char>("Health_0")), nullptr);
+    g_Selection.Clear(true);
+}
+
+TEST_F(PropertySheets, AnEditedTangentCarriesItsOppositeInOneAction)
+{
+    CTaPathPoint point(GlobalPool(), CTaIdentifier("p"));
+    CTaPathTangentPoint* in = point.CreateTangentIn(CTaVector3(-1.0f, 0.0f, 0.0f));
+    CTaPathTangentPoint* out = point.CreateTangentOut(CTaVector3(1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(in && out);
+    Select(P::e_type_path_tangent_in, in);
+    Bind();
+    auto* position = Row<QTaPropertyListVector>(base.GetPropertyListWidget(), TAID::GetSingleton()->position);
+    ASSERT_NE(position, nullptr);
+    QLineEdit* y = position->GetFloatVectorY()->GetLineEdit();
+    SheetSendFocus(y, QEvent::FocusIn);
+    y->selectAll();
+    QTest::keyClicks(y, "2");
+    SheetSendFocus(y, QEvent::FocusOut);
+    EXPECT_FLOAT_EQ(in->GetRelativePosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(out->GetRelativePosition().y, -2.0f);
+    ASSERT_EQ(SheetStack()->GetUndoCount(), 1);
+    SheetStack()->Undo();
+    EXPECT_FLOAT_EQ(in->GetRelativePosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(out->GetRelativePosition().y, 0.0f);
+    SheetStack()->Redo();
+    EXPECT_FLOAT_EQ(out->GetRelativePosition().y, -2.0f);
+    base.UnbindProperties();
+    g_Selection.Clear(true);
+    SheetStack()->ResetStackAction();
+}
+
+TEST_F(PropertySheets, ADataSetEntryEditIsOneActionOverEveryInstance)
+{
+    CTaDummySphere* a = MakeSphere("a");
+    CTaDummySphere* b = MakeSphere("b");
+    CTaDataSetInstance* first = Attach(a, "Weapon", "Weapon_0", 2.0f);
+    CTaDataSetInstance* second = Attach(b, "Weapon", "Weapon_0", 3.0f);
+    Select(P::e_type_dummy_sphere, a);
+    Select(P::e_type_dummy_sphere, b);
+    Bind();
+    auto* damage = Row<QTaPropertyListFloatLineEdit>(dataSet.GetPropertyList(), CTaIdentifier("damage"));
+    ASSERT_NE(damage, nullptr);
+    QLineEdit* edit = damage->GetLineEdit();
+    SheetSendFocus(edit, QEvent::FocusIn);
+    edit->selectAll();
+    QTest::keyClicks(edit, "7");
+    SheetSendFocus(edit, QEvent::FocusOut);
+    EXPECT_EQ(first->GetDatas()[0].GetValueFloat(), 7.0f);
+    EXPECT_EQ(second->GetDatas()[0].GetValueFloat(), 7.0f);
+    ASSERT_EQ(SheetStack()->GetUndoCount(), 1);
+    SheetStack()->Undo();
+    EXPECT_EQ(first->GetDatas()[0].GetValueFloat(), 2.0f);
+    EXPECT_EQ(second->GetDatas()[0].GetValueFloat(), 3.0f);
+    g_Selection.Clear(true);
+}
+
+TEST_F(PropertySheets, TheFilterDrivesCombosAndAppliesOnTheWidgetsEvent)
+{
+    CTaDummySphere* ball = MakeSphere("ball");
+    ball->SetRadius(1.0f);
+    Select(P::e_type_dummy_sphere, ball);
+    Bind();
+    auto* radius = Row<QTaPropertyListFloatLineEdit>(base.GetPropertyListWidget(), CTaIdentifier("Radius"));
+    ASSERT_NE(radius, nullptr);
+
+    QTaPropertyComboBox combo(nullptr);
+    combo.addItems({"", "one", "two"});
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(&combo, &enter);
+    EXPECT_TRUE(combo.IsEditOpen());
+    // While the popup shows, leaving is swallowed.
+    combo.SetGuard(true);
+    QApplication::sendEvent(&combo, &leave);
+    EXPECT_TRUE(combo.IsEditOpen());
+    combo.SetGuard(false);
+    QApplication::sendEvent(&combo, &leave);
+    EXPECT_FALSE(combo.IsEditOpen());
+
+    // The "apply every value" event of a colour editor refreshes the sheets.
+    ball->SetRadius(9.0f);
+    QTaPropertyWidgetColor colour(nullptr);
+    QEvent apply(QEvent::User);
+    QApplication::sendEvent(&colour, &apply);
+    EXPECT_EQ(radius->GetLineEdit()->text().toStdString(), "9.0000");
+    EXPECT_EQ(ball->GetRadius(), 9.0f);
     g_Selection.Clear(true);
 }
 
