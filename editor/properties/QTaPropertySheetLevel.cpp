@@ -1,4 +1,5 @@
 #include "properties/QTaPropertySheetLevel.h"
+#include "properties/QTaPropertySheets.h"
 
 #include "files/TaDataSetInstance.h"
 #include "files/TaDataSetResource.h"
@@ -9,7 +10,6 @@
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
 #include "shell/QTaMainWindow.h"
-#include "undo/TaEditorActionSetProperty.h"
 
 #include "ui_QTaEnvironmentSettingsWindow.h"
 #include "ui_QTaPropertySheetLevel.h"
@@ -221,14 +221,7 @@ void QTaPropertySheetLevel::ShowInstance()
     CTaDataSetInstance* instance = FindEditedDataSet(m_shownInstance);
     if (!instance)
         return;
-    CTaArray<R> records;
-    for (CTaData& value : instance->GetDatas())
-    {
-        R record;
-        CTaEditorActionSetPropertyFactory::GetDataReflectionInformation(value, instance, record);
-        records.Add(record);
-    }
-    m_aEntries.Add(records);
+    m_aEntries.Add(TaGetDataSetEntryRecords(instance));
     m_aInstances.Add(instance);
     CTaArray<void*> owners;
     owners.Add(instance);

@@ -133,6 +133,21 @@ int CountRecords(const CTaArray<R>& records, const CTaIdentifier& name)
 }
 } // namespace
 
+CTaArray<R> TaGetDataSetEntryRecords(CTaDataSetInstance* instance)
+{
+    CTaArray<R> records;
+    for (CTaData& value : instance->GetDatas())
+    {
+        // A resource list has no record (and so no row).
+        if (value.GetType() == CTaData::EType::e_type_array_resource)
+            continue;
+        R record;
+        CTaEditorActionSetPropertyFactory::GetDataReflectionInformation(value, instance, record);
+        records.Add(record);
+    }
+    return records;
+}
+
 // --- base sheet ---------------------------------------------------------------------
 
 QTaPropertySheetBase::QTaPropertySheetBase() : QObject(nullptr) {}
@@ -375,14 +390,7 @@ void QTaPropertySheetDataSet::BindProperties(std::map<CTaPickableObject*, bool>*
         CTaDataSetInstance* instance = object ? object->FindDataSetInstance(current) : nullptr;
         if (!instance)
             continue;
-        CTaArray<R> records;
-        for (CTaData& value : instance->GetDatas())
-        {
-            R record;
-            CTaEditorActionSetPropertyFactory::GetDataReflectionInformation(value, instance, record);
-            records.Add(record);
-        }
-        m_aEntries.Add(records);
+        m_aEntries.Add(TaGetDataSetEntryRecords(instance));
         m_aInstances.Add(instance);
     }
     if (m_aInstances.IsEmpty())

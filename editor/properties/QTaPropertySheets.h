@@ -173,5 +173,9 @@ private:
     Ui_PropertySelectDataSetWindow* m_pUi = nullptr;
 };
 
+// One record per entry of the instance, through which a property list reads
+// and writes it (resource lists have none).
+CTaArray<CTaReflectionInformation> TaGetDataSetEntryRecords(CTaDataSetInstance* instance);
+
 extern QTaPropertySheetBase* g_pPropertySheetBase;
 extern QTaPropertySheetDataSet* g_pPropertySheetDataSet;

@@ -27,6 +27,7 @@
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaPrefabResource.h"
 #include "properties/QTaPropertyListItems.h"
+#include "TaPropertyListTestSupport.h"
 #include "properties/QTaPropertySheetLevel.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLevel.h"
@@ -41,12 +42,6 @@ namespace
 {
 
 using R = CTaReflectionInformation;
-
-void LevelSendFocus(QObject* target, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::OtherFocusReason);
-    QApplication::sendEvent(target, &event);
-}
 
 std::vector<std::string> LevelRowTexts(const QListWidget* list)
 {
@@ -210,17 +205,17 @@ TEST_F(LevelDataSheet, ShowingOnlyReadsEditingMarksUnsavedWithoutUndo)
     auto* row = static_cast<QTaPropertyListFloatLineEdit*>(
         sheet->GetPropertyList()->GetReflectionInformationArrays()[0][0].GetUserList1()[0]);
     QLineEdit* edit = row->GetLineEdit();
-    LevelSendFocus(edit, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
     edit->selectAll();
     QTest::keyClicks(edit, "2.5");
-    LevelSendFocus(edit, QEvent::FocusOut);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusOut);
     EXPECT_EQ(spawn->GetDatas()[0].GetValueFloat(), 2.5f);
     EXPECT_TRUE(NeedToSave());
     EXPECT_EQ(CTaEditorActionManager::GetInstance()->GetUndoCount(), 0);
     // An edit that ends unchanged marks nothing.
     CTaEditorObjectManager::GetInstance()->SetNeedToSave(false);
-    LevelSendFocus(edit, QEvent::FocusIn);
-    LevelSendFocus(edit, QEvent::FocusOut);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusOut);
     EXPECT_FALSE(NeedToSave());
     sheet->hide();
 }
@@ -308,8 +303,8 @@ TEST(EnvironmentWindow, ListsEveryMemberOnceClosesOnKeysAndEditsTheSettings)
         // later; an event reaching one then does nothing.
         if (channel)
         {
-            LevelSendFocus(channel, QEvent::FocusIn);
-            LevelSendFocus(channel, QEvent::FocusOut);
+            ta_property_test::SendFocusEvent(channel, QEvent::FocusIn);
+            ta_property_test::SendFocusEvent(channel, QEvent::FocusOut);
         }
     }
 
@@ -323,10 +318,10 @@ TEST(EnvironmentWindow, ListsEveryMemberOnceClosesOnKeysAndEditsTheSettings)
     const float before = copies[p].GetValueFloat(settings);
     auto* row = static_cast<QTaPropertyListFloatLineEdit*>(copies[p].GetUserList1()[0]);
     QLineEdit* edit = row->GetLineEdit();
-    LevelSendFocus(edit, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
     edit->selectAll();
     QTest::keyClicks(edit, "7.5");
-    LevelSendFocus(edit, QEvent::FocusOut);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusOut);
     EXPECT_EQ(copies[p].GetValueFloat(settings), 7.5f);
     copies[p].SetValueFloat(settings, before);
     window->close();

@@ -29,6 +29,7 @@
 #include "objects/TaPickableContainer.h"
 #include "objects/TaPickableObject.h"
 #include "properties/QTaPropertyListItems.h"
+#include "TaPropertyListTestSupport.h"
 #include "properties/QTaPropertySheets.h"
 #include "properties/QTaPropertyWidgets.h"
 #include "shell/QTaEditorGuiManager.h"
@@ -45,12 +46,6 @@ using R = CTaReflectionInformation;
 using P = CTaPickableObject;
 
 CTaEditorActionManager* SheetStack() { return CTaEditorActionManager::GetInstance(); }
-
-void SheetSendFocus(QObject* target, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::OtherFocusReason);
-    QApplication::sendEvent(target, &event);
-}
 
 std::vector<std::string> SheetComboTexts(const QComboBox* combo)
 {
@@ -257,7 +252,7 @@ TEST_F(PropertySheets, AFloatTypedAndLeftIsOneActionEscapeNone)
     QLineEdit* edit = row->GetLineEdit();
 
     // Escape: no action and the old values.
-    SheetSendFocus(edit, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
     edit->selectAll();
     QTest::keyClicks(edit, "4");
     EXPECT_EQ(a->GetRadius(), 4.0f);
@@ -268,10 +263,10 @@ TEST_F(PropertySheets, AFloatTypedAndLeftIsOneActionEscapeNone)
     EXPECT_EQ(base.GetPendingAction(), nullptr);
 
     // Typed and left: one action, whose undo restores objects and row.
-    SheetSendFocus(edit, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
     edit->selectAll();
     QTest::keyClicks(edit, "5");
-    SheetSendFocus(edit, QEvent::FocusOut);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusOut);
     EXPECT_EQ(SheetStack()->GetUndoCount(), 1);
     EXPECT_EQ(a->GetRadius(), 5.0f);
     EXPECT_EQ(b->GetRadius(), 5.0f);
@@ -476,10 +471,10 @@ TEST_F(PropertySheets, AnEditedTangentCarriesItsOppositeInOneAction)
     auto* position = Row<QTaPropertyListVector>(base.GetPropertyListWidget(), TAID::GetSingleton()->position);
     ASSERT_NE(position, nullptr);
     QLineEdit* y = position->GetFloatVectorY()->GetLineEdit();
-    SheetSendFocus(y, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(y, QEvent::FocusIn);
     y->selectAll();
     QTest::keyClicks(y, "2");
-    SheetSendFocus(y, QEvent::FocusOut);
+    ta_property_test::SendFocusEvent(y, QEvent::FocusOut);
     EXPECT_FLOAT_EQ(in->GetRelativePosition().y, 2.0f);
     EXPECT_FLOAT_EQ(out->GetRelativePosition().y, -2.0f);
     ASSERT_EQ(SheetStack()->GetUndoCount(), 1);
@@ -505,10 +500,10 @@ TEST_F(PropertySheets, ADataSetEntryEditIsOneActionOverEveryInstance)
     auto* damage = Row<QTaPropertyListFloatLineEdit>(dataSet.GetPropertyList(), CTaIdentifier("damage"));
     ASSERT_NE(damage, nullptr);
     QLineEdit* edit = damage->GetLineEdit();
-    SheetSendFocus(edit, QEvent::FocusIn);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
     edit->selectAll();
     QTest::keyClicks(edit, "7");
-    SheetSendFocus(edit, QEvent::FocusOut);
+    ta_property_test::SendFocusEvent(edit, QEvent::FocusOut);
     EXPECT_EQ(first->GetDatas()[0].GetValueFloat(), 7.0f);
     EXPECT_EQ(second->GetDatas()[0].GetValueFloat(), 7.0f);
     ASSERT_EQ(SheetStack()->GetUndoCount(), 1);
