@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QStandardItemModel>
 
 using R = CTaReflectionInformation;
 

@@ -11,7 +11,6 @@
 #include "objects/TaPickableContainer.h"
 #include "objects/TaPickableObject.h"
 #include "properties/QTaPropertyWidgets.h"
-#include "properties/QTaPropertySheetLevel.h"
 #include "scene/TaObject.h"
 #include "shell/QTaMainWindow.h"
 #include "undo/TaEditorActionChangeObjectName.h"
@@ -24,10 +23,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QStandardItemModel>
 #include <QTabWidget>
 
 #include <set>
+#include <string>
 #include <vector>
 
 QTaPropertySheetBase* g_pPropertySheetBase = nullptr;
