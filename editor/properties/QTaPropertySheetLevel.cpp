@@ -1,5 +1,6 @@
 #include "properties/QTaPropertySheetLevel.h"
 #include "properties/QTaPropertySheets.h"
+#include "properties/TaPropertyText.h"
 
 #include "files/TaDataSetInstance.h"
 #include "files/TaDataSetResource.h"
@@ -22,8 +23,6 @@ using R = CTaReflectionInformation;
 
 namespace
 {
-QString ToQString(const TTaString<char>& text) { return QString::fromUtf8(text.GetText()); }
-TTaString<char> FromQString(const QString& text) { return TTaString<char>(text.toUtf8().constData()); }
 
 CTaLevel* EditedLevel() { return CTaLevelManager::GetInstance()->GetEditorLevel(); }
 CTaPrefabResource* EditedPrefab() { return CTaPrefabResourceManager::GetInstance()->GetEditorPrefabResource(); }
@@ -78,7 +77,7 @@ void QTaPropertySheetLevel::Initialize()
     for (int32_t i = 0; i < definitions->GetCount(); ++i)
     {
         if (CTaResource* definition = definitions->GetVoidObject(i))
-            combo->addItem(ToQString(definition->GetIdentifier().DebugString()));
+            combo->addItem(TaToQString(definition->GetIdentifier().DebugString()));
     }
     combo->model()->sort(0, Qt::AscendingOrder);
 }
@@ -127,11 +126,11 @@ bool QTaPropertySheetLevel::HasRow(const QString& instanceName) const
 
 void QTaPropertySheetLevel::AddRow(const TTaString<char>& dataSet, const TTaString<char>& instanceName)
 {
-    if (!m_pUi || dataSet.IsEmpty() || instanceName.IsEmpty() || HasRow(ToQString(instanceName)))
+    if (!m_pUi || dataSet.IsEmpty() || instanceName.IsEmpty() || HasRow(TaToQString(instanceName)))
         return;
     QListWidget* list = m_pUi->listWidgetData;
-    auto* row = new QListWidgetItem(ToQString(instanceName));
-    row->setData(Qt::UserRole, ToQString(dataSet));
+    auto* row = new QListWidgetItem(TaToQString(instanceName));
+    row->setData(Qt::UserRole, TaToQString(dataSet));
     list->addItem(row);
     list->clearSelection();
     row->setSelected(true);
@@ -139,7 +138,7 @@ void QTaPropertySheetLevel::AddRow(const TTaString<char>& dataSet, const TTaStri
 
 void QTaPropertySheetLevel::on_pushButtonAddData_pressed()
 {
-    const TTaString<char> dataSet = FromQString(m_pUi->comboBoxData->currentText());
+    const TTaString<char> dataSet = TaFromQString(m_pUi->comboBoxData->currentText());
     if (!dataSet.IsEmpty())
     {
         // The first counter free among the rows and in the document itself.
@@ -147,7 +146,7 @@ void QTaPropertySheetLevel::on_pushButtonAddData_pressed()
         for (int counter = 0;; ++counter)
         {
             instanceName = dataSet + "_" + TTaString<char>(std::to_string(counter).c_str());
-            if (!HasRow(ToQString(instanceName)) && !FindEditedDataSet(CTaIdentifier(instanceName)))
+            if (!HasRow(TaToQString(instanceName)) && !FindEditedDataSet(CTaIdentifier(instanceName)))
                 break;
         }
         CTaDataSetResource* definition = CTaDataSetResourceManager::GetInstance()->Find(dataSet);
@@ -177,7 +176,7 @@ void QTaPropertySheetLevel::on_pushButtonRemoveData_pressed()
     const QList<QListWidgetItem*> selected = list->selectedItems();
     if (selected.size() == 1 && !selected[0]->text().isEmpty())
     {
-        const CTaIdentifier name(FromQString(selected[0]->text()));
+        const CTaIdentifier name(TaFromQString(selected[0]->text()));
         CTaDataSetInstance* instance = FindEditedDataSet(name);
         if (CTaLevel* level = EditedLevel())
             level->RemoveDataSet(name);
@@ -197,8 +196,8 @@ void QTaPropertySheetLevel::on_listWidgetData_itemSelectionChanged()
     const QList<QListWidgetItem*> selected = m_pUi->listWidgetData->selectedItems();
     if (selected.size() == 1)
     {
-        m_shownInstance = CTaIdentifier(FromQString(selected[0]->text()));
-        m_shownDefinition = CTaIdentifier(FromQString(selected[0]->data(Qt::UserRole).toString()));
+        m_shownInstance = CTaIdentifier(TaFromQString(selected[0]->text()));
+        m_shownDefinition = CTaIdentifier(TaFromQString(selected[0]->data(Qt::UserRole).toString()));
     }
     else
     {
@@ -265,8 +264,8 @@ void QTaEnvironmentSettingsWindow::Initialize(const TTaString<char>& name, QWidg
     setParent(parent);
     m_pUi = new Ui_EnvironmentSettingsWindow;
     m_pUi->setupUi(this);
-    setObjectName(ToQString(name));
-    setWindowTitle(ToQString(name));
+    setObjectName(TaToQString(name));
+    setWindowTitle(TaToQString(name));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_pList = new QTaPropertyList(this);
     m_pList->Initialize("environmentPropertyList", this, this);

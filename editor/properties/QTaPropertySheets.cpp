@@ -1,4 +1,5 @@
 #include "properties/QTaPropertySheets.h"
+#include "properties/TaPropertyText.h"
 
 #include "core/TaId.h"
 #include "core/TaIdentifier.h"
@@ -36,8 +37,6 @@ using R = CTaReflectionInformation;
 
 namespace
 {
-QString ToQString(const TTaString<char>& text) { return QString::fromUtf8(text.GetText()); }
-TTaString<char> FromQString(const QString& text) { return TTaString<char>(text.toUtf8().constData()); }
 
 // The path tangents among the objects get their opposite tangent into the
 // edit (object, value owner and "position" record appended), or, when that
@@ -376,13 +375,13 @@ void QTaPropertySheetDataSet::BindProperties(std::map<CTaPickableObject*, bool>*
         combo->addItem(QString::fromStdString(name));
     }
     combo->model()->sort(0, Qt::AscendingOrder);
-    const int chosen = combo->findText(ToQString(m_sChosenName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int chosen = combo->findText(TaToQString(m_sChosenName), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (chosen >= 0)
         combo->setCurrentIndex(chosen);
 
     m_aEntries = CTaArray<CTaArray<R>>();
     m_aInstances = CTaArray<CTaDataSetInstance*>();
-    const CTaIdentifier current(FromQString(combo->currentText()));
+    const CTaIdentifier current(TaFromQString(combo->currentText()));
     for (const auto& entry : *selection)
     {
         CTaObject* object = entry.first ? entry.first->GetAsObject() : nullptr;
@@ -419,14 +418,14 @@ void QTaPropertySheetDataSet::SelectDataSetInstance(const TTaString<char>& name)
     if (!m_pUi)
         return;
     const int index =
-        m_pUi->comboBoxDataSet->findText(ToQString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_pUi->comboBoxDataSet->findText(TaToQString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         m_pUi->comboBoxDataSet->setCurrentIndex(index);
 }
 
 void QTaPropertySheetDataSet::on_comboBoxDataSet_activated(QString strItemName)
 {
-    m_sChosenName = FromQString(strItemName);
+    m_sChosenName = TaFromQString(strItemName);
     Clear();
     BindProperties(&g_Selection.GetObjectList());
 }
@@ -442,7 +441,7 @@ void QTaPropertySheetDataSet::on_pushButtonRemoveDataSetInstance_clicked(bool)
     if (!m_pUi || g_Selection.IsEmpty())
         return;
     CTaEditorActionManager::GetInstance()->Push(new CTaEditorActionRemoveDataSet(
-        &g_Selection.GetObjectList(), FromQString(m_pUi->comboBoxDataSet->currentText())));
+        &g_Selection.GetObjectList(), TaFromQString(m_pUi->comboBoxDataSet->currentText())));
 }
 
 void QTaPropertySheetDataSet::OnPropertyEditStarted(QObject* editor)
@@ -477,7 +476,7 @@ void QTaPropertySelectDataSetWindow::FillDataSetList()
         if (!definition)
             continue;
         auto* row = new QTreeWidgetItem(list);
-        row->setText(0, ToQString(definition->GetIdentifier().DebugString()));
+        row->setText(0, TaToQString(definition->GetIdentifier().DebugString()));
     }
 }
 
@@ -510,13 +509,13 @@ void QTaPropertySelectDataSetWindow::on_treeWidgetDataSetList_itemSelectionChang
     if (selected.size() != 1)
         return;
     auto* definition = static_cast<CTaDataSetResource*>(
-        CTaDataSetResourceManager::GetInstance()->FindVoidObject(CTaIdentifier(FromQString(selected[0]->text(0)))));
+        CTaDataSetResourceManager::GetInstance()->FindVoidObject(CTaIdentifier(TaFromQString(selected[0]->text(0)))));
     if (!definition)
         return;
     for (const CTaData& entry : definition->GetEntries())
     {
         auto* row = new QTreeWidgetItem(description);
-        row->setText(0, ToQString(entry.GetIdentifier().DebugString()));
+        row->setText(0, TaToQString(entry.GetIdentifier().DebugString()));
         const char* type = CTaData::EType::GetMaps().FindName(entry.GetType());
         row->setText(1, type ? QString::fromUtf8(type) : QString());
     }
@@ -534,7 +533,7 @@ void QTaPropertySelectDataSetWindow::AddSelectedDataSet()
     const QList<QTreeWidgetItem*> selected = m_pUi->treeWidgetDataSetList->selectedItems();
     if (selected.size() != 1 || g_Selection.IsEmpty())
         return;
-    const TTaString<char> dataSet = FromQString(selected[0]->text(0));
+    const TTaString<char> dataSet = TaFromQString(selected[0]->text(0));
     if (!CTaDataSetResourceManager::GetInstance()->FindVoidObject(CTaIdentifier(dataSet)))
         return;
     const TTaString<char> instanceName = NextInstanceName(dataSet);

@@ -2,7 +2,7 @@
 
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaDataSetData.h"
 #include "files/TaDataSetInstance.h"
 #include "files/TaPooledObjectManagerManager.h"
