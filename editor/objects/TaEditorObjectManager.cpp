@@ -473,7 +473,11 @@ void CTaEditorObjectManager::RemoveObjectFromEditor(CTaObject* object)
                 RemoveObjectFromEditor(shape->GetPoint(i));
     }
     const TTaString<char> name = NameOf(object);
-    RemoveFirstObjectInList(GetPickableFromObject(object));
+    CTaPickableObject* handle = GetPickableFromObject(object);
+    // The handle is freed with its rows: it must not stay selected.
+    if (handle)
+        g_Selection.RemoveObject(handle);
+    RemoveFirstObjectInList(handle);
     QTaExplorerManager::GetInstance()->RemoveObjectInExplorers(name);
     m_kinds.erase(KeyOfObject(object));
 }

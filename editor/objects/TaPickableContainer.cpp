@@ -1,11 +1,21 @@
 #include "objects/TaPickableContainer.h"
 
 #include <iterator>
+#include <set>
+#include <vector>
 
 #include "core/TaArray.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
+#include "explorers/QTaExplorerManager.h"
+#include "explorers/QTaPropertySheets.h"
 #include "objects/TaEditorObjectManager.h"
+#include "objects/TaPath.h"
+#include "objects/TaPoint.h"
+#include "physics/TaCollisionShape.h"
+#include "physics/TaNavigationMesh.h"
+#include "undo/TaEditorActionDestroy.h"
+#include "undo/TaEditorActionManager.h"
 #include "scene/TaMovable.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/TaEditorInterface.h"
@@ -319,4 +329,154 @@ void CTaPickableContainer::Scale(const CTaVector3& factor)
         const CTaVector3 scale = handle->GetScale();
         handle->SetScale(CTaVector3(scale.x * factor.x, scale.y * factor.y, scale.z * factor.z));
     }
+}
+
+// --- destruction -----------------------------------------------------------------------------
+
+namespace
+{
+
+bool HasSelectedAncestor(const CTaMovable* object)
+{
+    for (const CTaMovable* up = object ? object->GetParent() : nullptr; up; up = up->GetParent())
+        if (up->IsSelected())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CTaPickableContainer::DestroySelection(const CTaArray<QTaItemExplorer*>& items1,
+                                            const CTaArray<TTaString<char>>& names1,
+                                            const CTaArray<QTaItemExplorer*>& items2,
+                                            const CTaArray<TTaString<char>>& names2)
+{
+    // Copies of what the members stand for: destroying frees the handles.
+    struct SMember
+    {
+        CTaPickableObject::EType type;
+        CTaObject* object;
+    };
+    std::vector<SMember> members;
+    for (const auto& member : m_objects)
+        members.push_back({member.first->GetType(), member.first->GetAsObject()});
+    Clear(true);
+    QTaExplorerManager::GetInstance()->DeselectAll();
+    if (g_pPropertySheetBase)
+        g_pPropertySheetBase->UnbindProperties();
+
+    std::map<CTaObject*, int> selectedPoints; // owner -> selected points of it
+    std::set<CTaObject*> whole;               // owners destroyed whole
+    std::vector<SMember> kept;
+    for (const SMember& member : members)
+    {
+        if (!member.object)
+            continue;
+        if (member.object->IsMovable() && HasSelectedAncestor(static_cast<CTaMovable*>(member.object)))
+            continue;
+        kept.push_back(member);
+        switch (member.type)
+        {
+        case CTaPickableObject::e_type_collision_shape_point:
+        case CTaPickableObject::e_type_path_point:
+        case CTaPickableObject::e_type_collision_segment_point:
+        {
+            CTaMovable* owner = static_cast<CTaPoint*>(member.object)->GetPointParent();
+            if (!owner)
+                return;
+            if (member.type == CTaPickableObject::e_type_collision_segment_point)
+            {
+                whole.insert(owner);
+                break;
+            }
+            const int left = ++selectedPoints[owner];
+            const bool shape = member.type == CTaPickableObject::e_type_collision_shape_point;
+            const int count = shape ? static_cast<CTaCollisionShape*>(owner)->GetPointCount()
+                                    : static_cast<CTaPath*>(owner)->GetPointCount();
+            if (count - left < (shape ? 3 : 2))
+                whole.insert(owner);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    CTaEditorObjectManager* objects = CTaEditorObjectManager::GetInstance();
+    std::set<CTaObject*> destroyed;
+    int count = 0;
+    auto destroyOnce = [&](CTaObject* object) {
+        if (!destroyed.insert(object).second)
+            return;
+        objects->Destroy(object, true, false);
+        ++count;
+    };
+    for (const SMember& member : kept)
+    {
+        CTaObject* object = member.object;
+        switch (member.type)
+        {
+        case CTaPickableObject::e_type_entity3:
+        case CTaPickableObject::e_type_ruler:
+        case CTaPickableObject::e_type_text_zone:
+        case CTaPickableObject::e_type_sprite:
+        case CTaPickableObject::e_type_particle_system_instance:
+        case CTaPickableObject::e_type_light:
+        case CTaPickableObject::e_type_dummy_aabb2:
+        case CTaPickableObject::e_type_dummy_circle:
+        case CTaPickableObject::e_type_dummy_aabb3:
+        case CTaPickableObject::e_type_dummy_sphere:
+        case CTaPickableObject::e_type_billboard:
+        case CTaPickableObject::e_type_camera:
+        case CTaPickableObject::e_type_prefab:
+            if (destroyed.insert(object).second)
+            {
+                objects->Destroy(object, true, true);
+                ++count;
+            }
+            break;
+        case CTaPickableObject::e_type_collision_segment: destroyOnce(object); break;
+        case CTaPickableObject::e_type_collision_segment_point:
+            destroyOnce(static_cast<CTaPoint*>(object)->GetPointParent());
+            break;
+        case CTaPickableObject::e_type_collision_shape_point:
+        {
+            CTaCollisionShape* shape = static_cast<CTaCollisionShape*>(static_cast<CTaPoint*>(object)->GetPointParent());
+            if (whole.count(shape) || shape->GetPointCount() < 4)
+            {
+                destroyOnce(shape);
+                break;
+            }
+            if (destroyed.count(shape))
+                break;
+            objects->DestroyCollisionShapePoint(static_cast<CTaCollisionShapePoint*>(object));
+            ++count;
+            if (CTaNavigationMesh* mesh = CTaNavigationMeshManager::GetInstance()->FindNavigationMeshContaining(shape))
+                mesh->Triangulate();
+            break;
+        }
+        case CTaPickableObject::e_type_collision_shape:
+        case CTaPickableObject::e_type_path:
+            if (!selectedPoints.count(object) || whole.count(object))
+                destroyOnce(object);
+            break;
+        case CTaPickableObject::e_type_path_point:
+        {
+            CTaPath* path = static_cast<CTaPath*>(static_cast<CTaPoint*>(object)->GetPointParent());
+            if (whole.count(path) || path->GetPointCount() < 3)
+            {
+                destroyOnce(path);
+                break;
+            }
+            if (destroyed.count(path))
+                break;
+            objects->DestroyPathPoint(static_cast<CTaPathPoint*>(object));
+            ++count;
+            break;
+        }
+        default: break;
+        }
+    }
+    CTaEditorActionManager::GetInstance()->Push(
+        new CTaEditorActionDestroyObjectList(count, items1, names1, items2, names2));
+    m_objects.clear();
 }

@@ -1,0 +1,636 @@
+// The object actions: creation of every kind through the object manager
+// (names, values, the saved slot, undo and redo of the same object),
+// destruction with and without undo, the selection's destruction as one
+// step, links with their scene rows, duplicates with their links and
+// references, serialisation, and the camera list.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../objects/TaEditorObjectsTestSupport.h"
+#include "core/TaId.h"
+#include "explorers/QTaExplorerManager.h"
+#include "explorers/QTaItemExplorer.h"
+#include "files/TaDataSetData.h"
+#include "files/TaDataSetInstance.h"
+#include "files/TaScriptTreeNode.h"
+#include "objects/TaBillboardManager.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaCameraManipulator.h"
+#include "objects/TaEditorObjectManager.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPrefabManager.h"
+#include "particles/TaParticleSystemInstanceManager.h"
+#include "physics/TaNavigationMesh.h"
+#include "shell/QTaEditorGuiManager.h"
+#include "shell/QTaMainWindow.h"
+#include "shell/TaEditorInterface.h"
+#include "undo/TaEditorActionCreate.h"
+#include "undo/TaEditorActionDestroy.h"
+#include "undo/TaEditorActionLink.h"
+#include "undo/TaEditorActionManager.h"
+#include "viewport/QTaCameraList.h"
+#include "viewport/TaGameEditorRenderer.h"
+
+using namespace ta_editor_test;
+
+namespace
+{
+
+using P = CTaPickableObject;
+
+CTaEditorObjectManager* Objects() { return CTaEditorObjectManager::GetInstance(); }
+CTaEditorActionManager* Actions() { return CTaEditorActionManager::GetInstance(); }
+QTaExplorerManager* Explorers() { return QTaExplorerManager::GetInstance(); }
+
+std::string NameOf(const CTaObject* object) { return object->GetIdentifier().DebugString().GetText(); }
+
+CTaLayer* DefaultLayer() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
+
+// The text of the parent of an object's scene row; "" at the root, "-" without a row.
+std::string SceneParent(const CTaObject* object)
+{
+    CTaArray<QTaItemExplorer*> rows;
+    if (!Explorers()->FindItemInMap(object->GetIdentifier().DebugString(), rows) || rows.GetCount() < 2)
+        return "-";
+    QStandardItem* parent = rows[1]->parent();
+    if (!parent || parent == Explorers()->GetRootItem(1))
+        return "";
+    return parent->text().toStdString();
+}
+
+void DestroySelected()
+{
+    const CTaArray<QTaItemExplorer*> rows;
+    const CTaArray<TTaString<char>> names;
+    g_Selection.DestroySelection(rows, names, rows, names);
+}
+
+bool InEngine(CTaObject* object)
+{
+    CTaPooledObjectManager* manager =
+        CTaPooledObjectManagerManager::GetInstance()->FindManager(object->GetManagerIdentifier());
+    return manager && manager->ObjectAlreadyExists(object);
+}
+
+template <class M>
+void Start()
+{
+    M::GetInstance()->Initialize();
+}
+
+template <class M>
+void Stop()
+{
+    M::GetInstance()->Release();
+}
+
+class ObjectActions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterEditorResources();
+        QTaEditorGuiManager::GetInstance()->SetMainWindow(nullptr);
+        QTaMainWindow::GetInstance()->SetIsLoadingLevel(false);
+        StartSphereLevel();
+        Start<CTaBillboardManager>();
+        Start<CTaCameraManager>();
+        Start<CTaCollisionSegmentManager>();
+        Start<CTaCollisionShapeManager>();
+        Start<CTaPathManager>();
+        Start<CTaDummyAABB2Manager>();
+        Start<CTaDummyAABB3Manager>();
+        Start<CTaDummyCircleManager>();
+        Start<CTaEntity2Manager>();
+        Start<CTaEntity3Manager>();
+        Start<CTaLightManager>();
+        Start<CTaParticleSystemInstanceManager>();
+        Start<CTaPrefabManager>();
+        Start<CTaRulerManager>();
+        Start<CTaTextZoneManager>();
+        Start<CTaNavigationMeshManager>();
+        Objects()->RemoveAllObjectInList();
+        Objects()->ClearKindMap();
+        Explorers()->ReinitializeExplorers();
+        Actions()->ResetStackAction();
+        Actions()->SaveAction(nullptr);
+        g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_level);
+    }
+    void TearDown() override
+    {
+        g_Selection.Clear(true);
+        Actions()->SaveAction(nullptr);
+        // Actions free what they hold out of the scene before the managers go.
+        Actions()->ResetStackAction();
+        Explorers()->ReinitializeExplorers();
+        Objects()->RemoveAllObjectInList();
+        Objects()->ClearKindMap();
+        Stop<CTaNavigationMeshManager>();
+        Stop<CTaTextZoneManager>();
+        Stop<CTaRulerManager>();
+        Stop<CTaPrefabManager>();
+        Stop<CTaParticleSystemInstanceManager>();
+        Stop<CTaLightManager>();
+        Stop<CTaEntity3Manager>();
+        Stop<CTaEntity2Manager>();
+        Stop<CTaDummyCircleManager>();
+        Stop<CTaDummyAABB3Manager>();
+        Stop<CTaDummyAABB2Manager>();
+        Stop<CTaPathManager>();
+        Stop<CTaCollisionShapeManager>();
+        Stop<CTaCollisionSegmentManager>();
+        Stop<CTaCameraManager>();
+        Stop<CTaBillboardManager>();
+        EndSphereLevel();
+        g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_none);
+    }
+    // Created as the tools do it: made, then the saved action recorded.
+    template <class T>
+    T* Recorded(T* object)
+    {
+        Actions()->PushWithoutDo(Actions()->GetSavedAction());
+        return object;
+    }
+    CTaDummySphere* Sphere(const CTaVector3& at = CTaVector3(0, 0, 0))
+    {
+        return Recorded(Objects()->CreateDummySphere(true, DefaultLayer(), at, CTaEulerAngles(0, 0, 0),
+                                                     CTaVector3(1, 1, 1)));
+    }
+    P* Handle(CTaObject* object) { return Objects()->GetPickableFromObject(object); }
+};
+
+// --- creation ------------------------------------------------------------------------------
+
+TEST_F(ObjectActions, EveryCreationIsNamedPerformedSavedAndUndoable)
+{
+    const CTaVector3 at(1, 2, 3);
+    const CTaEulerAngles still(0, 0, 0);
+    const CTaVector3 one(1, 1, 1);
+    const CTaRGBA<float> white(1, 1, 1, 1);
+    const struct
+    {
+        const char* name;
+        std::function<CTaObject*()> make;
+    } rows[] = {
+        {"billboard_auto_001",
+         [&] {
+             return Objects()->CreateBillboard(DefaultLayer(), at, CTaBillboard::EBillboardType(), nullptr, nullptr,
+                                               nullptr, CTaVector2(1, 1), EBlendFunction(),
+                                               CTaBillboard::EBillboardFacing(), false, white);
+         }},
+        {"camera_auto_001", [&] { return Objects()->CreateCamera(); }},
+        {"collision_segment_auto_001",
+         [&] { return Objects()->CreateCollisionSegment(CTaVector2(0, 0), CTaVector2(4, 0), 1.0f); }},
+        {"collision_shape_auto_001", [&] { return Objects()->CreateCollisionShape(); }},
+        {"path_auto_001", [&] { return Objects()->CreatePath(); }},
+        {"dummy_aabb2_auto_001", [&] { return Objects()->CreateDummyAABB2(true, DefaultLayer(), at, still, one); }},
+        {"dummy_aabb3_auto_001", [&] { return Objects()->CreateDummyAABB3(true, DefaultLayer(), at, still, one); }},
+        {"dummy_circle_auto_001", [&] { return Objects()->CreateDummyCircle(true, DefaultLayer(), at, still, one); }},
+        {"dummy_sphere_auto_001", [&] { return Objects()->CreateDummySphere(true, DefaultLayer(), at, still, one); }},
+        {"sprite_ui_star_001",
+         [&] {
+             return Objects()->CreateSprite(true, CTaEntity2::EPivot(), at, still, one, EBlendFunction(), white,
+                                            CTaIdentifier("ui"), "star");
+         }},
+        {"entity_001",
+         [&] { return Objects()->CreateEntity3(true, DefaultLayer(), at, still, one, static_cast<CTaMesh*>(nullptr)); }},
+        {"light_auto_001", [&] { return Objects()->CreateLight(true, DefaultLayer(), at); }},
+        {"ps_fire_001",
+         [&] { return Objects()->CreateParticleSystemInstance(DefaultLayer(), CTaIdentifier("fire"), at, still, one); }},
+        {"prefab_house_001", [&] { return Objects()->CreatePrefab(DefaultLayer(), CTaIdentifier("house"), at); }},
+        {"ruler_auto_001",
+         [&] { return Objects()->CreateRuler(DefaultLayer(), CTaRuler::EAxis(), at, true); }},
+        {"text_zone_auto_001",
+         [&] {
+             return Objects()->CreateTextZone(DefaultLayer(), at, still, one, CTaAABB2(CTaVector2(0, 0), CTaVector2(1, 1)),
+                                              CTaTextZone::EAlign(), false, CTaIdentifier("none"), white);
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CTaObject* object = row.make();
+        ASSERT_NE(nullptr, object);
+        // Identifier texts are kept as registered, case folded.
+        EXPECT_STRCASEEQ(row.name, NameOf(object).c_str());
+        auto* action = dynamic_cast<CTaEditorActionCreate*>(Actions()->GetSavedAction());
+        ASSERT_NE(nullptr, action);
+        EXPECT_EQ(object, action->GetCreatedObject());
+        EXPECT_TRUE(action->IsDone());
+        EXPECT_TRUE(InEngine(object));
+        EXPECT_NE(nullptr, Handle(object));
+        Actions()->PushWithoutDo(action);
+        Actions()->Undo();
+        EXPECT_FALSE(InEngine(object));
+        EXPECT_EQ(nullptr, Handle(object));
+        EXPECT_FALSE(Explorers()->ItemInMapExists(object->GetIdentifier().DebugString()));
+        Actions()->Redo();
+        EXPECT_TRUE(InEngine(object));
+        EXPECT_EQ(object, action->GetCreatedObject());
+        EXPECT_NE(nullptr, Handle(object));
+    }
+}
+
+TEST_F(ObjectActions, CreationValuesOfCameraLightTextAndAccessorsWhileUndone)
+{
+    CTaCamera* camera = Recorded(Objects()->CreateCamera());
+    EXPECT_EQ(CTaCamera::EType::e_type_3d_perspective, int(camera->GetType()));
+    EXPECT_EQ(CTaVector3(0, -100, 0), camera->GetRelativePosition());
+    EXPECT_EQ(1.0f, camera->GetZNear());
+    EXPECT_EQ(40000.0f, camera->GetZFar());
+    EXPECT_FLOAT_EQ(0.7853982f, camera->GetFovY());
+
+    CTaLight* light = Objects()->CreateLight(true, DefaultLayer(), CTaVector3(0, 0, 0));
+    auto* lightAction = static_cast<CTaEditorActionLightCreate*>(Actions()->GetSavedAction());
+    Actions()->PushWithoutDo(lightAction);
+    EXPECT_EQ(CTaRGBA<float>(1, 1, 1, 1), light->GetColor());
+    EXPECT_EQ(1.0f, light->GetMultiplier());
+    EXPECT_EQ(1.0f, light->GetAttenuationNear());
+    EXPECT_EQ(1.0f, light->GetAttenuationFar());
+    EXPECT_EQ(light, lightAction->GetLight());
+    Actions()->Undo();
+    EXPECT_EQ(nullptr, lightAction->GetLight());
+    Actions()->Redo();
+    EXPECT_EQ(light, lightAction->GetLight());
+
+    CTaTextZone* text = Recorded(Objects()->CreateTextZone(DefaultLayer(), CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0),
+                                                           CTaVector3(1, 1, 1),
+                                                           CTaAABB2(CTaVector2(0, 0), CTaVector2(1, 1)),
+                                                           CTaTextZone::EAlign(), false, CTaIdentifier("none"),
+                                                           CTaRGBA<float>(1, 1, 1, 1)));
+    EXPECT_TRUE(text->GetText() == TTaString<wchar_t>(L"default text"));
+}
+
+// --- names ---------------------------------------------------------------------------------
+
+TEST_F(ObjectActions, AutomaticNamesTakeTheLowestFreeNumber)
+{
+    auto billboard = [&] {
+        return Recorded(Objects()->CreateBillboard(DefaultLayer(), CTaVector3(0, 0, 0), CTaBillboard::EBillboardType(),
+                                                   nullptr, nullptr, nullptr, CTaVector2(1, 1), EBlendFunction(),
+                                                   CTaBillboard::EBillboardFacing(), false, CTaRGBA<float>(1, 1, 1, 1)));
+    };
+    CTaBillboard* first = billboard();
+    CTaBillboard* second = billboard();
+    EXPECT_EQ("billboard_auto_001", NameOf(first));
+    EXPECT_EQ("billboard_auto_002", NameOf(second));
+    Objects()->DestroyBillboard(first, false);
+    EXPECT_EQ("billboard_auto_001", NameOf(billboard()));
+
+    CTaPath* path = Recorded(Objects()->CreatePath());
+    CTaPathPoint* p0 = Objects()->CreatePathPoint(CTaVector2(0, 0));
+    CTaPathPoint* p1 = Objects()->CreatePathPoint(CTaVector2(1, 0));
+    ASSERT_NE(nullptr, p0);
+    ASSERT_NE(nullptr, p1);
+    EXPECT_EQ("path_auto_001.0", NameOf(p0));
+    EXPECT_EQ("path_auto_001.1", NameOf(p1));
+    EXPECT_EQ(2, path->GetPointCount());
+    EXPECT_NE(nullptr, Handle(p1));
+}
+
+// --- destruction ---------------------------------------------------------------------------
+
+TEST_F(ObjectActions, DestroyWithUndoKeepsTheObjectWithoutFreesIt)
+{
+    CTaDummySphere* kept = Sphere();
+    const int undo = Actions()->GetUndoCount();
+    Objects()->DestroyDummySphere(kept, true);
+    EXPECT_EQ(undo + 1, Actions()->GetUndoCount());
+    EXPECT_FALSE(InEngine(kept));
+    EXPECT_EQ(nullptr, Handle(kept));
+    Actions()->Undo();
+    EXPECT_TRUE(InEngine(kept));
+    EXPECT_NE(nullptr, Handle(kept));
+
+    CTaDummySphere* gone = Sphere();
+    const std::string name = NameOf(gone);
+    const int before = Actions()->GetUndoCount();
+    Objects()->DestroyDummySphere(gone, false);
+    EXPECT_EQ(before, Actions()->GetUndoCount());
+    EXPECT_EQ(nullptr, CTaDummySphereManager::GetInstance()->FindObject(GlobalPool(), CTaIdentifier(name.c_str())));
+    EXPECT_EQ(nullptr, Objects()->GetObjectInList(name.c_str()));
+}
+
+TEST_F(ObjectActions, DestroyingThreeSelectedObjectsIsOneStep)
+{
+    CTaDummySphere* spheres[] = {Sphere(), Sphere(), Sphere()};
+    for (CTaDummySphere* sphere : spheres)
+        g_Selection.AddObject(Handle(sphere), true);
+    const int undo = Actions()->GetUndoCount();
+    DestroySelected();
+    EXPECT_TRUE(g_Selection.IsEmpty());
+    ASSERT_EQ(undo + 1, Actions()->GetUndoCount());
+    auto* group = dynamic_cast<CTaEditorActionDestroyObjectList*>(Actions()->GetLastAction());
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(3, group->GetDoneCount());
+    for (CTaDummySphere* sphere : spheres)
+        EXPECT_FALSE(InEngine(sphere));
+    Actions()->Undo();
+    for (CTaDummySphere* sphere : spheres)
+    {
+        EXPECT_TRUE(InEngine(sphere));
+        EXPECT_NE(nullptr, Handle(sphere));
+    }
+    Actions()->Redo();
+    for (CTaDummySphere* sphere : spheres)
+        EXPECT_FALSE(InEngine(sphere));
+}
+
+TEST_F(ObjectActions, DestroySelectionTakesOwnersAlongAsTheirPointsRequire)
+{
+    // A parent and its selected child: the parent only (the child goes with it).
+    CTaDummySphere* parent = Sphere();
+    CTaDummySphere* child = Sphere();
+    child->Link(parent, true);
+    g_Selection.AddObject(Handle(parent), true);
+    g_Selection.AddObject(Handle(child), true);
+    DestroySelected();
+    auto* group = dynamic_cast<CTaEditorActionDestroyObjectList*>(Actions()->GetLastAction());
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(1, group->GetCount());
+    EXPECT_FALSE(InEngine(parent));
+    Actions()->Undo();
+    EXPECT_TRUE(InEngine(parent));
+    EXPECT_EQ(parent, child->GetParent());
+
+    // Shapes and paths: (points, points selected, owner destroyed whole).
+    const struct
+    {
+        bool shape;
+        int points;
+        int selected;
+        bool whole;
+    } rows[] = {
+        {true, 4, 1, false},
+        {true, 5, 3, true},
+        {false, 3, 2, true},
+        {false, 4, 1, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.shape ? "shape " : "path ") + std::to_string(row.points) + "/" +
+                     std::to_string(row.selected));
+        CTaMovable* owner = nullptr;
+        std::vector<CTaObject*> points;
+        if (row.shape)
+        {
+            CTaCollisionShape* shape = Recorded(Objects()->CreateCollisionShape());
+            for (int i = 0; i < row.points; ++i)
+                points.push_back(Objects()->CreateCollisionShapePoint(CTaVector2(float(i % 2), float(i / 2)), shape));
+            owner = shape;
+        }
+        else
+        {
+            CTaPath* path = Recorded(Objects()->CreatePath());
+            for (int i = 0; i < row.points; ++i)
+                points.push_back(Objects()->CreatePathPoint(CTaVector2(float(i), 0)));
+            owner = path;
+        }
+        for (int i = 0; i < row.selected; ++i)
+        {
+            ASSERT_NE(nullptr, Handle(points[size_t(i)]));
+            g_Selection.AddObject(Handle(points[size_t(i)]), true);
+        }
+        DestroySelected();
+        EXPECT_EQ(!row.whole, InEngine(owner));
+        if (!row.whole)
+        {
+            const int count = row.shape ? static_cast<CTaCollisionShape*>(owner)->GetPointCount()
+                                        : static_cast<CTaPath*>(owner)->GetPointCount();
+            EXPECT_EQ(row.points - row.selected, count);
+        }
+        Actions()->Undo();
+        EXPECT_TRUE(InEngine(owner));
+        const int count = row.shape ? static_cast<CTaCollisionShape*>(owner)->GetPointCount()
+                                    : static_cast<CTaPath*>(owner)->GetPointCount();
+        EXPECT_EQ(row.points, count);
+    }
+
+    // A segment point: the segment.
+    CTaCollisionSegment* segment =
+        Recorded(Objects()->CreateCollisionSegment(CTaVector2(0, 0), CTaVector2(3, 0), 0.5f));
+    ASSERT_NE(nullptr, Handle(segment->GetPoint1()));
+    g_Selection.AddObject(Handle(segment->GetPoint1()), true);
+    DestroySelected();
+    EXPECT_FALSE(InEngine(segment));
+    Actions()->Undo();
+    EXPECT_TRUE(InEngine(segment));
+}
+
+// --- links ---------------------------------------------------------------------------------
+
+TEST_F(ObjectActions, LinksMoveTheChildAndItsSceneRow)
+{
+    CTaDummySphere* parent = Sphere();
+    CTaDummySphere* other = Sphere();
+    CTaDummySphere* child = Sphere();
+    const std::string parentName = NameOf(parent), otherName = NameOf(other);
+    // From the root.
+    Actions()->Push(new CTaEditorActionCreateLink(*Handle(parent), *Handle(child)));
+    EXPECT_EQ(parent, child->GetParent());
+    EXPECT_EQ(parentName, SceneParent(child));
+    Actions()->Undo();
+    EXPECT_EQ(nullptr, child->GetParent());
+    EXPECT_EQ("", SceneParent(child));
+    Actions()->Redo();
+    EXPECT_EQ(parent, child->GetParent());
+    // From one parent to another.
+    Actions()->Push(new CTaEditorActionCreateLink(*Handle(other), *Handle(child)));
+    EXPECT_EQ(otherName, SceneParent(child));
+    Actions()->Undo();
+    EXPECT_EQ(parent, child->GetParent());
+    EXPECT_EQ(parentName, SceneParent(child));
+    Actions()->Redo();
+    // Unlinking.
+    Actions()->Push(new CTaEditorActionDestroyLink(*Handle(other), *Handle(child)));
+    EXPECT_EQ(nullptr, child->GetParent());
+    EXPECT_EQ("", SceneParent(child));
+    Actions()->Undo();
+    EXPECT_EQ(other, child->GetParent());
+    EXPECT_EQ(otherName, SceneParent(child));
+}
+
+TEST_F(ObjectActions, LinkOntoItselfOrADescendantChangesNothing)
+{
+    CTaDummySphere* parent = Sphere();
+    CTaDummySphere* child = Sphere();
+    Actions()->Push(new CTaEditorActionCreateLink(*Handle(parent), *Handle(child)));
+    for (CTaDummySphere* target : {parent, child})
+    {
+        SCOPED_TRACE(NameOf(target));
+        Actions()->Push(new CTaEditorActionCreateLink(*Handle(target), *Handle(parent)));
+        EXPECT_EQ(nullptr, parent->GetParent());
+        EXPECT_EQ("", SceneParent(parent));
+        EXPECT_EQ(NameOf(parent), SceneParent(child));
+        Actions()->Undo();
+        EXPECT_EQ(nullptr, parent->GetParent());
+        EXPECT_EQ("", SceneParent(parent));
+        EXPECT_EQ(parent, child->GetParent());
+    }
+}
+
+// --- duplicates ----------------------------------------------------------------------------
+
+TEST_F(ObjectActions, DuplicatesKeepLinksAmongTheCopiesAndRetargetReferences)
+{
+    CTaDummySphere* parent = Sphere();
+    CTaDummySphere* child = Sphere();
+    CTaDummySphere* outside = Sphere();
+    child->Link(parent, true);
+    // The parent refers to its child and to an object outside the copied set.
+    CTaDataSetInstance* set = parent->CreateDataSet();
+    set->SetIdentifier(CTaIdentifier("links"));
+    for (CTaDummySphere* target : {child, outside})
+    {
+        CTaData value;
+        value.SetIdentifier(CTaIdentifier(target == child ? "to_child" : "to_outside"));
+        value.SetType(CTaData::EType::e_type_object);
+        value.SetObject(target);
+        set->GetDatas().Add(value);
+    }
+    CTaArray<CTaMovable*> both;
+    both.Add(parent);
+    both.Add(child);
+    auto* action = new CTaEditorActionDuplicateObjectList(both);
+    Actions()->Push(action);
+    CTaMovable* parentCopy = action->FindTargetBySource(parent);
+    CTaMovable* childCopy = action->FindTargetBySource(child);
+    ASSERT_NE(nullptr, parentCopy);
+    ASSERT_NE(nullptr, childCopy);
+    EXPECT_EQ(parentCopy, childCopy->GetParent());
+    EXPECT_TRUE(InEngine(parentCopy));
+    EXPECT_EQ(2, g_Selection.GetPickedObjectListSize());
+    ASSERT_EQ(1, parentCopy->GetDataSetCount());
+    const CTaArray<CTaData>& values = parentCopy->GetDataSet(0)->GetDatas();
+    ASSERT_EQ(2, values.GetCount());
+    EXPECT_EQ(childCopy, values[0].GetObject());
+    EXPECT_EQ(outside, values[1].GetObject());
+    Actions()->Undo();
+    EXPECT_FALSE(InEngine(parentCopy));
+    EXPECT_EQ(nullptr, Handle(childCopy));
+    Actions()->Redo();
+    EXPECT_EQ(parentCopy, childCopy->GetParent());
+
+    // The child alone: its copy has no parent.
+    CTaArray<CTaMovable*> alone;
+    alone.Add(child);
+    auto* single = new CTaEditorActionDuplicateObjectList(alone);
+    Actions()->Push(single);
+    ASSERT_NE(nullptr, single->FindTargetBySource(child));
+    EXPECT_EQ(nullptr, single->FindTargetBySource(child)->GetParent());
+}
+
+TEST_F(ObjectActions, DuplicateCameraTakesAnAutomaticName)
+{
+    CTaCamera* source = Recorded(Objects()->CreateCamera(CTaIdentifier("watch")));
+    source->SetTarget(CTaVector3(5, 5, 0));
+    CTaCamera* copy = Recorded(Objects()->DuplicateCamera(source));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("camera_auto_001", NameOf(copy));
+    EXPECT_EQ(source, Objects()->GetObjectInList("watch")->GetAsCamera());
+    EXPECT_EQ(CTaVector3(5, 5, 0), copy->GetTarget());
+    EXPECT_EQ(nullptr, Objects()->DuplicateBillboard(nullptr));
+    EXPECT_EQ(nullptr, Objects()->DuplicateCollisionShape(nullptr));
+}
+
+// --- serialisation -------------------------------------------------------------------------
+
+TEST_F(ObjectActions, CreationActionsReadBackWhatTheyWrote)
+{
+    CTaRuler* ruler = Recorded(Objects()->CreateRuler(DefaultLayer(), CTaRuler::EAxis(), CTaVector3(7, 8, 0), true));
+    CTaScriptTreeNode root(CTaIdentifier("root"));
+    ASSERT_TRUE(Actions()->GetLastAction()->SerializeTo(&root));
+    ASSERT_EQ(1, root.GetChildCount());
+    EXPECT_EQ(CTaIdentifier("stack_action_create_ruler"), root.GetChild(0)->GetIdentifier());
+    CTaEditorActionRulerCreate read(root.GetChild(0));
+    ASSERT_NE(nullptr, read.GetCreatedObject());
+    EXPECT_EQ(CTaVector3(7, 8, 0), static_cast<CTaRuler*>(read.GetCreatedObject())->GetRelativePosition());
+    EXPECT_STRCASEEQ(NameOf(ruler).c_str(), NameOf(read.GetCreatedObject()).c_str());
+    root.Empty();
+
+    CTaEntity3* entity = Recorded(Objects()->CreateEntity3(true, DefaultLayer(), CTaVector3(0, 0, 0),
+                                                           CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1),
+                                                           static_cast<CTaMesh*>(nullptr)));
+    ASSERT_NE(nullptr, entity);
+    CTaScriptTreeNode second(CTaIdentifier("root"));
+    ASSERT_TRUE(Actions()->GetLastAction()->SerializeTo(&second));
+    EXPECT_EQ(CTaIdentifier("stack_action_create_entity3"), second.GetChild(0)->GetIdentifier());
+    EXPECT_NE(nullptr, second.GetChild(0)->FindAttribute(CTaIdentifier("mesh")));
+    second.Empty();
+    // The mesh is read as a name only.
+    CTaScriptTreeNode node(CTaIdentifier("stack_action_create_entity3"));
+    node.AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("mesh"), "rock"));
+    CTaEditorActionEntity3Create readEntity(&node);
+    EXPECT_EQ(CTaIdentifier("rock"), readEntity.GetMeshName());
+    node.Empty();
+}
+
+// --- the camera list -----------------------------------------------------------------------
+
+class CameraListTest : public ObjectActions
+{
+protected:
+    void SetUp() override
+    {
+        ObjectActions::SetUp();
+        m_list.Initialize();
+        g_pCameraList = &m_list;
+    }
+    void TearDown() override
+    {
+        g_pCameraList = nullptr;
+        m_list.ClearCameraList();
+        ObjectActions::TearDown();
+    }
+    QTaCameraList m_list;
+};
+
+TEST_F(CameraListTest, ListsOnceShowsTheFirstPoolButAtNamesAndClearingKeepsCameras)
+{
+    CTaCamera* camera = m_list.CreateCamera(CTaIdentifier("watch"));
+    Actions()->PushWithoutDo(Actions()->GetSavedAction());
+    m_list.AddCameraInList(camera);
+    EXPECT_EQ(1, m_list.GetCameras().GetCount());
+    m_list.CreateEditorCamera(TAID::GetSingleton()->camera_perspective);
+    CTaCameraManager::GetInstance()->CreateCamera(GlobalPool(), CTaIdentifier("outside"),
+                                                  CTaCamera::EType::e_type_3d_perspective, CTaVector3(0, 1, 0),
+                                                  CTaVector3(0, 0, 0), 1, 10, 1);
+    m_list.UpdateCameraList();
+    EXPECT_EQ(QStringList({"watch", "outside"}), m_list.GetCameraNames());
+    EXPECT_EQ(camera, m_list.GetCamera(CTaIdentifier("watch")));
+    m_list.RemoveCameraInList(nullptr);
+    EXPECT_EQ(2, m_list.GetCameras().GetCount());
+    m_list.ClearCameraList();
+    EXPECT_EQ(0, m_list.GetCameras().GetCount());
+    EXPECT_TRUE(InEngine(camera));
+}
+
+TEST_F(CameraListTest, TheViewLeavesACameraThatIsUndoneOrDestroyed)
+{
+    CTaCamera* editor = m_list.CreateEditorCamera(TAID::GetSingleton()->camera_perspective);
+    for (bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "undone");
+        CTaCamera* camera = m_list.CreateCamera();
+        Actions()->PushWithoutDo(Actions()->GetSavedAction());
+        m_list.GetCameraManipulatorArcBall()->SetCamera(camera);
+        CTaCameraManager::GetInstance()->SetCurrentCamera(camera);
+        if (destroy)
+            Objects()->DestroyCamera(camera, true);
+        else
+            Actions()->Undo();
+        EXPECT_EQ(editor, m_list.GetUsedCameraView());
+        EXPECT_EQ(editor, CTaCameraManager::GetInstance()->GetCurrentCamera());
+        EXPECT_EQ(m_list.GetCameraManipulatorArcBall(), g_EditorRenderer.GetEditorCameraManipulator());
+        EXPECT_EQ(-1, m_list.GetCameras().Find(camera));
+    }
+    // The stacks freed with the destroyed camera: nothing points at it.
+    Actions()->ResetStackAction();
+    EXPECT_EQ(editor, m_list.GetUsedCameraView());
+    g_EditorRenderer.SetEditorCameraManipulatorDefault();
+}
+
+} // namespace
