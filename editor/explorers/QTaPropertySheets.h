@@ -8,6 +8,8 @@
 
 #include <map>
 
+#include "core/TaString.h"
+
 class CTaPickableObject;
 class QTabWidget;
 
@@ -73,11 +75,15 @@ public:
         show();
     }
     int GetPage() const { return m_iPage; }
+    // The resource chosen in the window; empty when none is.
+    const TTaString<char>& GetSelectedName() const { return m_selectedName; }
+    void SetSelectedName(const TTaString<char>& name) { m_selectedName = name; }
 
 private:
     QTaEntitySelectionWindow();
     int m_iKind = -1;
     int m_iPage = -1;
+    TTaString<char> m_selectedName;
 };
 
 // The data-set sheet of the selected objects. Narrow for now: it records
