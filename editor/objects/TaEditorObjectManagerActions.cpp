@@ -470,39 +470,42 @@ namespace
 
 CTaLayer* DefaultLayer() { return CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default); }
 
+
+// A dummy's copy: made on the layer "layer_default" at the source's
+// placement, then given the source's shape.
+template <class T, class TShape>
+T* DuplicateDummy(CTaEditorObjectManager* objects,
+                  T* (CTaEditorObjectManager::*create)(bool, CTaLayer*, const CTaVector3&, const CTaEulerAngles&,
+                                                       const CTaVector3&),
+                  const T* source, void (T::*setShape)(const TShape&), const TShape& (T::*getShape)() const)
+{
+    if (!source)
+        return nullptr;
+    T* copy = (objects->*create)(true, DefaultLayer(), source->GetRelativePosition(), source->GetRelativeRotation(),
+                                 source->GetRelativeScale());
+    if (copy)
+        (copy->*setShape)((source->*getShape)());
+    return WithDataSets(copy, source);
+}
+
 } // namespace
 
 CTaDummyAABB3* CTaEditorObjectManager::DuplicateDummyAABB3(const CTaDummyAABB3* source)
 {
-    if (!source)
-        return nullptr;
-    CTaDummyAABB3* copy = CreateDummyAABB3(true, DefaultLayer(), source->GetRelativePosition(),
-                                           source->GetRelativeRotation(), source->GetRelativeScale());
-    if (copy)
-        copy->SetAABB(source->GetAABB());
-    return WithDataSets(copy, source);
+    return DuplicateDummy<CTaDummyAABB3, CTaAABB3>(this, &CTaEditorObjectManager::CreateDummyAABB3, source,
+                                                   &CTaDummyAABB3::SetAABB, &CTaDummyAABB3::GetAABB);
 }
 
 CTaDummyCircle* CTaEditorObjectManager::DuplicateDummyCircle(const CTaDummyCircle* source)
 {
-    if (!source)
-        return nullptr;
-    CTaDummyCircle* copy = CreateDummyCircle(true, DefaultLayer(), source->GetRelativePosition(),
-                                             source->GetRelativeRotation(), source->GetRelativeScale());
-    if (copy)
-        copy->SetCircle(source->GetCircle());
-    return WithDataSets(copy, source);
+    return DuplicateDummy(this, &CTaEditorObjectManager::CreateDummyCircle, source, &CTaDummyCircle::SetCircle,
+                          &CTaDummyCircle::GetCircle);
 }
 
 CTaDummySphere* CTaEditorObjectManager::DuplicateDummySphere(const CTaDummySphere* source)
 {
-    if (!source)
-        return nullptr;
-    CTaDummySphere* copy = CreateDummySphere(true, DefaultLayer(), source->GetRelativePosition(),
-                                             source->GetRelativeRotation(), source->GetRelativeScale());
-    if (copy)
-        copy->SetSphere(source->GetSphere());
-    return WithDataSets(copy, source);
+    return DuplicateDummy(this, &CTaEditorObjectManager::CreateDummySphere, source, &CTaDummySphere::SetSphere,
+                          &CTaDummySphere::GetSphere);
 }
 
 CTaEntity3* CTaEditorObjectManager::DuplicateEntity3(const CTaEntity3* source)

@@ -1,10 +1,12 @@
 #include "objects/TaPickableContainer.h"
 
+#include <functional>
 #include <iterator>
 #include <set>
 #include <vector>
 
 #include "core/TaArray.h"
+#include "core/TaId.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
 #include "explorers/QTaExplorerManager.h"
@@ -336,6 +338,14 @@ void CTaPickableContainer::Scale(const CTaVector3& factor)
 namespace
 {
 
+// The points of a collision shape or a path.
+int PointCount(const CTaMovable* owner)
+{
+    if (owner->GetTypeIdentifier() == TAID::GetSingleton()->collision_shape)
+        return static_cast<const CTaCollisionShape*>(owner)->GetPointCount();
+    return static_cast<const CTaPath*>(owner)->GetPointCount();
+}
+
 bool HasSelectedAncestor(const CTaMovable* object)
 {
     for (const CTaMovable* up = object ? object->GetParent() : nullptr; up; up = up->GetParent())
@@ -389,11 +399,9 @@ void CTaPickableContainer::DestroySelection(const CTaArray<QTaItemExplorer*>& it
                 whole.insert(owner);
                 break;
             }
-            const int left = ++selectedPoints[owner];
+            const int selected = ++selectedPoints[owner];
             const bool shape = member.type == CTaPickableObject::e_type_collision_shape_point;
-            const int count = shape ? static_cast<CTaCollisionShape*>(owner)->GetPointCount()
-                                    : static_cast<CTaPath*>(owner)->GetPointCount();
-            if (count - left < (shape ? 3 : 2))
+            if (PointCount(owner) - selected < (shape ? 3 : 2))
                 whole.insert(owner);
             break;
         }
@@ -404,11 +412,24 @@ void CTaPickableContainer::DestroySelection(const CTaArray<QTaItemExplorer*>& it
     CTaEditorObjectManager* objects = CTaEditorObjectManager::GetInstance();
     std::set<CTaObject*> destroyed;
     int count = 0;
-    auto destroyOnce = [&](CTaObject* object) {
+    auto destroyOnce = [&](CTaObject* object, bool clearMark) {
         if (!destroyed.insert(object).second)
             return;
-        objects->Destroy(object, true, false);
+        objects->Destroy(object, true, clearMark);
         ++count;
+    };
+    // A point alone, unless its owner goes whole (marked, or too few points
+    // would stay) or has gone already.
+    auto destroyPoint = [&](CTaObject* point, int fewest, const std::function<void()>& alone) {
+        CTaMovable* owner = static_cast<CTaPoint*>(point)->GetPointParent();
+        const int points = PointCount(owner);
+        if (whole.count(owner) || points < fewest)
+            destroyOnce(owner, false);
+        else if (!destroyed.count(owner))
+        {
+            alone();
+            ++count;
+        }
     };
     for (const SMember& member : kept)
     {
@@ -427,52 +448,30 @@ void CTaPickableContainer::DestroySelection(const CTaArray<QTaItemExplorer*>& it
         case CTaPickableObject::e_type_dummy_sphere:
         case CTaPickableObject::e_type_billboard:
         case CTaPickableObject::e_type_camera:
-        case CTaPickableObject::e_type_prefab:
-            if (destroyed.insert(object).second)
-            {
-                objects->Destroy(object, true, true);
-                ++count;
-            }
-            break;
-        case CTaPickableObject::e_type_collision_segment: destroyOnce(object); break;
+        case CTaPickableObject::e_type_prefab: destroyOnce(object, true); break;
+        case CTaPickableObject::e_type_collision_segment: destroyOnce(object, false); break;
         case CTaPickableObject::e_type_collision_segment_point:
-            destroyOnce(static_cast<CTaPoint*>(object)->GetPointParent());
+            destroyOnce(static_cast<CTaPoint*>(object)->GetPointParent(), false);
             break;
         case CTaPickableObject::e_type_collision_shape_point:
-        {
-            CTaCollisionShape* shape = static_cast<CTaCollisionShape*>(static_cast<CTaPoint*>(object)->GetPointParent());
-            if (whole.count(shape) || shape->GetPointCount() < 4)
-            {
-                destroyOnce(shape);
-                break;
-            }
-            if (destroyed.count(shape))
-                break;
-            objects->DestroyCollisionShapePoint(static_cast<CTaCollisionShapePoint*>(object));
-            ++count;
-            if (CTaNavigationMesh* mesh = CTaNavigationMeshManager::GetInstance()->FindNavigationMeshContaining(shape))
-                mesh->Triangulate();
+            destroyPoint(object, 4, [&] {
+                CTaCollisionShape* shape =
+                    static_cast<CTaCollisionShape*>(static_cast<CTaPoint*>(object)->GetPointParent());
+                objects->DestroyCollisionShapePoint(static_cast<CTaCollisionShapePoint*>(object));
+                if (CTaNavigationMesh* mesh =
+                        CTaNavigationMeshManager::GetInstance()->FindNavigationMeshContaining(shape))
+                    mesh->Triangulate();
+            });
             break;
-        }
         case CTaPickableObject::e_type_collision_shape:
         case CTaPickableObject::e_type_path:
             if (!selectedPoints.count(object) || whole.count(object))
-                destroyOnce(object);
+                destroyOnce(object, false);
             break;
         case CTaPickableObject::e_type_path_point:
-        {
-            CTaPath* path = static_cast<CTaPath*>(static_cast<CTaPoint*>(object)->GetPointParent());
-            if (whole.count(path) || path->GetPointCount() < 3)
-            {
-                destroyOnce(path);
-                break;
-            }
-            if (destroyed.count(path))
-                break;
-            objects->DestroyPathPoint(static_cast<CTaPathPoint*>(object));
-            ++count;
+            destroyPoint(object, 3,
+                         [&] { objects->DestroyPathPoint(static_cast<CTaPathPoint*>(object)); });
             break;
-        }
         default: break;
         }
     }

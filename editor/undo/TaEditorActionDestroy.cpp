@@ -29,6 +29,16 @@ void FreeOutOfScene(CTaObject* object)
     delete object;
 }
 
+// A node of that name under parent, written by the object.
+bool WriteUnder(CTaScriptTreeNode* parent, const char* name, CTaObject* object)
+{
+    if (!parent || !object)
+        return false;
+    CTaScriptTreeNode* node = new CTaScriptTreeNode(CTaIdentifier(name));
+    parent->AddChild(node);
+    return object->SerializeTo(node);
+}
+
 bool HeldByManager(const CTaObject* object)
 {
     CTaPooledObjectManager* manager =
@@ -192,11 +202,7 @@ void CTaEditorActionCollisionShapePointDestroy::Sort()
 
 bool CTaEditorActionCollisionShapePointDestroy::SerializeTo(CTaScriptTreeNode* parent)
 {
-    if (!parent || !m_pPoint)
-        return false;
-    CTaScriptTreeNode* node = new CTaScriptTreeNode(CTaIdentifier("stack_action_destroy_collision_shape_point"));
-    parent->AddChild(node);
-    return m_pPoint->SerializeTo(node);
+    return WriteUnder(parent, "stack_action_destroy_collision_shape_point", m_pPoint);
 }
 
 CTaEditorActionPathPointDestroy::CTaEditorActionPathPointDestroy(CTaPath* path, CTaPathPoint* point)
@@ -222,11 +228,7 @@ void CTaEditorActionPathPointDestroy::Sort()
 
 bool CTaEditorActionPathPointDestroy::SerializeTo(CTaScriptTreeNode* parent)
 {
-    if (!parent || !m_pPoint)
-        return false;
-    CTaScriptTreeNode* node = new CTaScriptTreeNode(CTaIdentifier("stack_action_destroy_path_point"));
-    parent->AddChild(node);
-    return m_pPoint->SerializeTo(node);
+    return WriteUnder(parent, "stack_action_destroy_path_point", m_pPoint);
 }
 
 bool CTaEditorActionPathPointDestroy::SerializeFrom(CTaScriptTreeNode* node)

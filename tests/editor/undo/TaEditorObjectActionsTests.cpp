@@ -5,7 +5,10 @@
 // references, serialisation, and the camera list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,9 @@
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorInterface.h"
+#include "undo/TaEditorActionChangeObjectName.h"
 #include "undo/TaEditorActionCreate.h"
+#include "undo/TaEditorActionDataSet.h"
 #include "undo/TaEditorActionDestroy.h"
 #include "undo/TaEditorActionLink.h"
 #include "undo/TaEditorActionManager.h"
@@ -420,6 +425,27 @@ TEST_F(ObjectActions, DestroySelectionTakesOwnersAlongAsTheirPointsRequire)
     EXPECT_TRUE(InEngine(segment));
 }
 
+TEST_F(ObjectActions, APointLeavingANavigationMeshsShapeTriangulatesItAgain)
+{
+    // A house: a square with a roof point; the roof point goes.
+    CTaCollisionShape* shape = Recorded(Objects()->CreateCollisionShape());
+    std::vector<CTaCollisionShapePoint*> points;
+    for (const CTaVector2& at : {CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(5, 15),
+                                 CTaVector2(0, 10)})
+        points.push_back(Objects()->CreateCollisionShapePoint(at, shape));
+    CTaNavigationMesh* mesh =
+        CTaNavigationMeshManager::GetInstance()->CreateNavigationMesh(GlobalPool(), CTaIdentifier("ground"), shape);
+    ASSERT_NE(nullptr, mesh);
+    mesh->Triangulate();
+    ASSERT_TRUE(mesh->Includes(CTaVector2(5, 12)));
+    g_Selection.AddObject(Handle(points[3]), true);
+    DestroySelected();
+    EXPECT_TRUE(InEngine(shape));
+    EXPECT_EQ(4, shape->GetPointCount());
+    EXPECT_FALSE(mesh->Includes(CTaVector2(5, 12)));
+    EXPECT_TRUE(mesh->Includes(CTaVector2(5, 5)));
+}
+
 // --- links ---------------------------------------------------------------------------------
 
 TEST_F(ObjectActions, LinksMoveTheChildAndItsSceneRow)
@@ -536,6 +562,145 @@ TEST_F(ObjectActions, DuplicateCameraTakesAnAutomaticName)
     EXPECT_EQ(nullptr, Objects()->DuplicateCollisionShape(nullptr));
 }
 
+TEST_F(ObjectActions, DuplicatesCopyTheirKindsValuesThroughTheSavedSlot)
+{
+    const CTaVector3 at(2, 3, 0);
+    const CTaEulerAngles turn(0, 0, 0.5f);
+    const CTaVector3 scale(2, 2, 2);
+    CTaDataSetInstance* set = nullptr;
+    auto withSet = [&](CTaObject* object) {
+        set = object->CreateDataSet();
+        set->SetIdentifier(CTaIdentifier("tags"));
+        set->SetDataSetInstanceName("tags");
+        return object;
+    };
+    const struct
+    {
+        const char* kind;
+        std::function<CTaObject*()> source;
+        std::function<CTaObject*(CTaObject*)> duplicate;
+        std::function<void(const CTaObject*, const CTaObject*)> same;
+    } rows[] = {
+        {"dummy aabb2",
+         [&] {
+             CTaDummyAABB2* box = Recorded(Objects()->CreateDummyAABB2(true, DefaultLayer(), at, turn, scale));
+             box->SetAABB(CTaVector2(-3, -2), CTaVector2(4, 5));
+             return box;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateDummyAABB2(static_cast<CTaDummyAABB2*>(o)); },
+         [](const CTaObject* a, const CTaObject* b) {
+             EXPECT_EQ(static_cast<const CTaDummyAABB2*>(a)->GetAABB().GetMin(),
+                       static_cast<const CTaDummyAABB2*>(b)->GetAABB().GetMin());
+             EXPECT_EQ(static_cast<const CTaDummyAABB2*>(a)->GetAABB().GetMax(),
+                       static_cast<const CTaDummyAABB2*>(b)->GetAABB().GetMax());
+         }},
+        {"dummy sphere",
+         [&] {
+             CTaDummySphere* ball = Recorded(Objects()->CreateDummySphere(true, DefaultLayer(), at, turn, scale));
+             ball->SetSphere(CTaSphere(CTaVector3(0, 0, 0), 7));
+             return ball;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateDummySphere(static_cast<CTaDummySphere*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(7.0f, static_cast<const CTaDummySphere*>(b)->GetRadius());
+         }},
+        {"dummy circle",
+         [&] {
+             CTaDummyCircle* ring = Recorded(Objects()->CreateDummyCircle(true, DefaultLayer(), at, turn, scale));
+             ring->SetCircle(CTaCircle(CTaVector3(0, 0, 0), 6));
+             return ring;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateDummyCircle(static_cast<CTaDummyCircle*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(6.0f, static_cast<const CTaDummyCircle*>(b)->GetRadius());
+         }},
+        {"light",
+         [&] {
+             CTaLight* light = Recorded(Objects()->CreateLight(true, DefaultLayer(), at));
+             light->SetColor(CTaRGBA<float>(1, 0, 0, 1));
+             light->SetMultiplier(3);
+             light->SetAttenuationFar(80);
+             return light;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicateLight(static_cast<CTaLight*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             const CTaLight* copy = static_cast<const CTaLight*>(b);
+             EXPECT_EQ(CTaRGBA<float>(1, 0, 0, 1), copy->GetColor());
+             EXPECT_EQ(3.0f, copy->GetMultiplier());
+             EXPECT_EQ(80.0f, copy->GetAttenuationFar());
+         }},
+        {"ruler",
+         [&] { return Recorded(Objects()->CreateRuler(DefaultLayer(), CTaRuler::EAxis(1), at, false)); },
+         [&](CTaObject* o) { return Objects()->DuplicateRuler(static_cast<CTaRuler*>(o)); },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(1, int(static_cast<const CTaRuler*>(b)->GetAxis()));
+             EXPECT_FALSE(static_cast<const CTaRuler*>(b)->IsEnabled());
+         }},
+        {"particle system",
+         [&] {
+             return Recorded(Objects()->CreateParticleSystemInstance(DefaultLayer(), CTaIdentifier("fire"), at, turn,
+                                                                     scale));
+         },
+         [&](CTaObject* o) {
+             return Objects()->DuplicateParticleSystemInstance(static_cast<CTaParticleSystemInstance*>(o));
+         },
+         [](const CTaObject*, const CTaObject* b) {
+             EXPECT_EQ(CTaIdentifier("fire"),
+                       static_cast<const CTaParticleSystemInstance*>(b)->GetParticleSystemIdentifier());
+         }},
+        {"path",
+         [&] {
+             CTaPath* path = Recorded(Objects()->CreatePath());
+             Objects()->CreatePathPoint(CTaVector2(0, 0), CTaVector3(-1, 0, 0), CTaVector3(1, 0, 0), path);
+             Objects()->CreatePathPoint(CTaVector2(5, 0), CTaVector3(4, 1, 0), CTaVector3(6, -1, 0), path);
+             path->SetClosed(true);
+             return path;
+         },
+         [&](CTaObject* o) { return Objects()->DuplicatePath(static_cast<CTaPath*>(o)); },
+         [&](const CTaObject* a, const CTaObject* b) {
+             const CTaPath* source = static_cast<const CTaPath*>(a);
+             const CTaPath* copy = static_cast<const CTaPath*>(b);
+             EXPECT_TRUE(copy->IsClosed());
+             ASSERT_EQ(source->GetPointCount(), copy->GetPointCount());
+             for (int i = 0; i < copy->GetPointCount(); ++i)
+             {
+                 EXPECT_EQ(NameOf(copy) + "." + std::to_string(i), NameOf(copy->GetPoint(i)));
+                 EXPECT_EQ(source->GetPoint(i)->GetRelativePosition(), copy->GetPoint(i)->GetRelativePosition());
+                 ASSERT_NE(nullptr, copy->GetPoint(i)->GetOut());
+                 EXPECT_EQ(source->GetPoint(i)->GetOut()->GetRelativePosition(),
+                           copy->GetPoint(i)->GetOut()->GetRelativePosition());
+                 EXPECT_NE(nullptr, Handle(copy->GetPoint(i)->GetIn()));
+             }
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        CTaObject* source = withSet(row.source());
+        ASSERT_NE(nullptr, source);
+        const int undo = Actions()->GetUndoCount();
+        CTaObject* copy = row.duplicate(source);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(NameOf(source), NameOf(copy));
+        EXPECT_EQ(undo, Actions()->GetUndoCount());
+        auto* saved = dynamic_cast<CTaEditorActionCreate*>(Actions()->GetSavedAction());
+        ASSERT_NE(nullptr, saved);
+        EXPECT_EQ(copy, saved->GetCreatedObject());
+        Actions()->PushWithoutDo(saved);
+        if (source->IsMovable() && source->GetTypeIdentifier() != TAID::GetSingleton()->path)
+        {
+            EXPECT_EQ(static_cast<CTaMovable*>(source)->GetRelativePosition(),
+                      static_cast<CTaMovable*>(copy)->GetRelativePosition());
+        }
+        ASSERT_EQ(1, copy->GetDataSetCount());
+        EXPECT_EQ(CTaIdentifier("tags"), copy->GetDataSet(0)->GetIdentifier());
+        EXPECT_NE(set, copy->GetDataSet(0));
+        row.same(source, copy);
+    }
+    EXPECT_EQ(nullptr, Objects()->DuplicateEntity3(static_cast<CTaEntity3*>(Recorded(Objects()->CreateEntity3(
+                           true, DefaultLayer(), at, turn, scale, static_cast<CTaMesh*>(nullptr))))));
+}
+
 // --- serialisation -------------------------------------------------------------------------
 
 TEST_F(ObjectActions, CreationActionsReadBackWhatTheyWrote)
@@ -566,6 +731,276 @@ TEST_F(ObjectActions, CreationActionsReadBackWhatTheyWrote)
     CTaEditorActionEntity3Create readEntity(&node);
     EXPECT_EQ(CTaIdentifier("rock"), readEntity.GetMeshName());
     node.Empty();
+}
+
+TEST_F(ObjectActions, CreationNodesAsATableAndTheirReadingWritesTheSame)
+{
+    const CTaVector3 at(3, 4, 0);
+    const CTaEulerAngles still(0, 0, 0);
+    const CTaVector3 one(1, 1, 1);
+    const CTaRGBA<float> white(1, 1, 1, 1);
+    const struct
+    {
+        const char* node;
+        std::function<CTaObject*()> make;
+        std::function<CTaEditorAction*(CTaScriptTreeNode*)> read;
+    } rows[] = {
+        {"stack_action_create_billboard",
+         [&] {
+             return Objects()->CreateBillboard(DefaultLayer(), at, CTaBillboard::EBillboardType(), nullptr, nullptr,
+                                               nullptr, CTaVector2(2, 1), EBlendFunction(),
+                                               CTaBillboard::EBillboardFacing(), false, white);
+         },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionBillboardCreate(n); }},
+        {"stack_action_create_camera", [&] { return Objects()->CreateCamera(); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionCameraCreate(n); }},
+        {"stack_action_create_collision_shape", [&] { return Objects()->CreateCollisionShape(); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionCollisionShapeCreate(n); }},
+        {"stack_action_create_path", [&] { return Objects()->CreatePath(); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionPathCreate(n); }},
+        {"stack_action_create_dummy_aabb2", [&] { return Objects()->CreateDummyAABB2(true, DefaultLayer(), at, still, one); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionDummyAABB2Create(n); }},
+        {"stack_action_create_dummy_aabb3", [&] { return Objects()->CreateDummyAABB3(true, DefaultLayer(), at, still, one); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionDummyAABB3Create(n); }},
+        {"stack_action_create_dummy_circle",
+         [&] { return Objects()->CreateDummyCircle(true, DefaultLayer(), at, still, one); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionDummyCircleCreate(n); }},
+        {"stack_action_create_dummy_sphere",
+         [&] { return Objects()->CreateDummySphere(true, DefaultLayer(), at, still, one); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionDummySphereCreate(n); }},
+        // Far beyond near: the light reads its far through a setter that keeps
+        // it at least near + 1.
+        {"stack_action_create_light",
+         [&] {
+             CTaLight* light = Objects()->CreateLight(true, DefaultLayer(), at);
+             static_cast<CTaEditorActionLightCreate*>(Actions()->GetSavedAction())->SetAttenuationFar(50);
+             return light;
+         },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionLightCreate(n); }},
+        {"stack_action_create_particle_system",
+         [&] { return Objects()->CreateParticleSystemInstance(DefaultLayer(), CTaIdentifier("fire"), at, still, one); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionParticleSystemInstanceCreate(n); }},
+        {"stack_action_create_ruler", [&] { return Objects()->CreateRuler(DefaultLayer(), CTaRuler::EAxis(), at, true); },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionRulerCreate(n); }},
+        {"stack_action_create_text_zone",
+         [&] {
+             return Objects()->CreateTextZone(DefaultLayer(), at, still, one,
+                                              CTaAABB2(CTaVector2(0, 0), CTaVector2(2, 2)), CTaTextZone::EAlign(),
+                                              false, CTaIdentifier("none"), white);
+         },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionTextZoneCreate(n); }},
+        {"stack_action_create_entity2",
+         [&] {
+             return Objects()->CreateSprite(true, CTaEntity2::EPivot(), at, still, one, EBlendFunction(), white,
+                                            CTaIdentifier("ui"), "star");
+         },
+         [](CTaScriptTreeNode* n) { return new CTaEditorActionEntity2Create(n); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.node);
+        ASSERT_NE(nullptr, row.make());
+        CTaEditorAction* written = Actions()->GetSavedAction();
+        Actions()->PushWithoutDo(written);
+        CTaScriptTreeNode first(CTaIdentifier("first"));
+        ASSERT_TRUE(written->SerializeTo(&first));
+        ASSERT_EQ(1, first.GetChildCount());
+        EXPECT_EQ(CTaIdentifier(row.node), first.GetChild(0)->GetIdentifier());
+        CTaEditorAction* read = row.read(first.GetChild(0));
+        CTaScriptTreeNode second(CTaIdentifier("first"));
+        ASSERT_TRUE(read->SerializeTo(&second));
+        ASSERT_EQ(1, second.GetChildCount());
+        const CTaScriptTreeNode* a = first.GetChild(0);
+        const CTaScriptTreeNode* b = second.GetChild(0);
+        ASSERT_EQ(a->GetAttributeCount(), b->GetAttributeCount());
+        for (int i = 0; i < a->GetAttributeCount(); ++i)
+        {
+            SCOPED_TRACE(a->GetAttribute(i).GetIdentifier().DebugString().GetText());
+            EXPECT_EQ(a->GetAttribute(i).GetIdentifier(), b->GetAttribute(i).GetIdentifier());
+            EXPECT_STRCASEEQ(a->GetAttribute(i).GetValue().GetText(),
+                             b->GetAttribute(i).GetValue().GetText());
+        }
+        delete read;
+        first.Empty();
+        second.Empty();
+    }
+}
+
+TEST_F(ObjectActions, DestroyListWritesItsGroup)
+{
+    // A creation empties the selection: both first, then selected.
+    CTaDummySphere* first = Sphere();
+    CTaDummySphere* second = Sphere();
+    g_Selection.AddObject(Handle(first), true);
+    g_Selection.AddObject(Handle(second), true);
+    DestroySelected();
+    CTaScriptTreeNode root(CTaIdentifier("root"));
+    ASSERT_TRUE(Actions()->GetLastAction()->SerializeTo(&root));
+    const CTaScriptTreeNode* node = root.GetChild(0);
+    EXPECT_EQ(CTaIdentifier("stack_action_destroy_list"), node->GetIdentifier());
+    EXPECT_STREQ("2", node->GetAttributeValueAsString(CTaIdentifier("stack_action_destroy_number_object")).GetText());
+    ASSERT_EQ(3, node->GetChildCount());
+    EXPECT_EQ(CTaIdentifier("stack_action_do"), node->GetChild(0)->GetIdentifier());
+    EXPECT_EQ(CTaIdentifier("stack_action_undo"), node->GetChild(1)->GetIdentifier());
+    EXPECT_EQ(CTaIdentifier("scene_explorer"), node->GetChild(2)->GetIdentifier());
+    root.Empty();
+}
+
+// --- the undo stack against the level ------------------------------------------------------
+
+// What the level holds, as text: every sphere of the engine (name, parent,
+// position, data-set instances), the object list, the kind map's size and
+// every listed object's scene row parent.
+std::string LevelState()
+{
+    std::vector<std::string> lines;
+    CTaDummySphereManager* spheres = CTaDummySphereManager::GetInstance();
+    CTaObjectPool* pool = spheres->FindPool(GlobalPool());
+    for (int i = 0; pool && i < pool->GetObjects().GetCount(); ++i)
+    {
+        const CTaDummySphere* sphere = static_cast<CTaDummySphere*>(pool->GetObjects()[i]);
+        std::ostringstream line;
+        const CTaVector3& at = sphere->GetRelativePosition();
+        line << "engine " << NameOf(sphere) << " parent " << (sphere->GetParent() ? NameOf(sphere->GetParent()) : "-")
+             << " at " << at.x << "," << at.y << "," << at.z << " sets";
+        for (int d = 0; d < sphere->GetDataSetCount(); ++d)
+            line << " " << sphere->GetDataSet(d)->GetDataSetInstanceName().GetText();
+        lines.push_back(line.str());
+    }
+    for (P* handle : Objects()->GetObjectList())
+    {
+        const CTaObject* object = handle->GetAsObject();
+        lines.push_back("listed " + std::string(handle->GetName().GetText()) + " kind " +
+                        std::to_string(int(handle->GetType())) + " row " + SceneParent(object));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::ostringstream state;
+    for (const std::string& line : lines)
+        state << line << "\n";
+    state << "kinds " << Objects()->GetKindCount() << "\n";
+    return state.str();
+}
+
+TEST_F(ObjectActions, RandomEditsUndoAndRedoThroughTheSameLevels)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u})
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        auto spheres = [&] {
+            std::vector<CTaDummySphere*> all;
+            for (P* handle : Objects()->GetObjectList())
+                if (handle->GetType() == P::e_type_dummy_sphere)
+                    all.push_back(handle->GetAsDummySphere());
+            return all;
+        };
+        // The level after each recorded step; undo and redo walk it.
+        std::vector<std::string> levels{LevelState()};
+        size_t current = 0;
+        int renamed = 0;
+        for (int step = 0; step < 60; ++step)
+        {
+            std::vector<CTaDummySphere*> all = spheres();
+            const int what = all.size() < 2 ? 0 : pick(9);
+            bool recorded = true;
+            g_Selection.Clear(false);
+            switch (what)
+            {
+            case 0: Sphere(CTaVector3(float(pick(10)), float(pick(10)), 0)); break;
+            case 1:
+                g_Selection.AddObject(Handle(all[size_t(pick(int(all.size())))]), true);
+                if (pick(2))
+                    g_Selection.AddObject(Handle(all[size_t(pick(int(all.size())))]), true);
+                DestroySelected();
+                break;
+            case 2:
+                Actions()->Push(new CTaEditorActionCreateLink(*Handle(all[size_t(pick(int(all.size())))]),
+                                                              *Handle(all[size_t(pick(int(all.size())))])));
+                break;
+            case 3:
+            {
+                CTaDummySphere* child = all[size_t(pick(int(all.size())))];
+                Actions()->Push(new CTaEditorActionDestroyLink(*Handle(child), *Handle(child)));
+                break;
+            }
+            case 4:
+            {
+                CTaArray<CTaMovable*> sources;
+                sources.Add(all[size_t(pick(int(all.size())))]);
+                if (pick(2))
+                    sources.Add(all[size_t(pick(int(all.size())))]);
+                if (sources.GetCount() == 2 && sources[0] == sources[1])
+                    sources.SetCount(1);
+                Actions()->Push(new CTaEditorActionDuplicateObjectList(sources));
+                break;
+            }
+            case 5:
+            {
+                const std::string name = "renamed_" + std::to_string(++renamed);
+                Actions()->Push(new CTaEditorActionChangeObjectName(
+                    all[size_t(pick(int(all.size())))]->GetIdentifier().DebugString(), name.c_str()));
+                break;
+            }
+            case 6:
+            {
+                g_Selection.AddObject(Handle(all[size_t(pick(int(all.size())))]), false);
+                const std::string instance = "set_" + std::to_string(step);
+                Actions()->Push(new CTaEditorActionAddDataSet(&g_Selection.GetObjectList(), "none", instance.c_str()));
+                break;
+            }
+            case 7:
+                recorded = false;
+                if (current > 0)
+                {
+                    Actions()->Undo();
+                    --current;
+                    ASSERT_EQ(levels[current], LevelState()) << "undo at step " << step;
+                }
+                break;
+            case 8:
+                recorded = false;
+                if (current + 1 < levels.size())
+                {
+                    Actions()->Redo();
+                    ++current;
+                    ASSERT_EQ(levels[current], LevelState()) << "redo at step " << step;
+                }
+                break;
+            }
+            if (recorded)
+            {
+                levels.resize(current + 1);
+                levels.push_back(LevelState());
+                ++current;
+            }
+        }
+        g_Selection.Clear(false);
+        while (current > 0)
+        {
+            Actions()->Undo();
+            --current;
+            ASSERT_EQ(levels[current], LevelState());
+        }
+        EXPECT_EQ(levels.front(), LevelState());
+        while (current + 1 < levels.size())
+        {
+            Actions()->Redo();
+            ++current;
+        }
+        EXPECT_EQ(levels.back(), LevelState());
+        // The next seed starts from an empty level.
+        Actions()->ResetStackAction();
+        Actions()->SaveAction(nullptr);
+        for (std::vector<CTaDummySphere*> left = spheres(); !left.empty(); left = spheres())
+        {
+            CTaDummySphere* root = left.front();
+            while (root->GetParent())
+                root = static_cast<CTaDummySphere*>(root->GetParent());
+            Objects()->DestroyDummySphere(root, false);
+        }
+        ASSERT_EQ(0, Objects()->GetCountObjectInList());
+    }
 }
 
 // --- the camera list -----------------------------------------------------------------------
