@@ -20,6 +20,9 @@
 #include "objects/TaEntity2.h"
 #include "objects/TaEntity3.h"
 #include "objects/TaLight.h"
+#include "objects/TaMesh.h"
+#include "objects/TaMeshManager.h"
+#include "objects/TaPrefabResource.h"
 #include "objects/TaPath.h"
 #include "objects/TaPrefabManager.h"
 #include "objects/TaRuler.h"
@@ -349,6 +352,57 @@ TEST_F(CreationTools, CollisionShapeConflictAndClosing)
     Play(tool, {{'R', 30, 17}});
     EXPECT_EQ(1, ToolActions()->GetUndoCount());
     EXPECT_EQ(nullptr, static_cast<CTaCreatorObject*>(tool)->GetObject());
+}
+
+} // namespace
+
+namespace
+{
+
+// The 3D entity tool finds the chosen mesh under its upper-cased name; the
+// prefab tool refuses, while a prefab is edited, to place that prefab.
+TEST_F(CreationTools, MeshNameUpperCasedAndPrefabNotIntoItself)
+{
+    // A mesh in memory, loaded as far as the manager knows.
+    CTaMesh* mesh = new CTaMesh(CTaIdentifier("CRATE"));
+    mesh->SetStatus(CTaResource::e_status_loaded);
+    CTaMeshManager::GetInstance()->AddVoidObject(mesh, TTaString<char>("crate.msh"));
+    QTaEntitySelectionWindow::GetInstance()->SetSelectedName(TTaString<char>("crate"));
+    CTaCreator* entity = TaGetCreator(T::e_object_type_entity3);
+    Play(entity, {{'D', 42, 22}, {'M', 44, 20}, {'U', 44, 20}});
+    ASSERT_EQ(1, ToolActions()->GetUndoCount());
+    CTaObject* created = LastCreated();
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ(TAID::GetSingleton()->entity3, created->GetTypeIdentifier());
+    EXPECT_EQ("12 12 0", Text(static_cast<CTaMovable*>(created)->GetWorldPosition()));
+    g_Selection.Clear(true);
+    ToolActions()->ResetStackAction();
+
+    CTaPrefabResource* house = new CTaPrefabResource(CTaIdentifier("house"));
+    house->SetStatus(CTaResource::e_status_loaded);
+    CTaPrefabResourceManager::GetInstance()->AddVoidObject(house, TTaString<char>("house.prefab"));
+    QTaEntitySelectionWindow::GetInstance()->SetSelectedName(TTaString<char>("house"));
+    CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_PREFAB);
+    CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier("house"));
+    const int listed = Objects()->GetCountObjectInList();
+    CTaCreator* prefab = TaGetCreator(T::e_object_type_prefab);
+    Play(prefab, {{'D', 32, 32}, {'U', 32, 32}});
+    EXPECT_EQ(0, ToolActions()->GetUndoCount());
+    EXPECT_EQ(listed, Objects()->GetCountObjectInList());
+    EXPECT_EQ(nullptr, static_cast<CTaCreatorObject*>(prefab)->GetObject());
+    // In a level the same prefab is placed.
+    CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_LEVEL);
+    Play(prefab, {{'D', 32, 32}, {'U', 32, 32}});
+    EXPECT_EQ(1, ToolActions()->GetUndoCount());
+    CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier());
+    g_Selection.Clear(true);
+    ToolActions()->SaveAction(nullptr);
+    ToolActions()->ResetStackAction();
+    QTaExplorerManager::GetInstance()->ReinitializeExplorers();
+    Objects()->RemoveAllObjectInList();
+    CTaEntity3Manager::GetInstance()->Release();
+    CTaMeshManager::GetInstance()->Release();
+    CTaPrefabResourceManager::GetInstance()->Release();
 }
 
 } // namespace
