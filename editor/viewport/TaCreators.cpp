@@ -108,6 +108,20 @@ void CTaCreatorObject::FinishAndPush()
         CTaEditorActionManager::GetInstance()->PushWithoutDo(action);
 }
 
+bool CTaCreatorObject::Begin(CTaObject* object, int state)
+{
+    m_pObject = object;
+    if (!object)
+    {
+        Finish();
+        return false;
+    }
+    SelectSingle(object);
+    SelectInExplorers(object);
+    m_iState = state;
+    return true;
+}
+
 void CTaCreatorObject::OnEscape()
 {
     if (m_pObject)
@@ -120,14 +134,7 @@ void CTaCreatorObject::OnEscape()
 
 void CTaCreatorPlacement::OnLButtonDown(const CTaVector2&, const CTaRay3& ray)
 {
-    m_pObject = Create(GroundPoint(ray));
-    if (!m_pObject)
-    {
-        Finish();
-        return;
-    }
-    SelectSingle(m_pObject);
-    SelectInExplorers(m_pObject);
+    Begin(Create(GroundPoint(ray)), 0);
 }
 
 void CTaCreatorPlacement::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
@@ -221,12 +228,7 @@ void CTaCreatorTwoClickDummy::OnLButtonDown(const CTaVector2&, const CTaRay3& ra
     const CTaVector3 point = GroundPoint(ray);
     if (m_iState == 0)
     {
-        m_pObject = Create(point);
-        if (!m_pObject)
-            return Finish();
-        SelectSingle(m_pObject);
-        SelectInExplorers(m_pObject);
-        m_iState = 1;
+        Begin(Create(point), 1);
         return;
     }
     OnMouseMove(CTaVector2(), ray);
@@ -331,58 +333,59 @@ void CTaCreatorCamera::OnEscape()
 // ---------------------------------------------------------------------------
 // Press-drag-release tools.
 
-void CTaCreatorDummyAABB2::OnLButtonDown(const CTaVector2&, const CTaRay3& ray)
+void CTaCreatorSpan::OnLButtonDown(const CTaVector2&, const CTaRay3& ray)
 {
     const CTaVector3 point = GroundPoint(ray);
-    m_anchor = CTaVector2(point.x, point.y);
-    m_pObject = Objects()->CreateDummyAABB2(true, DefaultLayer(), point, CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
-    if (!m_pObject)
-        return Finish();
-    SelectSingle(m_pObject);
-    SelectInExplorers(m_pObject);
-    m_iState = 1;
+    m_anchor = Quantise(CTaVector2(point.x, point.y));
+    Begin(Create(point), 1);
 }
 
-void CTaCreatorDummyAABB2::Span(const CTaVector3& point)
+void CTaCreatorSpan::Span(const CTaVector3& point)
 {
-    CTaDummyAABB2* box = static_cast<CTaDummyAABB2*>(m_pObject);
-    const CTaVector2 current(point.x, point.y);
-    const CTaVector2 centre = (m_anchor + current) * 0.5f;
-    box->SetRelativePosition(CTaVector3(centre.x, centre.y, 0), true);
-    box->UpdateWorldTM(true);
-    box->SetAABB(CTaAABB2(m_anchor - centre, current - centre));
+    const CTaVector2 current = Quantise(CTaVector2(point.x, point.y));
+    const CTaVector2 centre = Quantise((m_anchor + current) * 0.5f);
+    CTaMovable* movable = static_cast<CTaMovable*>(m_pObject);
+    movable->SetRelativePosition(CTaVector3(centre.x, centre.y, 0), true);
+    movable->UpdateWorldTM(true);
+    SetBox(CTaAABB2(m_anchor - centre, current - centre));
 }
 
-void CTaCreatorDummyAABB2::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
+void CTaCreatorSpan::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
 {
     if (m_iState == 1 && m_pObject)
         Span(GroundPoint(ray));
 }
 
-void CTaCreatorDummyAABB2::OnLButtonUp(const CTaVector2&, const CTaRay3& ray)
+void CTaCreatorSpan::OnLButtonUp(const CTaVector2&, const CTaRay3& ray)
 {
     if (m_iState != 1 || !m_pObject)
         return;
     Span(GroundPoint(ray));
-    CTaDummyAABB2* box = static_cast<CTaDummyAABB2*>(m_pObject);
-    auto* action = Saved<CTaEditorActionDummyAABB2Create>();
+    Record(static_cast<CTaMovable*>(m_pObject)->GetRelativePosition());
     FinishAndPush();
-    if (action)
+}
+
+CTaObject* CTaCreatorDummyAABB2::Create(const CTaVector3& point)
+{
+    return Objects()->CreateDummyAABB2(true, DefaultLayer(), point, CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
+}
+
+void CTaCreatorDummyAABB2::SetBox(const CTaAABB2& box) { static_cast<CTaDummyAABB2*>(m_pObject)->SetAABB(box); }
+
+void CTaCreatorDummyAABB2::Record(const CTaVector3& position)
+{
+    if (auto* action = Saved<CTaEditorActionDummyAABB2Create>())
     {
-        action->SetPosition(box->GetRelativePosition());
-        action->SetAABB2(box->GetAABB());
+        action->SetPosition(position);
+        action->SetAABB2(static_cast<CTaDummyAABB2*>(m_pObject)->GetAABB());
     }
 }
 
 void CTaCreatorDummyCircle::OnLButtonDown(const CTaVector2&, const CTaRay3& ray)
 {
-    m_pObject = Objects()->CreateDummyCircle(true, DefaultLayer(), GroundPoint(ray), CTaEulerAngles(0, 0, 0),
-                                             CTaVector3(0, 0, 0));
-    if (!m_pObject)
-        return Finish();
-    SelectSingle(m_pObject);
-    SelectInExplorers(m_pObject);
-    m_iState = 1;
+    Begin(Objects()->CreateDummyCircle(true, DefaultLayer(), GroundPoint(ray), CTaEulerAngles(0, 0, 0),
+                                       CTaVector3(0, 0, 0)),
+          1);
 }
 
 void CTaCreatorDummyCircle::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
@@ -405,62 +408,36 @@ void CTaCreatorDummyCircle::OnLButtonUp(const CTaVector2& position, const CTaRay
     FinishAndPush();
 }
 
-void CTaCreatorTextZone::OnLButtonDown(const CTaVector2&, const CTaRay3& ray)
+CTaVector2 CTaCreatorTextZone::Quantise(const CTaVector2& point) const
 {
-    const CTaVector3 point = GroundPoint(ray);
-    m_anchor = CTaVector2(float(int(point.x)), float(int(point.y)));
+    return CTaVector2(float(int(point.x)), float(int(point.y)));
+}
+
+CTaObject* CTaCreatorTextZone::Create(const CTaVector3& point)
+{
     CTaFontManager* fonts = CTaFontManager::GetInstance();
     const CTaIdentifier font = fonts->GetFontCount() > 0 ? fonts->GetFont(0)->GetIdentifier() : CTaIdentifier();
-    m_pObject = Objects()->CreateTextZone(DefaultLayer(), point, CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1),
-                                          CTaAABB2(CTaVector2(0, 0), CTaVector2(0, 0)), CTaTextZone::EAlign(4), false,
-                                          font, CTaRGBA<float>(1, 1, 1, 1));
-    if (!m_pObject)
-        return Finish();
-    SelectSingle(m_pObject);
-    SelectInExplorers(m_pObject);
-    m_iState = 1;
+    return Objects()->CreateTextZone(DefaultLayer(), point, CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1),
+                                     CTaAABB2(CTaVector2(0, 0), CTaVector2(0, 0)), CTaTextZone::EAlign(4), false, font,
+                                     CTaRGBA<float>(1, 1, 1, 1));
 }
 
-void CTaCreatorTextZone::Span(const CTaVector3& point)
-{
-    CTaTextZone* zone = static_cast<CTaTextZone*>(m_pObject);
-    const CTaVector2 current(float(int(point.x)), float(int(point.y)));
-    const CTaVector2 centre(float(int((m_anchor.x + current.x) * 0.5f)), float(int((m_anchor.y + current.y) * 0.5f)));
-    zone->SetRelativePosition(CTaVector3(centre.x, centre.y, 0), true);
-    zone->UpdateWorldTM(true);
-    zone->SetAABB(CTaAABB2(m_anchor - centre, current - centre));
-}
+void CTaCreatorTextZone::SetBox(const CTaAABB2& box) { static_cast<CTaTextZone*>(m_pObject)->SetAABB(box); }
 
-void CTaCreatorTextZone::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
+void CTaCreatorTextZone::Record(const CTaVector3& position)
 {
-    if (m_iState == 1 && m_pObject)
-        Span(GroundPoint(ray));
-}
-
-void CTaCreatorTextZone::OnLButtonUp(const CTaVector2&, const CTaRay3& ray)
-{
-    if (m_iState != 1 || !m_pObject)
-        return;
-    Span(GroundPoint(ray));
-    CTaTextZone* zone = static_cast<CTaTextZone*>(m_pObject);
     if (auto* action = Saved<CTaEditorActionTextZoneCreate>())
     {
-        action->SetPosition(zone->GetRelativePosition());
-        action->SetAABB(zone->GetAABB());
+        action->SetPosition(position);
+        action->SetAABB(static_cast<CTaTextZone*>(m_pObject)->GetAABB());
     }
-    FinishAndPush();
 }
 
 void CTaCreatorLight::OnLButtonDown(const CTaVector2&, const CTaRay3& ray)
 {
     if (m_iState != 0)
         return;
-    m_pObject = Objects()->CreateLight(true, DefaultLayer(), GroundPoint(ray));
-    if (!m_pObject)
-        return Finish();
-    SelectSingle(m_pObject);
-    SelectInExplorers(m_pObject);
-    m_iState = 1;
+    Begin(Objects()->CreateLight(true, DefaultLayer(), GroundPoint(ray)), 1);
 }
 
 void CTaCreatorLight::OnMouseMove(const CTaVector2&, const CTaRay3& ray)

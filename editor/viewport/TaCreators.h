@@ -15,6 +15,7 @@ class CTaCamera;
 class CTaCollisionSegment;
 class CTaCollisionShape;
 class CTaCollisionShapePoint;
+class CTaAABB2;
 class CTaDummyAABB2;
 class CTaLight;
 class CTaObject;
@@ -36,6 +37,9 @@ public:
     int GetState() const { return m_iState; }
 
 protected:
+    // The object under construction selected, in that state; false (and
+    // finished) for none.
+    bool Begin(CTaObject* object, int state);
     // Forgets the object, back to state 0, no current tool.
     void Finish();
     // Finishes and records the saved creation action without performing it.
@@ -135,17 +139,34 @@ public:
     void OnEscape() override;
 };
 
-// Press anchors a corner, drag and release span the box around the midpoint.
-class CTaCreatorDummyAABB2 : public CTaCreatorObject
+// Press anchors a corner; drag and release span the box around the
+// midpoint, release records it.
+class CTaCreatorSpan : public CTaCreatorObject
 {
 public:
     void OnLButtonDown(const CTaVector2& position, const CTaRay3& ray) override;
     void OnLButtonUp(const CTaVector2& position, const CTaRay3& ray) override;
     void OnMouseMove(const CTaVector2& position, const CTaRay3& ray) override;
 
+protected:
+    virtual CTaObject* Create(const CTaVector3& point) = 0;
+    // The kind's rounding of ground points and midpoints.
+    virtual CTaVector2 Quantise(const CTaVector2& point) const { return point; }
+    virtual void SetBox(const CTaAABB2& box) = 0;
+    // The final position and box into the saved creation action.
+    virtual void Record(const CTaVector3& position) = 0;
+
 private:
     void Span(const CTaVector3& point);
     CTaVector2 m_anchor;
+};
+
+class CTaCreatorDummyAABB2 : public CTaCreatorSpan
+{
+protected:
+    CTaObject* Create(const CTaVector3& point) override;
+    void SetBox(const CTaAABB2& box) override;
+    void Record(const CTaVector3& position) override;
 };
 
 class CTaCreatorDummyCircle : public CTaCreatorObject
@@ -156,17 +177,14 @@ public:
     void OnMouseMove(const CTaVector2& position, const CTaRay3& ray) override;
 };
 
-// As the 2D box, on whole units.
-class CTaCreatorTextZone : public CTaCreatorObject
+// As the 2D box, on whole units (truncated toward zero).
+class CTaCreatorTextZone : public CTaCreatorSpan
 {
-public:
-    void OnLButtonDown(const CTaVector2& position, const CTaRay3& ray) override;
-    void OnLButtonUp(const CTaVector2& position, const CTaRay3& ray) override;
-    void OnMouseMove(const CTaVector2& position, const CTaRay3& ray) override;
-
-private:
-    void Span(const CTaVector3& point);
-    CTaVector2 m_anchor;
+protected:
+    CTaObject* Create(const CTaVector3& point) override;
+    CTaVector2 Quantise(const CTaVector2& point) const override;
+    void SetBox(const CTaAABB2& box) override;
+    void Record(const CTaVector3& position) override;
 };
 
 // Press places the light, the drag moves it; after release moves set the
