@@ -108,6 +108,14 @@ void CTaCreatorObject::FinishAndPush()
         CTaEditorActionManager::GetInstance()->PushWithoutDo(action);
 }
 
+void CTaCreatorObject::ScaleToPoint(const CTaRay3& ray, bool flat)
+{
+    CTaMovable* movable = static_cast<CTaMovable*>(m_pObject);
+    const float d = (GroundPoint(ray) - movable->GetWorldPosition()).GetLength();
+    movable->SetRelativeScale(CTaVector3(d, d, flat ? 1.0f : d), true);
+    movable->UpdateWorldTM(true);
+}
+
 bool CTaCreatorObject::Begin(CTaObject* object, int state)
 {
     m_pObject = object;
@@ -244,10 +252,7 @@ void CTaCreatorTwoClickDummy::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
 {
     if (m_iState != 1 || !m_pObject)
         return;
-    CTaMovable* movable = static_cast<CTaMovable*>(m_pObject);
-    const float d = (GroundPoint(ray) - movable->GetWorldPosition()).GetLength();
-    movable->SetRelativeScale(CTaVector3(d, d, d), true);
-    movable->UpdateWorldTM(true);
+    ScaleToPoint(ray, false);
 }
 
 CTaObject* CTaCreatorDummyAABB3::Create(const CTaVector3& point)
@@ -392,10 +397,7 @@ void CTaCreatorDummyCircle::OnMouseMove(const CTaVector2&, const CTaRay3& ray)
 {
     if (m_iState != 1 || !m_pObject)
         return;
-    CTaMovable* circle = static_cast<CTaMovable*>(m_pObject);
-    const float d = (GroundPoint(ray) - circle->GetWorldPosition()).GetLength();
-    circle->SetRelativeScale(CTaVector3(d, d, 1), true);
-    circle->UpdateWorldTM(true);
+    ScaleToPoint(ray, true);
 }
 
 void CTaCreatorDummyCircle::OnLButtonUp(const CTaVector2& position, const CTaRay3& ray)

@@ -40,6 +40,8 @@ protected:
     // The object under construction selected, in that state; false (and
     // finished) for none.
     bool Begin(CTaObject* object, int state);
+    // The object scaled by its distance to the ground point, z too unless flat.
+    void ScaleToPoint(const CTaRay3& ray, bool flat);
     // Forgets the object, back to state 0, no current tool.
     void Finish();
     // Finishes and records the saved creation action without performing it.

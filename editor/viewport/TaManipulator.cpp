@@ -307,6 +307,15 @@ bool CTaManipulator::HitPlane(const CTaPlane& plane, float x0, float y0, float x
     return true;
 }
 
+bool CTaManipulator::HitSelectionPlane(float x0, float y0, float x1, float y1, CTaVector3& hit0,
+                                       CTaVector3& hit1) const
+{
+    // Negated, the normal reads the plane as normal . p = distance.
+    CTaPlane plane = GetSelectionPlane();
+    plane.SetNormal(-plane.GetNormal());
+    return HitPlane(plane, x0, y0, x1, y1, false, hit0, hit1);
+}
+
 void CTaManipulator::onDragPositionSingleAxis(float x0, float y0, float x1, float y1)
 {
     CTaVector3 p0, p1;
@@ -323,10 +332,8 @@ void CTaManipulator::onDragPositionSingleAxis(float x0, float y0, float x1, floa
 
 void CTaManipulator::onDragPositionDualAxis(float x0, float y0, float x1, float y1)
 {
-    CTaPlane plane = GetSelectionPlane();
-    plane.SetNormal(-plane.GetNormal());
     CTaVector3 hit0, hit1;
-    if (HitPlane(plane, x0, y0, x1, y1, false, hit0, hit1))
+    if (HitSelectionPlane(x0, y0, x1, y1, hit0, hit1))
         m_dragOffset += hit1 - hit0;
 }
 
@@ -406,10 +413,8 @@ void CTaManipulator::onDragScaleSingleAxis(float x0, float y0, float x1, float y
 
 void CTaManipulator::onDragScaleDualAxis(float x0, float y0, float x1, float y1)
 {
-    CTaPlane plane = GetSelectionPlane();
-    plane.SetNormal(-plane.GetNormal());
     CTaVector3 hit0, hit1;
-    if (!HitPlane(plane, x0, y0, x1, y1, false, hit0, hit1))
+    if (!HitSelectionPlane(x0, y0, x1, y1, hit0, hit1))
         return;
     const CTaVector3 centre = m_captured.GetPosition();
     const float h = (hit0 - centre).GetLength();

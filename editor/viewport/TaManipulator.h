@@ -114,6 +114,9 @@ private:
     // The screen points of the captured objects' position and of one unit
     // along the current axis, through the current camera.
     bool ProjectAxis(CTaVector3& p0, CTaVector3& p1) const;
+    // The hits of the selection plane, its normal negated (moving and
+    // scaling in a plane).
+    bool HitSelectionPlane(float x0, float y0, float x1, float y1, CTaVector3& hit0, CTaVector3& hit1) const;
     // The points where the picking rays through (x0, y0) and (x1, y1) meet
     // the plane; false unless both ray parameters exceed 1 (with `absolute`,
     // their absolute values).
