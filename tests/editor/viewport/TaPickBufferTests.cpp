@@ -330,3 +330,86 @@ TEST_F(PickBufferGL, HighlightColours)
 }
 
 } // namespace
+
+namespace
+{
+
+class PickBufferRecording : public ViewportFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartViewport(TA_RENDER_BACKEND_RECORDING);
+        m_view.Initialize();
+    }
+    void TearDown() override
+    {
+        m_view.Release();
+        ViewportFixture::TearDown();
+    }
+    CTaRenderViewPickBuffer m_view;
+};
+
+// The pick-buffer view's calls: event, scene, the pick target, one clear of
+// colour, depth and stencil, the layers' pass in the level view only, a
+// depth clear, the manipulator under Move, Rotate or Scale only, then the
+// read-back into the next ring surface.
+TEST_F(PickBufferRecording, CallOrder)
+{
+    CTaDummyAABB2* box = Box("a", 0.5f, 0.5f, 4);
+    g_Selection.AddObject(HandleOf(box), false);
+    const std::vector<std::string> head = {"BeginEvent 0xffffffff RenderPickBuffer", "BeginScene",
+                                           "SetRenderTarget 0 rt1", "Clear 0 0x7 0x00000000 1 0"};
+    const std::vector<std::string> tail = {"EndScene", "EndEvent", "GetRenderTargetData rt1 plain2",
+                                           "LockRect plain2 0x10", "UnlockRect plain2"};
+    const struct
+    {
+        ITaEditorInterface::EActiveView view;
+        ITaEditorInterface::EModifier modifier;
+        int layerDraws, handleDraws;
+    } rows[] = {
+        {ITaEditorInterface::e_active_view_level, ITaEditorInterface::e_modifier_select, 2, 0},
+        {ITaEditorInterface::e_active_view_none, ITaEditorInterface::e_modifier_select, 0, 0},
+        {ITaEditorInterface::e_active_view_none, ITaEditorInterface::e_modifier_move, 0, 9},
+        {ITaEditorInterface::e_active_view_level, ITaEditorInterface::e_modifier_rotate, 2, 3},
+        {ITaEditorInterface::e_active_view_none, ITaEditorInterface::e_modifier_scale, 0, 10},
+    };
+    int ring = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(int(row.view) * 100 + int(row.modifier));
+        g_EditorInterface.SetActivedView(row.view);
+        g_EditorInterface.SetModifier(row.modifier);
+        ClearLog();
+        m_view.RenderPickBuffer();
+        const std::vector<std::string> lines =
+            ta_render_test::Select(Log(), {"BeginEvent", "BeginScene", "SetRenderTarget 0", "Clear", "Draw", "EndScene",
+                                           "EndEvent", "GetRenderTargetData", "LockRect", "UnlockRect"});
+        std::vector<std::string> expected = head;
+        for (int i = 0; i < row.layerDraws; ++i)
+            expected.push_back("DrawPrimitiveUP LINESTRIP 4 16");
+        expected.push_back("Clear 0 0x6 0x00000000 1 0");
+        int handles = 0;
+        for (const std::string& line : lines)
+            handles += line.rfind("Draw", 0) == 0 && line != "DrawPrimitiveUP LINESTRIP 4 16";
+        EXPECT_EQ(row.handleDraws, handles);
+        std::vector<std::string> withoutHandles;
+        for (const std::string& line : lines)
+            if (line.rfind("Draw", 0) != 0 || line == "DrawPrimitiveUP LINESTRIP 4 16")
+                withoutHandles.push_back(line);
+        // The ring moves on by one surface per read-back.
+        ring = (ring + 1) % 3;
+        std::vector<std::string> end = tail;
+        for (std::string& line : end)
+        {
+            const size_t at = line.find("plain2");
+            if (at != std::string::npos)
+                line.replace(at, 6, "plain" + std::to_string(ring + 1));
+        }
+        expected.insert(expected.end(), end.begin(), end.end());
+        EXPECT_EQ(expected, withoutHandles);
+    }
+    g_Selection.Clear(true);
+}
+
+} // namespace
