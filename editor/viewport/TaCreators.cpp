@@ -704,6 +704,12 @@ void CTaCreatorPath::OnRButtonDown(const CTaVector2&, const CTaRay3&)
         Finish();
         return;
     }
+    // The first point's tangents, made before the path listed its points.
+    CTaPathPoint* first = path->GetPoint(0);
+    if (!Objects()->GetPickableFromObject(first->GetIn()))
+        Objects()->AddRowlessHandle(CTaPickableObject::e_type_path_tangent_in, first->GetIn());
+    if (!Objects()->GetPickableFromObject(first->GetOut()))
+        Objects()->AddRowlessHandle(CTaPickableObject::e_type_path_tangent_out, first->GetOut());
     if (count > 2)
     {
         CTaVector3 mean(0, 0, 0);

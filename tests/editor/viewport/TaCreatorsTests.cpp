@@ -306,6 +306,30 @@ TEST_F(CreationTools, OnePointPathIsDeleted)
     EXPECT_EQ(0, static_cast<CTaCreatorObject*>(tool)->GetState());
 }
 
+// Three points, the last shaped by a drag: the out tangent follows the
+// mouse, the in tangent mirrors it; the right click records one step with
+// the path's origin at the mean of its points, which stay put.
+TEST_F(CreationTools, PathOfThreePoints)
+{
+    CTaCreator* tool = TaGetCreator(T::e_object_type_path);
+    Play(tool, {{'D', 22, 32}, {'U', 22, 32}, {'D', 32, 22}, {'U', 32, 22}, {'D', 42, 32}, {'M', 47, 32},
+                {'U', 47, 32}, {'R', 47, 32}});
+    ASSERT_EQ(1, ToolActions()->GetUndoCount());
+    CTaPath* path = static_cast<CTaPath*>(LastCreated());
+    ASSERT_NE(nullptr, path);
+    ASSERT_EQ(3, path->GetPointCount());
+    EXPECT_EQ("0 3.33333 0", Text(path->GetWorldPosition()));
+    EXPECT_EQ("-10 0 0", Text(path->GetPoint(0)->GetWorldPosition()));
+    EXPECT_EQ("10 0 0", Text(path->GetPoint(2)->GetWorldPosition()));
+    CTaPathPoint* last = path->GetPoint(2);
+    ASSERT_NE(nullptr, last->GetOut());
+    EXPECT_EQ("15 0 0", Text(last->GetOut()->GetWorldPosition()));
+    EXPECT_EQ("5 0 0", Text(last->GetIn()->GetWorldPosition()));
+    CTaPathPoint* first = path->GetPoint(0);
+    EXPECT_NE(nullptr, Objects()->GetPickableFromObject(first->GetIn()));
+    EXPECT_NE(nullptr, Objects()->GetPickableFromObject(first->GetOut()));
+}
+
 // Segment crossing, as a table: the sign rule counts a point on the line
 // as another side; parallel lines never cross.
 TEST(CreationToolsCross, SegmentsCross)
