@@ -7,7 +7,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaBillboard.h"
@@ -305,7 +305,7 @@ void CTaEditorObjectManager::SelectAllObjects()
         return;
     explorers->SelectMultipleObjects(g_Selection.GetObjectList());
     if (g_pPropertySheetBase)
-        g_pPropertySheetBase->BindProperties();
+        g_pPropertySheetBase->BindProperties(&g_Selection.GetObjectList());
 }
 
 // --- the kind map ------------------------------------------------------------------------

@@ -132,36 +132,46 @@ CTaPath* CTaEditorObjectManager::CreatePath()
     return Perform(new CTaEditorActionPathCreate(Global(), GenerateAutoNameIdentifier("path_auto")))->GetPath();
 }
 
+namespace
+{
+
+// A dummy made by its creation action (name, layer, placement), performed
+// from the saved slot.
+template <class TAction>
+auto CreateDummy(const CTaIdentifier& name, CTaLayer* layer, const CTaVector3& position,
+                 const CTaEulerAngles& rotation, const CTaVector3& scale)
+{
+    return Perform(new TAction(name, layer, position, rotation, scale))->GetInEngine();
+}
+
+} // namespace
+
 CTaDummyAABB2* CTaEditorObjectManager::CreateDummyAABB2(bool, CTaLayer* layer, const CTaVector3& position,
                                                         const CTaEulerAngles& rotation, const CTaVector3& scale)
 {
-    return Perform(new CTaEditorActionDummyAABB2Create(GenerateAutoNameIdentifier("dummy_aabb2_auto"), layer,
-                                                       position, rotation, scale))
-        ->GetDummyAABB2();
+    return CreateDummy<CTaEditorActionDummyAABB2Create>(GenerateAutoNameIdentifier("dummy_aabb2_auto"), layer,
+                                                        position, rotation, scale);
 }
 
 CTaDummyAABB3* CTaEditorObjectManager::CreateDummyAABB3(bool, CTaLayer* layer, const CTaVector3& position,
                                                         const CTaEulerAngles& rotation, const CTaVector3& scale)
 {
-    return Perform(new CTaEditorActionDummyAABB3Create(GenerateAutoNameIdentifier("dummy_aabb3_auto"), layer,
-                                                       position, rotation, scale))
-        ->GetDummyAABB3();
+    return CreateDummy<CTaEditorActionDummyAABB3Create>(GenerateAutoNameIdentifier("dummy_aabb3_auto"), layer,
+                                                        position, rotation, scale);
 }
 
 CTaDummyCircle* CTaEditorObjectManager::CreateDummyCircle(bool, CTaLayer* layer, const CTaVector3& position,
                                                           const CTaEulerAngles& rotation, const CTaVector3& scale)
 {
-    return Perform(new CTaEditorActionDummyCircleCreate(GenerateAutoNameIdentifier("dummy_circle_auto"), layer,
-                                                        position, rotation, scale))
-        ->GetDummyCircle();
+    return CreateDummy<CTaEditorActionDummyCircleCreate>(GenerateAutoNameIdentifier("dummy_circle_auto"), layer,
+                                                         position, rotation, scale);
 }
 
 CTaDummySphere* CTaEditorObjectManager::CreateDummySphere(bool, CTaLayer* layer, const CTaVector3& position,
                                                           const CTaEulerAngles& rotation, const CTaVector3& scale)
 {
-    return Perform(new CTaEditorActionDummySphereCreate(GenerateAutoNameIdentifier("dummy_sphere_auto"), layer,
-                                                        position, rotation, scale))
-        ->GetDummySphere();
+    return CreateDummy<CTaEditorActionDummySphereCreate>(GenerateAutoNameIdentifier("dummy_sphere_auto"), layer,
+                                                         position, rotation, scale);
 }
 
 CTaLight* CTaEditorObjectManager::CreateLight(bool, CTaLayer* layer, const CTaVector3& position)
@@ -193,8 +203,8 @@ CTaEntity3* CTaEditorObjectManager::CreateEntity3(bool, CTaLayer* layer, const C
                                                   const CTaEulerAngles& rotation, const CTaVector3& scale,
                                                   CTaMesh* mesh)
 {
-    const TTaString<char> mesheName = mesh ? Text(mesh->GetIdentifier()) : TTaString<char>();
-    return Perform(new CTaEditorActionEntity3Create(GenerateAutoNameIdentifier(Join("entity", mesheName)), layer,
+    const TTaString<char> meshName = mesh ? Text(mesh->GetIdentifier()) : TTaString<char>();
+    return Perform(new CTaEditorActionEntity3Create(GenerateAutoNameIdentifier(Join("entity", meshName)), layer,
                                                     position, rotation, scale, mesh))
         ->GetEntity3();
 }

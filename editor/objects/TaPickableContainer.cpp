@@ -10,7 +10,7 @@
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaPath.h"
 #include "objects/TaPoint.h"

@@ -1,7 +1,7 @@
 #include "undo/TaEditorActionCreate.h"
 
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeNode.h"
 #include "objects/TaBillboardManager.h"

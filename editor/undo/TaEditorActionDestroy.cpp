@@ -2,7 +2,8 @@
 
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
+#include "files/TaDataSetData.h"
 #include "files/TaDataSetInstance.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTreeNode.h"
@@ -55,17 +56,56 @@ CTaEditorActionDestroy::~CTaEditorActionDestroy()
     m_aDataSets.DeleteAll();
 }
 
+namespace
+{
+
+// Values of these types carry a "value" attribute; others only name and type.
+bool IsPlainValue(int32_t type)
+{
+    return type == CTaData::EType::e_type_int || type == CTaData::EType::e_type_float ||
+           type == CTaData::EType::e_type_bool || type == CTaData::EType::e_type_string;
+}
+
+} // namespace
+
 bool CTaEditorActionDestroy::SerializeTo(CTaScriptTreeNode* parent)
 {
     if (!parent)
         return false;
+    const TAID* ids = TAID::GetSingleton();
     CTaScriptTreeNode* list = new CTaScriptTreeNode(CTaIdentifier("data_set_list"));
     parent->AddChild(list);
     for (int i = 0; i < m_aDataSets.GetCount(); ++i)
     {
         CTaScriptTreeNode* set = new CTaScriptTreeNode(CTaIdentifier("data_set"));
-        set->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->name, m_aDataSets[i]->GetIdentifier().DebugString()));
+        set->AddAttribute(CTaScriptTreeAttribute(ids->name, m_aDataSets[i]->GetIdentifier().DebugString()));
         list->AddChild(set);
+        const CTaArray<CTaData>& values = m_aDataSets[i]->GetDatas();
+        for (int v = 0; v < values.GetCount(); ++v)
+        {
+            const CTaData& value = values[v];
+            const int32_t type = value.GetType();
+            CTaScriptTreeNode* data = new CTaScriptTreeNode(CTaIdentifier("data"));
+            data->AddAttribute(CTaScriptTreeAttribute(ids->name, value.GetIdentifier().DebugString()));
+            const char* typeName = CTaData::EType::DebugString(type);
+            data->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("type"), typeName ? typeName : ""));
+            const CTaIdentifier valueKey("value");
+            switch (type)
+            {
+            case CTaData::EType::e_type_int: data->AddAttribute(CTaScriptTreeAttribute(valueKey, value.GetValueInt())); break;
+            case CTaData::EType::e_type_float:
+                data->AddAttribute(CTaScriptTreeAttribute(valueKey, value.GetValueFloat()));
+                break;
+            case CTaData::EType::e_type_bool:
+                data->AddAttribute(CTaScriptTreeAttribute(valueKey, value.GetValueBool() ? "true" : "false"));
+                break;
+            case CTaData::EType::e_type_string:
+                data->AddAttribute(CTaScriptTreeAttribute(valueKey, value.GetValueString()));
+                break;
+            default: break;
+            }
+            set->AddChild(data);
+        }
     }
     return true;
 }
@@ -74,10 +114,33 @@ bool CTaEditorActionDestroy::SerializeFrom(CTaScriptTreeNode* node)
 {
     if (!node)
         return false;
+    const TAID* ids = TAID::GetSingleton();
+    const CTaIdentifier dataKey("data"), typeKey("type"), valueKey("value");
     for (int i = 0; i < node->GetChildCount(); ++i)
     {
-        const TTaString<char>& name = node->GetChild(i)->GetAttributeValueAsString(TAID::GetSingleton()->name);
-        m_aDataSets.Add(new CTaDataSetInstance(CTaIdentifier(name.GetText())));
+        const CTaScriptTreeNode* setNode = node->GetChild(i);
+        CTaDataSetInstance* set = new CTaDataSetInstance(CTaIdentifier(setNode->GetAttributeValueAsString(ids->name).GetText()));
+        m_aDataSets.Add(set);
+        for (int v = 0; v < setNode->GetChildCount(); ++v)
+        {
+            const CTaScriptTreeNode* data = setNode->GetChild(v);
+            if (!(data->GetIdentifier() == dataKey))
+                continue;
+            const int32_t type = CTaData::EType::GetAsValue(data->GetAttributeValueAsString(typeKey).GetText());
+            if (!IsPlainValue(type))
+                continue;
+            CTaData value;
+            value.SetIdentifier(CTaIdentifier(data->GetAttributeValueAsString(ids->name).GetText()));
+            value.SetType(type);
+            switch (type)
+            {
+            case CTaData::EType::e_type_int: value.SetValueInt(data->GetAttributeValueAsInt(valueKey)); break;
+            case CTaData::EType::e_type_float: value.SetValueFloat(data->GetAttributeValueAsFloat(valueKey)); break;
+            case CTaData::EType::e_type_bool: value.SetValueBool(data->GetAttributeValueAsBool(valueKey)); break;
+            default: value.SetValueString(data->GetAttributeValueAsString(valueKey)); break;
+            }
+            set->GetDatas().Add(value);
+        }
     }
     return true;
 }
@@ -115,7 +178,8 @@ void CTaEditorActionObjectDestroy::Do()
         // scene (and is freed with this action).
         CTaCamera* camera = static_cast<CTaCamera*>(m_pObject);
         TaHandViewBackToEditorCamera(camera);
-        if (g_pCameraList && g_pCameraList->GetCameras().Find(camera) >= 0)
+        m_bWasListed = g_pCameraList && g_pCameraList->GetCameras().Find(camera) >= 0;
+        if (m_bWasListed)
             g_pCameraList->RemoveCameraInList(camera);
     }
     CTaArray<CTaObject*> points;
@@ -141,6 +205,8 @@ void CTaEditorActionObjectDestroy::Undo()
         static_cast<CTaPoint*>(m_pObject)->AddPointIntoParent();
     m_pObject->AddObjectIntoEngine();
     CTaEditorObjectManager::GetInstance()->AddObjectInEditor(m_pObject);
+    if (m_bWasListed && g_pCameraList)
+        g_pCameraList->AddCameraInList(static_cast<CTaCamera*>(m_pObject));
 }
 
 // --- a point -------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ public:
 private:
     CTaObject* m_pObject = nullptr;
     CTaMovable* m_pParent = nullptr;
+    // The camera list held the camera when Do took it out; Undo lists it again.
+    bool m_bWasListed = false;
 };
 
 // One point of a collision shape or a path: out of its owner and the editor

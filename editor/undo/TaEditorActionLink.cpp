@@ -3,7 +3,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaDataSetData.h"
 #include "files/TaDataSetInstance.h"
 #include "objects/TaEditorObjectManager.h"
@@ -187,7 +187,7 @@ void CTaEditorActionDuplicateObjectList::Do()
         explorers->SelectMultipleObjects(g_Selection.GetObjectList());
         explorers->ReConnectSignalAndSlot();
         if (g_pPropertySheetBase)
-            g_pPropertySheetBase->BindProperties();
+            g_pPropertySheetBase->BindProperties(&g_Selection.GetObjectList());
     }
     GenerateParentChildLink();
     GenerateAllDataSetReference();

@@ -89,6 +89,22 @@ void QTaCameraList::UpdateCameraList()
         window->SetCameraList("Camera View", m_names);
 }
 
+namespace
+{
+
+// True when a pool of the manager holds the camera, found by address only: a
+// listed camera the engine has freed since is never read.
+bool HeldByAPool(const CTaCameraManager* manager, const CTaCamera* camera)
+{
+    for (int32_t p = 0; p < manager->GetPoolCount(); ++p)
+        for (int32_t i = 0; i < manager->GetObjectCount(p); ++i)
+            if (manager->GetObjectA(p, i) == static_cast<const CTaManaged*>(camera))
+                return true;
+    return false;
+}
+
+} // namespace
+
 void QTaCameraList::Release()
 {
     CTaCameraManager* manager = CTaCameraManager::GetInstance();
@@ -105,7 +121,7 @@ void QTaCameraList::Release()
         if (manager->GetCurrentCamera() == camera)
             manager->SetCurrentCamera(nullptr);
         CTaManaged* doomed = camera;
-        if (manager->ObjectAlreadyExists(camera))
+        if (HeldByAPool(manager, camera))
             manager->DestroyObject(doomed);
     }
     m_cameras.SetCount(0);

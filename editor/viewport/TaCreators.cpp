@@ -5,7 +5,8 @@
 
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "explorers/QTaEntitySelectionWindow.h"
+#include "properties/QTaPropertySheets.h"
 #include "objects/TaBillboard.h"
 #include "objects/TaCamera.h"
 #include "objects/TaDummyAABB2.h"
@@ -629,7 +630,7 @@ void CTaCreatorCollisionShape::OnRButtonDown(const CTaVector2&, const CTaRay3&)
     CTaObject* last = shape->GetPoint(count - 1);
     g_Selection.AddObject(Objects()->GetPickableFromObject(last), false);
     if (g_pPropertySheetBase)
-        g_pPropertySheetBase->BindProperties();
+        g_pPropertySheetBase->BindProperties(&g_Selection.GetObjectList());
     SelectInExplorers(last);
     FinishAndPush();
 }

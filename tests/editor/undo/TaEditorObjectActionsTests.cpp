@@ -36,6 +36,7 @@
 #include "undo/TaEditorActionDestroy.h"
 #include "undo/TaEditorActionLink.h"
 #include "undo/TaEditorActionManager.h"
+#include "undo/TaEditorActionSetProperty.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/TaGameEditorRenderer.h"
 
@@ -267,6 +268,30 @@ TEST_F(ObjectActions, CreationValuesOfCameraLightTextAndAccessorsWhileUndone)
                                                            CTaTextZone::EAlign(), false, CTaIdentifier("none"),
                                                            CTaRGBA<float>(1, 1, 1, 1)));
     EXPECT_TRUE(text->GetText() == TTaString<wchar_t>(L"default text"));
+}
+
+TEST_F(ObjectActions, ACameraKeepsTwoKindEntriesUntilUndoneAndAParticleSystemStarts)
+{
+    CTaCamera* camera = Recorded(Objects()->CreateCamera());
+    P::EType kind = P::e_type_none;
+    EXPECT_TRUE(Objects()->FindKind(camera, kind));
+    EXPECT_TRUE(Objects()->FindKind(reinterpret_cast<char*>(camera) + 1, kind));
+    EXPECT_EQ(P::e_type_camera_target, kind);
+    Actions()->Undo();
+    EXPECT_FALSE(Objects()->FindKind(camera, kind));
+    EXPECT_FALSE(Objects()->FindKind(reinterpret_cast<char*>(camera) + 1, kind));
+    Actions()->Redo();
+    EXPECT_TRUE(Objects()->FindKind(reinterpret_cast<char*>(camera) + 1, kind));
+
+    CTaParticleSystemInstance* fire = Recorded(Objects()->CreateParticleSystemInstance(
+        DefaultLayer(), CTaIdentifier("fire"), CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1)));
+    EXPECT_TRUE(fire->IsStarted());
+    // Undone, its handle and rows are gone; redone, it runs again.
+    Actions()->Undo();
+    EXPECT_EQ(nullptr, Objects()->GetObjectInList(fire->GetIdentifier().DebugString()));
+    Actions()->Redo();
+    EXPECT_TRUE(fire->IsStarted());
+    EXPECT_NE(nullptr, Handle(fire));
 }
 
 // --- names ---------------------------------------------------------------------------------
@@ -846,6 +871,50 @@ TEST_F(ObjectActions, DestroyListWritesItsGroup)
     root.Empty();
 }
 
+TEST_F(ObjectActions, ADestroyActionsDataSetListReadsBackItsPlainValues)
+{
+    CTaScriptTreeNode list(CTaIdentifier("data_set_list"));
+    CTaScriptTreeNode* set = new CTaScriptTreeNode(CTaIdentifier("data_set"));
+    set->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->name, "stats"));
+    list.AddChild(set);
+    const struct
+    {
+        const char* name;
+        const char* type;
+        const char* value;
+    } values[] = {
+        {"hp", "type_int", "12"},       {"speed", "type_float", "1.5"}, {"boss", "type_bool", "true"},
+        {"label", "type_string", "orc"}, {"where", "type_vector3", "1"},
+    };
+    for (const auto& row : values)
+    {
+        CTaScriptTreeNode* data = new CTaScriptTreeNode(CTaIdentifier("data"));
+        data->AddAttribute(CTaScriptTreeAttribute(TAID::GetSingleton()->name, row.name));
+        data->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("type"), row.type));
+        data->AddAttribute(CTaScriptTreeAttribute(CTaIdentifier("value"), row.value));
+        set->AddChild(data);
+    }
+    CTaEditorActionObjectDestroy read(&list);
+    ASSERT_TRUE(read.CTaEditorActionDestroy::SerializeFrom(&list));
+    ASSERT_EQ(1, read.GetDataSets().GetCount());
+    const CTaArray<CTaData>& datas = read.GetDataSets()[0]->GetDatas();
+    ASSERT_EQ(4, datas.GetCount()); // the vector is skipped
+    EXPECT_EQ(12, datas[0].GetValueInt());
+    EXPECT_EQ(1.5f, datas[1].GetValueFloat());
+    EXPECT_TRUE(datas[2].GetValueBool());
+    EXPECT_STREQ("orc", datas[3].GetValueString().GetText());
+    CTaScriptTreeNode written(CTaIdentifier("root"));
+    ASSERT_TRUE(read.CTaEditorActionDestroy::SerializeTo(&written));
+    const CTaScriptTreeNode* again = written.GetChild(0)->GetChild(0);
+    EXPECT_STREQ("stats", again->GetAttributeValueAsString(TAID::GetSingleton()->name).GetText());
+    ASSERT_EQ(4, again->GetChildCount());
+    EXPECT_STREQ("type_bool", again->GetChild(2)->GetAttributeValueAsString(CTaIdentifier("type")).GetText());
+    EXPECT_STREQ("true", again->GetChild(2)->GetAttributeValueAsString(CTaIdentifier("value")).GetText());
+    EXPECT_STREQ("orc", again->GetChild(3)->GetAttributeValueAsString(CTaIdentifier("value")).GetText());
+    written.Empty();
+    list.Empty();
+}
+
 // --- the undo stack against the level ------------------------------------------------------
 
 // What the level holds, as text: every sphere of the engine (name, parent,
@@ -902,7 +971,7 @@ TEST_F(ObjectActions, RandomEditsUndoAndRedoThroughTheSameLevels)
         for (int step = 0; step < 60; ++step)
         {
             std::vector<CTaDummySphere*> all = spheres();
-            const int what = all.size() < 2 ? 0 : pick(9);
+            const int what = all.size() < 2 ? 0 : pick(10);
             bool recorded = true;
             g_Selection.Clear(false);
             switch (what)
@@ -947,6 +1016,26 @@ TEST_F(ObjectActions, RandomEditsUndoAndRedoThroughTheSameLevels)
                 g_Selection.AddObject(Handle(all[size_t(pick(int(all.size())))]), false);
                 const std::string instance = "set_" + std::to_string(step);
                 Actions()->Push(new CTaEditorActionAddDataSet(&g_Selection.GetObjectList(), "none", instance.c_str()));
+                break;
+            }
+            case 9:
+            {
+                // A position edit as the property sheet records it: the
+                // action built, the value applied, the action recorded.
+                CTaDummySphere* sphere = all[size_t(pick(int(all.size())))];
+                CTaArray<CTaObject*> objects;
+                objects.Add(sphere);
+                CTaArray<CTaReflectionInformation> informations;
+                CTaEditorActionSetPropertyFactory::GetReflectionInformationArray(
+                    objects, TAID::GetSingleton()->position, informations);
+                ASSERT_EQ(1, informations.GetCount());
+                CTaArray<void*> owners;
+                owners.Add(sphere);
+                CTaEditorAction* edit = CTaEditorActionSetPropertyFactory::GenerateEditorActionSetProperty(
+                    informations, owners, objects, nullptr);
+                ASSERT_NE(nullptr, edit);
+                sphere->SetRelativePosition(CTaVector3(float(pick(10)), float(pick(10)), float(step)), true);
+                Actions()->PushWithoutDo(edit);
                 break;
             }
             case 7:
@@ -1043,6 +1132,24 @@ TEST_F(CameraListTest, ListsOnceShowsTheFirstPoolButAtNamesAndClearingKeepsCamer
     EXPECT_TRUE(InEngine(camera));
 }
 
+TEST_F(CameraListTest, ReleaseDestroysTheListedCamerasAndLetsTheViewGo)
+{
+    m_list.CreateEditorCamera(TAID::GetSingleton()->camera_perspective);
+    CTaCamera* watch = m_list.CreateCamera(CTaIdentifier("watch"));
+    Actions()->SaveAction(nullptr); // the creation action leaves with the slot; the camera stays
+    m_list.GetCameraManipulatorArcBall()->SetCamera(watch);
+    // A listed camera the engine freed since is recognised by address only.
+    CTaCamera* freed = m_list.CreateCamera(CTaIdentifier("gone"));
+    Actions()->SaveAction(nullptr);
+    CTaManaged* doomed = freed;
+    CTaCameraManager::GetInstance()->DestroyObject(doomed);
+    m_list.Release();
+    EXPECT_EQ(0, m_list.GetCameras().GetCount());
+    EXPECT_EQ(nullptr, m_list.GetUsedCameraView());
+    EXPECT_EQ(nullptr, CTaCameraManager::GetInstance()->FindObject(GlobalPool(), CTaIdentifier("watch")));
+    EXPECT_EQ(nullptr, CTaCameraManager::GetInstance()->FindObject(GlobalPool(), CTaIdentifier("@camera_perspective")));
+}
+
 TEST_F(CameraListTest, TheViewLeavesACameraThatIsUndoneOrDestroyed)
 {
     CTaCamera* editor = m_list.CreateEditorCamera(TAID::GetSingleton()->camera_perspective);
@@ -1061,6 +1168,14 @@ TEST_F(CameraListTest, TheViewLeavesACameraThatIsUndoneOrDestroyed)
         EXPECT_EQ(editor, CTaCameraManager::GetInstance()->GetCurrentCamera());
         EXPECT_EQ(m_list.GetCameraManipulatorArcBall(), g_EditorRenderer.GetEditorCameraManipulator());
         EXPECT_EQ(-1, m_list.GetCameras().Find(camera));
+        if (destroy)
+        {
+            // Undoing the destruction lists the camera again.
+            Actions()->Undo();
+            EXPECT_NE(-1, m_list.GetCameras().Find(camera));
+            Actions()->Redo();
+            EXPECT_EQ(-1, m_list.GetCameras().Find(camera));
+        }
     }
     // The stacks freed with the destroyed camera: nothing points at it.
     Actions()->ResetStackAction();

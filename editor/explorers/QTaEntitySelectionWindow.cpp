@@ -1,0 +1,14 @@
+#include "explorers/QTaEntitySelectionWindow.h"
+
+#include "shell/QTaMainWindow.h"
+
+QTaEntitySelectionWindow::QTaEntitySelectionWindow() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
+{
+    setObjectName("Entity Selection");
+}
+
+QTaEntitySelectionWindow* QTaEntitySelectionWindow::GetInstance()
+{
+    static QTaEntitySelectionWindow* instance = new QTaEntitySelectionWindow;
+    return instance;
+}
