@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "core/TaString.h"
+
 class QTaEntitySelectionWindow : public QWidget
 {
     Q_OBJECT
@@ -18,9 +20,13 @@ public:
         show();
     }
     int GetPage() const { return m_iPage; }
+    // The resource chosen in the window; empty when none is.
+    const TTaString<char>& GetSelectedName() const { return m_selectedName; }
+    void SetSelectedName(const TTaString<char>& name) { m_selectedName = name; }
 
 private:
     QTaEntitySelectionWindow();
     int m_iKind = -1;
     int m_iPage = -1;
+    TTaString<char> m_selectedName;
 };

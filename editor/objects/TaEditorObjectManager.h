@@ -78,6 +78,8 @@ public:
     // --- the list -------------------------------------------------------------------
     // Appends the handle (nothing for null) and enters it in the handle map.
     void AddObjectInList(CTaPickableObject* handle);
+    // A handle without rows, listed and owned by the manager.
+    void AddRowlessHandle(CTaPickableObject::EType type, CTaObject* object);
     // Null when index is not below the count.
     CTaPickableObject* GetObjectInList(int index) const;
     // The first handle of that name (byte comparison); null when none.
@@ -287,8 +289,6 @@ private:
     // Kind-map entry, handle, list, rows under the branch and folder rows.
     CTaPickableObject* Register(CTaObject* object, CTaPickableObject::EType type, const TTaString<char>& branch,
                                 const TTaString<char>& folder);
-    // A handle without rows, listed and owned by the manager.
-    void AddRowlessHandle(CTaPickableObject::EType type, CTaObject* object);
     // Erases the handle-map entry and, for a row-less handle, deletes it.
     void Forget(CTaPickableObject* handle);
 

@@ -66,7 +66,12 @@ std::string WatchedText(QTaPropertySheetBase& sheet)
 class CCountingCreator : public CTaCreator
 {
 public:
-    void NotifyEscape() override { ++escapes; }
+    void OnLButtonDown(const CTaVector2&, const CTaRay3&) override {}
+    void OnLButtonUp(const CTaVector2&, const CTaRay3&) override {}
+    void OnRButtonDown(const CTaVector2&, const CTaRay3&) override {}
+    void OnRButtonUp(const CTaVector2&, const CTaRay3&) override {}
+    void OnMouseMove(const CTaVector2&, const CTaRay3&) override {}
+    void OnEscape() override { ++escapes; }
     int escapes = 0;
 };
 

@@ -99,6 +99,12 @@ TEST_F(Selection, SelectingUnderSelectOrAddWithoutToolSwitchesToMove)
     QTaMainWindow::GetInstance();
     struct SCreator : CTaCreator
     {
+        void OnLButtonDown(const CTaVector2&, const CTaRay3&) override {}
+        void OnLButtonUp(const CTaVector2&, const CTaRay3&) override {}
+        void OnRButtonDown(const CTaVector2&, const CTaRay3&) override {}
+        void OnRButtonUp(const CTaVector2&, const CTaRay3&) override {}
+        void OnMouseMove(const CTaVector2&, const CTaRay3&) override {}
+        void OnEscape() override {}
     } tool;
     const struct
     {
