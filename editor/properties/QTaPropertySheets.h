@@ -26,10 +26,6 @@
 
 #include <map>
 
-// The sheets' text conversions (UTF-8 both ways).
-inline QString ToQString(const TTaString<char>& text) { return QString::fromUtf8(text.GetText()); }
-inline TTaString<char> FromQString(const QString& text) { return TTaString<char>(text.toUtf8().constData()); }
-
 class CTaDataSetInstance;
 class CTaEditorAction;
 class CTaIdentifier;
