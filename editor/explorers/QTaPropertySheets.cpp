@@ -48,6 +48,7 @@ QTaEnvironmentSettingsWindow* QTaEnvironmentSettingsWindow::GetInstance()
 QTaEntitySelectionWindow::QTaEntitySelectionWindow() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
 {
     setObjectName("Entity Selection");
+    m_pPreview = new QTaEntityPreviewWidget(this);
 }
 
 QTaEntitySelectionWindow* QTaEntitySelectionWindow::GetInstance()

@@ -6,7 +6,7 @@
 #include "extensions/TaExtension.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
-#include "projectwindows/QTaEditorProjectManager.h"
+#include "project/QTaEditorProjectManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/TaExtensionsManager.h"
