@@ -108,7 +108,9 @@ bool QTaEditorProjectManager::IsUpToDate()
     QFileInfo info(QFile::decodeName(file.c_str()));
     if (!info.exists())
         return true;
-    if (!info.isWritable())
+    // No write bit at all is a read-only file, for root as well.
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & writeBits))
     {
         QMessageBox::warning(nullptr, QMessageBox::tr("Project file is not writable"),
                              QMessageBox::tr("The project file is not writable. Please turn it on writable to "
