@@ -1,6 +1,7 @@
 #include "project/QTaAssetCompilerWindow.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -114,6 +115,7 @@ QProcess* QTaAssetCompilerWindow::ExecuteAssetCompilerWindow(const QString& prog
     m_pStartEditor->blockSignals(false);
     m_pProcess->setProgram(program);
     m_pProcess->setArguments(arguments);
+    qDebug().noquote() << program << arguments;
     m_pProcess->start(QIODevice::ReadWrite);
     m_pProcess->waitForStarted(30000);
     show();
