@@ -15,6 +15,7 @@
 
 #include "project/TaConfigurationHelper.h"
 #include "project/TaEditorFileManager.h"
+#include "project/TaChildProcess.h"
 #include "shell/QTaConsole.h"
 #include "shell/QTaMainWindow.h"
 
@@ -54,12 +55,9 @@ void QTaAssetCompilerWindow::Initialize()
     m_pProgress->setTextVisible(false);
     m_pProgress->setOrientation(Qt::Horizontal);
     m_pProgress->setInvertedAppearance(false);
-    m_pProgress->setRange(0, 0);
-    m_pProgress->setValue(-1);
     layout->addWidget(m_pProgress);
-    QVBoxLayout* consoleLayout = new QVBoxLayout;
-    consoleLayout->setObjectName("verticalLayoutConsole");
-    layout->addLayout(consoleLayout);
+    m_pConsole = TaAddChildConsole(layout);
+    TaShowChildBusy(m_pConsole, m_pProgress);
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->setObjectName("horizontalLayout");
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -70,44 +68,20 @@ void QTaAssetCompilerWindow::Initialize()
     m_pSkip->setObjectName("pushButtonSkip");
     buttons->addWidget(m_pSkip);
     layout->addLayout(buttons);
-    m_pConsole = new QTaConsole;
-    m_pConsole->setObjectName("console");
-    m_pConsole->SetDefaultColors();
-    consoleLayout->addWidget(m_pConsole);
-    CreateProcess();
+    m_pProcess = TaCreateChildProcess(this, m_pConsole);
     QMetaObject::connectSlotsByName(this);
-}
-
-void QTaAssetCompilerWindow::CreateProcess()
-{
-    m_pProcess = new QProcess;
-    connect(m_pProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &QTaAssetCompilerWindow::slotProcessFinished);
-    connect(m_pProcess, &QProcess::errorOccurred, this, &QTaAssetCompilerWindow::slotProcessError);
-    connect(m_pProcess, &QProcess::started, this, &QTaAssetCompilerWindow::slotProcessStarted);
-    m_pConsole->ConnectProcess(m_pProcess, true, true);
 }
 
 void QTaAssetCompilerWindow::Release()
 {
-    if (!m_pProcess)
-        return;
-    if (m_pProcess->state() != QProcess::NotRunning)
-    {
-        m_pProcess->kill();
-        m_pProcess->waitForFinished(30000);
-    }
-    delete m_pProcess;
-    m_pProcess = nullptr;
+    TaReleaseChildProcess(m_pProcess);
 }
 
 QProcess* QTaAssetCompilerWindow::ExecuteAssetCompilerWindow(const QString& program, const QStringList& arguments)
 {
     if (!m_pProcess)
-        CreateProcess();
-    m_pConsole->clear();
-    m_pProgress->setMaximum(0);
-    m_pProgress->setValue(-1);
+        m_pProcess = TaCreateChildProcess(this, m_pConsole);
+    TaShowChildBusy(m_pConsole, m_pProgress);
     m_pSkip->setText(tr("Skip"));
     QSettings settings("TalvoResearch", "TalvoEditor");
     m_pStartEditor->blockSignals(true);
@@ -132,27 +106,19 @@ void QTaAssetCompilerWindow::paintEvent(QPaintEvent*)
 
 void QTaAssetCompilerWindow::slotProcessStarted()
 {
-    m_pConsole->AddInfo("Asset Compiler Process Started");
+    TaShowChildStarted(m_pConsole, "Asset Compiler");
 }
 
 void QTaAssetCompilerWindow::slotProcessError(QProcess::ProcessError error)
 {
-    m_pConsole->AddInfo(QString("Asset Compiler Process error : %1").arg(int(error)));
+    TaShowChildError(m_pConsole, "Asset Compiler", error);
 }
 
 void QTaAssetCompilerWindow::slotProcessFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    m_pProgress->setMaximum(100);
-    m_pProgress->setValue(100);
     m_pSkip->setText(tr("Continue"));
-    // A crashed compiler may leave any code behind: it ended with errors.
-    if (exitStatus != QProcess::NormalExit || exitCode != 0)
-    {
-        m_pConsole->AddError("Asset Compiler ended with errors !");
-        return;
-    }
-    m_pConsole->AddInfo("Asset Compiler ended successfully !");
-    if (m_pStartEditor->isChecked())
+    // After errors the continuation waits for the Continue button.
+    if (TaShowChildEnd(m_pConsole, m_pProgress, "Asset Compiler", exitCode, exitStatus) && m_pStartEditor->isChecked())
         CloseWindow();
 }
 

@@ -46,7 +46,6 @@ private Q_SLOTS:
 
 private:
     QTaAssetCompilerWindow() = default;
-    void CreateProcess();
 
     QProcess* m_pProcess = nullptr;
     QProgressBar* m_pProgress = nullptr;

@@ -7,6 +7,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "project/TaChildProcess.h"
 #include "shell/QTaConsole.h"
 
 QTaProjectUpdaterWindow* QTaProjectUpdaterWindow::ms_pInstance = nullptr;
@@ -43,12 +44,9 @@ void QTaProjectUpdaterWindow::Initialize()
     m_pProgress->setObjectName("progressBar");
     m_pProgress->setAlignment(Qt::AlignCenter);
     m_pProgress->setOrientation(Qt::Horizontal);
-    m_pProgress->setRange(0, 0);
-    m_pProgress->setValue(-1);
     layout->addWidget(m_pProgress);
-    QVBoxLayout* consoleLayout = new QVBoxLayout;
-    consoleLayout->setObjectName("verticalLayoutConsole");
-    layout->addLayout(consoleLayout);
+    m_pConsole = TaAddChildConsole(layout);
+    TaShowChildBusy(m_pConsole, m_pProgress);
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->setObjectName("horizontalLayout");
     buttons->addItem(new QSpacerItem(663, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -57,50 +55,26 @@ void QTaProjectUpdaterWindow::Initialize()
     m_pOk->setEnabled(false);
     buttons->addWidget(m_pOk);
     layout->addLayout(buttons);
-    m_pConsole = new QTaConsole;
-    m_pConsole->setObjectName("console");
-    m_pConsole->SetDefaultColors();
-    consoleLayout->addWidget(m_pConsole);
-    CreateProcess();
+    m_pProcess = TaCreateChildProcess(this, m_pConsole);
     QMetaObject::connectSlotsByName(this);
-}
-
-void QTaProjectUpdaterWindow::CreateProcess()
-{
-    m_pProcess = new QProcess;
-    connect(m_pProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &QTaProjectUpdaterWindow::slotProcessFinished);
-    connect(m_pProcess, &QProcess::errorOccurred, this, &QTaProjectUpdaterWindow::slotProcessError);
-    connect(m_pProcess, &QProcess::started, this, &QTaProjectUpdaterWindow::slotProcessStarted);
-    m_pConsole->ConnectProcess(m_pProcess, true, true);
 }
 
 void QTaProjectUpdaterWindow::Release()
 {
-    if (!m_pProcess)
-        return;
-    if (m_pProcess->state() != QProcess::NotRunning)
-    {
-        m_pProcess->kill();
-        m_pProcess->waitForFinished(30000);
-    }
-    delete m_pProcess;
-    m_pProcess = nullptr;
+    TaReleaseChildProcess(m_pProcess);
 }
 
 void QTaProjectUpdaterWindow::SetProcess(const QString& program, const QStringList& arguments)
 {
     if (!m_pProcess)
-        CreateProcess();
+        m_pProcess = TaCreateChildProcess(this, m_pConsole);
     m_pProcess->setProgram(program);
     m_pProcess->setArguments(arguments);
 }
 
 void QTaProjectUpdaterWindow::showEvent(QShowEvent* event)
 {
-    m_pConsole->clear();
-    m_pProgress->setMaximum(0);
-    m_pProgress->setValue(-1);
+    TaShowChildBusy(m_pConsole, m_pProgress);
     m_pOk->setEnabled(false);
     m_bSucceeded = false;
     if (m_pProcess && m_pProcess->state() == QProcess::NotRunning)
@@ -114,25 +88,18 @@ void QTaProjectUpdaterWindow::showEvent(QShowEvent* event)
 
 void QTaProjectUpdaterWindow::slotProcessStarted()
 {
-    m_pConsole->AddInfo("Project updater Process Started");
+    TaShowChildStarted(m_pConsole, "Project updater");
 }
 
 void QTaProjectUpdaterWindow::slotProcessError(QProcess::ProcessError error)
 {
-    m_pConsole->AddInfo(QString("Project updater Process error : %1").arg(int(error)));
+    TaShowChildError(m_pConsole, "Project updater", error);
 }
 
 void QTaProjectUpdaterWindow::slotProcessFinished(int iExitCode, QProcess::ExitStatus exitStatus)
 {
-    m_pProgress->setMaximum(100);
-    m_pProgress->setValue(100);
     m_pOk->setEnabled(true);
-    // A crashed updater may leave any code behind: it ended with errors.
-    m_bSucceeded = exitStatus == QProcess::NormalExit && iExitCode == 0;
-    if (m_bSucceeded)
-        m_pConsole->AddInfo("Project updater ended successfully !");
-    else
-        m_pConsole->AddError("Project updater ended with errors !");
+    m_bSucceeded = TaShowChildEnd(m_pConsole, m_pProgress, "Project updater", iExitCode, exitStatus);
 }
 
 void QTaProjectUpdaterWindow::on_pushButtonOk_clicked(bool)

@@ -42,7 +42,6 @@ private Q_SLOTS:
 private:
     QTaProjectUpdaterWindow();
     ~QTaProjectUpdaterWindow() override;
-    void CreateProcess();
 
     QProcess* m_pProcess = nullptr;
     QTaConsole* m_pConsole = nullptr;
