@@ -18,16 +18,18 @@ function(ta_engine_library target folder)
   endif()
 endfunction()
 
-# ta_test(<target> <folder> [DEPS <targets...>] [LONG_SUITES <suites...>])
+# ta_test(<target> <folder> [DEPS <targets...>] [LONG_SUITES <suites...>]
+#         [SUITE_FIXTURES <suite>:SETUP|REQUIRED:<fixture>...])
 # One GoogleTest program of every .cpp below <folder>, registered with CTest
 # suite by suite (cmake/TaTestSuites.cmake). Under the sanitizers the test
 # sources are compiled without optimisation: they are mostly assertion
 # macros, which cost far more to optimise than they gain at run time; the
 # engine code they call keeps the build's level. LONG_SUITES names suites
 # that run for minutes: ctest starts them first, so that they do not finish
-# a run on few cores alone.
+# a run on few cores alone. SUITE_FIXTURES orders suites of different
+# programs through CTest fixtures: a REQUIRED suite runs after the SETUP one.
 function(ta_test target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LONG_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LONG_SUITES;SUITE_FIXTURES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT srcs)
     return()
@@ -56,6 +58,7 @@ set(ta_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(ta_environment [==[TA_TOOLS_DIR=${PROJECT_BINARY_DIR}/bin]==])
 set(ta_cmake [==[${CMAKE_COMMAND}]==])
 set(ta_long_suites [==[${ARG_LONG_SUITES}]==])
+set(ta_suite_fixtures [==[${ARG_SUITE_FIXTURES}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/TaTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

@@ -5,7 +5,9 @@
 # fixture anyway.
 #
 # Set by the include file that calls this script: ta_target, ta_program,
-# ta_workdir, ta_environment, ta_cmake and ta_long_suites.
+# ta_workdir, ta_environment, ta_cmake, ta_long_suites and ta_suite_fixtures
+# (entries "<suite>:SETUP:<fixture>" or "<suite>:REQUIRED:<fixture>": a suite
+# that needs what another program's suite leaves behind runs after it).
 if(NOT EXISTS "${ta_program}")
   add_test("${ta_target}_NOT_BUILT" "${ta_target}_NOT_BUILT")
   return()
@@ -38,4 +40,9 @@ foreach(line IN LISTS suites)
   if(NOT long EQUAL -1)
     set_tests_properties("${suite}" PROPERTIES COST 1000)
   endif()
+  foreach(entry IN LISTS ta_suite_fixtures)
+    if(entry MATCHES "^([^:]+):(SETUP|REQUIRED):(.+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+      set_tests_properties("${suite}" PROPERTIES FIXTURES_${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
+    endif()
+  endforeach()
 endforeach()

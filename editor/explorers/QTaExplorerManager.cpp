@@ -192,3 +192,22 @@ void QTaExplorerManager::SelectMultipleObjects(const std::map<CTaPickableObject*
     for (const auto& member : objects)
         m_selected[member.first] = true;
 }
+
+bool QTaExplorerManager::MoveItem(QStandardItem* row, QStandardItem* newParent)
+{
+    if (!row || !newParent)
+        return false;
+    for (const QStandardItem* up = newParent; up; up = up->parent())
+        if (up == row)
+            return false;
+    QStandardItem* oldParent = row->parent();
+    QList<QStandardItem*> taken;
+    if (oldParent)
+        taken = oldParent->takeRow(row->row());
+    else if (row->model())
+        taken = row->model()->takeRow(row->row());
+    if (taken.isEmpty())
+        taken << row;
+    newParent->appendRow(taken);
+    return true;
+}

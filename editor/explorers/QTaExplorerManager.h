@@ -54,6 +54,10 @@ public:
     // The named object leaves the object manager's list; its rows, its map
     // entry and its handle go. Nothing for an unknown name.
     void RemoveObjectInExplorers(const TTaString<char>& name);
+    // The row (with its subtree) is taken from its parent and appended under
+    // the new parent; refused (false) for null rows and for a new parent
+    // that is the row itself or lies inside its subtree.
+    bool MoveItem(QStandardItem* row, QStandardItem* newParent);
     // 0 the object explorer's root, 1 the scene explorer's; null otherwise.
     QStandardItem* GetRootItem(int which) const;
     // Selection in the trees: none, or the objects of the map.

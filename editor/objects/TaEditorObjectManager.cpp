@@ -7,7 +7,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaBillboard.h"
@@ -305,7 +305,7 @@ void CTaEditorObjectManager::SelectAllObjects()
         return;
     explorers->SelectMultipleObjects(g_Selection.GetObjectList());
     if (g_pPropertySheetBase)
-        g_pPropertySheetBase->BindProperties();
+        g_pPropertySheetBase->BindProperties(&g_Selection.GetObjectList());
 }
 
 // --- the kind map ------------------------------------------------------------------------
@@ -473,7 +473,11 @@ void CTaEditorObjectManager::RemoveObjectFromEditor(CTaObject* object)
                 RemoveObjectFromEditor(shape->GetPoint(i));
     }
     const TTaString<char> name = NameOf(object);
-    RemoveFirstObjectInList(GetPickableFromObject(object));
+    CTaPickableObject* handle = GetPickableFromObject(object);
+    // The handle is freed with its rows: it must not stay selected.
+    if (handle)
+        g_Selection.RemoveObject(handle);
+    RemoveFirstObjectInList(handle);
     QTaExplorerManager::GetInstance()->RemoveObjectInExplorers(name);
     m_kinds.erase(KeyOfObject(object));
 }

@@ -1,11 +1,23 @@
 #include "objects/TaPickableContainer.h"
 
+#include <functional>
 #include <iterator>
+#include <set>
+#include <vector>
 
 #include "core/TaArray.h"
+#include "core/TaId.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
+#include "explorers/QTaExplorerManager.h"
+#include "properties/QTaPropertySheets.h"
 #include "objects/TaEditorObjectManager.h"
+#include "objects/TaPath.h"
+#include "objects/TaPoint.h"
+#include "physics/TaCollisionShape.h"
+#include "physics/TaNavigationMesh.h"
+#include "undo/TaEditorActionDestroy.h"
+#include "undo/TaEditorActionManager.h"
 #include "scene/TaMovable.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/TaEditorInterface.h"
@@ -319,4 +331,151 @@ void CTaPickableContainer::Scale(const CTaVector3& factor)
         const CTaVector3 scale = handle->GetScale();
         handle->SetScale(CTaVector3(scale.x * factor.x, scale.y * factor.y, scale.z * factor.z));
     }
+}
+
+// --- destruction -----------------------------------------------------------------------------
+
+namespace
+{
+
+// The points of a collision shape or a path.
+int PointCount(const CTaMovable* owner)
+{
+    if (owner->GetTypeIdentifier() == TAID::GetSingleton()->collision_shape)
+        return static_cast<const CTaCollisionShape*>(owner)->GetPointCount();
+    return static_cast<const CTaPath*>(owner)->GetPointCount();
+}
+
+bool HasSelectedAncestor(const CTaMovable* object)
+{
+    for (const CTaMovable* up = object ? object->GetParent() : nullptr; up; up = up->GetParent())
+        if (up->IsSelected())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CTaPickableContainer::DestroySelection(const CTaArray<QTaItemExplorer*>& items1,
+                                            const CTaArray<TTaString<char>>& names1,
+                                            const CTaArray<QTaItemExplorer*>& items2,
+                                            const CTaArray<TTaString<char>>& names2)
+{
+    // Copies of what the members stand for: destroying frees the handles.
+    struct SMember
+    {
+        CTaPickableObject::EType type;
+        CTaObject* object;
+    };
+    std::vector<SMember> members;
+    for (const auto& member : m_objects)
+        members.push_back({member.first->GetType(), member.first->GetAsObject()});
+    Clear(true);
+    QTaExplorerManager::GetInstance()->DeselectAll();
+    if (g_pPropertySheetBase)
+        g_pPropertySheetBase->UnbindProperties();
+
+    std::map<CTaObject*, int> selectedPoints; // owner -> selected points of it
+    std::set<CTaObject*> whole;               // owners destroyed whole
+    std::vector<SMember> kept;
+    for (const SMember& member : members)
+    {
+        if (!member.object)
+            continue;
+        if (member.object->IsMovable() && HasSelectedAncestor(static_cast<CTaMovable*>(member.object)))
+            continue;
+        kept.push_back(member);
+        switch (member.type)
+        {
+        case CTaPickableObject::e_type_collision_shape_point:
+        case CTaPickableObject::e_type_path_point:
+        case CTaPickableObject::e_type_collision_segment_point:
+        {
+            CTaMovable* owner = static_cast<CTaPoint*>(member.object)->GetPointParent();
+            if (!owner)
+                return;
+            if (member.type == CTaPickableObject::e_type_collision_segment_point)
+            {
+                whole.insert(owner);
+                break;
+            }
+            const int selected = ++selectedPoints[owner];
+            const bool shape = member.type == CTaPickableObject::e_type_collision_shape_point;
+            if (PointCount(owner) - selected < (shape ? 3 : 2))
+                whole.insert(owner);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    CTaEditorObjectManager* objects = CTaEditorObjectManager::GetInstance();
+    std::set<CTaObject*> destroyed;
+    int count = 0;
+    auto destroyOnce = [&](CTaObject* object, bool clearMark) {
+        if (!destroyed.insert(object).second)
+            return;
+        objects->Destroy(object, true, clearMark);
+        ++count;
+    };
+    // A point alone, unless its owner goes whole (marked, or too few points
+    // would stay) or has gone already.
+    auto destroyPoint = [&](CTaObject* point, int fewest, const std::function<void()>& alone) {
+        CTaMovable* owner = static_cast<CTaPoint*>(point)->GetPointParent();
+        const int points = PointCount(owner);
+        if (whole.count(owner) || points < fewest)
+            destroyOnce(owner, false);
+        else if (!destroyed.count(owner))
+        {
+            alone();
+            ++count;
+        }
+    };
+    for (const SMember& member : kept)
+    {
+        CTaObject* object = member.object;
+        switch (member.type)
+        {
+        case CTaPickableObject::e_type_entity3:
+        case CTaPickableObject::e_type_ruler:
+        case CTaPickableObject::e_type_text_zone:
+        case CTaPickableObject::e_type_sprite:
+        case CTaPickableObject::e_type_particle_system_instance:
+        case CTaPickableObject::e_type_light:
+        case CTaPickableObject::e_type_dummy_aabb2:
+        case CTaPickableObject::e_type_dummy_circle:
+        case CTaPickableObject::e_type_dummy_aabb3:
+        case CTaPickableObject::e_type_dummy_sphere:
+        case CTaPickableObject::e_type_billboard:
+        case CTaPickableObject::e_type_camera:
+        case CTaPickableObject::e_type_prefab: destroyOnce(object, true); break;
+        case CTaPickableObject::e_type_collision_segment: destroyOnce(object, false); break;
+        case CTaPickableObject::e_type_collision_segment_point:
+            destroyOnce(static_cast<CTaPoint*>(object)->GetPointParent(), false);
+            break;
+        case CTaPickableObject::e_type_collision_shape_point:
+            destroyPoint(object, 4, [&] {
+                CTaCollisionShape* shape =
+                    static_cast<CTaCollisionShape*>(static_cast<CTaPoint*>(object)->GetPointParent());
+                objects->DestroyCollisionShapePoint(static_cast<CTaCollisionShapePoint*>(object));
+                if (CTaNavigationMesh* mesh =
+                        CTaNavigationMeshManager::GetInstance()->FindNavigationMeshContaining(shape))
+                    mesh->Triangulate();
+            });
+            break;
+        case CTaPickableObject::e_type_collision_shape:
+        case CTaPickableObject::e_type_path:
+            if (!selectedPoints.count(object) || whole.count(object))
+                destroyOnce(object, false);
+            break;
+        case CTaPickableObject::e_type_path_point:
+            destroyPoint(object, 3,
+                         [&] { objects->DestroyPathPoint(static_cast<CTaPathPoint*>(object)); });
+            break;
+        default: break;
+        }
+    }
+    CTaEditorActionManager::GetInstance()->Push(
+        new CTaEditorActionDestroyObjectList(count, items1, names1, items2, names2));
+    m_objects.clear();
 }

@@ -16,6 +16,7 @@
 #include "objects/TaPickableObject.h"
 
 class CTaBillboard;
+class QTaItemExplorer;
 class CTaObject;
 template <class T>
 class CTaArray;
@@ -106,6 +107,15 @@ public:
     // to [0.000001, 1000000] per component. Pivot 1 with more: positions and
     // scales about the group's centre, unclamped.
     void Scale(const CTaVector3& factor);
+
+    // Destroys the members as one undo step: a member with a selected
+    // ancestor goes with it; points of a shape or path take their owner
+    // along when too few would stay, a segment point its segment; one
+    // destruction action per object, then a group action over them. The
+    // rows and names are handed to the group action. Nothing is destroyed
+    // when a selected point has no owner. The container ends empty.
+    void DestroySelection(const CTaArray<QTaItemExplorer*>& items1, const CTaArray<TTaString<char>>& names1,
+                          const CTaArray<QTaItemExplorer*>& items2, const CTaArray<TTaString<char>>& names2);
 
     // Offered to extensions; leaves the container as it is.
     void MergeObjectType(CTaPickableObject::EType, CTaPickableObject::EType, CTaPickableObject::EType) {}

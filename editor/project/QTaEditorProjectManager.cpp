@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "explorers/QTaPropertySheets.h"
+#include "explorers/QTaEntitySelectionWindow.h"
 #include "extensions/TaExtension.h"
 #include "files/TaScriptTreeNode.h"
 #include "platform/os/TaOsFile.h"

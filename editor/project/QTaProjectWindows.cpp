@@ -4,19 +4,11 @@
 
 QTaSelectSaveLevelWindow* g_pSelectSaveLevelWindow = nullptr;
 QTaFileSystemWatcher* QTaFileSystemWatcher::ms_pInstance = nullptr;
-QTaTrophyManagerWindow* QTaTrophyManagerWindow::ms_pInstance = nullptr;
 
 QTaFileSystemWatcher* QTaFileSystemWatcher::GetInstance()
 {
     if (!ms_pInstance)
         ms_pInstance = new QTaFileSystemWatcher;
-    return ms_pInstance;
-}
-
-QTaTrophyManagerWindow* QTaTrophyManagerWindow::GetInstance()
-{
-    if (!ms_pInstance)
-        ms_pInstance = new QTaTrophyManagerWindow;
     return ms_pInstance;
 }
 
@@ -39,17 +31,6 @@ QTaProjectSettingsWindow::QTaProjectSettingsWindow() : QDialog(QTaMainWindow::Ge
 QTaProjectSettingsWindow* QTaProjectSettingsWindow::GetInstance()
 {
     static QTaProjectSettingsWindow* instance = new QTaProjectSettingsWindow;
-    return instance;
-}
-
-QTaBuildWizard::QTaBuildWizard() : QDialog(QTaMainWindow::GetInstance())
-{
-    setObjectName("Build");
-}
-
-QTaBuildWizard* QTaBuildWizard::GetInstance()
-{
-    static QTaBuildWizard* instance = new QTaBuildWizard;
     return instance;
 }
 

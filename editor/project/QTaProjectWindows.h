@@ -1,6 +1,6 @@
 // The editor's project-side windows that start-up brings up after the first
-// compile: the save-level dialog, the file system watcher of the generic
-// folder and the trophy editor.
+// compile: the save-level dialog and the file system watcher of the generic
+// folder (the trophy editor and the build wizard are in tools/).
 #pragma once
 
 #include <QDialog>
@@ -41,7 +41,7 @@ private:
     QTaSelectLoadLevelWindow();
 };
 
-// The project's extensions, its settings and the build: windows of their own.
+// The project's extensions and its settings: windows of their own.
 class QTaProjectExtensionsWindow : public QDialog
 {
     Q_OBJECT
@@ -60,16 +60,6 @@ private:
     QTaProjectSettingsWindow();
 };
 
-class QTaBuildWizard : public QDialog
-{
-    Q_OBJECT
-public:
-    static QTaBuildWizard* GetInstance();
-
-private:
-    QTaBuildWizard();
-};
-
 extern QTaSelectSaveLevelWindow* g_pSelectSaveLevelWindow;
 
 class QTaFileSystemWatcher : public QFileSystemWatcher
@@ -81,16 +71,4 @@ public:
 private:
     QTaFileSystemWatcher() = default;
     static QTaFileSystemWatcher* ms_pInstance;
-};
-
-class QTaTrophyManagerWindow : public QDialog
-{
-    Q_OBJECT
-public:
-    static QTaTrophyManagerWindow* GetInstance();
-    void Initialize(QWidget* parent) { setParent(parent, windowFlags() | Qt::Dialog); }
-
-private:
-    QTaTrophyManagerWindow() = default;
-    static QTaTrophyManagerWindow* ms_pInstance;
 };

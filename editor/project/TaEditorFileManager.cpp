@@ -96,7 +96,9 @@ bool CTaEditorFileManager::CopyRecursively(const QString& source, const QString&
     const QDir from(source);
     if (!from.exists() || !QDir().mkpath(target))
         return false;
-    for (const QFileInfo& entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    // Hidden files belong to the tree too.
+    const QDir::Filters filters = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    for (const QFileInfo& entry : from.entryInfoList(filters))
     {
         const QString to = QDir(target).filePath(entry.fileName());
         if (entry.isDir())

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QModelIndex>
 #include <QObject>
+#include <QPointer>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
@@ -359,7 +360,8 @@ private:
     Ui_PropertyListColorWidget* m_pUi = nullptr;
     QColorDialog* m_pDialog = nullptr;
     TTaString<char> m_format;
-    QTaPropertyListColor* m_pRow = nullptr;
+    // Cleared when the row goes first (the widgets are deleted later).
+    QPointer<QTaPropertyListColor> m_pRow;
     CTaRGBA<float> m_savedColor{-1.0f, -1.0f, -1.0f, -1.0f};
     // Set while the dialog is given the row's colour: that is no user change.
     bool m_bSettingDialog = false;
@@ -393,7 +395,7 @@ protected:
 private:
     Ui_colorSliderLineEditWidget* m_pUi = nullptr;
     int m_iValueAtFocusIn = -1;
-    QTaPropertyListColor* m_pRow = nullptr;
+    QPointer<QTaPropertyListColor> m_pRow;
 };
 
 class QTaPropertyListColor : public QTaPropertyListRow

@@ -18,7 +18,9 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "explorers/QTaEntitySelectionWindow.h"
+#include "properties/QTaPropertySheetLevel.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "objects/TaFontManager.h"
@@ -41,6 +43,8 @@
 #include "shell/TaEditorStringManager.h"
 #include "shell/TaExtensionsManager.h"
 #include "shell/TaGameEditorSettings.h"
+#include "tools/QTaBuilder.h"
+#include "tools/QTaTrophyManagerWindow.h"
 #include "ui_MainWindow.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
@@ -572,7 +576,7 @@ void QTaMainWindow::on_actionFilters_triggered()
 }
 void QTaMainWindow::on_actionTrophies_triggered() { QTaTrophyManagerWindow::GetInstance()->show(); }
 void QTaMainWindow::on_actionCompilAssetForPlatform_triggered() { QTaPlatformAssetCompilerWindow::GetInstance()->show(); }
-void QTaMainWindow::on_actionBuilderPC_triggered() { QTaBuildWizard::GetInstance()->show(); }
+void QTaMainWindow::on_actionBuilderPC_triggered() { QTaBuilder::GetInstance()->show(); }
 void QTaMainWindow::on_actionCreateNewProject_triggered() { GetEditorInterface()->OpenNewProjectWizard(); }
 
 void QTaMainWindow::on_actionAbout_triggered()

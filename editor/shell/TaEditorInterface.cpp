@@ -12,7 +12,9 @@
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "explorers/QTaEntitySelectionWindow.h"
+#include "properties/QTaPropertySheetLevel.h"
+#include "properties/QTaPropertySheets.h"
 #include "objects/TaCameraManipulator.h"
 #include "platform/os/TaOsFile.h"
 #include "project/TaProject.h"
@@ -441,7 +443,7 @@ QStringList CTaEditorInterface::ImportFBXFiles(const QStringList& files)
 void CTaEditorInterface::BindProperties()
 {
     if (!g_Selection.IsEmpty() && g_pPropertySheetBase)
-        g_pPropertySheetBase->BindProperties();
+        g_pPropertySheetBase->BindProperties(&g_Selection.GetObjectList());
 }
 
 void CTaEditorInterface::UnbindProperties()

@@ -14,7 +14,7 @@
 
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "platform/os/TaOsFile.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
@@ -27,6 +27,7 @@
 #include "shell/QTaMainWindow.h"
 #include "shell/QTaStatusBar.h"
 #include "shell/TaGameEditorSettings.h"
+#include "tools/QTaTrophyManagerWindow.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
 
@@ -150,7 +151,7 @@ void BuildEditorWindows()
     QTabWidget* tabs = new QTabWidget(properties);
     tabs->setObjectName("Tab Property");
 
-    g_pPropertySheetBase = new QTaPropertySheetBase("Base Properties", tabs);
+    g_pPropertySheetBase = new QTaPropertySheetBase;
     g_pPropertySheetBase->setObjectName("Base Properties");
     g_pPropertySheetBase->Initialize(tabs);
     tabs->insertTab(0, g_pPropertySheetBase->GetPropertyListWidget(), "Base");

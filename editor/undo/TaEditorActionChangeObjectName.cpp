@@ -4,7 +4,7 @@
 
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaScriptTreeNode.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaPickableContainer.h"

@@ -1,6 +1,6 @@
 #include "undo/TaEditorActionDataSet.h"
 
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaDataSetInstance.h"
 #include "files/TaDataSetResourceManager.h"
 #include "objects/TaPickableContainer.h"

@@ -29,6 +29,9 @@ public:
     void SetEditorCamera(CTaCamera* camera) { m_pEditorCamera = camera; }
     CTaCameraManipulatorArcBall* GetEditorCameraManipulator() const { return m_pCameraManipulator; }
     void SetEditorCameraManipulatorDefault() { m_pCameraManipulator = m_pDefaultCameraManipulator; }
+    // The manipulator the view is driven by from now on (the camera list's,
+    // when the view goes back to the editor camera); not taken over.
+    void SetEditorCameraManipulator(CTaCameraManipulatorArcBall* manipulator) { m_pCameraManipulator = manipulator; }
 
 private:
     CTaCamera* m_pEditorCamera = nullptr;

@@ -100,6 +100,16 @@ CTaCamera* CTaRenderGraphNodeRenderer::GetCamera() const
 
 CTaRenderGraphNode3D::~CTaRenderGraphNode3D()
 {
+    // The renderers belong to the node's owner and may go with it: the
+    // material manager must not keep them past the node that registered them.
+    if (CTaMaterialManager::IsInstanced())
+    {
+        CTaMaterialManager* materials = CTaMaterialManager::GetInstance();
+        if (materials->GetShadowRenderer() == m_pShadowRenderer)
+            materials->SetShadowRenderer(nullptr);
+        if (materials->GetSceneRenderer() == m_pSceneRenderer)
+            materials->SetSceneRenderer(static_cast<CTaLightPrePassRenderer*>(nullptr));
+    }
     if (!m_pShadowCamera)
         return;
     if (m_pShadowRenderer->GetCamera() == m_pShadowCamera)

@@ -127,7 +127,7 @@ public:
     CTaRenderGraphNode3D(const CTaRenderGraphNode3D&) = delete;
     CTaRenderGraphNode3D& operator=(const CTaRenderGraphNode3D&) = delete;
     // Frees the shadow camera; the shadow renderer forgets it first when it
-    // still holds it.
+    // still holds it. The material manager forgets the node's renderers.
     ~CTaRenderGraphNode3D() override;
 
     // The 2048 × 2048 shadow map; the orthographic off-screen shadow camera

@@ -127,6 +127,10 @@ protected:
         m_root = ta_test_support::UniqueTestFolder("ta_application_runtime_");
         fs::create_directories(m_root);
         CTaInputDriver::GetInstance()->SetBackend(&m_backend);
+        // The input driver outlives the tests: no key held and no pause
+        // carries from one test to the next.
+        CTaInputDriver::GetInstance()->Clear();
+        CTaInputDriver::GetInstance()->Resume();
         Reset();
     }
     void TearDown() override
@@ -141,6 +145,7 @@ protected:
         ClearEveryHook();
         CTaTimer::GetInstance()->SetClock(nullptr);
         CTaInputDriver::GetInstance()->SetBackend(nullptr);
+        CTaInputDriver::GetInstance()->Clear();
         CTaInputDriver::GetInstance()->Resume();
         CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
         settings->Reset();

@@ -226,11 +226,13 @@ protected:
         fs::create_directories(m_root / "Settings");
         WriteInputs(m_root / "Settings" / "inputs.sml");
         CTaInputDriver::GetInstance()->SetBackend(&m_backend);
+        ResetInput();
     }
     void TearDown() override
     {
         m_host.reset();
         CTaInputDriver::GetInstance()->SetBackend(nullptr);
+        ResetInput();
         CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
         settings->Reset();
         settings->CancelQuit();
@@ -242,6 +244,14 @@ protected:
         TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL);
         std::error_code ec;
         fs::remove_all(m_root, ec);
+    }
+
+    // The input driver outlives the tests: no key held (current or previous
+    // state) and no pause carries from one test to the next.
+    static void ResetInput()
+    {
+        CTaInputDriver::GetInstance()->Clear();
+        CTaInputDriver::GetInstance()->Resume();
     }
 
     // One action, "jump": the keyboard's "a" just pressed.

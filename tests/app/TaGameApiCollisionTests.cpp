@@ -5,6 +5,7 @@
 #include "app/api/TaParticleSystem.h"
 #include "app/api/TaPath.h"
 #include "app/api/TaPrefab.h"
+#include "objects/TaPath.h"
 #include "physics/TaCollisionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,17 @@ using namespace ta_physics_test;
 class GameApiCollision : public CollisionTest
 {
 protected:
+    // The paths the tests make go with the test.
+    void SetUp() override
+    {
+        CollisionTest::SetUp();
+        CTaPathManager::GetInstance()->Initialize();
+    }
+    void TearDown() override
+    {
+        CTaPathManager::GetInstance()->Release();
+        CollisionTest::TearDown();
+    }
     const CTaIdentifier m_pool{"level_a"};
 };
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -20,7 +21,10 @@
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
 #include "core/TaIdentifier.h"
-#include "explorers/QTaPropertySheets.h"
+#include "explorers/QTaEntitySelectionWindow.h"
+#include "properties/QTaPropertySheetLevel.h"
+#include "properties/TaPropertyListTestSupport.h"
+#include "properties/QTaPropertySheets.h"
 #include "project/QTaProjectWindows.h"
 #include "project/TaEditorFileManager.h"
 #include "render/TaDisplayOptions.h"
@@ -36,6 +40,28 @@ using namespace ta_editor_test;
 
 namespace
 {
+
+// The base list bound to one float member of a plain structure, so that the
+// row shows when the sheet reads the values again.
+void WatchFloat(QTaPropertySheetBase& sheet, ta_property_test::SAllTypes& watched)
+{
+    CTaArray<CTaArray<ta_property_test::R>> infos;
+    CTaArray<ta_property_test::R> one;
+    one.Add(ta_property_test::Record(ta_property_test::R::e_float, "f"));
+    infos.Add(one);
+    CTaArray<void*> objects;
+    objects.Add(&watched);
+    sheet.GetPropertyListWidget()->Clear();
+    sheet.GetPropertyListWidget()->BindObjects(infos, objects);
+    sheet.GetPropertyListWidget()->UpdateValues();
+}
+
+std::string WatchedText(QTaPropertySheetBase& sheet)
+{
+    auto* row = static_cast<QTaPropertyListFloatLineEdit*>(
+        sheet.GetPropertyListWidget()->GetReflectionInformationArrays()[0][0].GetUserList1()[0]);
+    return row->GetLineEdit()->text().toStdString();
+}
 
 class CCountingCreator : public CTaCreator
 {
@@ -171,8 +197,10 @@ TEST(EditorInterface, PlayAndStopTellTheExtensionsInOrder)
 {
     CScopedRenderView view;
     QTabWidget tabs;
-    QTaPropertySheetBase sheet("Base", &tabs);
+    QTaPropertySheetBase sheet;
+    sheet.Initialize(&tabs);
     g_pPropertySheetBase = &sheet;
+    ta_property_test::SAllTypes watched;
     CTaPickableObject handle;
     CTaEditorInterface editor;
     CTaPluginManager* plugins = CTaPluginManager::GetInstance();
@@ -186,11 +214,11 @@ TEST(EditorInterface, PlayAndStopTellTheExtensionsInOrder)
                       .arg(g_Selection.GetPickedObjectListSize())
                       .arg(g_pRenderView->IsPickBufferNeedToUpdate());
     });
-    sheet.BindProperties();
+    WatchFloat(sheet, watched);
     g_Selection.AddObject(&handle, true);
     editor.SetPlayPlugins();
     EXPECT_TRUE(plugins->IsPlaying());
-    EXPECT_FALSE(sheet.IsBound());
+    EXPECT_FALSE(sheet.GetPropertyListWidget()->IsBound());
     EXPECT_TRUE(g_Selection.IsEmpty());
 
     editor.SetPausePlugins();
@@ -198,11 +226,12 @@ TEST(EditorInterface, PlayAndStopTellTheExtensionsInOrder)
 
     CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier("levels\\edited.level"));
     g_Selection.AddObject(&handle, true);
-    const int updates = sheet.GetUpdateCount();
+    WatchFloat(sheet, watched);
+    watched.f = 7.0f;
     g_pRenderView->SetPickBufferNeedToUpdate(false);
     editor.SetStopPlugins();
     EXPECT_TRUE(plugins->IsStopped());
-    EXPECT_EQ(updates + 1, sheet.GetUpdateCount());
+    EXPECT_EQ("7.0000", WatchedText(sheet)); // the sheet read the values again
     EXPECT_EQ((QStringList{"OnPluginStarted global playing=0 selection=0 pick=0",
                            "OnPluginStoped levels\\edited.level playing=0 selection=1 pick=1"}),
               events);
@@ -234,8 +263,10 @@ TEST(EditorInterface, TheExtensionRecordsPluginOperations)
     CTaLevelManager::GetInstance()->SetEditorLevel(&level);
     CScopedRenderView view;
     QTabWidget tabs;
-    QTaPropertySheetBase sheet("Base", &tabs);
+    QTaPropertySheetBase sheet;
+    sheet.Initialize(&tabs);
     g_pPropertySheetBase = &sheet;
+    ta_property_test::SAllTypes watched;
     CTaPickableObject handle;
     QStringList told;
     CTaExtensionsManager::GetInstance()->SetListener(
@@ -246,11 +277,12 @@ TEST(EditorInterface, TheExtensionRecordsPluginOperations)
     CTaExtension::PausePlugins(CTaIdentifier("edited"));
     EXPECT_TRUE(plugins->IsPaused());
     g_Selection.AddObject(&handle, true);
-    const int updates = sheet.GetUpdateCount();
+    WatchFloat(sheet, watched);
+    watched.f = 7.0f;
     g_pRenderView->SetPickBufferNeedToUpdate(false);
     CTaExtension::StopPlugins(CTaIdentifier("edited"));
     EXPECT_TRUE(plugins->IsStopped());
-    EXPECT_EQ(updates + 1, sheet.GetUpdateCount());
+    EXPECT_EQ("7.0000", WatchedText(sheet)); // the sheet read the values again
     EXPECT_TRUE(g_pRenderView->IsPickBufferNeedToUpdate());
     EXPECT_EQ((QStringList{"start global", "pause edited", "stop edited"}), plugin.events);
     EXPECT_TRUE(told.isEmpty());

@@ -1,12 +1,13 @@
 // The editor's offscreen tests: one Qt application on the offscreen
-// platform, a settings store in a temporary folder, and the engine on its
-// recording back-end.
+// platform, a settings store in a temporary folder, the engine on its
+// recording back-end, and no answer to a modal window outliving its test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TaEditorTestSupport.h"
 #include "render/TaRenderBackEnd.h"
 
 // Qt's offscreen platform keeps its screen objects until the process ends.
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     TaRenderSetBackEnd(TA_RENDER_BACKEND_RECORDING);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new ta_editor_test::CModalAnswerCheck);
     return RUN_ALL_TESTS();
 }

@@ -285,32 +285,7 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(QStringList{"Talvo Editor Project (*.project)"}, dialog->nameFilters());
         EXPECT_EQ(QFileDialog::ExistingFile, dialog->fileMode());
-        // The dialog's file list fills in on a worker thread: until it has
-        // seen the folder, accepting may answer with a message box and keep
-        // the dialog open. Close any such box and accept again until the
-        // dialog has closed.
-        dialog->setDirectory(QFileInfo(existing).path());
-        QTimer* retry = new QTimer(dialog);  // goes with the dialog
-        retry->setInterval(20);
-        QPointer<QFileDialog> open(dialog);
-        QObject::connect(retry, &QTimer::timeout, [retry, open, existing] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (open && modal && modal != open)
-            {
-                static_cast<QDialog*>(modal)->reject();
-                return;
-            }
-            if (!open || !open->isVisible())
-            {
-                retry->stop();
-                return;
-            }
-            open->selectFile(existing);
-            static_cast<QDialog*>(open.data())->accept();
-        });
-        retry->start();
-        dialog->selectFile(existing);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, existing);
     });
     QTest::mousePress(load, Qt::LeftButton);
     ASSERT_EQ(1u, g_chosen.size());

@@ -26,6 +26,7 @@ namespace
 {
 
 using ta_editor_xvfb::GrabWindow;
+using ta_editor_xvfb::HoldsImage;
 
 // The image file as a tool button draws it at the icon size.
 QImage IconImage(const QString& file, const QSize& size)
@@ -33,31 +34,6 @@ QImage IconImage(const QString& file, const QSize& size)
     const QImage image(file);
     EXPECT_FALSE(image.isNull()) << file.toStdString();
     return QIcon(file).pixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Whether the image appears somewhere inside the rectangle of the shot, each
-// channel within 2 of the image's.
-bool HoldsImage(const QImage& shot, const QRect& area, const QImage& image)
-{
-    for (int top = area.top(); top + image.height() <= area.bottom() + 1; ++top)
-    {
-        for (int left = area.left(); left + image.width() <= area.right() + 1; ++left)
-        {
-            bool same = true;
-            for (int y = 0; same && y < image.height(); ++y)
-            {
-                for (int x = 0; same && x < image.width(); ++x)
-                {
-                    const QRgb a = shot.pixel(left + x, top + y), b = image.pixel(x, y);
-                    same = qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
-                           qAbs(qBlue(a) - qBlue(b)) <= 2;
-                }
-            }
-            if (same)
-                return true;
-        }
-    }
-    return false;
 }
 
 class EditorFormWindow : public testing::Test

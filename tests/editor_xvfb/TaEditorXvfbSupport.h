@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -63,6 +64,31 @@ inline QSize WindowSize(const QString& windowId)
     if (!width.hasMatch() || !height.hasMatch())
         return {};
     return {width.captured(1).toInt(), height.captured(1).toInt()};
+}
+
+// Whether the image appears somewhere inside the rectangle of the shot, each
+// channel within 2 of the image's.
+inline bool HoldsImage(const QImage& shot, const QRect& area, const QImage& image)
+{
+    for (int top = area.top(); top + image.height() <= area.bottom() + 1; ++top)
+    {
+        for (int left = area.left(); left + image.width() <= area.right() + 1; ++left)
+        {
+            bool same = true;
+            for (int y = 0; same && y < image.height(); ++y)
+            {
+                for (int x = 0; same && x < image.width(); ++x)
+                {
+                    const QRgb a = shot.pixel(left + x, top + y), b = image.pixel(x, y);
+                    same = qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                           qAbs(qBlue(a) - qBlue(b)) <= 2;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ta_editor_xvfb

@@ -22,6 +22,9 @@
 // torch hidden differs from it in some pixels, every one of them inside the
 // camera's projection of the world boxes of the torch's buckets; the ray-cast
 // comparison leaves that region out. Without its context the test fails.
+// The scene's numbers (boxes, yard, shadow camera, picture) are the sample
+// game's, examples/SampleGame/Source/SampleScene.h, and the level's camera and
+// light are checked against them: the game builds the same scene.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleScene.h"
 #include "TaPngImage/TaPngImage.h"
 #include "app/TaApplication.h"
 #include "core/TaTimer.h"
@@ -70,9 +74,8 @@ namespace fs = std::filesystem;
 
 // The compiled project below the sample's project folder.
 const char* const kCompiled = "Cooking/Linux/OpenGL3";
-// The yard's scene is Y-up: a quarter turn about x stands it up in the
-// world's Z-up axes.
-constexpr float kQuarterTurn = 1.57079633f;
+// The scene's numbers, shared with the sample game (SampleScene.h).
+namespace scene = sample_scene;
 
 // The demo's host: the engine started and stopped by Initialize and
 // Release, each frame drawn by Tick; the hooks do nothing.
@@ -327,8 +330,9 @@ protected:
         // Two coloured boxes beside the crate, test entities of the same
         // layer, casting their shadows on the yard's ground.
         m_withPlane = false;
-        m_boxes = {SBox{{-6.0f, -4.0f, 0.0f}, {-4.0f, -2.5f, 1.5f}, 0xD04040u},
-                   SBox{{3.0f, 1.5f, 0.0f}, {4.0f, 3.5f, 1.2f}, 0x4080D0u}};
+        m_boxes.clear();
+        for (const scene::SBox& box : scene::kBoxes)
+            m_boxes.push_back(SBox{{box.lo[0], box.lo[1], box.lo[2]}, {box.hi[0], box.hi[1], box.hi[2]}, box.colour});
         Build();
         for (const std::unique_ptr<CTestEntity>& entity : m_entities)
             entity->SetLayer(layer);
@@ -336,6 +340,7 @@ protected:
         // The level's first camera at the picture's size.
         CTaObjectPool* cameras = CTaCameraManager::GetInstance()->FindPool(TAID::GetSingleton()->global);
         CTaCamera* eye = static_cast<CTaCamera*>(cameras->GetObjects()[0]);
+        ExpectTheSampleScene(*eye, *settings);
         eye->SetViewport(float(row.Width), float(row.Height));
         eye->Update();
         m_pEyeCamera = eye;
@@ -343,7 +348,8 @@ protected:
         const CTaVector3& sun = settings->GetDirectionalLightVector();
         const SVec towards = Normalize({sun.x, sun.y, sun.z});
         m_toSun = towards * -1.0f;
-        m_sun = SOrtho::Make(towards, 30.0f, 15.0f, 1.0f, 60.0f);
+        m_sun = SOrtho::Make(towards, scene::kShadowDistance, scene::kShadowHalf, scene::kShadowNear,
+                             scene::kShadowFar);
         m_sunLight = settings->GetDirectionalLightColor().r;
         m_ambientLight = settings->GetAmbientColor().r;
         EXPECT_EQ(settings->GetDirectionalLightColor().g, m_sunLight);
@@ -351,7 +357,7 @@ protected:
 
         m_pApplication->SetCamera3D(eye);
         CTaCamera* shadowCamera = m_pApplication->Get3DNode()->GetShadowCamera();
-        m_sun.Apply(*shadowCamera, 2048, 2048);
+        m_sun.Apply(*shadowCamera, scene::kShadowSize, scene::kShadowSize);
         layer->UpdateEntities(false, eye, shadowCamera, 0.0f);
         YardTriangles(*yard);
         if (HasFatalFailure())
@@ -394,6 +400,33 @@ protected:
                                    m_withoutTorch.data()));
         }
         return pixels;
+    }
+    // The level's camera and light are the scene the sample game builds.
+    static void ExpectTheSampleScene(const CTaCamera& eye, const CTaGlobalSettings& settings)
+    {
+        const CTaVector3& position = eye.GetRelativePosition();
+        const CTaVector3& target = eye.GetTarget();
+        const CTaVector3& sun = settings.GetDirectionalLightVector();
+        const CTaRGBA<float>& fog = settings.GetVerticalFogColor();
+        const struct
+        {
+            const char* what;
+            float level, scene;
+        } values[] = {
+            {"eye x", position.x, scene::kEye[0]},      {"eye y", position.y, scene::kEye[1]},
+            {"eye z", position.z, scene::kEye[2]},      {"target x", target.x, scene::kTarget[0]},
+            {"target y", target.y, scene::kTarget[1]},  {"target z", target.z, scene::kTarget[2]},
+            {"fov", eye.GetFovY(), scene::kFovY},       {"near", eye.GetZNear(), scene::kNear},
+            {"far", eye.GetZFar(), scene::kFar},        {"sun x", sun.x, scene::kSunVector[0]},
+            {"sun y", sun.y, scene::kSunVector[1]},     {"sun z", sun.z, scene::kSunVector[2]},
+            {"fog r", fog.r, scene::kFogColour[0]},     {"fog g", fog.g, scene::kFogColour[1]},
+            {"fog b", fog.b, scene::kFogColour[2]},     {"ambient", settings.GetAmbientColor().r, scene::kAmbient},
+            {"fog start", settings.GetVerticalFogStart(), scene::kFogStart},
+            {"fog end", settings.GetVerticalFogEnd(), scene::kFogEnd},
+        };
+        for (const auto& value : values)
+            EXPECT_FLOAT_EQ(value.scene, value.level) << value.what;
+        EXPECT_TRUE(settings.IsVerticalFogEnabled());
     }
     // One frame of the application on the demo's clock.
     void Frame(CTaLayer& layer, CTaCamera& shadowCamera)
@@ -507,7 +540,7 @@ protected:
             }
         CTaEntity3* yard = CTaEntity3Manager::GetInstance()->CreateEntity3(
             TAID::GetSingleton()->global, CTaIdentifier("yard"), layer, true, CTaVector3(0, 0, 0),
-            CTaEulerAngles(kQuarterTurn, 0, 0), CTaVector3(1, 1, 1), m_mesh.get());
+            CTaEulerAngles(scene::kYardTurnX, 0, 0), CTaVector3(1, 1, 1), m_mesh.get());
         m_pYard = yard;
         return yard;
     }
@@ -632,7 +665,7 @@ std::string RenderDemoGL::s_compileFailure;
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {
     const SRow rows[] = {
-        {"yard_1280x720", 1280, 720, 15, false, false, false, true},
+        {"yard_1280x720", scene::kWidth, scene::kHeight, 15, scene::kAmbientOcclusion, false, false, true},
         {"yard_640x360_ssao_fxaa", 640, 360, 2, true, true, false, false},
     };
     for (const SRow& row : rows)

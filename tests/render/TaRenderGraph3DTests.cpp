@@ -212,6 +212,36 @@ TEST_F(RenderGraph3D, OneShadowCameraLivesAsLongAsTheNode)
     EXPECT_EQ(nullptr, m_shadow.GetShadowTexture());
 }
 
+// The renderers belong to the node's owner (the application) and may be freed
+// right after the node: the material manager forgets the ones the node
+// registered when the node goes, and keeps any registered by someone else.
+TEST_F(RenderGraph3D, TheMaterialManagerForgetsTheNodesRenderersWithTheNode)
+{
+    SetOptions(true, true);
+    CTaMaterialManager* materials = CTaMaterialManager::GetInstance();
+    for (bool replaced : {false, true})
+    {
+        SCOPED_TRACE(replaced ? "replaced" : "the node's");
+        CTaShadowRenderer otherShadow;
+        CTaLightPrePassRenderer otherScene{CTaDisplayOptions()};
+        CTaRenderGraph graph;
+        graph.CreateEdge(graph.CreateNode3D(m_scene, m_shadow, m_renderer3D), graph.GetLastNode());
+        graph.CreateResources();
+        ASSERT_EQ(&m_shadow, materials->GetShadowRenderer());
+        ASSERT_EQ(&m_scene, materials->GetSceneRenderer());
+        if (replaced)
+        {
+            materials->SetShadowRenderer(&otherShadow);
+            materials->SetSceneRenderer(&otherScene);
+        }
+        graph.DestroyResources();
+        EXPECT_EQ(replaced ? &otherShadow : nullptr, materials->GetShadowRenderer());
+        EXPECT_EQ(replaced ? &otherScene : nullptr, materials->GetSceneRenderer());
+        materials->SetShadowRenderer(nullptr);
+        materials->SetSceneRenderer(static_cast<CTaLightPrePassRenderer*>(nullptr));
+    }
+}
+
 // Every Initialize (so every Resize) sets the scene renderer's ambient
 // occlusion up: radius 1/30, fall-off 1/3, and the intensity of the global
 // settings at that moment.

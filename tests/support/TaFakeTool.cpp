@@ -12,6 +12,9 @@
 //   copy <in> <out>   writes <out>: the bytes of <in> followed by the tool's
 //                     name and a line feed; exits 4 when <in> cannot be read
 //   stderr <text>     prints text and a line feed on standard error
+//   stdout <text>     prints text and a line feed on standard output
+//   sleep <ms>        waits that many milliseconds
+//   abort             ends by the signal SIGABRT (a crash)
 //   exit <code>       ends with that code (the default is 0)
 // <in> and <out> name arguments: "3" is argument 3, "3/2" arguments 3 and 2
 // joined by '/'; '\' in them is read as '/'.
@@ -21,8 +24,10 @@
 #include "TaTestChild.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -95,11 +100,24 @@ int main(int argc, char** argv)
             words >> code;
             return code;
         }
-        if (command == "stderr")
+        if (command == "stderr" || command == "stdout")
         {
             std::string text;
             std::getline(words >> std::ws, text);
-            std::fprintf(stderr, "%s\n", text.c_str());
+            std::FILE* stream = command == "stderr" ? stderr : stdout;
+            std::fprintf(stream, "%s\n", text.c_str());
+            std::fflush(stream);
+        }
+        else if (command == "abort")
+        {
+            std::signal(SIGABRT, SIG_DFL);
+            std::raise(SIGABRT);
+        }
+        else if (command == "sleep")
+        {
+            int milliseconds = 0;
+            words >> milliseconds;
+            usleep(static_cast<useconds_t>(milliseconds) * 1000);
         }
         else if (command == "copy")
         {

@@ -13,7 +13,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector2.h"
@@ -318,20 +318,21 @@ TEST_F(ObjectManager, RenamingAPathRenamesItsPointRows)
 TEST_F(ObjectManager, SelectAllLeavesCollisionShapesOut)
 {
     QTabWidget tabs;
-    QTaPropertySheetBase sheet("Base", &tabs);
+    QTaPropertySheetBase sheet;
+    sheet.Initialize(&tabs);
     g_pPropertySheetBase = &sheet;
     CTaCollisionShape* zone = Keep(new CTaCollisionShape(GlobalPool(), CTaIdentifier("zone")));
     Objects()->AddObjectInEditor(zone);
     Objects()->SelectAllObjects();
     EXPECT_TRUE(g_Selection.IsEmpty());
-    EXPECT_FALSE(sheet.IsBound());
+    EXPECT_FALSE(sheet.GetPropertyListWidget()->IsBound());
     CTaDummySphere* ball = Sphere("ball");
     Objects()->AddObjectInEditor(ball);
     Objects()->SelectAllObjects();
     EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
     EXPECT_EQ(ball, g_Selection.GetSingleObject()->GetAsDummySphere());
     EXPECT_FALSE(ball->IsSelected());
-    EXPECT_TRUE(sheet.IsBound());
+    EXPECT_TRUE(sheet.GetPropertyListWidget()->IsBound());
     EXPECT_EQ(g_Selection.GetObjectList(), Explorers()->GetSelectedObjects());
     g_pPropertySheetBase = nullptr;
 }

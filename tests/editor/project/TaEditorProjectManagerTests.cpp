@@ -12,7 +12,7 @@
 
 #include "../TaEditorTestSupport.h"
 #include "TaProjectTestSupport.h"
-#include "explorers/QTaPropertySheets.h"
+#include "explorers/QTaEntitySelectionWindow.h"
 #include "project/QTaEditorProjectManager.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"

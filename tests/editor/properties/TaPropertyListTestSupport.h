@@ -3,6 +3,8 @@
 // such structures.
 #pragma once
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTreeWidget>
 
 #include <functional>
@@ -161,5 +163,12 @@ struct SBoundList
     CRecordingOwner owner;
     QTaPropertyList list;
 };
+
+// Sends a focus event of that type (FocusIn, FocusOut) to the widget.
+inline void SendFocusEvent(QObject* target, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::OtherFocusReason);
+    QApplication::sendEvent(target, &event);
+}
 
 } // namespace ta_property_test

@@ -14,7 +14,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaPropertySheets.h"
+#include "properties/QTaPropertySheets.h"
 #include "files/TaDataSetInstance.h"
 #include "files/TaDataSetResource.h"
 #include "files/TaDataSetResourceManager.h"

@@ -29,12 +29,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace ta_asset_compiler_test
@@ -548,6 +552,129 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     EXPECT_NE(after["BF-textures-tga.bf"], times.at("BF-textures-tga.bf"));
     after["BF-textures-tga.bf"] = times.at("BF-textures-tga.bf");
     EXPECT_EQ(after, times);
+}
+
+// The main road's end: the compiled sample runs as a game. The copy of the
+// fixture above gets the yard imported (as the sample pipeline and the
+// render demo do) and is compiled; a game folder links "Generic" and
+// "Linux/OpenGL3" to the copy's "Generic" and "Cooking/Linux/OpenGL3"; the
+// runtime launcher runs the sample game (libSampleGame.so) there headless for
+// 60 frames, the user data folder inside the test's folder. The game's
+// picture is the render demo's (its 1280 × 720 row, drawn by RenderDemoGL of
+// ta_render_tests, which ctest runs first), its save holds its 60 updates,
+// and its log holds the engine's whole start-up and shut-down: the same
+// sections, in the same order, as a run of the tests' game module.
+class TaSampleGameTest : public TaSampleProjectTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_previousData.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_previousData.c_str(), 1);
+        TaSampleProjectTest::TearDown();
+    }
+
+    // A game folder of the compiled copy.
+    fs::path LayOutGame(const char* name)
+    {
+        const fs::path game = m_root / name;
+        fs::create_directories(game / "Linux");
+        fs::create_directory_symlink(m_root / "SampleGame/Generic", game / "Generic");
+        fs::create_directory_symlink(m_root / COMPILED, game / "Linux/OpenGL3");
+        return game;
+    }
+    SToolRun RunGame(const char* module, const fs::path& game, const std::string& frames, const fs::path& picture)
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        return RunTool("TaRuntime", {module, "--folder", game.string(), "--headless", "--frames", frames,
+                                     "--screenshot", picture.string()});
+    }
+    // The section titles of the game's log (the line after each rule), and
+    // its messages without the clock and the level tag.
+    static std::vector<std::string> Sections(const fs::path& game, std::vector<std::string>* messages = nullptr)
+    {
+        std::vector<std::string> sections, lines;
+        std::stringstream text(ReadFileText(game / "_logs/TaGameEditor.log"));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line.size() >= 19 ? line.substr(19) : std::string());
+        for (size_t i = 1; i < lines.size(); ++i)
+            if (lines[i - 1] == std::string(80, '-'))
+                sections.push_back(lines[i]);
+        if (messages)
+            *messages = lines;
+        return sections;
+    }
+
+    // ImageMagick's count of pixels differing beyond 1 %; -1 when it failed.
+    static long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& difference)
+    {
+        const SToolRun run =
+            RunProgram("/usr/bin/compare", {"-metric", "AE", "-fuzz", "1%", a.string(), b.string(), difference.string()});
+        // 0: alike, 1: different; anything else is an error. The count is on
+        // standard error.
+        if (run.ExitCode != 0 && run.ExitCode != 1)
+            return -1;
+        char* end = nullptr;
+        const double count = std::strtod(run.Err.c_str(), &end);
+        return end == run.Err.c_str() ? -1 : long(count);
+    }
+
+    std::string m_previousData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+};
+
+TEST_F(TaSampleGameTest, TheCompiledSampleRunsAsAGame)
+{
+    const SToolRun import = RunTool("TaFBXMeshImporter", {"-t", Path("SampleGame/Art/Yard.fbx"),
+                                                          Path("SampleGame/Generic/Resources") + "/"});
+    ASSERT_EQ(0, import.ExitCode) << import.Out << import.Err;
+    ExpectOnlyTheMissingNavigationCompilerFailed(Compile());
+    ASSERT_FALSE(HasFailure());
+    const fs::path game = LayOutGame("game");
+    const fs::path data = m_root / "data";
+    fs::create_directories(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+    // The picture is kept beside the test program for review.
+    const fs::path pictures = fs::path(TA_TEST_BINARY_DIR) / "sample_game";
+    fs::create_directories(pictures);
+    const fs::path picture = pictures / "game.png";
+    fs::remove(picture);
+    const SToolRun run = RunGame(TA_SAMPLE_GAME_MODULE, game, "60", picture);
+    ASSERT_EQ(0, run.ExitCode) << run.Out << run.Err;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(std::string::npos, run.Err.find(report)) << run.Err;
+
+    // The render demo's picture, within 0.1 % of its pixels.
+    const fs::path demo = fs::path(TA_RENDER_DEMO_DIR) / "yard_1280x720/frame.png";
+    ASSERT_TRUE(fs::exists(demo)) << demo << ": run RenderDemoGL of ta_render_tests first";
+    const SToolRun identify = RunProgram("/usr/bin/identify", {"-format", "%m %w %h", picture.string()});
+    EXPECT_EQ("PNG 1280 720", identify.Out);
+    const long differing = DifferingPixels(picture, demo, pictures / "difference.png");
+    std::printf("the game's picture: %ld pixels differ from the render demo's\n", differing);
+    EXPECT_GE(differing, 0);
+    EXPECT_LE(differing, 1280 * 720 / 1000);
+
+    // The save: 60 updates, little-endian.
+    EXPECT_EQ((Bytes{0x3C, 0x00, 0x00, 0x00}), ReadFileBytes(data / "TalvoEngine/progress.dat"));
+
+    // The log: the game's steps, and the engine's whole start-up and
+    // shut-down.
+    std::vector<std::string> messages;
+    const std::vector<std::string> sections = Sections(game, &messages);
+    for (const char* step : {"Sample game: level \"Courtyard\" loaded", "Sample game: playing \"click\"",
+                             "Sample game: progress saved"})
+        EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), step)) << step;
+    const fs::path other = LayOutGame("other");
+    const SToolRun reference = RunGame(TA_TEST_GAME_MODULE, other, "1", m_root / "other.png");
+    ASSERT_EQ(0, reference.ExitCode) << reference.Err;
+    const std::vector<std::string> expected = Sections(other);
+    ASSERT_GT(expected.size(), 40u);
+    EXPECT_EQ("Initializing worker thread for 0 threads", expected.front());
+    EXPECT_EQ("Releasing debugger", expected.back());
+    EXPECT_EQ(expected, sections);
 }
 
 } // namespace ta_asset_compiler_test
