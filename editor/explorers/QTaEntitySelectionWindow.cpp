@@ -5,6 +5,7 @@
 QTaEntitySelectionWindow::QTaEntitySelectionWindow() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
 {
     setObjectName("Entity Selection");
+    m_pPreview = new QTaEntityPreviewWidget(this);
 }
 
 QTaEntitySelectionWindow* QTaEntitySelectionWindow::GetInstance()

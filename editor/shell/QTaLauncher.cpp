@@ -13,7 +13,7 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
 #include "platform/os/TaOsFile.h"
-#include "projectwindows/QTaNewProjectWizard.h"
+#include "project/QTaNewProjectWizard.h"
 #include "ui_QTaLauncher.h"
 #include "ui_QTaLauncherActionWidget.h"
 #include "ui_QTaLauncherRecentProjectWidget.h"

@@ -16,7 +16,7 @@
 #include "platform/os/TaOsDirectory.h"
 #include "platform/os/TaOsFile.h"
 #include "project/TaProjectManager.h"
-#include "projectwindows/TaEditorFileManager.h"
+#include "project/TaEditorFileManager.h"
 #include "shell/QTaConsole.h"
 
 namespace

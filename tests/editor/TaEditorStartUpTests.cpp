@@ -14,8 +14,8 @@
 
 #include "TaEditorTestSupport.h"
 #include "explorers/QTaExplorerManager.h"
-#include "projectwindows/QTaAssetCompilerWindow.h"
-#include "projectwindows/TaEditorFileManager.h"
+#include "project/QTaAssetCompilerWindow.h"
+#include "project/TaEditorFileManager.h"
 #include "shell/QTaLauncher.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorStart.h"
@@ -71,7 +71,7 @@ TEST(EditorStartUp, FailingProjectsReturnToTheLauncherAndAGoodOneBuildsTheEditor
     EXPECT_TRUE(compile->isVisible());
     EXPECT_TRUE(compile->HasCallback());
     EXPECT_EQ(QCoreApplication::applicationDirPath() + "/Tools/TaAssetCompiler", compile->GetProcess()->program());
-    EXPECT_EQ((QStringList{good, "Windows", "DX9", "-no_sprite_downscale"}), compile->GetProcess()->arguments());
+    EXPECT_EQ((QStringList{good, "Linux", "OpenGL3", "-no_sprite_downscale"}), compile->GetProcess()->arguments());
     EXPECT_EQ(nullptr, g_pRenderView);
 
     // Skip: the continuation builds the editor.

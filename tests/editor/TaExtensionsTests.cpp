@@ -6,9 +6,10 @@
 #include "extensions/TaExtension.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
-#include "projectwindows/QTaEditorProjectManager.h"
+#include "project/QTaEditorProjectManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "shell/QTaEditorGuiManager.h"
+#include "shell/QTaStatusBar.h"
 #include "shell/TaExtensionsManager.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeAttribute.h"
@@ -642,6 +643,9 @@ TEST_F(Extensions, AProjectLoadActivatesTheListedExtensions)
     EXPECT_FALSE(M()->FindExtensionByName(TTaString<char>("Bad"))->IsActive());
     EXPECT_NE(std::find(m_trace.begin(), m_trace.end(), "Extensions : No extension package named 'Ghost' !"),
               m_trace.end());
+    // The user is told which one is missing.
+    EXPECT_TRUE(QTaStatusBar::GetInstance()->currentMessage().contains("Ghost"))
+        << QTaStatusBar::GetInstance()->currentMessage().toStdString();
     CTaProject reread(file);
     ASSERT_EQ(reread.GetExtensions().GetCount(), 4);
     EXPECT_STREQ(reread.GetExtensions()[1].GetText(), "Ghost");

@@ -21,7 +21,7 @@
 #include <QUrl>
 
 #include "TaEditorTestSupport.h"
-#include "projectwindows/QTaNewProjectWizard.h"
+#include "project/QTaNewProjectWizard.h"
 #include "shell/QTaLauncher.h"
 #include "shell/TaEditorStart.h"
 

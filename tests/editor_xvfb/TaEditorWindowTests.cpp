@@ -28,25 +28,11 @@
 namespace
 {
 
+using ta_editor_xvfb::EditorEnvironment;
+using ta_editor_xvfb::EditorProgram;
 using ta_editor_xvfb::GrabWindow;
 using ta_editor_xvfb::RunCommand;
 using ta_editor_xvfb::WindowSize;
-
-QString EditorProgram()
-{
-    return QStringLiteral(TA_EDITOR_BIN_DIR "/TaGameEditor");
-}
-
-// The editor's environment: its own empty settings store, and the
-// sanitizer suppressions of the desktop libraries.
-QProcessEnvironment EditorEnvironment(const QTemporaryDir& config)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    QString asan = environment.value("ASAN_OPTIONS");
-    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "suppressions=" TA_EDITOR_ASAN_SUPP);
-    return environment;
-}
 
 TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
 {

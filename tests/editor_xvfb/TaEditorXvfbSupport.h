@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSize>
 #include <QString>
@@ -16,6 +17,22 @@
 
 namespace ta_editor_xvfb
 {
+
+inline QString EditorProgram()
+{
+    return QStringLiteral(TA_EDITOR_BIN_DIR "/TaGameEditor");
+}
+
+// The editor's environment: its own settings store (empty unless the test
+// writes one), and the sanitizer suppressions of the desktop libraries.
+inline QProcessEnvironment EditorEnvironment(const QTemporaryDir& config)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "suppressions=" TA_EDITOR_ASAN_SUPP);
+    return environment;
+}
 
 // Runs a command and returns its standard output; exit code in `status`.
 inline QString RunCommand(const QString& program, const QStringList& arguments, int* status = nullptr, int timeoutMs = 30000)

@@ -1,4 +1,4 @@
-#include "projectwindows/QTaProjectWindows.h"
+#include "project/QTaProjectWindows.h"
 
 #include "shell/QTaMainWindow.h"
 
@@ -31,17 +31,6 @@ QTaProjectSettingsWindow::QTaProjectSettingsWindow() : QDialog(QTaMainWindow::Ge
 QTaProjectSettingsWindow* QTaProjectSettingsWindow::GetInstance()
 {
     static QTaProjectSettingsWindow* instance = new QTaProjectSettingsWindow;
-    return instance;
-}
-
-QTaPlatformAssetCompilerWindow::QTaPlatformAssetCompilerWindow() : QDialog(QTaMainWindow::GetInstance())
-{
-    setObjectName("Platform Asset Compiler");
-}
-
-QTaPlatformAssetCompilerWindow* QTaPlatformAssetCompilerWindow::GetInstance()
-{
-    static QTaPlatformAssetCompilerWindow* instance = new QTaPlatformAssetCompilerWindow;
     return instance;
 }
 

@@ -41,8 +41,7 @@ private:
     QTaSelectLoadLevelWindow();
 };
 
-// The project's extensions, its settings and the assets compiled for another
-// platform: windows of their own.
+// The project's extensions and its settings: windows of their own.
 class QTaProjectExtensionsWindow : public QDialog
 {
     Q_OBJECT
@@ -59,16 +58,6 @@ public:
 
 private:
     QTaProjectSettingsWindow();
-};
-
-class QTaPlatformAssetCompilerWindow : public QDialog
-{
-    Q_OBJECT
-public:
-    static QTaPlatformAssetCompilerWindow* GetInstance();
-
-private:
-    QTaPlatformAssetCompilerWindow();
 };
 
 extern QTaSelectSaveLevelWindow* g_pSelectSaveLevelWindow;

@@ -1,4 +1,4 @@
-#include "projectwindows/QTaEditorProjectManager.h"
+#include "project/QTaEditorProjectManager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,16 +7,19 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "explorers/QTaEntitySelectionWindow.h"
 #include "extensions/TaExtension.h"
 #include "files/TaScriptTreeNode.h"
 #include "platform/os/TaOsFile.h"
-#include "projectwindows/QTaProjectUpdaterWindow.h"
+#include "project/QTaProjectUpdaterWindow.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "shell/QTaMainWindow.h"
+#include "shell/QTaStatusBar.h"
 #include "shell/TaExtensionsManager.h"
 #include "shell/TaGameEditorSettings.h"
+#include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
 
 QTaEditorProjectManager* QTaEditorProjectManager::ms_pInstance = nullptr;
@@ -50,15 +53,36 @@ void QTaEditorProjectManager::Initialize()
 
 bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
 {
+    CTaProjectManager* manager = CTaProjectManager::GetInstance();
+    // What a refused load puts back.
+    const TTaString<char> previousFile = manager->GetCurrentProjectFile();
+    const QString previousFolder = QDir::currentPath();
+    const CTaApplication::EStatus previousStatus =
+        g_pRenderView ? g_pRenderView->GetStatus() : CTaApplication::e_status_none;
+
     if (g_pRenderView)
         g_pRenderView->SetStatus(CTaApplication::e_status_quit);
-    CTaProjectManager* manager = CTaProjectManager::GetInstance();
-    manager->LoadProject(projectFile);
+    // Absolute before the working folder changes below; a system path for
+    // the children and the recent list.
+    const QString file = QFileInfo(QFile::decodeName(TaOsResolvePath(projectFile).c_str())).absoluteFilePath();
+    manager->LoadProject(TTaString<char>(QFile::encodeName(file).constData()));
     CTaProject* project = manager->GetCurrentProject();
-    SaveRecentProjectFile(QString::fromUtf8(project->GetProjectFile()));
+    SaveRecentProjectFile(file);
     QDir::setCurrent(QFile::decodeName(TaOsResolvePath(project->GetProjectDirectory()).c_str()));
     if (!IsUpToDate())
+    {
+        if (previousFile.IsEmpty())
+            manager->SetCurrentProject(nullptr);
+        else
+            manager->LoadProject(previousFile);
+        QDir::setCurrent(previousFolder);
+        if (g_pRenderView)
+            g_pRenderView->SetStatus(previousStatus);
         return false;
+    }
+    // The project was read while its file was old: read the updated file.
+    if (m_bUpdated)
+        project->Initialize();
     CTaScriptTreeNode* settings = manager->GetEditorProjectSettings();
     g_EditorSettings.Load(settings);
     FreeNode(settings);
@@ -67,6 +91,7 @@ bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
     project->GetRealGenericPath(generic);
     CTaGlobalSettings::GetInstance()->SetResourcePath(compiled);
     CTaGlobalSettings::GetInstance()->SetGenericResourcePath(generic);
+    ReintialiseManager();
     ActivateExtensions();
     if (g_pRenderView)
         g_pRenderView->SetStatus(CTaApplication::e_status_initialized);
@@ -75,6 +100,7 @@ bool QTaEditorProjectManager::LoadProject(const TTaString<char>& projectFile)
 
 bool QTaEditorProjectManager::IsUpToDate()
 {
+    m_bUpdated = false;
     CTaProjectManager* manager = CTaProjectManager::GetInstance();
     if (manager->GetCurrentProject()->CheckProjectVersion())
         return true;
@@ -82,7 +108,9 @@ bool QTaEditorProjectManager::IsUpToDate()
     QFileInfo info(QFile::decodeName(file.c_str()));
     if (!info.exists())
         return true;
-    if (!info.isWritable())
+    // No write bit at all is a read-only file, for root as well.
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & writeBits))
     {
         QMessageBox::warning(nullptr, QMessageBox::tr("Project file is not writable"),
                              QMessageBox::tr("The project file is not writable. Please turn it on writable to "
@@ -96,10 +124,27 @@ bool QTaEditorProjectManager::IsUpToDate()
         return false;
     TTaString<char> program = CTaGameEditorSettings::GetCurrentEditorDirectory();
     program += "Tools\\TaProjectUpdater";
-    QTaProjectUpdaterWindow window;
-    window.SetProcess(QFile::decodeName(TaOsResolvePath(program).c_str()),
-                      QStringList{QDir::toNativeSeparators(info.filePath())});
-    return window.exec() == QDialog::Accepted;
+    QTaProjectUpdaterWindow* window = QTaProjectUpdaterWindow::GetInstance();
+    window->SetProcess(QFile::decodeName(TaOsResolvePath(program).c_str()),
+                       QStringList{QDir::toNativeSeparators(info.absoluteFilePath())});
+    // Ok after an updater that failed leaves a file that is still old.
+    m_bUpdated = window->exec() == QDialog::Accepted && window->IsUpdateSucceeded();
+    return m_bUpdated;
+}
+
+void QTaEditorProjectManager::ReintialiseManager()
+{
+    if (!g_pRenderView || !g_pCameraList)
+        return;
+    g_pRenderView->Reinitialize();
+    g_pCameraList->ClearCameraList();
+    g_pRenderView->SetStatus(CTaApplication::e_status_quit);
+    QTaEntityPreviewWidget* preview = QTaEntitySelectionWindow::GetInstance()->GetPreviewWidget();
+    if (preview)
+    {
+        preview->CreateReadbackSurface();
+        preview->CreateRenderTexture();
+    }
 }
 
 bool QTaEditorProjectManager::ActivateExtensions()
@@ -113,18 +158,24 @@ bool QTaEditorProjectManager::ActivateExtensions()
         return true; // nothing to activate: the packages are not even looked for
     CTaExtensionsManager* extensions = CTaExtensionsManager::GetInstance();
     bool all = true;
+    QStringList missing;
     for (int32_t i = 0; i < names.GetCount(); ++i)
     {
         CTaExtension* extension = extensions->FindExtensionByName(names[i]);
         if (!extension)
         {
+            // Kept in the project: installing the package brings it back.
             TaExtensionTrace("Extensions : No extension package named '%s' !", names[i].GetText());
+            missing.append(QString::fromUtf8(names[i].GetText()));
             all = false;
             continue;
         }
         if (!extension->ActivateExtension())
             all = false;
     }
+    if (!missing.isEmpty())
+        QTaStatusBar::GetInstance()->showMessage(
+            QString("The project's extension not installed: %1").arg(missing.join(", ")), 10000);
     return all;
 }
 

@@ -1,4 +1,4 @@
-#include "projectwindows/QTaNewProjectWizard.h"
+#include "project/QTaNewProjectWizard.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -34,16 +34,23 @@ public:
     // The identifier of the document being edited.
     static void SetCurrentFileLoadedIdentifier(const CTaIdentifier& identifier) { ms_currentFile = identifier; }
     static const CTaIdentifier& GetCurrentFileLoadedIdentifier() { return ms_currentFile; }
-    // Starts the asset compiler for another target in the given process.
-    static void CompileAssetsForPlatform(int32_t platform, int32_t api, QProcess* process);
+    // Starts the asset compiler (Tools/TaAssetCompiler beside the editor)
+    // for the target: in the given process, which the caller watches, or
+    // without one in the asset compiler window. Returns the process that
+    // runs the compile; null for a target outside the tables (nothing runs).
+    static QProcess* CompileAssetsForPlatform(int32_t platform, int32_t api, QProcess* process);
+    // The compile for the editor's own target (Linux, OpenGL3) in the asset
+    // compiler window.
+    static QProcess* CompileAssetsForEditor();
+    // The four arguments of a compile for the target: the current project
+    // file as a system path, the platform name, the API name and the option
+    // ("-no_sprite_downscale", empty for iOS and Android). Empty for a
+    // target outside the tables.
+    static QStringList GetCompileArguments(int32_t platform, int32_t api);
+    // The asset compiler program beside the editor.
+    static QString GetAssetCompilerProgram();
     // Copies the folder's files and sub-folders into the target folder.
     static bool CopyRecursively(const QString& source, const QString& target);
-    // Starts the asset compiler for the editor's own target in the asset
-    // compiler window; returns the window's process.
-    static QProcess* CompileAssetsForEditor();
-    // The four arguments of a compile for the editor's own target: the
-    // project file, "Windows", "DX9", "-no_sprite_downscale".
-    static QStringList GetEditorCompileArguments();
 
     // Whether the document being edited is a level or a prefab.
     static void SetCurrentFileTypeLoaded(EFileType type) { ms_eCurrentFileType = type; }

@@ -1,4 +1,4 @@
-#include "projectwindows/TaEditorFileManager.h"
+#include "project/TaEditorFileManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,12 +6,28 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cstring>
+
 #include "explorers/QTaExplorerManager.h"
 #include "platform/os/TaOsFile.h"
-#include "projectwindows/QTaAssetCompilerWindow.h"
+#include "project/QTaAssetCompilerWindow.h"
+#include "project/TaConfigurationHelper.h"
+#include "project/TaProject.h"
 #include "project/TaProjectManager.h"
 #include "shell/TaGameEditorSettings.h"
 #include "objects/TaEditorObjectManager.h"
+
+namespace
+{
+// The index of the API name in the project layer's table; -1 for none.
+int32_t ApiIndex(const char* name)
+{
+    for (int32_t i = 0; i < CTaConfigurationHelper::API_COUNT; ++i)
+        if (std::strcmp(CTaConfigurationHelper::API_NAMES[i], name) == 0)
+            return i;
+    return -1;
+}
+} // namespace
 
 CTaEditorFileManager::EFileType CTaEditorFileManager::ms_eCurrentFileType = CTaEditorFileManager::FILE_TYPE_LEVEL;
 void (*CTaEditorFileManager::ms_pSaveFileCallBack)() = nullptr;
@@ -41,11 +57,38 @@ void CTaEditorFileManager::FileRelease()
     ms_currentFile = CTaIdentifier();
 }
 
-void CTaEditorFileManager::CompileAssetsForPlatform(int32_t platform, int32_t api, QProcess* process)
+QString CTaEditorFileManager::GetAssetCompilerProgram()
 {
-    (void)platform;
-    (void)api;
-    (void)process;
+    TTaString<char> program = CTaGameEditorSettings::GetCurrentEditorDirectory();
+    program += "Tools\\TaAssetCompiler";
+    return QFile::decodeName(TaOsResolvePath(program).c_str());
+}
+
+QStringList CTaEditorFileManager::GetCompileArguments(int32_t platform, int32_t api)
+{
+    if (platform < 0 || platform >= CTaConfigurationHelper::PLATFORM_COUNT || api < 0 ||
+        api >= CTaConfigurationHelper::API_COUNT)
+        return {};
+    const TTaString<char>& project = CTaProjectManager::GetInstance()->GetCurrentProjectFile();
+    const bool mobile =
+        platform == CTaConfigurationHelper::PLATFORM_IOS || platform == CTaConfigurationHelper::PLATFORM_ANDROID;
+    return {QDir::toNativeSeparators(QFile::decodeName(TaOsResolvePath(project).c_str())),
+            CTaConfigurationHelper::PLATFORM_NAMES[platform], CTaConfigurationHelper::API_NAMES[api],
+            mobile ? QString("") : QString("-no_sprite_downscale")};
+}
+
+QProcess* CTaEditorFileManager::CompileAssetsForPlatform(int32_t platform, int32_t api, QProcess* process)
+{
+    const QStringList arguments = GetCompileArguments(platform, api);
+    if (arguments.isEmpty())
+        return nullptr;
+    if (!process)
+        return QTaAssetCompilerWindow::GetInstance()->ExecuteAssetCompilerWindow(GetAssetCompilerProgram(), arguments);
+    process->setProgram(GetAssetCompilerProgram());
+    process->setArguments(arguments);
+    process->start(QIODevice::ReadWrite);
+    process->waitForStarted(30000);
+    return process;
 }
 
 bool CTaEditorFileManager::CopyRecursively(const QString& source, const QString& target)
@@ -91,17 +134,8 @@ bool CTaEditorFileManager::FileLoad(const TTaString<char>& file)
     return true;
 }
 
-QStringList CTaEditorFileManager::GetEditorCompileArguments()
-{
-    const TTaString<char>& project = CTaProjectManager::GetInstance()->GetCurrentProjectFile();
-    return {QDir::toNativeSeparators(QFile::decodeName(TaOsResolvePath(project).c_str())), "Windows", "DX9",
-            "-no_sprite_downscale"};
-}
-
 QProcess* CTaEditorFileManager::CompileAssetsForEditor()
 {
-    TTaString<char> program = CTaGameEditorSettings::GetCurrentEditorDirectory();
-    program += "Tools\\TaAssetCompiler";
-    return QTaAssetCompilerWindow::GetInstance()->ExecuteAssetCompilerWindow(
-        QFile::decodeName(TaOsResolvePath(program).c_str()), GetEditorCompileArguments());
+    return CompileAssetsForPlatform(CTaConfigurationHelper::FindPlatformIndex(TA_PROJECT_COMPILED_PLATFORM),
+                                    ApiIndex(TA_PROJECT_COMPILED_API), nullptr);
 }
