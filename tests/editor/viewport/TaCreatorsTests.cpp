@@ -33,7 +33,7 @@
 #include "physics/TaNavigationMesh.h"
 #include "explorers/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheets.h"
-#include "projectwindows/TaEditorFileManager.h"
+#include "project/TaEditorFileManager.h"
 #include "shell/TaGameEditorSettings.h"
 #include "undo/TaEditorActionCreate.h"
 #include "undo/TaEditorActionManager.h"
