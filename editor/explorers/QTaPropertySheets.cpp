@@ -44,14 +44,3 @@ QTaEnvironmentSettingsWindow* QTaEnvironmentSettingsWindow::GetInstance()
     static QTaEnvironmentSettingsWindow* instance = new QTaEnvironmentSettingsWindow;
     return instance;
 }
-
-QTaEntitySelectionWindow::QTaEntitySelectionWindow() : QWidget(QTaMainWindow::GetInstance(), Qt::Window)
-{
-    setObjectName("Entity Selection");
-}
-
-QTaEntitySelectionWindow* QTaEntitySelectionWindow::GetInstance()
-{
-    static QTaEntitySelectionWindow* instance = new QTaEntitySelectionWindow;
-    return instance;
-}

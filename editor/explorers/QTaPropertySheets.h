@@ -57,29 +57,6 @@ private:
     QTaEnvironmentSettingsWindow();
 };
 
-// The window listing the resources an object type can be made from, one
-// page per kind: 0 3D entities, 1 2D entities, 2 particle systems, 3 prefabs.
-// Narrow for now: the page and the kind listed.
-class QTaEntitySelectionWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    static QTaEntitySelectionWindow* GetInstance();
-    void SetResourceKind(int kind) { m_iKind = kind; }
-    int GetResourceKind() const { return m_iKind; }
-    void Open(int page)
-    {
-        m_iPage = page;
-        show();
-    }
-    int GetPage() const { return m_iPage; }
-
-private:
-    QTaEntitySelectionWindow();
-    int m_iKind = -1;
-    int m_iPage = -1;
-};
-
 // The data-set sheet of the selected objects. Narrow for now: it records
 // how often it was cleared, bound and applied, and the objects last bound.
 class QTaPropertySheetDataSet : public QWidget

@@ -18,6 +18,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "explorers/QTaPropertySheets.h"
 #include "files/TaPooledObjectManager.h"
 #include "files/TaPooledObjectManagerManager.h"
@@ -607,7 +608,7 @@ void QTaMainWindow::SetObjectTypeAction(int type, const char* modification)
     default: break;
     }
     if (kind >= 0)
-        QTaEntitySelectionWindow::GetInstance()->SetResourceKind(kind);
+        QTaEntitySelectionWindow::GetInstance()->SetEntityType(kind);
     G()->TriggerAction(modification);
     if (kind >= 0 && editor->IsOpenEntitySelectionWindow())
     {

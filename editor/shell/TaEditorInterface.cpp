@@ -12,6 +12,7 @@
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "explorers/QTaExplorerManager.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "explorers/QTaPropertySheets.h"
 #include "objects/TaCameraManipulator.h"
 #include "platform/os/TaOsFile.h"
