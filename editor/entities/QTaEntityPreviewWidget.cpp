@@ -28,6 +28,23 @@ namespace
 {
 // Numbers the preview layers of the process: "Preview_layer_0", "_1", ...
 int s_iPreviewLayerCounter = 0;
+
+// Destroys the render texture through the manager that lists it; one no
+// longer listed (the manager was deleted with its textures) is forgotten.
+void DestroyListedRenderTexture(CTaRenderTexture*& texture)
+{
+    if (texture && CTaRenderTextureManager::IsInstanced())
+    {
+        CTaRenderTextureManager* textures = CTaRenderTextureManager::GetInstance();
+        for (int i = 0; i < textures->GetCount(); ++i)
+            if (textures->GetRenderTexture(i) == texture)
+            {
+                textures->DestroyRenderTexture(texture);
+                break;
+            }
+    }
+    texture = nullptr;
+}
 } // namespace
 
 QTaEntityPreviewWidget::QTaEntityPreviewWidget(QWidget* parent)
@@ -45,8 +62,7 @@ QTaEntityPreviewWidget::~QTaEntityPreviewWidget()
     delete m_pLightManager;
     if (m_pSurface)
         m_pSurface->Release();
-    if (m_pRenderTexture && CTaRenderTextureManager::IsInstanced())
-        CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(m_pRenderTexture);
+    DestroyListedRenderTexture(m_pRenderTexture);
 }
 
 void QTaEntityPreviewWidget::Initialize()
@@ -78,10 +94,8 @@ void QTaEntityPreviewWidget::CreateReadbackSurface()
 
 void QTaEntityPreviewWidget::CreateRenderTexture()
 {
-    CTaRenderTextureManager* textures = CTaRenderTextureManager::GetInstance();
-    if (m_pRenderTexture)
-        textures->DestroyRenderTexture(m_pRenderTexture);
-    m_pRenderTexture = textures->CreateRenderTexture();
+    DestroyListedRenderTexture(m_pRenderTexture);
+    m_pRenderTexture = CTaRenderTextureManager::GetInstance()->CreateRenderTexture();
     if (!m_pRenderTexture)
         return;
     m_pRenderTexture->CreateTexture(CTaRenderTexture::e_target_color0, kWidth, kHeight,
