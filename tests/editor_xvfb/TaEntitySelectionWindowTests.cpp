@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "TaEditorXvfbSupport.h"
+#include "editor/entities/TaTgaTestFile.h"
 #include "entities/QTaEntityPreviewWidget.h"
 #include "entities/QTaEntitySelectionWindow.h"
 #include "objects/TaSpriteManager.h"
@@ -34,17 +35,9 @@ TEST(EditorEntitySelectionWindow, TheChosenSpritesPictureIsDrawnWithItsAspect)
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path();
     ASSERT_TRUE(QDir().mkpath(root + "/Generic/Resources/Sprites"));
-    // A 64 × 32 picture of one colour (bottom-up, 24 bits: blue, green, red).
-    QByteArray tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 64;
-    tga[14] = 32;
-    tga[16] = 24;
-    for (int i = 0; i < 64 * 32; ++i)
-        tga.append("\xA0\x28\xC8", 3);
     QFile file(root + "/Generic/Resources/Sprites/lib.a.tga");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(tga);
+    file.write(ta_editor_test::SolidTga24(64, 32, qRgb(0xC8, 0x28, 0xA0)));
     file.close();
     CTaProjectManager::GetInstance()->SetCurrentProject(new CTaProject(
         Text("P"), Text(root + "/P.project"), Text(root + "/Generic/"), Text(root + "/tmp/"), Text(""), Text(""), 1, 0));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../TaEditorTestSupport.h"
+#include "TaTgaTestFile.h"
 #include "core/TaId.h"
 #include "entities/QTaEntityPreviewWidget.h"
 #include "entities/QTaEntitySelectionWindow.h"
@@ -352,16 +353,8 @@ TEST_F(EntitySelectionTest, SpritePictureKeepsItsAspect)
     ASSERT_TRUE(dir.isValid());
     const QString generic = dir.path() + "/Generic/";
     QDir().mkpath(generic + "Resources/Sprites");
-    // A 64 × 32 bottom-up 24-bit picture of one colour (blue, green, red).
-    QByteArray tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 64;
-    tga[14] = 32;
-    tga[16] = 24;
-    for (int i = 0; i < 64 * 32; ++i)
-        tga.append("\x30\x60\x90", 3);
     // The engine's name is matched without regard to case.
-    WriteFile(generic + "Resources/Sprites/Lib.A.tga", tga);
+    WriteFile(generic + "Resources/Sprites/Lib.A.tga", ta_editor_test::SolidTga24(64, 32, qRgb(0x90, 0x60, 0x30)));
     auto T = [](const QString& text) { return TTaString<char>(text.toUtf8().constData()); };
     CTaProjectManager::GetInstance()->SetCurrentProject(new CTaProject(
         T("P"), T(dir.path() + "/P.project"), T(generic), T(dir.path() + "/tmp/"), T(""), T(""), 1, 0));
