@@ -30,6 +30,7 @@ packages=(
   libbox2d-dev
   python3-numpy
   python3-aiosmtpd
+  python3-pil
   libfreetype-dev fonts-dejavu-core
 )
 missing=()

@@ -7,7 +7,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntityPreviewWidget.h"
 #include "extensions/TaExtension.h"
 #include "files/TaScriptTreeNode.h"
 #include "platform/os/TaOsFile.h"

@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 
 #include <cstring>
 
@@ -110,20 +108,6 @@ bool CTaEditorFileManager::CopyRecursively(const QString& source, const QString&
             return false;
     }
     return true;
-}
-
-bool CTaEditorTgaManager::GetTgaData(const QString& file, QImage* image)
-{
-    return image && image->load(file);
-}
-
-bool CTaEditorTgaManager::GetTgaSize(const QString& file, QSize* size)
-{
-    QImageReader reader(file);
-    if (!size || !reader.canRead())
-        return false;
-    *size = reader.size();
-    return size->isValid();
 }
 
 bool CTaEditorFileManager::FileLoad(const TTaString<char>& file)

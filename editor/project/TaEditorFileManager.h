@@ -6,9 +6,7 @@
 
 #include "core/TaIdentifier.h"
 #include "core/TaString.h"
-
-class QImage;
-class QSize;
+#include "entities/TaEditorTgaManager.h"
 
 class CTaEditorFileManager
 {
@@ -60,12 +58,4 @@ private:
     static EFileType ms_eCurrentFileType;
     static void (*ms_pSaveFileCallBack)();
     static CTaIdentifier ms_currentFile;
-};
-
-// Reads TGA images for the windows that show them.
-class CTaEditorTgaManager
-{
-public:
-    static bool GetTgaData(const QString& file, QImage* image);
-    static bool GetTgaSize(const QString& file, QSize* size);
 };

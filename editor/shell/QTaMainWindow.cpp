@@ -18,7 +18,7 @@
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheetLevel.h"
 #include "properties/QTaPropertySheets.h"
 #include "files/TaPooledObjectManager.h"
@@ -610,7 +610,7 @@ void QTaMainWindow::SetObjectTypeAction(int type, const char* modification)
     default: break;
     }
     if (kind >= 0)
-        QTaEntitySelectionWindow::GetInstance()->SetResourceKind(kind);
+        QTaEntitySelectionWindow::GetInstance()->SetEntityType(kind);
     G()->TriggerAction(modification);
     if (kind >= 0 && editor->IsOpenEntitySelectionWindow())
     {

@@ -12,7 +12,7 @@
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheetLevel.h"
 #include "properties/QTaPropertySheets.h"
 #include "objects/TaCameraManipulator.h"

@@ -5,7 +5,7 @@
 
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheets.h"
 #include "objects/TaBillboard.h"
 #include "objects/TaCamera.h"

@@ -146,6 +146,9 @@ public:
     static constexpr int MAX_LIGHTS_PER_TILE = TILE_CAPACITY - 1;
     static constexpr int DYNAMIC_LIGHT_COUNT = 256;
 
+    // A manager of its own beside the engine's one (the editor's preview
+    // keeps its lights apart from the scene's).
+    CTaLightManager() = default;
     ~CTaLightManager() override;
 
     // Creates the 256 dynamic lights ("DynLight_00" .. "DynLight_255"), all
@@ -228,8 +231,6 @@ public:
                      bool outlines);
 
 private:
-    CTaLightManager() = default;
-
     // Bins one light into the tiles of its projected sphere.
     void BinLight(const CTaLight& light, const CTaCamera& camera);
     static int TileIndex(int column, int row);

@@ -94,6 +94,10 @@ public:
     int GetParticleCount() const { return m_aParticles.GetCount(); }
     bool IsVisible() const { return m_bVisible; }
     bool IsHeatHaze() const { return m_bHeatHaze; }
+    void SetHeatHaze(bool heatHaze) { m_bHeatHaze = heatHaze; }
+    // Particles move with the world, not with their instance.
+    bool IsWorldSpace() const { return m_bWorldSpace; }
+    void SetWorldSpace(bool worldSpace) { m_bWorldSpace = worldSpace; }
     bool IsStarted() const { return m_bStarted; }
     bool IsDelayed() const { return m_bDelayed; }
     bool IsReady() const { return m_iReady != 0; }

@@ -34,6 +34,9 @@ class CTaLayerManager : public CTaSingleton<CTaLayerManager>
     friend class CTaSingleton<CTaLayerManager>;
 
 public:
+    // A manager of its own beside the engine's one (the editor's preview
+    // keeps its layers apart from the scene's).
+    CTaLayerManager() = default;
     CTaLayerManager(const CTaLayerManager&) = delete;
     CTaLayerManager& operator=(const CTaLayerManager&) = delete;
     // Frees the layer array only (the layers themselves stay).
@@ -128,7 +131,6 @@ public:
     bool SerializeFrom(const CTaIdentifier& pool, CTaScriptTreeNode* node);
 
 private:
-    CTaLayerManager() = default;
     void CreateFrameBufferTexture();
     // Calls pass(layer) for every shown layer, in list order.
     template <class Pass>

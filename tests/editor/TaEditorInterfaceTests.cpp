@@ -21,7 +21,7 @@
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
 #include "core/TaIdentifier.h"
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheetLevel.h"
 #include "properties/TaPropertyListTestSupport.h"
 #include "properties/QTaPropertySheets.h"

@@ -12,7 +12,8 @@
 
 #include "../TaEditorTestSupport.h"
 #include "TaProjectTestSupport.h"
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntityPreviewWidget.h"
 #include "project/QTaEditorProjectManager.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
@@ -248,15 +249,18 @@ TEST_F(EditorProjectManager, ALoadIntoARunningEditor)
     g_pRenderView = &view;
     g_pCameraList = &cameras;
     view.SetStatus(CTaApplication::e_status_running);
-    const QStringList before = QTaEntitySelectionWindow::GetInstance()->GetPreviewWidget()->GetCreationOrder();
 
     const QString file = Project("Running.project", "1.1");
     EXPECT_TRUE(Load(file));
     EXPECT_EQ((std::vector<int>{CTaApplication::e_status_quit}), view.m_statuses);
     EXPECT_EQ(CTaApplication::e_status_initialized, view.GetStatus());
     EXPECT_TRUE(cameras.GetCameraNames().isEmpty());
-    EXPECT_EQ(before + QStringList({"surface", "texture"}),
-              QTaEntitySelectionWindow::GetInstance()->GetPreviewWidget()->GetCreationOrder());
+    // The preview's read-back buffer and render texture were made for the
+    // new engine.
+    QTaEntityPreviewWidget* preview = QTaEntitySelectionWindow::GetInstance()->GetPreviewWidget();
+    EXPECT_EQ(size_t(QTaEntityPreviewWidget::kWidth) * QTaEntityPreviewWidget::kHeight * 4,
+              preview->GetPixelBuffer().size());
+    EXPECT_NE(nullptr, preview->GetRenderTexture());
     EXPECT_EQ(m_dir.path() + "/Cooking/Linux/OpenGL3/", Slashed(CTaGlobalSettings::GetInstance()->GetResourcePath()));
     EXPECT_EQ(m_dir.path() + "/Generic/", Slashed(CTaGlobalSettings::GetInstance()->GetGenericResourcePath()));
 

@@ -31,7 +31,7 @@
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
 #include "physics/TaNavigationMesh.h"
-#include "explorers/QTaEntitySelectionWindow.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheets.h"
 #include "project/TaEditorFileManager.h"
 #include "shell/TaGameEditorSettings.h"
@@ -40,6 +40,12 @@
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
 #include "viewport/TaCreators.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 using namespace ta_editor_test;
 
@@ -63,6 +69,31 @@ void StopKind()
 }
 
 // One mouse event: 'D' left press, 'U' left release, 'M' move, 'R' right press.
+// Makes the name the one row chosen in the entity selection window, as a user
+// picking it would (a row of that name joins the list shown); an empty name
+// leaves no row chosen.
+void ChooseResource(const char* name)
+{
+    QTaEntitySelectionWindow* window = QTaEntitySelectionWindow::GetInstance();
+    QTreeView* view = window->GetTreeView();
+    view->selectionModel()->clearSelection();
+    if (!*name)
+        return;
+    if (!window->GetProxyModel()->sourceModel())
+        window->SetEntityType(QTaEntitySelectionWindow::e_entity_3d);
+    auto* rows = qobject_cast<QStandardItemModel*>(window->GetProxyModel()->sourceModel());
+    ASSERT_NE(nullptr, rows);
+    rows->appendRow(new QStandardItem(QString::fromUtf8(name)));
+    window->GetFilterLine()->clear();
+    window->ApplyFilter();
+    const QModelIndexList found = window->GetProxyModel()->match(window->GetProxyModel()->index(0, 0),
+                                                                 Qt::DisplayRole, QString::fromUtf8(name), 1,
+                                                                 Qt::MatchExactly);
+    ASSERT_EQ(1, found.size());
+    view->selectionModel()->select(found[0], QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(name, std::string(window->GetSelectedName().GetText()));
+}
+
 struct SEvent
 {
     char kind;
@@ -122,7 +153,10 @@ protected:
         StopKind<CTaCollisionShapeManager>();
         StopKind<CTaCollisionSegmentManager>();
         StopKind<CTaBillboardManager>();
-        QTaEntitySelectionWindow::GetInstance()->SetSelectedName(TTaString<char>());
+        // The selection window (made when a tool asks for the chosen
+        // resource) goes with the test: its preview's render texture belongs
+        // to this test's engine.
+        delete QTaEntitySelectionWindow::GetInstance();
         ViewportFixture::TearDown();
     }
 
@@ -281,7 +315,7 @@ TEST_F(CreationTools, CancellationsAndMissingTools)
     // name no mesh, system or prefab bears.
     for (const char* chosen : {"", "crate"})
     {
-        QTaEntitySelectionWindow::GetInstance()->SetSelectedName(TTaString<char>(chosen));
+        ChooseResource(chosen);
         for (T::EObjectType type : {T::e_object_type_entity3, T::e_object_type_particle_system,
                                     T::e_object_type_prefab})
         {
@@ -392,7 +426,7 @@ TEST_F(CreationTools, MeshNameUpperCasedAndPrefabNotIntoItself)
     CTaMesh* mesh = new CTaMesh(CTaIdentifier("CRATE"));
     mesh->SetStatus(CTaResource::e_status_loaded);
     CTaMeshManager::GetInstance()->AddVoidObject(mesh, TTaString<char>("crate.msh"));
-    QTaEntitySelectionWindow::GetInstance()->SetSelectedName(TTaString<char>("crate"));
+    ChooseResource("crate");
     CTaCreator* entity = TaGetCreator(T::e_object_type_entity3);
     Play(entity, {{'D', 42, 22}, {'M', 44, 20}, {'U', 44, 20}});
     ASSERT_EQ(1, ToolActions()->GetUndoCount());
@@ -406,7 +440,7 @@ TEST_F(CreationTools, MeshNameUpperCasedAndPrefabNotIntoItself)
     CTaPrefabResource* house = new CTaPrefabResource(CTaIdentifier("house"));
     house->SetStatus(CTaResource::e_status_loaded);
     CTaPrefabResourceManager::GetInstance()->AddVoidObject(house, TTaString<char>("house.prefab"));
-    QTaEntitySelectionWindow::GetInstance()->SetSelectedName(TTaString<char>("house"));
+    ChooseResource("house");
     CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_PREFAB);
     CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier("house"));
     const int listed = Objects()->GetCountObjectInList();
