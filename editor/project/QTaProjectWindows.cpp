@@ -23,18 +23,3 @@ QTaSelectLoadLevelWindow* QTaSelectLoadLevelWindow::GetInstance()
     return instance;
 }
 
-QTaProjectSettingsWindow::QTaProjectSettingsWindow() : QDialog(QTaMainWindow::GetInstance())
-{
-    setObjectName("Project Settings");
-}
-
-QTaProjectSettingsWindow* QTaProjectSettingsWindow::GetInstance()
-{
-    static QTaProjectSettingsWindow* instance = new QTaProjectSettingsWindow;
-    return instance;
-}
-
-QTaProjectExtensionsWindow::QTaProjectExtensionsWindow() : QDialog(QTaMainWindow::GetInstance())
-{
-    setObjectName("Project Extensions");
-}

@@ -41,25 +41,6 @@ private:
     QTaSelectLoadLevelWindow();
 };
 
-// The project's extensions and its settings: windows of their own.
-class QTaProjectExtensionsWindow : public QDialog
-{
-    Q_OBJECT
-public:
-    QTaProjectExtensionsWindow();
-    void Initialize() { setAttribute(Qt::WA_DeleteOnClose); }
-};
-
-class QTaProjectSettingsWindow : public QDialog
-{
-    Q_OBJECT
-public:
-    static QTaProjectSettingsWindow* GetInstance();
-
-private:
-    QTaProjectSettingsWindow();
-};
-
 extern QTaSelectSaveLevelWindow* g_pSelectSaveLevelWindow;
 
 class QTaFileSystemWatcher : public QFileSystemWatcher

@@ -20,6 +20,8 @@
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
 #include "project/QTaNewProjectWizard.h"
+#include "project/QTaProjectExtensionsWindow.h"
+#include "project/QTaProjectSettingsWindow.h"
 #include "project/QTaProjectWindows.h"
 #include "project/TaEditorFileManager.h"
 #include "scene/TaGlobalSettings.h"

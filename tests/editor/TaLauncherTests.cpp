@@ -256,17 +256,20 @@ TEST_F(Launcher, WizardAndFileDialogChooseOnceOrNothing)
     QPushButton* create = m_pLauncher->GetActionWidget(0)->findChild<QPushButton*>("iconButton");
     QPushButton* load = m_pLauncher->GetActionWidget(1)->findChild<QPushButton*>("iconButton");
 
-    // Accepted wizard.
-    OnNextModal([](QWidget* modal) {
+    // Accepted wizard: the project file it wrote.
+    const QString space = folder.path() + "/space";
+    QDir().mkpath(space + "/Generic");
+    OnNextModal([space](QWidget* modal) {
         QTaNewProjectWizard* wizard = qobject_cast<QTaNewProjectWizard*>(modal);
         ASSERT_NE(nullptr, wizard);
-        wizard->findChild<QLineEdit*>("lineEditProjectName")->setText("Arena");
-        wizard->findChild<QLineEdit*>("lineEditWorkspace")->setText("/work/space");
+        QTest::keyClicks(wizard->findChild<QLineEdit*>("lineEditProjectName"), "Arena");
+        wizard->findChild<QLineEdit*>("lineEditProjectDirectory")->setText(space);
         wizard->accept();
     });
     QTest::mousePress(create, Qt::LeftButton);
     ASSERT_EQ(1u, g_chosen.size());
-    EXPECT_EQ("/work/space\\Arena\\Arena.project", g_chosen[0]);
+    EXPECT_EQ((space + "/Arena.project").toStdString(), g_chosen[0]);
+    EXPECT_TRUE(QFileInfo(space + "/Arena.project").isFile());
 
     // Cancelled wizard, cancelled dialog.
     g_chosen.clear();
