@@ -714,15 +714,17 @@ void QTaExplorerManager::OnItemChanged(QStandardItem* pItem)
         UpdateViewTreeView();
         return;
     }
-    const TTaString<char> newName(text.toUtf8().constData());
     // A row following a rename made elsewhere (an undo, the property sheet):
     // its object already carries the new text.
     if (CTaPickableObject* object = row->GetCorrespondingObject())
-        if (text != current && object->GetName() == newName)
+        if (text != current && object->GetName() == TTaString<char>(text.toUtf8().constData()))
             return;
-    if (text == current ||
-        CTaPooledObjectManagerManager::GetInstance()->FindObject(TAID::GetSingleton()->global,
-                                                                 CTaIdentifier(newName.GetText())))
+    // The name as the identifier keeps it (case folded), so that the rename
+    // and its undo find the object under the name it really has.
+    const CTaIdentifier identifier(text.toUtf8().constData());
+    const TTaString<char> newName = identifier.DebugString();
+    if (text == current || QString::fromUtf8(newName.GetText()) == current ||
+        CTaPooledObjectManagerManager::GetInstance()->FindObject(TAID::GetSingleton()->global, identifier))
     {
         row->setText(current);
         return;
