@@ -105,7 +105,7 @@ TEST_F(Explorers, TheTreesHoldKindRowsObjectsByKindAndScenesByHierarchy)
         EXPECT_EQ(Qt::Checked, kind->checkState());
         EXPECT_EQ(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled, kind->flags());
         EXPECT_EQ("@", kind->data(Qt::UserRole).toString().toStdString());
-        EXPECT_FALSE(kind->icon().isNull());
+        EXPECT_FALSE(kind->icon().pixmap(16, 16).isNull());
         CTaArray<QTaItemExplorer*> rows;
         ASSERT_TRUE(explorers->FindItemInMap(KIND_TEXTS[i], rows));
         ASSERT_EQ(2, rows.GetCount());
@@ -151,6 +151,16 @@ TEST_F(Explorers, TheTreesHoldKindRowsObjectsByKindAndScenesByHierarchy)
             row.subordinate ? Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : ALL_SIX;
         EXPECT_EQ(expected, sceneRow->flags());
     }
+
+    // Outside local modification an attached object is not picked alone.
+    const bool local = g_EditorInterface.IsLocalModification();
+    g_EditorInterface.SetLocalModification(false);
+    EXPECT_FALSE(SceneRow("ball_child")->CorrespondingObjectIsSelectable());
+    EXPECT_TRUE(SceneRow("ball")->CorrespondingObjectIsSelectable());
+    EXPECT_TRUE(explorers->GetKindRow(0)->CorrespondingObjectIsSelectable());
+    g_EditorInterface.SetLocalModification(true);
+    EXPECT_TRUE(SceneRow("ball_child")->CorrespondingObjectIsSelectable());
+    g_EditorInterface.SetLocalModification(local);
 
     // Parents given as one element: both rows under the roots.
     CTaPickableObject* loose = new CTaPickableObject(CTaPickableObject::e_type_dummy_sphere, MakeSphere("loose"));
@@ -212,6 +222,11 @@ TEST_F(Explorers, RenamingARowPushesOneActionOrRestoresTheText)
     AddSphere("ball");
     AddSphere("other");
     ShowDock();
+    // The rename is recorded through the base property sheet.
+    QTabWidget tabs;
+    QTaPropertySheetBase sheet;
+    sheet.Initialize(&tabs);
+    g_pPropertySheetBase = &sheet;
     QTaExplorerManager* explorers = ta_editor_test::Explorers();
     QTreeView* view = explorers->GetObjectTreeView();
     const struct
@@ -251,7 +266,10 @@ TEST_F(Explorers, RenamingARowPushesOneActionOrRestoresTheText)
         EXPECT_EQ("ball", SceneRow("ball")->text().toStdString());
         EXPECT_STREQ("ball", EditorObjects()->GetObjectInList("ball")->GetName().GetText());
     }
-    // Capitals are taken as the identifier keeps them: folded.
+    EXPECT_FALSE(sheet.IsPropertyChanged());
+    // Without a sheet the action is pushed all the same. Capitals are taken
+    // as the identifier keeps them: folded.
+    g_pPropertySheetBase = nullptr;
     TypeName(view, ObjectRow("ball"), "Mixed_Case");
     ASSERT_NE(nullptr, ObjectRow("mixed_case"));
     EXPECT_EQ("mixed_case", ObjectRow("mixed_case")->text().toStdString());
