@@ -101,7 +101,10 @@ TEST_F(ExplorerWindow, RowsDraggedWithTheMouseLinkToTheRowTheyAreDroppedOn)
     for (int step = 1; step <= 4; ++step)
         arguments += QStringList{"mousemove"} + at(from + (to - from) * step / 4) + QStringList{"sleep", "0.3"};
     arguments += QStringList{"mouseup", "1"};
-    QTimer::singleShot(15000, [] { RunCommand("xdotool", {"key", "Escape", "mouseup", "1"}); });
+    QTimer cancel; // ends with the test, so it never reaches a later one
+    cancel.setSingleShot(true);
+    QObject::connect(&cancel, &QTimer::timeout, [] { RunCommand("xdotool", {"key", "Escape", "mouseup", "1"}); });
+    cancel.start(15000);
     mouse.start("xdotool", arguments);
     ASSERT_TRUE(mouse.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(mouse.state() == QProcess::NotRunning, 20000);

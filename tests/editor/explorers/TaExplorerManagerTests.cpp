@@ -298,6 +298,8 @@ TEST_F(Explorers, AKindCheckBoxHidesAndShowsItsObjectsAndTheRowsBelow)
         EXPECT_EQ(QColor(Qt::black), Colour(SceneRow(name)));
     }
     EXPECT_EQ(QColor(Qt::white), Colour(ObjectRow("ball")));
+    EXPECT_FALSE(lights->IsShow());
+    EXPECT_EQ(QColor(Qt::black), Colour(lights));
     // A light added now lands under a hidden kind row: hidden too.
     CTaLight* late = AddLight("lamp_late");
     EXPECT_TRUE(late->IsHidden());
