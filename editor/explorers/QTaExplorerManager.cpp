@@ -284,9 +284,9 @@ void QTaExplorerManager::ClearExplorers()
     if (m_pObjectModel)
         m_pObjectModel->clear();
     if (m_pObjectProxy)
-        m_pObjectProxy->clear();
+        m_pObjectProxy->invalidate();
     if (m_pSceneProxy)
-        m_pSceneProxy->clear();
+        m_pSceneProxy->invalidate();
 }
 
 void QTaExplorerManager::ReinitializeExplorers()

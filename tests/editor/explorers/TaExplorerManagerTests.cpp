@@ -212,7 +212,9 @@ TEST_F(Explorers, TheFilterKeepsKindRowsAndMatchingNamesWithoutCase)
                 (kinds.count(text) ? shownKinds : shownObjects).insert(text);
             EXPECT_EQ(row.objects, shownObjects);
             if (view == explorers->GetObjectTreeView())
+            {
                 EXPECT_EQ(kinds, shownKinds);
+            }
         }
     }
 }
