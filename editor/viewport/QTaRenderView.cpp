@@ -129,6 +129,9 @@ QTaRenderView::QTaRenderView(const QString& title, QWidget* parent, const TTaStr
     setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // Every move reaches the view, pressed or not: the status bar follows
+    // the cursor and the previous position is never stale at a press.
+    setMouseTracking(true);
     setMinimumSize(64, 64);
     m_resizeTimer.setSingleShot(true);
     connect(&m_resizeTimer, &QTimer::timeout, this, &QTaRenderView::resizeDone);
@@ -753,6 +756,9 @@ void QTaRenderView::EndLink(const CTaVector2& at, bool unlink)
     {
         CTaMovable* source = m_pLinkSource->GetAsMovable();
         CTaMovable* target = m_pLinkTarget->GetAsMovable();
+        // An object is never its own parent.
+        if (source == target)
+            source = target = nullptr;
         if (source && target && !unlink)
         {
             if (source->HasChild(target, true))
