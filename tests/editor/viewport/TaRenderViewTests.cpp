@@ -737,3 +737,79 @@ TEST_F(RenderView, KeysMoveAndTurnTheSelectionAndMarkTheLevelUnsaved)
 }
 
 } // namespace
+
+namespace
+{
+
+// --- navigation-mesh hole gestures ---------------------------------------------------
+
+TEST_F(RenderView, HoleGesturesMakeExtendAndDestroyNavigationMeshesAndMarkTheLevelUnsaved)
+{
+    Run();
+    CTaEditorObjectManager* objects = CTaEditorObjectManager::GetInstance();
+    CTaEditorActionManager* actions = CTaEditorActionManager::GetInstance();
+    // Each creation recorded, then the stacks emptied: the gestures start
+    // from a clean undo stack.
+    std::set<CTaEditorAction*> pushed;  // a point leaves its shape's action saved
+    const auto recorded = [actions, &pushed](auto* object) {
+        CTaEditorAction* saved = actions->GetSavedAction();
+        if (saved && pushed.insert(saved).second)
+            actions->PushWithoutDo(saved);
+        return object;
+    };
+    CTaCollisionShape* outer = recorded(objects->CreateCollisionShape());
+    ASSERT_NE(nullptr, outer);
+    for (const CTaVector2& at : {CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(0, 10)})
+        ASSERT_NE(nullptr, recorded(objects->CreateCollisionShapePoint(at, outer)));
+    CTaCollisionShape* inner = recorded(objects->CreateCollisionShape());
+    ASSERT_NE(nullptr, inner);
+    for (const CTaVector2& at : {CTaVector2(2, 2), CTaVector2(4, 2), CTaVector2(4, 4), CTaVector2(2, 4)})
+        ASSERT_NE(nullptr, recorded(objects->CreateCollisionShapePoint(at, inner)));
+    actions->ResetStackAction();
+    Paint(10, 10, 20, 20, outer->GetShapePoint(0)->GetPickId());
+    Paint(30, 10, 40, 20, outer->GetShapePoint(1)->GetPickId());
+    Paint(50, 10, 60, 20, inner->GetShapePoint(0)->GetPickId());
+    const QPoint outer0(15, 15), outer1(35, 15), inner0(55, 15);
+    g_EditorInterface.SetModifier(ITaEditorInterface::e_modifier_hole);
+    // The points themselves are picked, not the shapes they belong to.
+    g_EditorInterface.SetLocalModification(true);
+    CTaNavigationMeshManager* meshes = CTaNavigationMeshManager::GetInstance();
+    const auto gesture = [this](const QPoint& from, const QPoint& to) {
+        Move(from);
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, from);
+        Move(to);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to);
+    };
+    using S = CTaCollisionShape;
+    const struct
+    {
+        const char* what;
+        QPoint from, to;
+        bool mesh;  // a mesh has the outer shape as outline
+        S::EType outerType, innerType;
+    } rows[] = {
+        {"press and release on a free shape", outer0, outer0, true, S::e_type_container, S::e_type_none},
+        {"outline to a free shape inside", outer0, inner0, true, S::e_type_container, S::e_type_hole},
+        {"hole back to its outline", inner0, outer0, true, S::e_type_container, S::e_type_none},
+        {"again on the outline", outer0, outer1, false, S::e_type_none, S::e_type_none},
+        {"a free shape onto a free shape around it", inner0, outer0, true, S::e_type_container, S::e_type_hole},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        objects->SetNeedToSave(false);
+        gesture(row.from, row.to);
+        CTaNavigationMesh* mesh = meshes->FindNavigationMeshContaining(outer);
+        EXPECT_EQ(row.mesh, mesh != nullptr);
+        EXPECT_EQ(row.outerType, outer->GetType());
+        EXPECT_EQ(row.innerType, inner->GetType());
+        if (row.mesh)
+            EXPECT_EQ(mesh, meshes->GetCurrentNavigationMesh());
+        EXPECT_EQ(row.innerType == S::e_type_hole, meshes->FindNavigationMeshWithHole(inner) != nullptr);
+        // The level is changed outside the undo stack: it must still be saved.
+        EXPECT_TRUE(objects->IsNeedToSave());
+        EXPECT_EQ(0, CTaEditorActionManager::GetInstance()->GetUndoCount());
+    }
+}
+
+} // namespace
