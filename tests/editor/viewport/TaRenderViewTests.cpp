@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "platform/gpu/TaGpuRecording.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaDisplayWindow.h"
+#include "shell/QTaStatusBar.h"
 #include "shell/TaGameEditorSettings.h"
 #include "undo/TaEditorActionManager.h"
 #include "viewport/QTaCameraList.h"
@@ -131,6 +133,9 @@ protected:
         delete m_view;
         g_pRenderView = nullptr;
         g_pApplication = nullptr;
+        // The frames wrote the status bar; later tests expect it fresh.
+        QTaStatusBar::GetPluginsStateLabel()->setText("Plugins are stopped");
+        QTaStatusBar::GetInstance()->SetMousePosition(CTaVector2(0.0f, 0.0f));
         CTaGlobalSettings::GetInstance()->SetResourcePath("");
         CTaGlobalSettings::GetInstance()->SetGenericResourcePath("");
         CTaEditorObjectManager::GetInstance()->SetNeedToSave(false);
@@ -757,11 +762,16 @@ TEST_F(RenderView, HoleGesturesMakeExtendAndDestroyNavigationMeshesAndMarkTheLev
             actions->PushWithoutDo(saved);
         return object;
     };
-    CTaCollisionShape* outer = recorded(objects->CreateCollisionShape());
+    // The shapes by name: the automatic names of a second engine start in
+    // one process may meet shapes the first one left.
+    CTaCollisionShapeManager* shapes = CTaCollisionShapeManager::GetInstance();
+    CTaCollisionShape* outer = shapes->CreateCollisionShape(TAID::GetSingleton()->global, CTaIdentifier("hole_outer"));
+    objects->AddObjectInEditor(outer);
     ASSERT_NE(nullptr, outer);
     for (const CTaVector2& at : {CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(0, 10)})
         ASSERT_NE(nullptr, recorded(objects->CreateCollisionShapePoint(at, outer)));
-    CTaCollisionShape* inner = recorded(objects->CreateCollisionShape());
+    CTaCollisionShape* inner = shapes->CreateCollisionShape(TAID::GetSingleton()->global, CTaIdentifier("hole_inner"));
+    objects->AddObjectInEditor(inner);
     ASSERT_NE(nullptr, inner);
     for (const CTaVector2& at : {CTaVector2(2, 2), CTaVector2(4, 2), CTaVector2(4, 4), CTaVector2(2, 4)})
         ASSERT_NE(nullptr, recorded(objects->CreateCollisionShapePoint(at, inner)));
