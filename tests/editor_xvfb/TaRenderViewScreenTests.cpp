@@ -2,12 +2,17 @@
 // view's own X11 window. With the pick-buffer surface the view shows a dummy
 // at the origin in the colour of its pick id on black, where the editor
 // camera projects it (computed on the CPU); a click made on the server with
-// xdotool selects it. Without a display or a GL context the test fails.
+// xdotool selects it, and dragging its X arrow 40 pixels moves it by the
+// distance the camera's projection gives. Without a display or a GL context
+// the test fails.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineF>
 #include <QTest>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,6 +37,7 @@
 #include "undo/TaEditorActionManager.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
+#include "viewport/TaManipulator.h"
 #include "viewport/TaGameEditorRenderer.h"
 
 namespace
@@ -51,7 +57,7 @@ bool CopyPrimitiveEffects(const QString& resources)
            QFile::copy(source + "primitive_solid.glfx", shaders + "/primitive_solid.fxb");
 }
 
-TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyAndARealClickSelectsIt)
+TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyARealClickSelectsItAndItsXArrowMovesIt)
 {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
     QTemporaryDir folder;
@@ -99,6 +105,9 @@ TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyAndARealClickSelectsIt
     ASSERT_NE(nullptr, dummy);
     objects->AddObjectInEditor(dummy);
 
+    // Dummies are markers: drawn, and picked, while the markers are shown.
+    const bool markers = view->IsShowDebugInfo();
+    view->SetShowDebugInfo(true);
     g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_level);
     g_EditorInterface.SetModifier(ITaEditorInterface::e_modifier_select);
     g_EditorInterface.SetSurface(ITaEditorInterface::e_surface_pick_buffer);
@@ -159,6 +168,56 @@ TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyAndARealClickSelectsIt
     QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), 5000);
     EXPECT_TRUE(g_Selection.Find(dummy));
 
+    // Move: the manipulator's X arrow in the pick buffer, dragged 40 pixels
+    // to the right on the server. The dummy moves along x by the mouse's
+    // travel along the arrow's projection over the arrow's pixels per unit.
+    g_EditorInterface.SetModifier(ITaEditorInterface::e_modifier_move);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        view->SetPickBufferNeedToUpdate(true);
+        view->TickEngine();
+        QTest::qWait(30);
+    }
+    const CTaManipulator::SHandle& arrowX = view->GetPickBuffer().GetManipulator().GetHandles()[0];
+    ASSERT_EQ(CTaManipulator::e_flags_x, arrowX.flags);
+    const QImage moveShot = GrabWindow(QString::number(view->winId()), shots);
+    ASSERT_EQ(QSize(400, 300), moveShot.size());
+    QPoint onArrow(-1, -1);
+    for (int y = 0; y < moveShot.height(); ++y)
+        for (int x = 0; x < moveShot.width(); ++x)
+        {
+            const uint32_t value = moveShot.pixel(x, y) & 0xFFFFFFu;
+            for (const CTaPrimitive* part : arrowX.parts)
+                if (part && value == (part->GetPickId() & 0xFFFFFFu) &&
+                    (onArrow.x() < 0 || QLineF(QPointF(centre.x, centre.y), QPointF(x, y)).length() <
+                                            QLineF(QPointF(centre.x, centre.y), QPointF(onArrow)).length() - 0.0))
+                    onArrow = QPoint(x, y);
+        }
+    ASSERT_GE(onArrow.x(), 0) << "the X arrow is not in the pick buffer";
+    const CTaVector3 unitX = project(1.0f, 0.0f);
+    const float sx = unitX.x - centre.x, sy = unitX.y - centre.y;
+    const float expected = 40.0f * sx / (sx * sx + sy * sy);
+    ASSERT_GT(std::fabs(expected), 0.01f);
+    const QPoint from = view->mapToGlobal(onArrow);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    QTest::qWait(50);
+    RunCommand("xdotool", {"mousedown", "1"});
+    QTest::qWait(50);
+    for (int step = 10; step <= 40; step += 10)
+    {
+        RunCommand("xdotool",
+                   {"mousemove", "--sync", QString::number(from.x() + step), QString::number(from.y())});
+        QTest::qWait(30);
+    }
+    RunCommand("xdotool", {"mouseup", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), 5000);
+    // The drag measures the axis at the selection where the press found it:
+    // the steps add up to the one-step figure.
+    EXPECT_NEAR(expected, dummy->GetRelativePosition().x, std::fabs(expected) * 0.01f)
+        << "from " << onArrow.x() << ", " << onArrow.y();
+    EXPECT_NEAR(0.0f, dummy->GetRelativePosition().y, 1e-3f);
+    EXPECT_NEAR(0.0f, dummy->GetRelativePosition().z, 1e-3f);
+
     g_Selection.Clear(true);
     CTaEditorActionManager::GetInstance()->ResetStackAction();
     objects->RemoveAllObjectInList();
@@ -166,6 +225,7 @@ TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyAndARealClickSelectsIt
     g_EditorRenderer.Release();
     delete g_pCameraList;
     g_pCameraList = nullptr;
+    view->SetShowDebugInfo(markers);
     delete view;
     g_pRenderView = nullptr;
     g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_none);
