@@ -231,6 +231,8 @@ TEST_F(RenderView, StartsAnEvenDisplayWindowAndTicksOnlyInStatusesTwoAndThree)
     EXPECT_EQ(Qt::CustomContextMenu, m_view->contextMenuPolicy());
     EXPECT_EQ(Qt::StrongFocus, m_view->focusPolicy());
     EXPECT_EQ(nullptr, m_view->paintEngine());
+    EXPECT_EQ(static_cast<CTaApplication*>(m_view), m_view->qt_metacast("CTaApplication"));
+    EXPECT_EQ(static_cast<QObject*>(m_view), m_view->qt_metacast("QTaRenderView"));
     EXPECT_EQ(16, m_view->GetFrameTimer().interval());
     EXPECT_FALSE(m_view->GetFrameTimer().isSingleShot());
     EXPECT_TRUE(m_view->GetResizeTimer().isSingleShot());
@@ -820,6 +822,65 @@ TEST_F(RenderView, HoleGesturesMakeExtendAndDestroyNavigationMeshesAndMarkTheLev
         EXPECT_TRUE(objects->IsNeedToSave());
         EXPECT_EQ(0, CTaEditorActionManager::GetInstance()->GetUndoCount());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// --- creation tools and navigation ---------------------------------------------------
+
+TEST_F(RenderView, UnderAddThePressMakesTheObjectTypesToolCurrentAndHandsItThePress)
+{
+    Run();
+    g_EditorInterface.SetModifier(ITaEditorInterface::e_modifier_add);
+    const struct
+    {
+        ITaEditorInterface::EObjectType type;
+        bool tool;
+    } rows[] = {
+        {ITaEditorInterface::e_object_type_light_spot, false},
+        {ITaEditorInterface::e_object_type_light_directionnal, false},
+        {ITaEditorInterface::e_object_type_dummy_sphere, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(int(row.type));
+        g_EditorInterface.SetObjectType(row.type);
+        Move(QPoint(200, 200));
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 200));
+        EXPECT_EQ(row.tool, m_view->GetCreator() != nullptr);
+        EXPECT_EQ(row.tool, CTaEditorActionManager::GetInstance()->GetSavedAction() != nullptr &&
+                                !Selected().empty());
+        // Escape drops what the tool began.
+        QTest::keyClick(m_view, Qt::Key_Escape);
+        EXPECT_EQ(nullptr, m_view->GetCreator());
+        EXPECT_TRUE(Selected().empty());
+    }
+}
+
+TEST_F(RenderView, TheMiddleButtonTurnsTheCameraWithAltAndPansOtherwise)
+{
+    Run();
+    CTaCameraManipulatorArcBall* manipulator = g_EditorRenderer.GetEditorCameraManipulator();
+    ASSERT_NE(nullptr, manipulator);
+    Move(QPoint(100, 100));
+    Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, QPoint(100, 100));
+    EXPECT_TRUE(m_view->IsNavigating());
+    const double angleX = manipulator->GetAngleX(), angleZ = manipulator->GetAngleZ();
+    Move(QPoint(110, 104), Qt::AltModifier);
+    EXPECT_NEAR(angleZ + 10 * 0.017453292, manipulator->GetAngleZ(), 1e-4);
+    EXPECT_NEAR(angleX + 4 * 0.017453292, manipulator->GetAngleX(), 1e-4);
+    // The pan is pending until the frame's update places the camera.
+    m_view->TickEngine();
+    const CTaVector3 before = g_EditorRenderer.GetEditorCamera()->GetTarget();
+    Move(QPoint(130, 104));
+    m_view->TickEngine();
+    EXPECT_NE(before, g_EditorRenderer.GetEditorCamera()->GetTarget());
+    Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, QPoint(130, 104));
+    EXPECT_FALSE(m_view->IsNavigating());
+    EXPECT_TRUE(m_view->IsPickBufferNeedToUpdate());
 }
 
 } // namespace
