@@ -182,6 +182,8 @@ TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyARealClickSelectsItAnd
     ASSERT_EQ(CTaManipulator::e_flags_x, arrowX.flags);
     const QImage moveShot = GrabWindow(QString::number(view->winId()), shots);
     ASSERT_EQ(QSize(400, 300), moveShot.size());
+    // The arrow's pixel nearest the selection.
+    const QPointF origin(centre.x, centre.y);
     QPoint onArrow(-1, -1);
     for (int y = 0; y < moveShot.height(); ++y)
         for (int x = 0; x < moveShot.width(); ++x)
@@ -189,8 +191,7 @@ TEST(RenderViewOnScreen, ThePickBufferSurfaceShowsTheDummyARealClickSelectsItAnd
             const uint32_t value = moveShot.pixel(x, y) & 0xFFFFFFu;
             for (const CTaPrimitive* part : arrowX.parts)
                 if (part && value == (part->GetPickId() & 0xFFFFFFu) &&
-                    (onArrow.x() < 0 || QLineF(QPointF(centre.x, centre.y), QPointF(x, y)).length() <
-                                            QLineF(QPointF(centre.x, centre.y), QPointF(onArrow)).length() - 0.0))
+                    (onArrow.x() < 0 || QLineF(origin, QPointF(x, y)).length() < QLineF(origin, onArrow).length()))
                     onArrow = QPoint(x, y);
         }
     ASSERT_GE(onArrow.x(), 0) << "the X arrow is not in the pick buffer";
