@@ -490,10 +490,7 @@ void QTaRenderView::PressLeft(QMouseEvent* event, const CTaVector2& at, const CT
     if (picked->GetType() != CTaPickableObject::e_type_none)
     {
         Selection().ToggleObject(picked);
-        std::map<CTaPickableObject*, bool> explorers = QTaExplorerManager::GetInstance()->GetSelectedObjects();
-        if (explorers.erase(picked) == 0)
-            explorers[picked] = true;
-        QTaExplorerManager::GetInstance()->SelectMultipleObjects(explorers);
+        QTaExplorerManager::GetInstance()->ToggleSingleObject(picked);
     }
     if (g_pPropertySheetBase)
         g_pPropertySheetBase->UnbindProperties();
@@ -932,7 +929,8 @@ void QTaRenderView::keyPressEvent(QKeyEvent* event)
             if (m_pCreator && Selection().IsSingleObjectSelected())
                 m_pCreator->NotifyEscape();
             else
-                Selection().DestroySelection({}, {}, {}, {});
+                Selection().DestroySelection(CTaArray<QTaItemExplorer*>(), CTaArray<TTaString<char>>(),
+                                             CTaArray<QTaItemExplorer*>(), CTaArray<TTaString<char>>());
             if (g_pCameraList)
                 g_pCameraList->UpdateCameraList();
         }

@@ -348,9 +348,13 @@ TEST_F(RenderView, BufferSurfacesShowWithoutOverlaysAndTheGlowSurfaceCopiesNothi
             copies += destination.rfind("backbuffer", 0) == 0;
         }
         if (row.surface == ITaEditorInterface::e_surface_pick_buffer)
+        {
             EXPECT_EQ(1, copies);
+        }
         if (row.surface == ITaEditorInterface::e_surface_glow || row.surface == ITaEditorInterface::e_surface_final)
+        {
             EXPECT_EQ(0, copies);
+        }
     }
 }
 
@@ -816,7 +820,9 @@ TEST_F(RenderView, HoleGesturesMakeExtendAndDestroyNavigationMeshesAndMarkTheLev
         EXPECT_EQ(row.outerType, outer->GetType());
         EXPECT_EQ(row.innerType, inner->GetType());
         if (row.mesh)
+        {
             EXPECT_EQ(mesh, meshes->GetCurrentNavigationMesh());
+        }
         EXPECT_EQ(row.innerType == S::e_type_hole, meshes->FindNavigationMeshWithHole(inner) != nullptr);
         // The level is changed outside the undo stack: it must still be saved.
         EXPECT_TRUE(objects->IsNeedToSave());
