@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "TaEditorBenchSupport.h"
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorerModel.h"
@@ -180,17 +181,4 @@ BENCHMARK(BM_PlainModelsFilterChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
-    QTaExplorerManager::GetInstance()->ReinitializeExplorers();
-    CTaDummySphereManager::GetInstance()->Release();
-    CTaLayerManager::GetInstance()->DestroyAllLayers();
-    CTaPooledObjectManagerManager::GetInstance()->Release();
-    return 0;
-}
+int main(int argc, char** argv) { return RunEditorLevelBenchmarks(argc, argv); }

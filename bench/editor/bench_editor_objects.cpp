@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TaEditorBenchSupport.h"
 #include "core/TaId.h"
 #include "explorers/QTaExplorerManager.h"
 #include "files/TaPooledObjectManagerManager.h"
@@ -155,19 +156,4 @@ BENCHMARK(BM_StdMapFindByName)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// The level is freed before the process ends, while the application still
-// stands; the editor's singletons themselves are left to the process's end.
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
-    QTaExplorerManager::GetInstance()->ReinitializeExplorers();
-    CTaDummySphereManager::GetInstance()->Release();
-    CTaLayerManager::GetInstance()->DestroyAllLayers();
-    CTaPooledObjectManagerManager::GetInstance()->Release();
-    return 0;
-}
+int main(int argc, char** argv) { return RunEditorLevelBenchmarks(argc, argv); }

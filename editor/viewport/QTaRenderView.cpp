@@ -114,6 +114,16 @@ CTaNavigationMesh* MakeNavigationMesh(CTaCollisionShape* outline)
     return mesh;
 }
 
+// A display position as the game's touch sees it: from the window's
+// centre, y up.
+CTaVector2 ToTouch(const CTaVector2& at)
+{
+    const CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
+    const float w = float(window->GetWidth());
+    const float h = float(window->GetHeight());
+    return CTaVector2(at.x - w / 2.0f, (h - at.y) - h / 2.0f);
+}
+
 } // namespace
 
 QTaRenderView::QTaRenderView(const QString& title, QWidget* parent, const TTaString<char>& genericPath,
@@ -390,10 +400,8 @@ void QTaRenderView::mousePressEvent(QMouseEvent* event)
     const CTaVector2 at = ToDisplay(event->localPos());
     if (IsPlaying())
     {
-        const CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-        const float w = float(window->GetWidth());
-        const float h = float(window->GetHeight());
-        CTaInputManager::GetInstance()->OnTouchDown(0, at.x - w / 2.0f, (h - at.y) - h / 2.0f);
+        const CTaVector2 touch = ToTouch(at);
+        CTaInputManager::GetInstance()->OnTouchDown(0, touch.x, touch.y);
         return;
     }
     m_lastMousePosition = at;
@@ -531,10 +539,8 @@ void QTaRenderView::mouseMoveEvent(QMouseEvent* event)
     QTaStatusBar::GetInstance()->SetMousePosition(at);
     if (IsPlaying())
     {
-        const CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-        const float w = float(window->GetWidth());
-        const float h = float(window->GetHeight());
-        CTaInputManager::GetInstance()->OnTouchMove(0, at.x - w / 2.0f, (h - at.y) - h / 2.0f);
+        const CTaVector2 touch = ToTouch(at);
+        CTaInputManager::GetInstance()->OnTouchMove(0, touch.x, touch.y);
         return;
     }
     if (!m_bPreviousPositionValid)
@@ -650,10 +656,8 @@ void QTaRenderView::mouseReleaseEvent(QMouseEvent* event)
     const CTaVector2 at = ToDisplay(event->localPos());
     if (IsPlaying())
     {
-        const CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-        const float w = float(window->GetWidth());
-        const float h = float(window->GetHeight());
-        CTaInputManager::GetInstance()->OnTouchUp(0, at.x - w / 2.0f, (h - at.y) - h / 2.0f);
+        const CTaVector2 touch = ToTouch(at);
+        CTaInputManager::GetInstance()->OnTouchUp(0, touch.x, touch.y);
         return;
     }
     if (event->button() == Qt::LeftButton)
