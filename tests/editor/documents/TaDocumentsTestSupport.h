@@ -33,6 +33,7 @@
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorInterface.h"
 #include "undo/TaEditorActionManager.h"
+#include "viewport/TaGameEditorRenderer.h"
 
 namespace ta_editor_test
 {
@@ -113,6 +114,8 @@ protected:
             delete list[i];
         list.SetCount(0);
         CTaPrefabResourceManager::GetInstance()->Release();
+        // Loads and releases make the editor camera; later tests start without.
+        g_EditorRenderer.Release();
         CTaNavMeshFileManager::GetInstance()->Release();
         CTaCameraManager::GetInstance()->Release();
         EndSphereLevel();
