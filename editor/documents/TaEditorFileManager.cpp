@@ -129,7 +129,17 @@ void RewriteSettings(const TTaString<char>& path)
     CTaScriptTreeSerializerXML xml;
     if (!xml.Load(tree, path) || !tree.GetRootNode())
         return;
-    tree.GetRootNode()->RemoveChildrenById(TAID::GetSingleton()->editor_settings);
+    CTaScriptTreeNode* root = tree.GetRootNode();
+    for (int i = root->GetChildCount() - 1; i >= 0; --i)
+    {
+        CTaScriptTreeNode* child = root->GetChild(i);
+        if (child->GetIdentifier() == TAID::GetSingleton()->editor_settings)
+        {
+            root->RemoveChild(i);
+            child->Empty();
+            delete child;
+        }
+    }
     g_EditorSettings.Save(tree.GetRootNode());
     xml.Save(tree, path);
 }
@@ -702,6 +712,9 @@ bool CTaEditorFileManager::ReleaseDocument(bool releaseLevel)
     QTaExplorerManager* explorers = QTaExplorerManager::GetInstance();
     if (explorers->IsInitialized())
         explorers->ReinitializeExplorers();
+    // The explorers' rows owned the handles of the list: the list goes with
+    // them, so that nothing reaches a handle of the released document.
+    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
     if (g_pPropertySheetBase)
         g_pPropertySheetBase->UnbindProperties();
     CTaEditorActionManager::GetInstance()->ResetStackAction();

@@ -338,6 +338,8 @@ TEST_F(FileManager, ReleaseTellsTheExtensionsThenEmptiesTheViews)
     EXPECT_EQ(std::vector<std::string>{"ExtensionOnLevelReleased forest"}, extension.Calls("ExtensionOnLevelReleased"));
     EXPECT_TRUE(g_Selection.IsEmpty());
     EXPECT_FALSE(QTaExplorerManager::GetInstance()->ItemInMapExists("rock"));
+    EXPECT_EQ(0, Objects()->GetCountObjectInList());
+    EXPECT_EQ(nullptr, Objects()->GetObjectInList("rock"));
     EXPECT_EQ(0, CTaEditorActionManager::GetInstance()->GetUndoCount());
     EXPECT_EQ(0, QTaPropertySheetLevel::GetInstance()->GetInstances().GetCount());
     EXPECT_EQ(nullptr, CTaLevelManager::GetInstance()->GetEditorLevel());
