@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegExp>
@@ -213,7 +214,8 @@ QTaSelectLoadLevelWindow::QTaSelectLoadLevelWindow()
 
 QTaSelectLoadLevelWindow* QTaSelectLoadLevelWindow::GetInstance()
 {
-    static QTaSelectLoadLevelWindow* instance = nullptr;
+    // Its parent, the main window, deletes it when it goes.
+    static QPointer<QTaSelectLoadLevelWindow> instance;
     if (!instance)
     {
         instance = new QTaSelectLoadLevelWindow;

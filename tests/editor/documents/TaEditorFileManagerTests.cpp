@@ -354,6 +354,31 @@ TEST_F(FileManager, ReleaseTellsTheExtensionsThenEmptiesTheViews)
     EXPECT_TRUE(Objects()->ObjectExistInList("tree"));
 }
 
+// The engine refuses to write a read-only level: the user is told, nothing
+// is compiled and the level stays unsaved.
+TEST_F(FileManager, ASaveTheEngineRefusesIsReportedAndNotCompiled)
+{
+    CScopedFakeLog log;
+    WriteLevel("Forest", {"rock"});
+    LoadFromDialog("Forest");
+    const QByteArray before = ReadFileBytes(LevelFile("Forest"));
+    ASSERT_TRUE(QFile::setPermissions(LevelFile("Forest"), QFileDevice::ReadOwner));
+    Objects()->SetNeedToSave(true);
+    QString warning;
+    OnNextModal([&warning](QWidget* modal) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(nullptr, box);
+        warning = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(CTaEditorFileManager::FileSave());
+    EXPECT_EQ("Failed to save|Failed to save the level !", warning);
+    EXPECT_TRUE(Objects()->IsNeedToSave());
+    EXPECT_EQ(before, ReadFileBytes(LevelFile("Forest")));
+    EXPECT_TRUE(log.Runs().isEmpty());
+    QFile::setPermissions(LevelFile("Forest"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // A save that writes the file returns true to its caller (extensions read it).
 TEST_F(FileManager, SaveAsReturnsTheResultOfTheSave)
 {
