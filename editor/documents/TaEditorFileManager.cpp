@@ -202,8 +202,8 @@ void MarkPickBuffer()
         g_pRenderView->SetPickBufferNeedToUpdate(true);
 }
 
-// The scene's objects of "global" go, kind by kind, in the order the scene
-// was built up in reverse where it matters (layers first, prefabs last).
+// The scene's objects of "global" go, kind by kind: layers first, prefab
+// instances last. A kind whose manager is not registered has nothing to clear.
 void ClearSceneManagers()
 {
     const TAID* id = TAID::GetSingleton();
