@@ -356,6 +356,9 @@ void CTaEditorActionDestroyObjectList::Do()
 void CTaEditorActionDestroyObjectList::Undo()
 {
     CTaEditorAction::Undo();
+    // Recorded without a do, the group is still waiting for its first one:
+    // after an undo every redo does its actions again.
+    m_bFirstDo = false;
     while (!m_done.empty())
     {
         CTaEditorAction* action = m_done.back();

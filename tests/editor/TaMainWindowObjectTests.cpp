@@ -46,22 +46,19 @@ protected:
             m_spheres.push_back(CTaDummySphereManager::GetInstance()->CreateDummySphere(
                 global, CTaIdentifier(name), layer, true, at, still, unit));
         m_path = CTaPathManager::GetInstance()->CreatePath(global, CTaIdentifier("route"));
-        // Rows in both explorer trees for every object.
-        for (const char* name : {"ball", "other ball", "@editor ball", "route"})
-        {
-            CTaArray<QTaItemExplorer*> rows;
-            for (int tree = 0; tree < 2; ++tree)
-            {
-                m_items.push_back(std::make_unique<QTaItemExplorer>(name));
-                rows.Add(m_items.back().get());
-            }
-            QTaExplorerManager::GetInstance()->AddItemInMap(name, rows);
-        }
         for (int i = 0; i < 3; ++i)
-            m_handles.push_back(std::make_unique<CTaPickableObject>(CTaPickableObject::e_type_dummy_sphere, m_spheres[i]));
-        m_handles.push_back(std::make_unique<CTaPickableObject>(CTaPickableObject::e_type_path, m_path));
-        for (const auto& handle : m_handles)
-            CTaEditorObjectManager::GetInstance()->AddObjectInList(handle.get());
+            m_handles.push_back(new CTaPickableObject(CTaPickableObject::e_type_dummy_sphere, m_spheres[i]));
+        m_handles.push_back(new CTaPickableObject(CTaPickableObject::e_type_path, m_path));
+        // Rows in both explorer trees for every object; the entries own the
+        // handles.
+        for (CTaPickableObject* handle : m_handles)
+        {
+            CTaEditorObjectManager::GetInstance()->AddObjectInList(handle);
+            QTaExplorerManager::GetInstance()->AddObjectInExplorers(handle, CTaArray<QTaItemExplorer*>());
+            const CTaArray<QTaItemExplorer*> rows = handle->GetCorrespondingItems();
+            for (int tree = 0; tree < 2; ++tree)
+                m_items.push_back(rows[tree]);
+        }
     }
     void TearDown() override
     {
@@ -86,7 +83,7 @@ protected:
             flags += (hidden ? objects[i]->IsHidden() : objects[i]->IsFrozen()) ? '1' : '0';
             for (int tree = 0; tree < 2; ++tree)
             {
-                const QTaItemExplorer* item = m_items[i * 2 + tree].get();
+                const QTaItemExplorer* item = m_items[i * 2 + tree];
                 flags += (hidden ? !item->IsShow() : item->IsFrozen()) ? '1' : '0';
             }
             out.push_back(flags);
@@ -96,8 +93,8 @@ protected:
 
     std::vector<CTaDummySphere*> m_spheres;
     CTaPath* m_path = nullptr;
-    std::vector<std::unique_ptr<QTaItemExplorer>> m_items;
-    std::vector<std::unique_ptr<CTaPickableObject>> m_handles;
+    std::vector<QTaItemExplorer*> m_items;
+    std::vector<CTaPickableObject*> m_handles;
 };
 
 TEST_F(MainWindowObjects, HideAndFreezeLeaveEditorObjectsAndExcludedManagersAlone)
@@ -121,9 +118,9 @@ TEST_F(MainWindowObjects, HideAndFreezeLeaveEditorObjectsAndExcludedManagersAlon
         EXPECT_EQ(row.flags, Flags(row.hidden));
     }
     // The selected variants take every selected movable, "@" and path alike.
-    g_Selection.AddObject(m_handles[1].get(), true);
-    g_Selection.AddObject(m_handles[2].get(), true);
-    g_Selection.AddObject(m_handles[3].get(), true);
+    g_Selection.AddObject(m_handles[1], true);
+    g_Selection.AddObject(m_handles[2], true);
+    g_Selection.AddObject(m_handles[3], true);
     QTaEditorGuiManager::GetInstance()->TriggerAction("actionHideSelected");
     EXPECT_EQ((std::vector<std::string>{"000", "111", "111", "111"}), Flags(true));
     QTaEditorGuiManager::GetInstance()->TriggerAction("actionFreezeSelected");
@@ -147,19 +144,19 @@ TEST_F(MainWindowObjects, SelectInvertTogglesTheListedObjectsWithoutAt)
     {
         g_Selection.Clear(false);
         for (int index : row.selectedBefore)
-            g_Selection.AddObject(m_handles[index].get(), true);
+            g_Selection.AddObject(m_handles[index], true);
         QTaEditorGuiManager::GetInstance()->TriggerAction("actionSelectInvert");
         std::vector<int> selected;
         for (int i = 0; i < 4; ++i)
-            if (g_Selection.Contains(m_handles[i].get()))
+            if (g_Selection.Contains(m_handles[i]))
                 selected.push_back(i);
         EXPECT_EQ(row.selectedAfter, selected);
         // The explorers show the selection and listen again.
         EXPECT_EQ(g_Selection.GetObjectList(), explorers->GetSelectedObjects());
         EXPECT_TRUE(explorers->IsSignalAndSlotConnected());
         // The movables' flags follow, except the "@" object, which is not visited.
-        EXPECT_EQ(g_Selection.Contains(m_handles[0].get()), m_spheres[0]->IsSelected());
-        EXPECT_EQ(g_Selection.Contains(m_handles[3].get()), m_path->IsSelected());
+        EXPECT_EQ(g_Selection.Contains(m_handles[0]), m_spheres[0]->IsSelected());
+        EXPECT_EQ(g_Selection.Contains(m_handles[3]), m_path->IsSelected());
     }
 }
 

@@ -21,6 +21,7 @@ namespace
 using ta_editor_xvfb::EditorEnvironment;
 using ta_editor_xvfb::EditorProgram;
 using ta_editor_xvfb::RunCommand;
+using ta_editor_xvfb::WaitForWindows;
 
 // The big files of the compiled folder with their modification times (the
 // hash map is written by every compile).
@@ -61,11 +62,8 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
         editor.start(EditorProgram(), {project});
         ASSERT_TRUE(editor.waitForStarted(30000));
         // The main window shows once the compile's continuation has run.
-        const QString found = RunCommand(
-            "timeout", {"900", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Talvo Editor$"}, &status,
-            910000);
-        EXPECT_EQ(0, status) << "the editor windows did not appear";
-        EXPECT_EQ(1, found.split('\n', Qt::SkipEmptyParts).size());
+        const QStringList found = WaitForWindows("^Talvo Editor$", 900000);
+        EXPECT_EQ(1, found.size()) << "the editor windows did not appear";
         EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Asset Compiler$"}).trimmed());
         editor.kill();
         editor.waitForFinished(30000);

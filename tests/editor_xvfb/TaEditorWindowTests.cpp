@@ -44,13 +44,8 @@ TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
     ASSERT_TRUE(editor.waitForStarted(30000));
 
     // Windows of the editor with that exact title, once the launcher is up.
-    int status = 0;
-    const QString found =
-        RunCommand("timeout", {"60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Talvo Editor - Launcher$"},
-            &status, 70000);
-    ASSERT_EQ(0, status) << "the launcher did not appear";
-    const QStringList windows = found.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(1, windows.size());
+    const QStringList windows = ta_editor_xvfb::WaitForWindows("^Talvo Editor - Launcher$", 60000);
+    ASSERT_EQ(1, windows.size()) << "the launcher did not appear";
     const QString id = windows.first();
     EXPECT_EQ(QSize(570, 518), WindowSize(id));
     EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Talvo Editor$"}).trimmed());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace ta_editor_xvfb
 {
@@ -43,6 +45,27 @@ inline QString RunCommand(const QString& program, const QStringList& arguments, 
     if (status)
         *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The visible windows whose title matches the pattern, waited for up to
+// the timeout; empty if none came. A search fails now and then while other
+// windows come and go (an X error on a window closed under it), so it is
+// run again until it finds one rather than trusted once with --sync.
+inline QStringList WaitForWindows(const QString& titlePattern, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;)
+    {
+        int status = -1;
+        const QStringList found = RunCommand("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &status)
+                                      .split('\n', Qt::SkipEmptyParts);
+        if (status == 0 && !found.isEmpty())
+            return found;
+        if (clock.elapsed() > timeoutMs)
+            return {};
+        QThread::msleep(200);
+    }
 }
 
 // The window as the X server shows it, read with import.

@@ -187,7 +187,7 @@ TEST_F(ObjectManager, RegistrationFollowsTheTypeIdentifier)
         ASSERT_EQ(2, items.GetCount());
         EXPECT_EQ(row.branch, ParentText(items[0]));
         EXPECT_EQ(items[1], items[0]->GetOtherItem());
-        EXPECT_EQ(handle, items[0]->GetPickableObject());
+        EXPECT_EQ(handle, items[0]->GetCorrespondingObject());
         EXPECT_EQ(2, handle->GetCorrespondingItems().GetCount());
         const size_t announced = row.type == P::e_type_path_point ? 3 : 1; // point, path and tangents below
         EXPECT_LE(announced, extension.Calls("ExtensionOnCreateObject").size());

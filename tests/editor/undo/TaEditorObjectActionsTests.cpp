@@ -369,6 +369,25 @@ TEST_F(ObjectActions, DestroyingThreeSelectedObjectsIsOneStep)
         EXPECT_FALSE(InEngine(sphere));
 }
 
+TEST_F(ObjectActions, AGroupRecordedWithoutDoIsRedoneAfterItsUndo)
+{
+    CTaDummySphere* spheres[] = {Sphere(), Sphere()};
+    for (CTaDummySphere* sphere : spheres)
+        Objects()->DestroyDummySphere(sphere, true);
+    const CTaArray<QTaItemExplorer*> rows;
+    const CTaArray<TTaString<char>> names;
+    Actions()->PushWithoutDo(new CTaEditorActionDestroyObjectList(2, rows, names, rows, names));
+    for (int round = 0; round < 2; ++round)
+    {
+        Actions()->Undo();
+        for (CTaDummySphere* sphere : spheres)
+            EXPECT_TRUE(InEngine(sphere)) << round;
+        Actions()->Redo();
+        for (CTaDummySphere* sphere : spheres)
+            EXPECT_FALSE(InEngine(sphere)) << round;
+    }
+}
+
 TEST_F(ObjectActions, DestroySelectionTakesOwnersAlongAsTheirPointsRequire)
 {
     // A parent and its selected child: the parent only (the child goes with it).
