@@ -17,6 +17,8 @@
 #include "TaDocumentsTestSupport.h"
 #include "documents/QTaSelectFileModel.h"
 #include "files/TaDataSetInstance.h"
+#include "files/TaScriptTreeSerializerSML.h"
+#include "files/TaScriptTreeSerializerXML.h"
 #include "shell/TaGameEditorSettings.h"
 #include "documents/QTaSelectLevelWindows.h"
 #include "project/QTaAssetCompilerWindow.h"
@@ -311,12 +313,25 @@ TEST_F(FileManager, ANewPrefabIsRegisteredWhenItsCompileEnds)
     EXPECT_EQ(barrel, prefabs->GetPrefabResourceByName("barrel"));
     EXPECT_EQ("Prefab Saved...", QTaStatusBar::GetInstance()->currentMessage());
 
-    // A later save reloads the registered resource from the compiled folder.
+    // A later save reloads the registered resource from the compiled folder
+    // (written here as the compiler would: the source tree as SML).
+    {
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerXML xml;
+        ASSERT_TRUE(xml.Load(tree, EngineText(m_generic + "Resources/Prefab/barrel.prefab")));
+        ASSERT_TRUE(QDir().mkpath(m_compiled + "Resources/Prefab"));
+        CTaScriptTreeSerializerSML sml;
+        ASSERT_TRUE(sml.Save(tree, EngineText(m_compiled + "Resources/Prefab/barrel.prefab"), false));
+    }
     CTaEditorFileManager::SetSaveFileCallBack(CountSaveCallBack);
     Objects()->SetNeedToSave(true);
     EXPECT_TRUE(CTaEditorFileManager::FileSave());
+    EXPECT_EQ(CTaResource::e_status_unloaded, barrel->GetStatus());
     ASSERT_TRUE(WaitForSaveCallBacks(2));
     EXPECT_EQ(barrel, prefabs->GetPrefabResourceByName("barrel"));
+    EXPECT_EQ(CTaResource::e_status_loaded, barrel->GetStatus());
+    ASSERT_EQ(1, barrel->GetPrefabResourceObjectCount());
+    EXPECT_STREQ("rock", barrel->GetPrefabResourceObject(0)->GetObjectName().GetText());
     EXPECT_EQ(1, prefabs->GetPrefabResourceCount());
     EXPECT_EQ(2, log.Runs().size());
     CTaEditorFileManager::FileRelease();
