@@ -194,7 +194,7 @@ CTaPickableObject* CTaEditorObjectManager::GetObjectInList(int index) const
 CTaPickableObject* CTaEditorObjectManager::GetObjectInList(const TTaString<char>& name) const
 {
     for (CTaPickableObject* handle : m_objects)
-        if (handle->GetName() == name)
+        if (handle->HasName(name))
             return handle;
     return nullptr;
 }

@@ -255,17 +255,39 @@ CTaMatrix44 CTaPickableObject::GetWorldTM() const
     return CTaMatrix44::makeIdentity();
 }
 
+namespace
+{
+
+bool IsNamedKind(CTaPickableObject::EType type)
+{
+    using P = CTaPickableObject;
+    return IsOneOf(type, {P::e_type_entity3, P::e_type_ruler, P::e_type_text_zone, P::e_type_sprite,
+                          P::e_type_particle_system_instance, P::e_type_light, P::e_type_dummy_aabb2,
+                          P::e_type_dummy_circle, P::e_type_dummy_aabb3, P::e_type_dummy_sphere, P::e_type_billboard,
+                          P::e_type_camera, P::e_type_camera_target, P::e_type_collision_segment,
+                          P::e_type_collision_segment_point, P::e_type_collision_shape_point,
+                          P::e_type_collision_shape, P::e_type_path, P::e_type_path_point, P::e_type_path_tangent_in,
+                          P::e_type_path_tangent_out, P::e_type_prefab});
+}
+
+} // namespace
+
 TTaString<char> CTaPickableObject::GetName() const
 {
-    const bool named =
-        IsOneOf(m_eType, {e_type_entity3, e_type_ruler, e_type_text_zone, e_type_sprite,
-                          e_type_particle_system_instance, e_type_light, e_type_dummy_aabb2, e_type_dummy_circle,
-                          e_type_dummy_aabb3, e_type_dummy_sphere, e_type_billboard, e_type_camera,
-                          e_type_camera_target, e_type_collision_segment, e_type_collision_segment_point,
-                          e_type_collision_shape_point, e_type_collision_shape, e_type_path, e_type_path_point,
-                          e_type_path_tangent_in, e_type_path_tangent_out, e_type_prefab});
-    const CTaObject* object = named ? GetAsObject() : nullptr;
+    const CTaObject* object = IsNamedKind(m_eType) ? GetAsObject() : nullptr;
     return object ? object->GetIdentifier().DebugString() : TTaString<char>();
+}
+
+bool CTaPickableObject::HasName(const TTaString<char>& name) const
+{
+    const CTaObject* object = IsNamedKind(m_eType) ? GetAsObject() : nullptr;
+    const char* wanted = name.GetText() ? name.GetText() : "";
+    if (!object)
+        return *wanted == 0;
+    // The identifier's registered text is the one its debug string gives;
+    // an identifier without one reads as its value, made up the long way.
+    const char* text = object->GetIdentifier().GetName();
+    return text ? std::strcmp(text, wanted) == 0 : GetName() == name;
 }
 
 TTaString<char> CTaPickableObject::GetNamePrefix() const { return CTaEntity3Manager::GetInstance()->GetNamePrefix(); }

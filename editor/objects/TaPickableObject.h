@@ -181,6 +181,9 @@ public:
 
     // The object's identifier text; empty for kinds without a name.
     TTaString<char> GetName() const;
+    // True when GetName() would give that text; compared in place, without
+    // making the name's copy.
+    bool HasName(const TTaString<char>& name) const;
     // The 3D-entity manager's name prefix ("entity"), whatever the type.
     TTaString<char> GetNamePrefix() const;
     // The kind's identifier text without the leading name prefix; empty when
