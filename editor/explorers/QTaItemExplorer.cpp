@@ -10,6 +10,7 @@
 #include "objects/TaPickableObject.h"
 #include "scene/TaMovable.h"
 #include "shell/TaEditorInterface.h"
+#include "viewport/QTaRenderView.h"
 
 QTaItemExplorer::QTaItemExplorer() { UpdateDisplay(); }
 
@@ -124,7 +125,10 @@ void QTaItemExplorer::UpdateDisplay()
 
 void QTaItemExplorer::SetObjectHidden(CTaPickableObject* object, bool hidden)
 {
-    if (CTaMovable* movable = object ? object->GetAsMovable() : nullptr)
+    CTaMovable* movable = object ? object->GetAsMovable() : nullptr;
+    if (movable && g_pRenderView)
+        g_pRenderView->SetHidden(movable, hidden);
+    else if (movable)
         movable->SetHidden(hidden);
 }
 

@@ -1,5 +1,6 @@
 #include "viewport/QTaCameraList.h"
 
+#include "app/TaApplication.h"
 #include "core/TaId.h"
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
@@ -103,6 +104,23 @@ bool HeldByAPool(const CTaCameraManager* manager, const CTaCamera* camera)
     return false;
 }
 
+// The application's renderers, nodes, layers and special effects let the
+// camera go before it is destroyed.
+void ForgetInTheEngine(const CTaCamera* camera)
+{
+    if (!g_pApplication)
+        return;
+    if (g_pApplication->GetCamera3D() == camera)
+        g_pApplication->SetCamera3D(nullptr);
+    if (g_pApplication->GetCamera2D() == camera)
+        g_pApplication->SetCamera2D(nullptr);
+    if (g_pApplication->GetCameraGUI() == camera)
+        g_pApplication->SetCameraGUI(nullptr);
+    CTaRenderGraphNodeRenderer* debug = g_pApplication->GetDebugNode();
+    if (debug && debug->GetCamera() == camera)
+        debug->SetCamera(nullptr);
+}
+
 } // namespace
 
 void QTaCameraList::Release()
@@ -120,6 +138,7 @@ void QTaCameraList::Release()
             g_EditorRenderer.SetEditorCamera(nullptr);
         if (manager->GetCurrentCamera() == camera)
             manager->SetCurrentCamera(nullptr);
+        ForgetInTheEngine(camera);
         CTaManaged* doomed = camera;
         if (HeldByAPool(manager, camera))
             manager->DestroyObject(doomed);

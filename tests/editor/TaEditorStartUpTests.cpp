@@ -118,7 +118,9 @@ TEST(EditorStartUp, FailingProjectsReturnToTheLauncherAndAGoodOneBuildsTheEditor
     EXPECT_EQ(view, g_pRenderView);
     EXPECT_EQ(docks, window->findChildren<QDockWidget*>().size());
     EXPECT_EQ(1, window->findChildren<QTaRenderView*>().size());
-    EXPECT_EQ(2, g_pRenderView->GetStatus());
+    // 3 once the frame timer has ticked the engine.
+    EXPECT_GE(g_pRenderView->GetStatus(), 2);
+    EXPECT_LE(g_pRenderView->GetStatus(), 3);
 
     window->close();
     EXPECT_EQ(nullptr, g_pRenderView);
