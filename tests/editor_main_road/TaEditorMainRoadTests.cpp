@@ -1,10 +1,11 @@
 // The editor's main road in one process on a real X server: a copy of the
 // sample project brought up to date by the project updater opens, the real
 // asset compiler runs, a sample level opens through the load dialog, a light
-// is placed with the creation tool in the view, the pick buffer shown in the
-// view's X11 window holds the light's pick colour under the click, undo and
-// redo change the picture back and forth, Ctrl+S writes the level and compiles
-// again, and the level released and loaded again holds the light.
+// is placed with the creation tool in the view, undo gives back the pick
+// buffer's picture of the view's X11 window pixel for pixel, Ctrl+S writes the
+// level and compiles again, and the level released and loaded again holds the
+// light and saves to the same file. The light's pick colour under the click
+// and the Select click on it are checked by the disabled test below.
 //
 // The program lives in its own folder, whose Tools/ links to the real asset
 // compiler (the editor starts the compiler beside itself).
