@@ -25,7 +25,7 @@
 #include "platform/os/TaOsFile.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaMainWindow.h"
 

@@ -29,7 +29,7 @@
 #include "particles/TaParticleSystemInstance.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "scene/TaMovable.h"
 #include "scene/TaObject.h"
 #include "shell/QTaMainWindow.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "project/TaConfigurationHelper.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "project/TaChildProcess.h"
 #include "shell/QTaConsole.h"
 #include "shell/QTaMainWindow.h"

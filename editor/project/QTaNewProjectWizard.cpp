@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "project/QTaProjectExtensionsWindow.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "project/TaProject.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorStringManager.h"

@@ -20,8 +20,9 @@
 #include "project/TaProjectManager.h"
 #include "project/QTaAssetCompilerWindow.h"
 #include "project/QTaEditorProjectManager.h"
-#include "project/QTaProjectWindows.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/QTaFileSystemWatcher.h"
+#include "documents/QTaSelectLevelWindows.h"
+#include "documents/TaEditorFileManager.h"
 #include "render/TaDisplayOptions.h"
 #include "shell/QTaLauncher.h"
 #include "shell/QTaMainWindow.h"
@@ -170,7 +171,6 @@ void BuildEditorWindows()
     window->show();
 
     g_pSelectSaveLevelWindow = new QTaSelectSaveLevelWindow;
-    g_pSelectSaveLevelWindow->setObjectName("Select Save Level");
     g_pSelectSaveLevelWindow->Initialize(window);
 
     QTaEditorProjectManager::GetInstance()->LoadEditorSettings();

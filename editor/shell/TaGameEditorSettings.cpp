@@ -17,7 +17,7 @@
 #include "objects/TaRuler.h"
 #include "platform/os/TaOsFile.h"
 #include "project/TaProjectManager.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
 #include "shell/TaEditorStringManager.h"

@@ -16,7 +16,7 @@
 #include "platform/os/TaOsDirectory.h"
 #include "platform/os/TaOsFile.h"
 #include "project/TaProjectManager.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "shell/QTaConsole.h"
 
 namespace

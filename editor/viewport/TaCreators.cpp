@@ -31,7 +31,7 @@
 #include "particles/TaParticleSystem.h"
 #include "physics/TaCollisionSegment.h"
 #include "physics/TaCollisionShape.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "render/TaTexture.h"
 #include "undo/TaEditorActionCreate.h"
 #include "undo/TaEditorActionManager.h"

@@ -15,7 +15,7 @@
 #include "TaEditorTestSupport.h"
 #include "explorers/QTaExplorerManager.h"
 #include "project/QTaAssetCompilerWindow.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "shell/QTaLauncher.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorStart.h"
@@ -109,7 +109,7 @@ TEST(EditorStartUp, FailingProjectsReturnToTheLauncherAndAGoodOneBuildsTheEditor
     QMenu* recent = window->FindMenuInMenuBar("Recent_Level");
     ASSERT_NE(nullptr, recent);
     EXPECT_FALSE(recent->isEnabled());
-    EXPECT_NE(nullptr, window->findChild<QWidget*>("Select Save Level"));
+    EXPECT_NE(nullptr, window->findChild<QWidget*>("SelectSaveLevelWindow"));
 
     // A second run of the continuation builds nothing.
     QTaRenderView* view = g_pRenderView;

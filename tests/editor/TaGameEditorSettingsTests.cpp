@@ -24,7 +24,7 @@
 #include "objects/TaCameraManipulator.h"
 #include "objects/TaObjectsTestSupport.h"
 #include "project/TaProjectManager.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "shell/TaGameEditorSettings.h"
 #include "viewport/TaGameEditorRenderer.h"
 

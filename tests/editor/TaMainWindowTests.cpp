@@ -17,7 +17,7 @@
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
 #include "objects/TaFontManager.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "scene/TaGlobalSettings.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaOptionWidgets.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "TaEditorXvfbSupport.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 
 namespace
 {

@@ -35,7 +35,7 @@
 #include "particles/TaParticleSystemInstanceManager.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
 #include "shell/QTaEditorGuiManager.h"

@@ -18,7 +18,7 @@
 #include "TaProjectTestSupport.h"
 #include "project/QTaAssetCompilerWindow.h"
 #include "project/QTaProjectUpdaterWindow.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "project/TaProjectManager.h"
 
 using namespace ta_project_test;

@@ -23,7 +23,7 @@
 #include "math/TaColor.h"
 #include "math/TaEulerAngles.h"
 #include "math/TaVector3.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "scene/TaObject.h"
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaMainWindow.h"

@@ -33,7 +33,7 @@
 #include "physics/TaNavigationMesh.h"
 #include "entities/QTaEntitySelectionWindow.h"
 #include "properties/QTaPropertySheets.h"
-#include "project/TaEditorFileManager.h"
+#include "documents/TaEditorFileManager.h"
 #include "shell/TaGameEditorSettings.h"
 #include "undo/TaEditorActionCreate.h"
 #include "undo/TaEditorActionManager.h"

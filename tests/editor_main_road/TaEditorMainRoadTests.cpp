@@ -1,0 +1,441 @@
+// The editor's main road in one process on a real X server: a copy of the
+// sample project brought up to date by the project updater opens, the real
+// asset compiler runs, a sample level opens through the load dialog, a light
+// is placed with the creation tool in the view, undo gives back the pick
+// buffer's picture of the view's X11 window pixel for pixel, Ctrl+S writes the
+// level and compiles again, and the level released and loaded again holds the
+// light and saves to the same file. The light's pick colour under the click
+// and the Select click on it are checked by the disabled test below.
+//
+// The program lives in its own folder, whose Tools/ links to the real asset
+// compiler (the editor starts the compiler beside itself).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/TaId.h"
+#include "documents/QTaSelectFileModel.h"
+#include "documents/QTaSelectLevelWindows.h"
+#include "documents/TaEditorFileManager.h"
+#include "editor_xvfb/TaEditorXvfbSupport.h"
+#include "explorers/QTaExplorerManager.h"
+#include "explorers/QTaItemExplorer.h"
+#include "files/TaScriptTree.h"
+#include "files/TaScriptTreeAttribute.h"
+#include "files/TaScriptTreeNode.h"
+#include "files/TaScriptTreeSerializerXML.h"
+#include "objects/TaEditorObjectManager.h"
+#include "objects/TaLight.h"
+#include "objects/TaPickableContainer.h"
+#include "objects/TaPickableObject.h"
+#include "project/QTaAssetCompilerWindow.h"
+#include "scene/TaMovable.h"
+#include "scene/TaObject.h"
+#include "shell/QTaMainWindow.h"
+#include "shell/TaEditorInterface.h"
+#include "shell/TaEditorStart.h"
+#include "undo/TaEditorActionManager.h"
+#include "viewport/QTaRenderView.h"
+
+namespace
+{
+
+using ta_editor_xvfb::GrabWindow;
+using ta_editor_xvfb::RunCommand;
+
+constexpr int kCompileMs = 900000;
+const char* const kLevel = "Garden";
+
+// The level file's object kinds and the object explorer's kind rows.
+const std::map<std::string, QString> kKindRows = {
+    {"billboard", "Billboard"},       {"camera", "Camera"},
+    {"collision_segment", "Collision Segment"}, {"collision_shape", "Collision Shape"},
+    {"dummy_aabb2", "Dummy AABB2"},   {"dummy_aabb3", "Dummy AABB3"},
+    {"dummy_circle", "Dummy Circle"}, {"dummy_sphere", "Dummy Sphere"},
+    {"entity2", "Entity 2"},          {"entity", "Entity 3"},
+    {"light", "Light"},               {"particle_system", "Particle System"},
+    {"path", "Path"},                 {"prefab", "Prefab"},
+    {"ruler", "Ruler"},               {"text_zone", "Text Zone"}};
+
+QAction* Action(const char* name)
+{
+    QAction* action = QTaMainWindow::GetInstance()->findChild<QAction*>(name);
+    EXPECT_NE(nullptr, action) << name;
+    return action;
+}
+
+// Waits until the compile window has no continuation left and its process
+// has ended; the process's exit code (-1 when it did not end normally).
+int WaitForCompile()
+{
+    QTaAssetCompilerWindow* compile = QTaAssetCompilerWindow::GetInstance();
+    const bool ended = QTest::qWaitFor(
+        [compile] {
+            QProcess* process = compile->GetProcess();
+            return !compile->HasCallback() && process && process->state() == QProcess::NotRunning;
+        },
+        kCompileMs);
+    if (!ended)
+        return -1;
+    QProcess* process = compile->GetProcess();
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+}
+
+// The view's window as the X server shows it, once two shots in a row agree
+// (the frames have settled).
+QImage SettledShot(const QTemporaryDir& folder)
+{
+    const QString window = QString::number(g_pRenderView->winId());
+    QImage previous;
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        QTest::qWait(250);
+        QImage shot = GrabWindow(window, folder);
+        if (!shot.isNull() && shot == previous)
+            return shot;
+        previous = shot;
+    }
+    ADD_FAILURE() << "the view's picture did not settle";
+    return previous;
+}
+
+// The colour a pick id is drawn in: its low 24 bits as red, green, blue.
+QRgb PickColour(uint32_t id)
+{
+    return id & 0xFFFFFFu;
+}
+
+// The file read as a script tree and written back by the engine's writer,
+// after `edit` changed the tree: two files that hold the same tree give the
+// same bytes.
+QByteArray Canonical(const QString& path, const std::function<void(CTaScriptTreeNode*)>& edit,
+                     const QTemporaryDir& folder)
+{
+    CTaScriptTree tree;
+    CTaScriptTreeSerializerXML xml;
+    EXPECT_TRUE(xml.Load(tree, QFile::encodeName(path).constData())) << path.toStdString();
+    if (!tree.GetRootNode())
+        return {};
+    edit(tree.GetRootNode());
+    const QString out = folder.filePath("canonical.xml");
+    EXPECT_TRUE(xml.Save(tree, QFile::encodeName(out).constData()));
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Takes the children of that name out of the node and deletes them.
+void DropChildren(CTaScriptTreeNode* node, const char* name)
+{
+    for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i)
+    {
+        CTaScriptTreeNode* child = node->GetChild(i);
+        if (child->GetIdentifier() == CTaIdentifier(name))
+        {
+            node->RemoveChild(i);
+            child->Empty();
+            delete child;
+        }
+    }
+}
+
+// Leaves out the editor settings node.
+void DropSettings(CTaScriptTreeNode* root)
+{
+    DropChildren(root, "editor_settings");
+}
+
+// The object explorer's kind row of that text.
+QTaItemExplorer* KindRow(const QString& text)
+{
+    for (int i = 0; i < QTaExplorerManager::KIND_ROW_COUNT; ++i)
+    {
+        QTaItemExplorer* row = QTaExplorerManager::GetInstance()->GetKindRow(i);
+        if (row && row->text() == text)
+            return row;
+    }
+    return nullptr;
+}
+
+// Each kind row holds as many rows as the level's object list has nodes of
+// its kind.
+void ExpectKindRowsOf(const QString& levelFile)
+{
+    CTaScriptTree tree;
+    CTaScriptTreeSerializerXML xml;
+    ASSERT_TRUE(xml.Load(tree, QFile::encodeName(levelFile).constData()));
+    const CTaScriptTreeNode* list = tree.GetRootNode()->FindChild(CTaIdentifier("object_list"));
+    ASSERT_NE(nullptr, list);
+    std::map<QString, int> expected;
+    for (const auto& kind : kKindRows)
+        expected[kind.second] = 0;
+    // Every node of a kind below the list: a prefab instance's objects are
+    // listed under their kinds too.
+    std::function<void(const CTaScriptTreeNode*)> count = [&](const CTaScriptTreeNode* node) {
+        for (int i = 0; i < node->GetChildCount(); ++i)
+        {
+            const auto kind = kKindRows.find(node->GetChild(i)->GetIdentifier().DebugString().GetText());
+            if (kind != kKindRows.end())
+                ++expected[kind->second];
+            count(node->GetChild(i));
+        }
+    };
+    count(list);
+    for (const auto& [text, count] : expected)
+    {
+        QTaItemExplorer* row = KindRow(text);
+        ASSERT_NE(nullptr, row) << text.toStdString();
+        EXPECT_EQ(count, row->rowCount()) << text.toStdString();
+    }
+}
+
+// Opens the level through the load dialog: its row chosen, Return pressed.
+void LoadThroughDialog(const char* name)
+{
+    g_EditorInterface.OpenSelectLoadLevelWindow();
+    QTaSelectLoadLevelWindow* dialog = QTaSelectLoadLevelWindow::GetInstance();
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->findChild<QRadioButton*>("radioButtonLevel")->setChecked(true);
+    const QModelIndexList rows = dialog->GetProxyModel()->match(dialog->GetProxyModel()->index(0, 0),
+                                                                Qt::DisplayRole, name, 1, Qt::MatchFixedString);
+    ASSERT_EQ(1, rows.size()) << name;
+    dialog->GetTreeView()->selectionModel()->select(rows[0],
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+CTaObject* LightNamed(const QString& name)
+{
+    CTaPickableObject* handle = CTaEditorObjectManager::GetInstance()->GetObjectInList(
+        TTaString<char>(name.toUtf8().constData()));
+    return handle ? handle->GetAsObject() : nullptr;
+}
+
+// The whole road; with `picks`, also the light's pick colour under the click
+// in the view's picture and the Select click that picks it.
+void RunMainRoad(bool picks)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
+    QTemporaryDir work;
+    ASSERT_TRUE(CTaEditorFileManager::CopyRecursively(TA_EXAMPLES_DIR "/SampleGame", work.filePath("SampleGame")));
+    const QString project = work.filePath("SampleGame/SampleGame.project");
+    int status = -1;
+    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status, 300000);
+    ASSERT_EQ(0, status);
+    const QString levelFile = work.filePath(QString("SampleGame/Generic/Levels/%1/%1.level").arg(kLevel));
+    QTemporaryDir scratch;
+    QFile::copy(levelFile, scratch.filePath("original.level"));
+    const QString original = scratch.filePath("original.level");
+    const QString hashMap = work.filePath("SampleGame/Cooking/Linux/OpenGL3/HashMap.dat");
+
+    // Start-up: the project, the real compile, one continuation building
+    // the editor windows.
+    QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
+    TaEditorSetUp(TA_EDITOR_BIN_DIR);
+    OpenProjectAndCompile(QFile::encodeName(project).constData());
+    ASSERT_EQ(0, WaitForCompile());
+    ASSERT_NE(nullptr, g_pRenderView);
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    EXPECT_EQ(1, window->findChildren<QTaRenderView*>().size());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
+                                60000));
+    const QDateTime firstCompile = QFileInfo(hashMap).lastModified();
+
+    // The level through the load dialog: its objects in the kind rows.
+    LoadThroughDialog(kLevel);
+    const QString levelName = QString(kLevel).toLower();
+    EXPECT_STREQ((levelName + ".level").toUtf8().constData(),
+                 CTaEditorFileManager::GetCurrentFileLoadedIdentifier().GetName());
+    ExpectKindRowsOf(levelFile);
+    const int lightsBefore = KindRow("Light")->rowCount();
+
+    // The pick buffer in the view, before the light.
+    Action("actionPickBuffer")->trigger();
+    const QImage before = SettledShot(scratch);
+    ASSERT_FALSE(before.isNull());
+    const QPoint click(g_pRenderView->width() / 2 + 37, g_pRenderView->height() / 2 - 23);
+
+    // A light: its action, then a press and release and a second click; it
+    // takes the first free automatic name.
+    const QString lightName = QString::fromUtf8(
+        CTaLightManager::GetInstance()->GenerateAutoName(TAID::GetSingleton()->global).DebugString().GetText());
+    EXPECT_TRUE(lightName.startsWith("light_auto_")) << lightName.toStdString();
+    Action("actionObjectTypeLightOmni")->trigger();
+    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+    QTest::qWait(100);
+    CTaObject* light = LightNamed(lightName);
+    ASSERT_NE(nullptr, light) << "no light " << lightName.toStdString();
+    CTaMovable* movable = dynamic_cast<CTaMovable*>(light);
+    ASSERT_NE(nullptr, movable);
+    EXPECT_NEAR(0.0f, movable->GetRelativePosition().z, 1e-4f);
+    EXPECT_EQ(lightsBefore + 1, KindRow("Light")->rowCount());
+    CTaArray<QTaItemExplorer*> rows;
+    EXPECT_TRUE(QTaExplorerManager::GetInstance()->FindItemInMap(light->GetObjectName(), rows));
+    EXPECT_EQ(2, rows.GetCount());
+    EXPECT_TRUE(Action("actionUndo")->isEnabled());
+    EXPECT_TRUE(window->windowTitle().endsWith(" *")) << window->windowTitle().toStdString();
+
+    // The pick buffer shows the light's colour under the click.
+    const QImage placed = SettledShot(scratch);
+    if (picks)
+    {
+        EXPECT_EQ(PickColour(light->GetPickId()), placed.pixel(click) & 0xFFFFFF);
+        Action("actionModifierSelect")->trigger();
+        g_Selection.Clear(false);
+        QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+        QTest::qWait(100);
+        EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
+        if (g_Selection.GetPickedObjectListSize() == 1)
+        {
+            EXPECT_EQ(light, g_Selection.GetPickedObject(0)->GetAsObject());
+        }
+        g_Selection.Clear(false);
+    }
+
+    // Undo gives back the earlier picture, redo the light.
+    Action("actionUndo")->trigger();
+    EXPECT_EQ(nullptr, LightNamed(lightName));
+    EXPECT_EQ(before, SettledShot(scratch));
+    Action("actionRedo")->trigger();
+    light = LightNamed(lightName);
+    ASSERT_NE(nullptr, light);
+    const QImage redone = SettledShot(scratch);
+    if (picks)
+    {
+        EXPECT_EQ(PickColour(light->GetPickId()), redone.pixel(click) & 0xFFFFFF);
+    }
+    const CTaVector3 position = dynamic_cast<CTaMovable*>(light)->GetRelativePosition();
+
+    // Ctrl+S: the level file differs from the original only by the light,
+    // its layer's box and the editor settings; a second real compile.
+    window->activateWindow();
+    QTest::qWait(100);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(0, WaitForCompile());
+    EXPECT_GT(QFileInfo(hashMap).lastModified(), firstCompile);
+    EXPECT_FALSE(window->windowTitle().endsWith(" *"));
+    const std::string lightText = lightName.toStdString();
+    const auto withoutLight = [&lightText](CTaScriptTreeNode* root) {
+        DropSettings(root);
+        CTaScriptTreeNode* list = root->FindChild(CTaIdentifier("object_list"));
+        for (int i = list ? list->GetChildCount() - 1 : -1; i >= 0; --i)
+        {
+            const CTaScriptTreeNode* child = list->GetChild(i);
+            for (int a = 0; a < child->GetAttributeCount(); ++a)
+                if (child->GetAttribute(a).GetIdentifier() == CTaIdentifier("name") &&
+                    std::string(child->GetAttribute(a).GetValue().GetText()) == lightText)
+                {
+                    CTaScriptTreeNode* taken = list->GetChild(i);
+                    list->RemoveChild(i);
+                    taken->Empty();
+                    delete taken;
+                    break;
+                }
+        }
+        // A particle system instance is written with its buckets as children,
+        // which the sample's files leave out; the same instance either way.
+        std::function<void(CTaScriptTreeNode*)> buckets = [&buckets](CTaScriptTreeNode* node) {
+            DropChildren(node, "particle_system_bucket");
+            for (int i = 0; i < node->GetChildCount(); ++i)
+                buckets(node->GetChild(i));
+        };
+        if (list)
+            buckets(list);
+        // The layers' boxes grow with what they hold.
+        CTaScriptTreeNode* layers = root->FindChild(CTaIdentifier("layer_list"));
+        for (int i = 0; layers && i < layers->GetChildCount(); ++i)
+            for (const char* bound : {"min_x", "min_y", "max_x", "max_y"})
+                if (CTaScriptTreeAttribute* attribute = layers->GetChild(i)->FindAttribute(CTaIdentifier(bound)))
+                    attribute->SetValue("0");
+    };
+    const QByteArray saved = Canonical(levelFile, withoutLight, scratch);
+    EXPECT_TRUE(Canonical(original, withoutLight, scratch) == saved) << "the saved level differs from the original";
+    QFile::copy(levelFile, scratch.filePath("first_save.level"));
+
+    // Released and loaded again: the rows, the light and its pick.
+    CTaEditorFileManager::FileRelease();
+    EXPECT_EQ(nullptr, LightNamed(lightName));
+    LoadThroughDialog(kLevel);
+    ExpectKindRowsOf(levelFile);
+    light = LightNamed(lightName);
+    ASSERT_NE(nullptr, light);
+    const CTaVector3 reloaded = dynamic_cast<CTaMovable*>(light)->GetRelativePosition();
+    EXPECT_NEAR(position.x, reloaded.x, 1e-3f);
+    EXPECT_NEAR(position.y, reloaded.y, 1e-3f);
+    EXPECT_NEAR(position.z, reloaded.z, 1e-3f);
+    Action("actionPickBuffer")->trigger();
+    const QImage again = SettledShot(scratch);
+    if (picks)
+    {
+        EXPECT_EQ(PickColour(light->GetPickId()), again.pixel(click) & 0xFFFFFF);
+    }
+
+    // The unchanged reload saved again: the same file but for the editor
+    // camera's values.
+    g_EditorInterface.SetNeedToSave(true);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(0, WaitForCompile());
+    const auto withoutCamera = [](CTaScriptTreeNode* root) {
+        CTaScriptTreeNode* settings = root->FindChild(CTaIdentifier("editor_settings"));
+        DropChildren(settings, "camera");
+    };
+    EXPECT_EQ(Canonical(scratch.filePath("first_save.level"), withoutCamera, scratch),
+              Canonical(levelFile, withoutCamera, scratch));
+
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
+TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
+{
+    RunMainRoad(false);
+}
+
+// Waits for the scene's pick drawing of three-dimensional objects: the
+// engine's layers draw only rulers, 2D entities and text zones into the pick
+// buffer so far, so a light leaves the picture black under the click. Run
+// alone: --gtest_also_run_disabled_tests --gtest_filter=*Picks*.
+TEST(EditorMainRoad, DISABLED_PicksTheLightUnderTheClick)
+{
+    RunMainRoad(true);
+}
+
+} // namespace
+
+// Read before the environment's options, which keep it unless they name
+// suppressions of their own.
+extern "C" const char* __asan_default_options()
+{
+    return "suppressions=" TA_EDITOR_ASAN_SUPP;
+}
+
+int main(int argc, char** argv)
+{
+    // The editor's settings store of this run only.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TaEditorPrepareEnvironment();
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
