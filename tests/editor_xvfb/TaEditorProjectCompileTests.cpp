@@ -61,8 +61,9 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
         editor.setProcessEnvironment(EditorEnvironment(config));
         editor.start(EditorProgram(), {project});
         ASSERT_TRUE(editor.waitForStarted(30000));
-        // The main window shows once the compile's continuation has run.
-        const QStringList found = WaitForWindows("^Talvo Editor$", 900000);
+        // The main window shows once the compile's continuation has run,
+        // titled after the empty document the start-up loads.
+        const QStringList found = WaitForWindows("^Talvo Editor - $", 900000);
         EXPECT_EQ(1, found.size()) << "the editor windows did not appear";
         EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Asset Compiler$"}).trimmed());
         editor.kill();
