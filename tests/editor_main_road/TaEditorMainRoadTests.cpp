@@ -267,7 +267,11 @@ void RunMainRoad(bool picks)
     ExpectKindRowsOf(levelFile);
     const int lightsBefore = KindRow("Light")->rowCount();
 
-    // The pick buffer in the view, before the light.
+    // The pick buffer in the view, before the light, with the markers of
+    // lights and dummies shown (the debug information).
+    if (!g_pRenderView->IsShowDebugInfo())
+        Action("actionDebugInformation")->trigger();
+    ASSERT_TRUE(g_pRenderView->IsShowDebugInfo());
     Action("actionPickBuffer")->trigger();
     const QImage before = SettledShot(scratch);
     ASSERT_FALSE(before.isNull());
@@ -410,10 +414,11 @@ TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
     RunMainRoad(false);
 }
 
-// Waits for the scene's pick drawing of three-dimensional objects: the
-// engine's layers draw only rulers, 2D entities and text zones into the pick
-// buffer so far, so a light leaves the picture black under the click. Run
-// alone: --gtest_also_run_disabled_tests --gtest_filter=*Picks*.
+// Not passing yet: in this run the view's pick-buffer picture stays black
+// (neither the level's objects nor the light's marker reach it) and a Select
+// click on the light picks nothing, while the render view's own screen test
+// sees a dummy in its pick colour. Run alone:
+// --gtest_also_run_disabled_tests --gtest_filter=*Picks*.
 TEST(EditorMainRoad, DISABLED_PicksTheLightUnderTheClick)
 {
     RunMainRoad(true);
