@@ -18,6 +18,7 @@
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
 #include "entities/QTaEntityPreviewWidget.h"
+#include "explorers/QTaViewModel.h"
 #include "objects/TaMeshManager.h"
 #include "objects/TaPrefabResource.h"
 #include "objects/TaSpriteManager.h"
@@ -143,10 +144,12 @@ void QTaEntitySelectionWindow::Initialize(QWidget* parent)
     const int kinds[e_entity_type_count] = {e_entity_2d, e_entity_3d, e_particle_system, e_prefab};
     for (int kind : kinds)
     {
-        m_pModels[kind] = new QStandardItemModel(this);
+        m_pModels[kind] = new QTaViewModel;
+        m_pModels[kind]->setParent(this);
         m_pModels[kind]->setProperty("EntityType", kind);
     }
-    m_pProxy = new QSortFilterProxyModel(this);
+    m_pProxy = new QTaViewSortFilterProxyModel;
+    m_pProxy->setParent(this);
     m_pTreeView->setModel(m_pProxy);
     UpdateLists();
     m_pProxy->sort(0, Qt::AscendingOrder);
