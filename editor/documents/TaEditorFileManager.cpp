@@ -257,6 +257,41 @@ bool StartsWithFolder(const QString& path, const QString& folder)
 {
     return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
 }
+
+// What every loaded document, level or prefab, goes on with: its particle
+// systems started, the editor's object list made anew (with an editor camera
+// when the document brings none), the recent menu, the camera list and the
+// default action.
+void ShowLoadedDocument(QTaMainWindow* window, CTaEditorObjectManager* objects)
+{
+    StartSceneParticleSystems();
+
+    objects->RemoveAllObjectInList();
+    objects->UpdateObjectsInEditor();
+    if (!objects->CameraEditorExist())
+        g_EditorRenderer.Initialize();
+    RefreshRecentMenu();
+    QStringList cameras;
+    const CTaArray<TTaString<char>> names = CTaCameraManager::GetInstance()->GetObjectNameArray();
+    for (int i = 0; i < names.GetCount(); ++i)
+        cameras.append(DocumentText(names[i]));
+    window->SetCameraList("Camera View", cameras);
+    MarkPickBuffer();
+    window->SetDefaultAction();
+}
+
+// The end of every load: the actions shown, the preview back, the explorers
+// listening again and nothing left to save.
+void FinishLoadingDocument(QTaMainWindow* window, QTaExplorerManager* explorers, CTaEditorObjectManager* objects)
+{
+    window->UpdateActivedAction();
+    PreviewOn();
+    if (explorers->IsInitialized())
+        explorers->ReConnectSignalAndSlot();
+    objects->SetNeedToSave(false);
+    window->SetIsLoadingLevel(false);
+}
+
 } // namespace
 
 CTaEditorFileManager::EFileType CTaEditorFileManager::ms_eCurrentFileType = CTaEditorFileManager::FILE_TYPE_LEVEL;
@@ -329,20 +364,7 @@ bool CTaEditorFileManager::LoadLevel(const TTaString<char>& file)
         objects->SetAlreadySave(false);
         UseSceneCollisionData();
     }
-    StartSceneParticleSystems();
-
-    objects->RemoveAllObjectInList();
-    objects->UpdateObjectsInEditor();
-    if (!objects->CameraEditorExist())
-        g_EditorRenderer.Initialize();
-    RefreshRecentMenu();
-    QStringList cameras;
-    const CTaArray<TTaString<char>> names = CTaCameraManager::GetInstance()->GetObjectNameArray();
-    for (int i = 0; i < names.GetCount(); ++i)
-        cameras.append(DocumentText(names[i]));
-    window->SetCameraList("Camera View", cameras);
-    MarkPickBuffer();
-    window->SetDefaultAction();
+    ShowLoadedDocument(window, objects);
 
     if (!name.IsEmpty())
     {
@@ -356,12 +378,7 @@ bool CTaEditorFileManager::LoadLevel(const TTaString<char>& file)
         g_EditorSettings.Load(tree.GetRootNode()->FindChild(TAID::GetSingleton()->editor_settings));
     }
 
-    window->UpdateActivedAction();
-    PreviewOn();
-    if (explorers->IsInitialized())
-        explorers->ReConnectSignalAndSlot();
-    objects->SetNeedToSave(false);
-    window->SetIsLoadingLevel(false);
+    FinishLoadingDocument(window, explorers, objects);
 
     ms_eCurrentFileType = FILE_TYPE_LEVEL;
     ms_currentFile = CTaIdentifier(file);
@@ -400,20 +417,7 @@ bool CTaEditorFileManager::LoadPrefab(const TTaString<char>& file)
         CTaGameEditorSettings::AddRecentFile(name);
         UseSceneCollisionData();
     }
-    StartSceneParticleSystems();
-
-    objects->RemoveAllObjectInList();
-    objects->UpdateObjectsInEditor();
-    if (!objects->CameraEditorExist())
-        g_EditorRenderer.Initialize();
-    RefreshRecentMenu();
-    QStringList cameras;
-    const CTaArray<TTaString<char>> names = CTaCameraManager::GetInstance()->GetObjectNameArray();
-    for (int i = 0; i < names.GetCount(); ++i)
-        cameras.append(DocumentText(names[i]));
-    window->SetCameraList("Camera View", cameras);
-    MarkPickBuffer();
-    window->SetDefaultAction();
+    ShowLoadedDocument(window, objects);
 
     if (!name.IsEmpty())
     {
@@ -426,12 +430,7 @@ bool CTaEditorFileManager::LoadPrefab(const TTaString<char>& file)
         }
     }
 
-    window->UpdateActivedAction();
-    PreviewOn();
-    if (explorers->IsInitialized())
-        explorers->ReConnectSignalAndSlot();
-    objects->SetNeedToSave(false);
-    window->SetIsLoadingLevel(false);
+    FinishLoadingDocument(window, explorers, objects);
 
     ms_eCurrentFileType = FILE_TYPE_PREFAB;
     ms_currentFile = CTaIdentifier(file);
