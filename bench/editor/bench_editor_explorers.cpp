@@ -34,52 +34,21 @@
 namespace
 {
 
-constexpr int kObjects = 10000;
-
-std::string NameOf(int i) { return "sphere_" + std::to_string(i); }
+using namespace ta_editor_bench;
 
 // The two filter texts the filter benchmarks switch between.
 const char* const kFilters[2] = {"sphere_1*", "sphere_2*"};
 
-struct SLevel
+// A level load's fill of the explorers.
+void Load()
 {
-    SLevel()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_editor_explorers";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        QTaMainWindow::GetInstance();
-        CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
-        registry->SetTopPoolIdentifier(TAID::GetSingleton()->global);
-        CTaLayerManager::GetInstance()->Initialize();
-        CTaDummySphereManager::GetInstance()->Initialize();
-        CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-        for (int i = 0; i < kObjects; ++i)
-            CTaDummySphereManager::GetInstance()->CreateDummySphere(
-                TAID::GetSingleton()->global, CTaIdentifier(NameOf(i).c_str()), layer, true, CTaVector3(0, 0, 0),
-                CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1));
-        g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_level);
-    }
-    // A level load's fill of the explorers.
-    static void Load()
-    {
-        QTaExplorerManager* explorers = QTaExplorerManager::GetInstance();
-        CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
-        explorers->ReinitializeExplorers();
-        explorers->SetDynamicSorting(false);
-        CTaEditorObjectManager::GetInstance()->UpdateObjectsInEditor();
-        explorers->SetDynamicSorting(true);
-        explorers->SortProxyModel();
-    }
-    QApplication* application = nullptr;
-};
-
-SLevel& Level()
-{
-    static SLevel* level = new SLevel;
-    return *level;
+    QTaExplorerManager* explorers = QTaExplorerManager::GetInstance();
+    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
+    explorers->ReinitializeExplorers();
+    explorers->SetDynamicSorting(false);
+    CTaEditorObjectManager::GetInstance()->UpdateObjectsInEditor();
+    explorers->SetDynamicSorting(true);
+    explorers->SortProxyModel();
 }
 
 // Two plain model, proxy and view sets, one per explorer.
@@ -125,7 +94,7 @@ void BM_ExplorersLoad(benchmark::State& state)
     Level();
     for (auto _ : state)
     {
-        SLevel::Load();
+        Load();
         benchmark::DoNotOptimize(QTaExplorerManager::GetInstance()->GetObjectProxy()->rowCount());
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -149,7 +118,7 @@ BENCHMARK(BM_PlainModelsLoad)->Unit(benchmark::kMillisecond);
 void BM_ExplorersFilterChange(benchmark::State& state)
 {
     Level();
-    SLevel::Load();
+    Load();
     QLineEdit* filter = QTaExplorerManager::GetInstance()->GetFilterLineEdit();
     int next = 0;
     for (auto _ : state)

@@ -28,50 +28,14 @@
 namespace
 {
 
-constexpr int kObjects = 10000;
+using namespace ta_editor_bench;
 
-std::string NameOf(int i) { return "sphere_" + std::to_string(i); }
-
-// The Qt application and a level of kObjects spheres in the pool "global",
-// made once for the whole run.
-struct SLevel
+// Empties the editor's list and trees, then registers the level again.
+void Register()
 {
-    SLevel()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_editor_objects";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        QTaMainWindow::GetInstance();
-        CTaPooledObjectManagerManager* registry = CTaPooledObjectManagerManager::GetInstance();
-        registry->SetTopPoolIdentifier(TAID::GetSingleton()->global);
-        CTaLayerManager::GetInstance()->Initialize();
-        CTaDummySphereManager::GetInstance()->Initialize();
-        CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-        for (int i = 0; i < kObjects; ++i)
-            spheres.push_back(CTaDummySphereManager::GetInstance()->CreateDummySphere(
-                TAID::GetSingleton()->global, CTaIdentifier(NameOf(i).c_str()), layer, true, CTaVector3(0, 0, 0),
-                CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1)));
-        g_EditorInterface.SetActivedView(ITaEditorInterface::e_active_view_level);
-    }
-    // Empties the editor's list and trees, then registers the level again.
-    static void Register()
-    {
-        CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
-        QTaExplorerManager::GetInstance()->ReinitializeExplorers();
-        CTaEditorObjectManager::GetInstance()->UpdateObjectsInEditor();
-    }
-    QApplication* application = nullptr;
-    std::vector<CTaDummySphere*> spheres;
-};
-
-// Kept to the end of the process: the editor's singletons (the main window,
-// the explorers) are never destroyed, so neither is their application.
-SLevel& Level()
-{
-    static SLevel* level = new SLevel;
-    return *level;
+    CTaEditorObjectManager::GetInstance()->RemoveAllObjectInList();
+    QTaExplorerManager::GetInstance()->ReinitializeExplorers();
+    CTaEditorObjectManager::GetInstance()->UpdateObjectsInEditor();
 }
 
 void BM_UpdateObjectsInEditor(benchmark::State& state)
@@ -79,7 +43,7 @@ void BM_UpdateObjectsInEditor(benchmark::State& state)
     Level();
     for (auto _ : state)
     {
-        SLevel::Register();
+        Register();
         benchmark::DoNotOptimize(CTaEditorObjectManager::GetInstance()->GetCountObjectInList());
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -107,7 +71,7 @@ BENCHMARK(BM_StdMapInsertByName)->Unit(benchmark::kMillisecond);
 void BM_GetObjectInListByName(benchmark::State& state)
 {
     Level();
-    SLevel::Register();
+    Register();
     std::vector<TTaString<char>> names;
     for (int i = 0; i < kObjects; i += 97)
         names.push_back(TTaString<char>(NameOf(i).c_str()));
@@ -124,7 +88,7 @@ BENCHMARK(BM_GetObjectInListByName)->Unit(benchmark::kMicrosecond);
 void BM_GetPickableFromObject(benchmark::State& state)
 {
     SLevel& level = Level();
-    SLevel::Register();
+    Register();
     size_t next = 0;
     for (auto _ : state)
     {

@@ -176,6 +176,27 @@ void QTaSelectLevelWindowBase::SelectRow(int row, bool scroll)
         m_pTree->scrollTo(index);
 }
 
+void QTaSelectLevelWindowBase::HandleKey(QKeyEvent* event, const std::function<void()>& accept, bool scroll)
+{
+    switch (event->key())
+    {
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        MoveSelection(event->key(), scroll);
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
 bool QTaSelectLevelWindowBase::MoveSelection(int key, bool scroll)
 {
     if (key != Qt::Key_Up && key != Qt::Key_Down)
@@ -266,23 +287,7 @@ bool QTaSelectLoadLevelWindow::LoadSelectedFile()
 
 void QTaSelectLoadLevelWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key())
-    {
-    case Qt::Key_Escape:
-        close();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        LoadSelectedFile();
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        MoveSelection(event->key(), true);
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+    HandleKey(event, [this] { LoadSelectedFile(); }, true);
 }
 
 void QTaSelectLoadLevelWindow::on_pushButtonLoad_pressed()
@@ -435,23 +440,7 @@ void QTaSelectSaveLevelWindow::closeEvent(QCloseEvent* event)
 
 void QTaSelectSaveLevelWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key())
-    {
-    case Qt::Key_Escape:
-        close();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        SaveFile();
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        MoveSelection(event->key(), false);
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+    HandleKey(event, [this] { SaveFile(); }, false);
 }
 
 void QTaSelectSaveLevelWindow::on_pushButtonSave_pressed()

@@ -11,10 +11,13 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "core/TaString.h"
 
 class QAbstractButton;
 #include <QItemSelection>
+class QKeyEvent;
 class QLineEdit;
 
 class QRadioButton;
@@ -52,6 +55,10 @@ protected:
     void SelectRow(int row, bool scroll);
     // Up and Down move the selection one row; without one, row 0.
     bool MoveSelection(int key, bool scroll);
+    // The keys both windows share: Escape closes, Return and Enter run
+    // `accept`, Up and Down move the selection (scrolled when asked); any
+    // other key goes on to the parent.
+    void HandleKey(QKeyEvent* event, const std::function<void()>& accept, bool scroll);
     // The name in column 0 of the only selected row; false unless exactly
     // one row is selected.
     bool GetSelectedName(QString& name) const;
