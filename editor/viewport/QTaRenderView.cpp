@@ -303,6 +303,9 @@ void QTaRenderView::OnPreRender()
     pickBuffer.Release();
     CTaDisplayDriver::GetInstance()->Reset();
     pickBuffer.Initialize();
+    // This frame's pick render went into the buffer just let go: the new one
+    // is empty until the next frame draws it.
+    m_bPickBufferNeedToUpdate = true;
     CTaLayerManager::GetInstance()->Resize();
     if (CTaRenderGraph* graph = GetCurrentGraph())
         graph->Resize();

@@ -1,11 +1,11 @@
 // The editor's main road in one process on a real X server: a copy of the
 // sample project brought up to date by the project updater opens, the real
 // asset compiler runs, a sample level opens through the load dialog, a light
-// is placed with the creation tool in the view, undo gives back the pick
+// is placed with the creation tool in the view, its pick colour is under the
+// click and a Select click picks it, undo gives back the pick
 // buffer's picture of the view's X11 window pixel for pixel, Ctrl+S writes the
 // level and compiles again, and the level released and loaded again holds the
-// light and saves to the same file. The light's pick colour under the click
-// and the Select click on it are checked by the disabled test below.
+// light and saves to the same file.
 //
 // The program lives in its own folder, whose Tools/ links to the real asset
 // compiler (the editor starts the compiler beside itself).
@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineF>
 #include <QMainWindow>
 #include <QProcess>
 #include <QRadioButton>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,11 +43,16 @@
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "objects/TaCamera.h"
+#include "objects/TaCameraManager.h"
+#include "objects/TaDummyAABB2.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaLight.h"
 #include "objects/TaPickableContainer.h"
 #include "objects/TaPickableObject.h"
 #include "project/QTaAssetCompilerWindow.h"
+#include "render/TaDisplayWindow.h"
+#include "scene/TaLayerManager.h"
 #include "scene/TaMovable.h"
 #include "scene/TaObject.h"
 #include "shell/QTaMainWindow.h"
@@ -53,6 +60,8 @@
 #include "shell/TaEditorStart.h"
 #include "undo/TaEditorActionManager.h"
 #include "viewport/QTaRenderView.h"
+#include "viewport/TaGameEditorRenderer.h"
+#include "viewport/TaManipulator.h"
 
 namespace
 {
@@ -228,25 +237,17 @@ CTaObject* LightNamed(const QString& name)
     return handle ? handle->GetAsObject() : nullptr;
 }
 
-// The whole road; with `picks`, also the light's pick colour under the click
-// in the view's picture and the Select click that picks it.
-void RunMainRoad(bool picks)
+// The editor started on a copy of the sample project in `work`, brought up
+// to date by the project updater: the project opens, the real compile runs
+// and its one continuation builds the editor windows, the view runs.
+void StartOnSample(const QTemporaryDir& work)
 {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
-    QTemporaryDir work;
     ASSERT_TRUE(CTaEditorFileManager::CopyRecursively(TA_EXAMPLES_DIR "/SampleGame", work.filePath("SampleGame")));
     const QString project = work.filePath("SampleGame/SampleGame.project");
     int status = -1;
     RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status, 300000);
     ASSERT_EQ(0, status);
-    const QString levelFile = work.filePath(QString("SampleGame/Generic/Levels/%1/%1.level").arg(kLevel));
-    QTemporaryDir scratch;
-    QFile::copy(levelFile, scratch.filePath("original.level"));
-    const QString original = scratch.filePath("original.level");
-    const QString hashMap = work.filePath("SampleGame/Cooking/Linux/OpenGL3/HashMap.dat");
-
-    // Start-up: the project, the real compile, one continuation building
-    // the editor windows.
     QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
     TaEditorSetUp(TA_EDITOR_BIN_DIR);
     OpenProjectAndCompile(QFile::encodeName(project).constData());
@@ -257,6 +258,28 @@ void RunMainRoad(bool picks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
                                 60000));
+}
+
+// Runs the next frame's pick render and lets the frame reach the screen.
+void DrawPickBuffer()
+{
+    g_pRenderView->SetPickBufferNeedToUpdate(true);
+    QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, 5000);
+    QTest::qWait(100);
+}
+
+TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
+{
+    QTemporaryDir work;
+    const QString levelFile = work.filePath(QString("SampleGame/Generic/Levels/%1/%1.level").arg(kLevel));
+    const QString hashMap = work.filePath("SampleGame/Cooking/Linux/OpenGL3/HashMap.dat");
+    StartOnSample(work);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QTemporaryDir scratch;
+    const QString original = scratch.filePath("original.level");
+    QFile::copy(levelFile, original);
     const QDateTime firstCompile = QFileInfo(hashMap).lastModified();
 
     // The level through the load dialog: its objects in the kind rows.
@@ -267,25 +290,41 @@ void RunMainRoad(bool picks)
     ExpectKindRowsOf(levelFile);
     const int lightsBefore = KindRow("Light")->rowCount();
 
-    // The pick buffer in the view, before the light, with the markers of
-    // lights and dummies shown (the debug information).
+    // The pick buffer in the view, with the markers of lights and dummies
+    // shown (the debug information).
     if (!g_pRenderView->IsShowDebugInfo())
         Action("actionDebugInformation")->trigger();
     ASSERT_TRUE(g_pRenderView->IsShowDebugInfo());
     Action("actionPickBuffer")->trigger();
-    const QImage before = SettledShot(scratch);
-    ASSERT_FALSE(before.isNull());
     const QPoint click(g_pRenderView->width() / 2 + 37, g_pRenderView->height() / 2 - 23);
+    // The server's own pointer rests on the click, so that a motion it
+    // reports between a press and its release cannot stretch a rubber band.
+    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
+    QTest::qWait(50);
 
     // A light: its action, then a press and release and a second click; it
     // takes the first free automatic name.
     const QString lightName = QString::fromUtf8(
         CTaLightManager::GetInstance()->GenerateAutoName(TAID::GetSingleton()->global).DebugString().GetText());
     EXPECT_TRUE(lightName.startsWith("light_auto_")) << lightName.toStdString();
-    Action("actionObjectTypeLightOmni")->trigger();
-    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
-    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
-    QTest::qWait(100);
+    const auto place = [&click] {
+        Action("actionObjectTypeLightOmni")->trigger();
+        QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+        QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+        QTest::qWait(100);
+    };
+    // The point markers take their size from the last selection, which the
+    // new light becomes: the picture before the light is taken once a light
+    // placed at the same spot has been undone.
+    place();
+    ASSERT_NE(nullptr, LightNamed(lightName)) << "no light " << lightName.toStdString();
+    Action("actionUndo")->trigger();
+    ASSERT_EQ(nullptr, LightNamed(lightName));
+    const QImage before = SettledShot(scratch);
+    ASSERT_FALSE(before.isNull());
+
+    place();
     CTaObject* light = LightNamed(lightName);
     ASSERT_NE(nullptr, light) << "no light " << lightName.toStdString();
     CTaMovable* movable = dynamic_cast<CTaMovable*>(light);
@@ -298,22 +337,17 @@ void RunMainRoad(bool picks)
     EXPECT_TRUE(Action("actionUndo")->isEnabled());
     EXPECT_TRUE(window->windowTitle().endsWith(" *")) << window->windowTitle().toStdString();
 
-    // The pick buffer shows the light's colour under the click.
+    // The pick buffer shows the light's colour under the click, and a
+    // Select click there selects it.
     const QImage placed = SettledShot(scratch);
-    if (picks)
-    {
-        EXPECT_EQ(PickColour(light->GetPickId()), placed.pixel(click) & 0xFFFFFF);
-        Action("actionModifierSelect")->trigger();
-        g_Selection.Clear(false);
-        QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
-        QTest::qWait(100);
-        EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
-        if (g_Selection.GetPickedObjectListSize() == 1)
-        {
-            EXPECT_EQ(light, g_Selection.GetPickedObject(0)->GetAsObject());
-        }
-        g_Selection.Clear(false);
-    }
+    EXPECT_EQ(PickColour(light->GetPickId()), placed.pixel(click) & 0xFFFFFF);
+    Action("actionModifierSelect")->trigger();
+    g_Selection.Clear(false);
+    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+    QTest::qWait(100);
+    ASSERT_EQ(1, g_Selection.GetPickedObjectListSize());
+    EXPECT_EQ(light, g_Selection.GetPickedObject(0)->GetAsObject());
+    g_Selection.Clear(false);
 
     // Undo gives back the earlier picture, redo the light.
     Action("actionUndo")->trigger();
@@ -323,10 +357,7 @@ void RunMainRoad(bool picks)
     light = LightNamed(lightName);
     ASSERT_NE(nullptr, light);
     const QImage redone = SettledShot(scratch);
-    if (picks)
-    {
-        EXPECT_EQ(PickColour(light->GetPickId()), redone.pixel(click) & 0xFFFFFF);
-    }
+    EXPECT_EQ(PickColour(light->GetPickId()), redone.pixel(click) & 0xFFFFFF);
     const CTaVector3 position = dynamic_cast<CTaMovable*>(light)->GetRelativePosition();
 
     // Ctrl+S: the level file differs from the original only by the light,
@@ -388,10 +419,7 @@ void RunMainRoad(bool picks)
     EXPECT_NEAR(position.z, reloaded.z, 1e-3f);
     Action("actionPickBuffer")->trigger();
     const QImage again = SettledShot(scratch);
-    if (picks)
-    {
-        EXPECT_EQ(PickColour(light->GetPickId()), again.pixel(click) & 0xFFFFFF);
-    }
+    EXPECT_EQ(PickColour(light->GetPickId()), again.pixel(click) & 0xFFFFFF);
 
     // The unchanged reload saved again: the same file but for the editor
     // camera's values.
@@ -409,19 +437,134 @@ void RunMainRoad(bool picks)
     window->close();
 }
 
-TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
+// The render view of the editor on the sample project: with the pick-buffer
+// surface it shows a dummy at the origin in the colour of its pick id on
+// black, where the editor camera projects it (computed on the CPU); a click
+// made on the server with xdotool selects it, and dragging its X arrow 40
+// pixels moves it by the distance the camera's projection gives.
+TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrowMovesIt)
 {
-    RunMainRoad(false);
-}
+    QTemporaryDir work;
+    StartOnSample(work);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QTaRenderView* view = g_pRenderView;
+    EXPECT_EQ(TaWindowHandle(view->winId()), CTaDisplayWindow::GetInstance()->m_hWindow);
+    EXPECT_EQ(TaWindowHandle(window->winId()), CTaDisplayWindow::GetInstance()->m_hParentWindow);
+    CTaCamera* camera = g_EditorRenderer.GetEditorCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(camera, CTaCameraManager::GetInstance()->GetCurrentCamera());
 
-// Not passing yet: in this run the view's pick-buffer picture stays black
-// (neither the level's objects nor the light's marker reach it) and a Select
-// click on the light picks nothing, while the render view's own screen test
-// sees a dummy in its pick colour. Run alone:
-// --gtest_also_run_disabled_tests --gtest_filter=*Picks*.
-TEST(EditorMainRoad, DISABLED_PicksTheLightUnderTheClick)
-{
-    RunMainRoad(true);
+    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+    ASSERT_NE(nullptr, layer);
+    CTaDummyAABB2* dummy = CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
+        TAID::GetSingleton()->global, CTaIdentifier("dummy_on_screen"), layer, true, CTaVector3(0, 0, 0),
+        CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-20, -20), CTaVector2(20, 20)));
+    ASSERT_NE(nullptr, dummy);
+    CTaEditorObjectManager::GetInstance()->AddObjectInEditor(dummy);
+
+    // Dummies are markers: drawn, and picked, while the markers are shown.
+    if (!view->IsShowDebugInfo())
+        Action("actionDebugInformation")->trigger();
+    Action("actionModifierSelect")->trigger();
+    Action("actionPickBuffer")->trigger();
+    DrawPickBuffer();
+
+    // Where the camera puts the dummy's corners and its centre, in pixels.
+    const CTaDisplayWindow* display = CTaDisplayWindow::GetInstance();
+    const CTaVector2 size(float(display->GetWidth()), float(display->GetHeight()));
+    ASSERT_EQ(QSize(view->width(), view->height()), QSize(int(size.x), int(size.y)));
+    const CTaMatrix44 identity = CTaMatrix44::makeIdentity();
+    const auto project = [&](float x, float y) {
+        return CTaVector3(x, y, 0.0f).Project(identity, camera->GetViewMatrix(), camera->GetProjectionMatrix(), size);
+    };
+    const CTaVector3 middle = project(0.0f, 20.0f);
+    const CTaVector3 centre = project(0.0f, 0.0f);
+    ASSERT_TRUE(centre.x > 0 && centre.x < size.x && centre.y > 0 && centre.y < size.y)
+        << "the editor camera does not see the origin: " << centre.x << ", " << centre.y;
+
+    QTemporaryDir shots;
+    const QImage shot = SettledShot(shots);
+    ASSERT_EQ(QSize(int(size.x), int(size.y)), shot.size());
+    const QRgb idColour = PickColour(dummy->GetPickId());
+    int coloured = 0, other = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+        {
+            const QRgb pixel = shot.pixel(x, y) & 0xFFFFFFu;
+            coloured += pixel == idColour;
+            other += pixel != idColour && pixel != 0u;
+        }
+    EXPECT_GT(coloured, 20);
+    EXPECT_EQ(0, other);
+    // The outline passes near the projected top edge's middle; the click
+    // goes on one of its pixels there.
+    QPoint onEdge(-1, -1);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if ((shot.pixel(int(middle.x) + dx, int(middle.y) + dy) & 0xFFFFFFu) == idColour)
+                onEdge = QPoint(int(middle.x) + dx, int(middle.y) + dy);
+    ASSERT_GE(onEdge.x(), 0) << "no outline near " << middle.x << ", " << middle.y;
+
+    // A click on the server on the outline selects the dummy.
+    g_Selection.Clear(false);
+    const QPoint global = view->mapToGlobal(onEdge);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+    QTest::qWait(50);
+    RunCommand("xdotool", {"click", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), 5000);
+    EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
+    EXPECT_TRUE(g_Selection.Find(dummy));
+
+    // Move: the manipulator's X arrow in the pick buffer, dragged 40 pixels
+    // to the right on the server. The dummy moves along x by the mouse's
+    // travel along the arrow's projection over the arrow's pixels per unit.
+    Action("actionModifierMove")->trigger();
+    DrawPickBuffer();
+    const CTaManipulator::SHandle& arrowX = view->GetPickBuffer().GetManipulator().GetHandles()[0];
+    ASSERT_EQ(CTaManipulator::e_flags_x, arrowX.flags);
+    const QImage moveShot = SettledShot(shots);
+    // The arrow's pixel nearest the selection.
+    const QPointF origin(centre.x, centre.y);
+    QPoint onArrow(-1, -1);
+    for (int y = 0; y < moveShot.height(); ++y)
+        for (int x = 0; x < moveShot.width(); ++x)
+        {
+            const uint32_t value = moveShot.pixel(x, y) & 0xFFFFFFu;
+            for (const CTaPrimitive* part : arrowX.parts)
+                if (part && value == (part->GetPickId() & 0xFFFFFFu) &&
+                    (onArrow.x() < 0 || QLineF(origin, QPointF(x, y)).length() < QLineF(origin, onArrow).length()))
+                    onArrow = QPoint(x, y);
+        }
+    ASSERT_GE(onArrow.x(), 0) << "the X arrow is not in the pick buffer";
+    const CTaVector3 unitX = project(1.0f, 0.0f);
+    const float sx = unitX.x - centre.x, sy = unitX.y - centre.y;
+    const float expected = 40.0f * sx / (sx * sx + sy * sy);
+    ASSERT_GT(std::fabs(expected), 0.01f);
+    const QPoint from = view->mapToGlobal(onArrow);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    QTest::qWait(50);
+    RunCommand("xdotool", {"mousedown", "1"});
+    QTest::qWait(50);
+    for (int step = 10; step <= 40; step += 10)
+    {
+        RunCommand("xdotool", {"mousemove", "--sync", QString::number(from.x() + step), QString::number(from.y())});
+        QTest::qWait(30);
+    }
+    RunCommand("xdotool", {"mouseup", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), 5000);
+    // The drag measures the axis at the selection where the press found it:
+    // the steps add up to the one-step figure.
+    RecordProperty("expected_x", std::to_string(expected));
+    RecordProperty("moved_x", std::to_string(dummy->GetRelativePosition().x));
+    EXPECT_NEAR(expected, dummy->GetRelativePosition().x, std::fabs(expected) * 0.01f)
+        << "from " << onArrow.x() << ", " << onArrow.y();
+    EXPECT_NEAR(0.0f, dummy->GetRelativePosition().y, 1e-3f);
+    EXPECT_NEAR(0.0f, dummy->GetRelativePosition().z, 1e-3f);
+
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
 }
 
 } // namespace

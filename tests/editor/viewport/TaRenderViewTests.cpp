@@ -460,7 +460,11 @@ TEST_F(RenderView, AnOddSizeResizesOnceMoreAndQuickResizesResetTheDeviceOnce)
     EXPECT_EQ(resets + 1, CTaDisplayDriver::GetResetCount());
     EXPECT_EQ(720, m_view->GetPickBuffer().GetWidth());
     EXPECT_EQ(540, m_view->GetPickBuffer().GetHeight());
+    // The pick render of that frame went into the buffer let go: the new
+    // one is drawn by the next frame.
+    EXPECT_TRUE(m_view->IsPickBufferNeedToUpdate());
     m_view->TickEngine();
+    EXPECT_FALSE(m_view->IsPickBufferNeedToUpdate());
     EXPECT_EQ(resets + 1, CTaDisplayDriver::GetResetCount());
     m_view->removeEventFilter(&counter);
 }

@@ -430,7 +430,8 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
                       "entity_standard.fx", "entity_standard_shadow.fx", "entity_standard_nd.fx",
                       "entity_standard_direct.fx", "entity_extended.fx", "entity_extended_shadow.fx",
                       "entity_extended_nd.fx", "entity_extended_direct.fx", "ambientocclusion.fx", "lightprepass.fx",
-                      "fxaa.fx", "distort.fx", "HeatHaze.fx", "radialblur.fx"}},
+                      "fxaa.fx", "distort.fx", "HeatHaze.fx", "radialblur.fx", "primitive_solid.fx",
+                      "primitive_wire.fx", "diffusecolorsolid.fx", "billboard.fx", "fonts.fx", "particle.fx"}},
         {"BF-fxh.bf", {"common.fxh", "common.fxh"}}, // the header and its GL form, both the GL form
         {"BF-wav.bf", {"click"}},
         {"BF-font-abc.bf", {"dejavusans_16.abc"}},
