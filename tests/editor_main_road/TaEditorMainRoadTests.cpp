@@ -1,11 +1,13 @@
-// The editor's main road in one process on a real X server: a copy of the
-// sample project brought up to date by the project updater opens, the real
-// asset compiler runs, a sample level opens through the load dialog, a light
-// is placed with the creation tool in the view, its pick colour is under the
-// click and a Select click picks it, undo gives back the pick
-// buffer's picture of the view's X11 window pixel for pixel, Ctrl+S writes the
-// level and compiles again, and the level released and loaded again holds the
-// light and saves to the same file.
+// The editor in one process on a real X server, on a copy of the sample
+// project brought up to date by the project updater and compiled by the real
+// asset compiler. The main road: a sample level opens through the load
+// dialog, a light is placed with the creation tool in the view, its pick
+// colour is under the click and a Select click picks it, undo gives back the
+// pick buffer's picture of the view's X11 window pixel for pixel, Ctrl+S
+// writes the level and compiles again, and the level released and loaded
+// again holds the light and saves to the same file. The render view: a dummy
+// in the pick buffer, clicked and dragged on the server. One test a process:
+// the editor starts once in a process.
 //
 // The program lives in its own folder, whose Tools/ links to the real asset
 // compiler (the editor starts the compiler beside itself).
@@ -264,7 +266,8 @@ void StartOnSample(const QTemporaryDir& work)
 void DrawPickBuffer()
 {
     g_pRenderView->SetPickBufferNeedToUpdate(true);
-    QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, 5000))
+        << "no frame drew the pick buffer";
     QTest::qWait(100);
 }
 
