@@ -81,22 +81,7 @@ bool LoadFromMemory(CTaPropertyAnimation& anim, const Bytes& bytes, size_t size)
     return anim.LoadFromMemory(size ? reinterpret_cast<const char*>(bytes.data()) : nullptr, static_cast<unsigned>(size));
 }
 
-// xmllint's answer to an XPath expression over the file.
-std::string XPath(const std::string& file, const std::string& expression)
-{
-    const std::string command = "xmllint --xpath '" + expression + "' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "<popen failed>";
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
+using ta_test_support::XPath;
 
 } // namespace
 

@@ -450,26 +450,7 @@ class ApplicationFrame : public Application
 protected:
     static std::vector<std::string> Events()
     {
-        std::vector<std::string> events;
-        const std::string log = TaGpuRecordedLog(CTaDisplayDriver::GetInstance()->GetDevice());
-        size_t start = 0;
-        int depth = 0;
-        while (start < log.size())
-        {
-            size_t end = log.find('\n', start);
-            if (end == std::string::npos)
-                end = log.size();
-            const std::string line = log.substr(start, end - start);
-            if (line.compare(0, 11, "BeginEvent ") == 0)
-            {
-                if (depth++ == 0)
-                    events.push_back(line.substr(line.find(' ', 11) + 1));
-            }
-            else if (line == "EndEvent")
-                --depth;
-            start = end + 1;
-        }
-        return events;
+        return ta_test_support::NamedEvents(TaGpuRecordedLog(CTaDisplayDriver::GetInstance()->GetDevice()), false);
     }
     static void ClearEvents() { TaGpuClearRecordedLog(CTaDisplayDriver::GetInstance()->GetDevice()); }
 };

@@ -137,15 +137,7 @@ protected:
     // Runs xmllint with an XPath expression on a file; its output.
     static std::string XPath(const std::string& file, const std::string& expression)
     {
-        const std::string command = "xmllint --xpath '" + expression + "' '" + file + "' 2>&1";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        std::string out;
-        char buffer[256];
-        while (pipe && fgets(buffer, sizeof(buffer), pipe.get()))
-            out += buffer;
-        while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-        return out;
+        return ta_test_support::XPath(file, expression);
     }
 
     // The stand-in for the 2D entities' manager.

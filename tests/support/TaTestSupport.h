@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -202,5 +204,49 @@ protected:
 private:
     std::string m_folderPrefix;
 };
+
+// xmllint's answer to an XPath expression over the file, its error text
+// included, without trailing new lines and blanks.
+inline std::string XPath(const std::string& file, const std::string& expression)
+{
+    const std::string command = "xmllint --xpath '" + expression + "' '" + file + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return "<popen failed>";
+    std::string out;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe.get()))
+        out.append(buffer, n);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// The names of the events a recording back-end's log begins ("BeginEvent
+// <colour> <name>" ... "EndEvent"): every event, each nested one indented by
+// two blanks a level, or with `nested` false the outermost ones only.
+inline std::vector<std::string> NamedEvents(const std::string& log, bool nested)
+{
+    std::vector<std::string> events;
+    size_t start = 0;
+    int depth = 0;
+    while (start < log.size())
+    {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.compare(0, 11, "BeginEvent ") == 0)
+        {
+            if (nested || depth == 0)
+                events.push_back(std::string(size_t(2 * depth), ' ') + line.substr(line.find(' ', 11) + 1));
+            ++depth;
+        }
+        else if (line == "EndEvent")
+            --depth;
+        start = end + 1;
+    }
+    return events;
+}
 
 } // namespace ta_test_support

@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "../objects/TaEditorObjectsTestSupport.h"
@@ -32,6 +30,7 @@
 #include "shell/QTaEditorGuiManager.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorInterface.h"
+#include "support/TaTestSupport.h"
 #include "undo/TaEditorActionManager.h"
 #include "viewport/TaGameEditorRenderer.h"
 
@@ -47,16 +46,7 @@ inline TTaString<char> EngineText(const QString& path)
 // Runs xmllint with an XPath expression on a file; its output.
 inline std::string XPathOf(const QString& file, const std::string& expression)
 {
-    const std::string command =
-        "xmllint --xpath '" + expression + "' '" + QFile::encodeName(file).toStdString() + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof(buffer), pipe.get()))
-        out += buffer;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return ta_test_support::XPath(QFile::encodeName(file).toStdString(), expression);
 }
 
 class DocumentFixture : public ::testing::Test

@@ -32,6 +32,7 @@
 #include "shell/TaGameEditorSettings.h"
 #include "undo/TaEditorActionManager.h"
 #include "viewport/QTaCameraList.h"
+#include "support/TaTestSupport.h"
 #include "viewport/QTaRenderView.h"
 #include "viewport/TaGameEditorRenderer.h"
 
@@ -59,27 +60,11 @@ public:
     int m_ticks = 0;
 };
 
-// The top-level named events of the recording with their nested ones,
-// nested names indented by two spaces per level.
+// The named events of the recording, nested names indented by two spaces
+// per level.
 std::vector<std::string> Events()
 {
-    std::vector<std::string> events;
-    const std::string log = TaGpuRecordedLog(CTaDisplayDriver::GetInstance()->GetDevice());
-    size_t start = 0;
-    int depth = 0;
-    while (start < log.size())
-    {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
-        if (line.compare(0, 11, "BeginEvent ") == 0)
-            events.push_back(std::string(size_t(2 * depth++), ' ') + line.substr(line.find(' ', 11) + 1));
-        else if (line == "EndEvent")
-            --depth;
-        start = end + 1;
-    }
-    return events;
+    return ta_test_support::NamedEvents(TaGpuRecordedLog(CTaDisplayDriver::GetInstance()->GetDevice()), true);
 }
 
 size_t IndexOf(const std::vector<std::string>& events, const std::string& name)
