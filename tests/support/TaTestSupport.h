@@ -37,6 +37,14 @@ namespace fs = std::filesystem;
 
 typedef std::vector<uint8_t> Bytes;
 
+// The one limit every test waits with for a child process, a window or an
+// event: generous, so that a slow or loaded machine (sanitizers, two shared
+// cores) never turns a wait into a failure, and well under ctest's 600 s per
+// test. A test waits on the event it expects, never on a short clock; only a
+// test whose subject is a time-out keeps its own short limit.
+constexpr int kTestWaitLimitMs = 300000;
+constexpr int kTestWaitLimitSeconds = kTestWaitLimitMs / 1000;
+
 // The folder of the running test (not created here). The '/' of parameterised
 // test names become '_', so that the folder is one level below the temporary one.
 inline fs::path UniqueTestFolder(const std::string& prefix)
