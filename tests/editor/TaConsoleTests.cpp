@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "shell/QTaConsole.h"
 #include "support/TaTestChild.h"
 
@@ -73,7 +74,7 @@ SLines RunChild(const QStringList& arguments)
     console.ConnectProcess(&process, true, true);
     process.start(QString::fromStdString(TaTestChildPath()), arguments);
     CScopedLatin1Locale latin1;
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(0, process.exitCode());
     return Shown(console);
 }

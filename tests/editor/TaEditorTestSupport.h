@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TaLocaleTestSupport.h"
+#include "support/TaTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,9 +28,8 @@ namespace ta_editor_test
 {
 
 // How long a modal window may stay open after its answer before the test
-// fails and closes it: far beyond any answer's own work, even under the
-// sanitizers on a loaded machine.
-constexpr int kModalAnswerLimitMs = 20000;
+// fails and closes it: the shared wait limit.
+constexpr int kModalAnswerLimitMs = ta_test_support::kTestWaitLimitMs;
 
 // The answers of OnNextModal, waiting or done.
 inline std::vector<QPointer<QTimer>>& ModalAnswers()

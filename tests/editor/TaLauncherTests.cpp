@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorTestSupport.h"
 #include "project/QTaNewProjectWizard.h"
 #include "shell/QTaLauncher.h"
@@ -217,7 +218,7 @@ QPoint LabelOf(QTaLauncher* launcher, int tile)
 TEST_F(Launcher, PressAndReleaseOnTiles)
 {
     m_pLauncher->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pLauncher));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pLauncher, ta_test_support::kTestWaitLimitMs));
     CUrlRecorder recorder;
     QDesktopServices::setUrlHandler("file", &recorder, "Open");
     QDesktopServices::setUrlHandler("https", &recorder, "Open");

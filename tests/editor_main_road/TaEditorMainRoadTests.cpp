@@ -34,6 +34,7 @@
 #include <map>
 #include <string>
 
+#include "support/TaTestSupport.h"
 #include "core/TaId.h"
 #include "documents/QTaSelectFileModel.h"
 #include "documents/QTaSelectLevelWindows.h"
@@ -71,7 +72,6 @@ namespace
 using ta_editor_xvfb::GrabWindow;
 using ta_editor_xvfb::RunCommand;
 
-constexpr int kCompileMs = 900000;
 const char* const kLevel = "Garden";
 
 // The level file's object kinds and the object explorer's kind rows.
@@ -102,7 +102,7 @@ int WaitForCompile()
             QProcess* process = compile->GetProcess();
             return !compile->HasCallback() && process && process->state() == QProcess::NotRunning;
         },
-        kCompileMs);
+        ta_test_support::kTestWaitLimitMs);
     if (!ended)
         return -1;
     QProcess* process = compile->GetProcess();
@@ -248,7 +248,7 @@ void StartOnSample(const QTemporaryDir& work)
     ASSERT_TRUE(CTaEditorFileManager::CopyRecursively(TA_EXAMPLES_DIR "/SampleGame", work.filePath("SampleGame")));
     const QString project = work.filePath("SampleGame/SampleGame.project");
     int status = -1;
-    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status, 300000);
+    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status);
     ASSERT_EQ(0, status);
     QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
     TaEditorSetUp(TA_EDITOR_BIN_DIR);
@@ -257,16 +257,15 @@ void StartOnSample(const QTemporaryDir& work)
     ASSERT_NE(nullptr, g_pRenderView);
     QTaMainWindow* window = QTaMainWindow::GetInstance();
     EXPECT_EQ(1, window->findChildren<QTaRenderView*>().size());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
-                                60000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, ta_test_support::kTestWaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; }, ta_test_support::kTestWaitLimitMs));
 }
 
 // Runs the next frame's pick render and lets the frame reach the screen.
 void DrawPickBuffer()
 {
     g_pRenderView->SetPickBufferNeedToUpdate(true);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, ta_test_support::kTestWaitLimitMs))
         << "no frame drew the pick buffer";
     QTest::qWait(100);
 }
@@ -516,7 +515,7 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
     RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
     QTest::qWait(50);
     RunCommand("xdotool", {"click", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), ta_test_support::kTestWaitLimitMs);
     EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
     EXPECT_TRUE(g_Selection.Find(dummy));
 
@@ -556,7 +555,7 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
         QTest::qWait(30);
     }
     RunCommand("xdotool", {"mouseup", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), ta_test_support::kTestWaitLimitMs);
     // The drag measures the axis at the selection where the press found it:
     // the steps add up to the one-step figure.
     RecordProperty("expected_x", std::to_string(expected));

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "shell/QTaMainWindow.h"
 
@@ -55,7 +56,7 @@ protected:
         // The pointer away from every button, so that none is drawn hovered.
         QCursor::setPos(1900, 1060);
         m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), ta_test_support::kTestWaitLimitMs));
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include <QResource>
 #include <QTest>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "editor/TaEditorRecordingInterface.h"
 #include "shell/QTaEditorGuiManager.h"
@@ -28,10 +29,10 @@ TEST(EditorKeys, KeysSentToTheShownWindowReachTheShortcuts)
     window->setWindowTitle("keys under test");
     window->move(0, 0);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, ta_test_support::kTestWaitLimitMs));
     const QString id = QString::number(window->winId());
     RunCommand("xdotool", {"windowfocus", "--sync", id});
-    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), ta_test_support::kTestWaitLimitMs);
 
     scoped.editor.SetSurface(ITaEditorInterface::e_surface_final);
     const bool grid = g_EditorSettings.IsGrid();
@@ -50,7 +51,7 @@ TEST(EditorKeys, KeysSentToTheShownWindowReachTheShortcuts)
         SCOPED_TRACE(row.keys);
         EXPECT_FALSE(row.reached());
         RunCommand("xdotool", {"key", "--clearmodifiers", row.keys});
-        QTRY_VERIFY_WITH_TIMEOUT(row.reached(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(row.reached(), ta_test_support::kTestWaitLimitMs);
     }
     g_EditorSettings.SetGrid(grid);
     window->hide();

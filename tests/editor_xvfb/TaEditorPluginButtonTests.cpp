@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "extensions/TaExtension.h"
 #include "files/TaScriptTreeNode.h"
@@ -65,12 +66,12 @@ TEST(EditorPluginButton, AClickOnTheServerRunsTheFunctionOnce)
     window.resize(400, 200);
     window.move(0, 0);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->width() > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, ta_test_support::kTestWaitLimitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->width() > 0, ta_test_support::kTestWaitLimitMs);
     const QPoint centre = button->mapToGlobal(button->rect().center());
     RunCommand("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
     RunCommand("xdotool", {"click", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(!calls.empty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!calls.empty(), ta_test_support::kTestWaitLimitMs);
     QTest::qWait(200);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:ButtonLeft"}));
 

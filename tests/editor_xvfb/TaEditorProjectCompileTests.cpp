@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "documents/TaEditorFileManager.h"
 
@@ -43,7 +44,7 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
     // Two of the sample's levels are kept at old versions for the updaters:
     // brought to the current formats first, as the sample pipeline does.
     int status = -1;
-    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status, 300000);
+    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status);
     ASSERT_EQ(0, status);
 
     QTemporaryDir config;
@@ -60,14 +61,14 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
         QProcess editor;
         editor.setProcessEnvironment(EditorEnvironment(config));
         editor.start(EditorProgram(), {project});
-        ASSERT_TRUE(editor.waitForStarted(30000));
+        ASSERT_TRUE(editor.waitForStarted(ta_test_support::kTestWaitLimitMs));
         // The main window shows once the compile's continuation has run,
         // titled after the empty document the start-up loads.
-        const QStringList found = WaitForWindows("^Talvo Editor - $", 900000);
+        const QStringList found = WaitForWindows("^Talvo Editor - $");
         EXPECT_EQ(1, found.size()) << "the editor windows did not appear";
         EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Asset Compiler$"}).trimmed());
         editor.kill();
-        editor.waitForFinished(30000);
+        editor.waitForFinished(ta_test_support::kTestWaitLimitMs);
         // The compile the editor started: its own target, from Tools/.
         const QString trace = QString::fromLocal8Bit(editor.readAllStandardError());
         EXPECT_TRUE(trace.contains(TA_EDITOR_BIN_DIR "/Tools/TaAssetCompiler (" + project +

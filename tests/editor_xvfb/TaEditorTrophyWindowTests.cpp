@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
@@ -57,7 +58,7 @@ TEST(EditorTrophyWindow, TheShownTrophysIconIsDrawn)
         window.setWindowTitle("trophies under test");
         window.move(0, 0);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, ta_test_support::kTestWaitLimitMs));
         QApplication::processEvents();
         QTest::qWait(200);
         QApplication::processEvents();

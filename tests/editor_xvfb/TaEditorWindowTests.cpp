@@ -20,6 +20,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "support/TaTestSupport.h"
 #include "platform/gpu/TaGpuDevice.h"
 #include "platform/gpu/TaGpuGL.h"
 #include "TaEditorXvfbSupport.h"
@@ -41,10 +42,10 @@ TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
     QProcess editor;
     editor.setProcessEnvironment(EditorEnvironment(config));
     editor.start(EditorProgram(), QStringList());
-    ASSERT_TRUE(editor.waitForStarted(30000));
+    ASSERT_TRUE(editor.waitForStarted(ta_test_support::kTestWaitLimitMs));
 
     // Windows of the editor with that exact title, once the launcher is up.
-    const QStringList windows = ta_editor_xvfb::WaitForWindows("^Talvo Editor - Launcher$", 60000);
+    const QStringList windows = ta_editor_xvfb::WaitForWindows("^Talvo Editor - Launcher$");
     ASSERT_EQ(1, windows.size()) << "the launcher did not appear";
     const QString id = windows.first();
     EXPECT_EQ(QSize(570, 518), WindowSize(id));
@@ -76,7 +77,7 @@ TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
         EXPECT_EQ(c.colour, shot.pixel(c.x, c.y) & 0xFFFFFF) << c.x << ", " << c.y;
 
     editor.kill();
-    editor.waitForFinished(30000);
+    editor.waitForFinished(ta_test_support::kTestWaitLimitMs);
 }
 
 TEST(EditorProgram, MissingProjectFilePrintsUsageAndExits254)
@@ -86,7 +87,7 @@ TEST(EditorProgram, MissingProjectFilePrintsUsageAndExits254)
     QProcess editor;
     editor.setProcessEnvironment(EditorEnvironment(config));
     editor.start(EditorProgram(), {config.filePath("missing/none.project")});
-    ASSERT_TRUE(editor.waitForFinished(60000));
+    ASSERT_TRUE(editor.waitForFinished(ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(QProcess::NormalExit, editor.exitStatus());
     EXPECT_EQ(254, editor.exitCode());
     EXPECT_EQ(QByteArray("TaGameEditor <project file>\n"), editor.readAllStandardOutput());
@@ -108,7 +109,7 @@ TEST(EditorNativeView, GpuDeviceDrawsIntoTheWidgetsWindow)
     view.setAttribute(Qt::WA_NoSystemBackground);
     view.setGeometry(20, 30, 160, 100);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, ta_test_support::kTestWaitLimitMs));
     QApplication::processEvents();
 
     // The GL driver keeps blocks of its own for the life of the process,

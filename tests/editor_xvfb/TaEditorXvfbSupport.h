@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TaTestSupport.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
@@ -37,21 +39,21 @@ inline QProcessEnvironment EditorEnvironment(const QTemporaryDir& config)
 }
 
 // Runs a command and returns its standard output; exit code in `status`.
-inline QString RunCommand(const QString& program, const QStringList& arguments, int* status = nullptr, int timeoutMs = 30000)
+inline QString RunCommand(const QString& program, const QStringList& arguments, int* status = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(timeoutMs);
+    process.waitForFinished(ta_test_support::kTestWaitLimitMs);
     if (status)
         *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The visible windows whose title matches the pattern, waited for up to
-// the timeout; empty if none came. A search fails now and then while other
+// the shared limit; empty if none came. A search fails now and then while other
 // windows come and go (an X error on a window closed under it), so it is
 // run again until it finds one rather than trusted once with --sync.
-inline QStringList WaitForWindows(const QString& titlePattern, int timeoutMs)
+inline QStringList WaitForWindows(const QString& titlePattern)
 {
     QElapsedTimer clock;
     clock.start();
@@ -62,7 +64,7 @@ inline QStringList WaitForWindows(const QString& titlePattern, int timeoutMs)
                                       .split('\n', Qt::SkipEmptyParts);
         if (status == 0 && !found.isEmpty())
             return found;
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > ta_test_support::kTestWaitLimitMs)
             return {};
         QThread::msleep(200);
     }

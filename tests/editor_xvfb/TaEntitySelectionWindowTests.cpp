@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "editor/entities/TaTgaTestFile.h"
 #include "entities/QTaEntityPreviewWidget.h"
@@ -58,7 +59,7 @@ TEST(EditorEntitySelectionWindow, TheChosenSpritesPictureIsDrawnWithItsAspect)
         window.setWindowTitle("entity selection under test");
         window.move(0, 0);
         window.Open(QTaEntitySelectionWindow::e_entity_2d);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, ta_test_support::kTestWaitLimitMs));
         QApplication::processEvents();
         // Choosing the row shows its picture.
         QTreeView* view = window.GetTreeView();

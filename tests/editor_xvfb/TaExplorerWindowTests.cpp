@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "editor/explorers/TaExplorersTestSupport.h"
 #include "render/TaRenderBackEnd.h"
@@ -59,7 +60,7 @@ protected:
         explorers->move(0, 0);
         explorers->resize(420, 700);
         explorers->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(explorers));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(explorers, ta_test_support::kTestWaitLimitMs));
         explorers->GetObjectTreeView()->expandAll();
         explorers->GetSceneTreeView()->expandAll();
         QTest::qWait(100);
@@ -106,8 +107,8 @@ TEST_F(ExplorerWindow, RowsDraggedWithTheMouseLinkToTheRowTheyAreDroppedOn)
     QObject::connect(&cancel, &QTimer::timeout, [] { RunCommand("xdotool", {"key", "Escape", "mouseup", "1"}); });
     cancel.start(15000);
     mouse.start("xdotool", arguments);
-    ASSERT_TRUE(mouse.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(mouse.state() == QProcess::NotRunning, 20000);
+    ASSERT_TRUE(mouse.waitForStarted(ta_test_support::kTestWaitLimitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.state() == QProcess::NotRunning, ta_test_support::kTestWaitLimitMs);
     QTest::qWait(200);
 
     ASSERT_EQ(undo + 2, ta_editor_test::EditorActions()->GetUndoCount());

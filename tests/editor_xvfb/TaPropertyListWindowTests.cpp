@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "support/TaTestSupport.h"
 #include "TaEditorXvfbSupport.h"
 #include "editor/properties/TaPropertyListTestSupport.h"
 
@@ -39,7 +40,7 @@ TEST(PropertyListWindow, TheColourButtonShowsTheObjectsColourAgainAfterACancel)
     bound.list.resize(600, 300);
     bound.list.move(0, 0);
     bound.list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bound.list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bound.list, ta_test_support::kTestWaitLimitMs));
     auto* row = bound.Carrier<QTaPropertyListColor>(0);
     QWidget* button = row->GetColorWidget()->GetColorButton();
     ASSERT_TRUE(button->isVisible());

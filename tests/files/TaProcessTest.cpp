@@ -1,3 +1,4 @@
+#include "support/TaTestSupport.h"
 #include "files/TaProcess.h"
 
 #include "support/TaTestChild.h"
@@ -186,12 +187,12 @@ TEST_F(Process, PollingSeveralChildren)
     EXPECT_GT(slow.GetWaitHandle(), 0);
     EXPECT_FALSE(slow.HasEnded());
     CTaProcess* slots[] = {&slow, &fast};
-    EXPECT_EQ(CTaProcess::WaitForAny(slots, 2, 10000), 1);
+    EXPECT_EQ(CTaProcess::WaitForAny(slots, 2, ta_test_support::kTestWaitLimitMs), 1);
     EXPECT_TRUE(fast.HasEnded());
     EXPECT_EQ(fast.GetExitCode(), 4);
     EXPECT_FALSE(fast.WaitForCompletion()); // collects it: reported, idle again
     EXPECT_EQ(fast.GetStatus(), CTaProcess::e_process_idle);
-    EXPECT_EQ(CTaProcess::WaitForAny(slots, 2, 10000), 0);
+    EXPECT_EQ(CTaProcess::WaitForAny(slots, 2, ta_test_support::kTestWaitLimitMs), 0);
     EXPECT_TRUE(slow.WaitForCompletion());
     EXPECT_EQ(CTaProcess::WaitForAny(slots, 2, 0), -1);
     const std::string printed = ::testing::internal::GetCapturedStdout();

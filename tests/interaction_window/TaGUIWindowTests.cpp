@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "interaction/gui/TaGUITestSupport.h"
 #include "platform/os/TaOsProcess.h"
 #include "platform/window/TaWindow.h"
@@ -61,10 +62,10 @@ protected:
     static CTaGUIControlManager* Manager() { return CTaGUIControlManager::GetInstance(); }
 
     // Frames as the main loop runs them (the window's mouse messages handed
-    // to the GUI) until `done` holds, for at most three seconds.
+    // to the GUI) until `done` holds, for at most the shared wait limit.
     bool FramesUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
         while (std::chrono::steady_clock::now() < end)
         {
             STaWindowMessage message;

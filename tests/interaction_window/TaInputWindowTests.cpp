@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "interaction/TaInputDriver.h"
 #include "platform/os/TaOsProcess.h"
 #include "platform/window/TaWindow.h"
@@ -53,10 +54,10 @@ protected:
     }
 
     // Runs frames as a game does (messages dispatched, then the update) until
-    // `done` holds, for at most three seconds.
+    // `done` holds, for at most the shared wait limit.
     bool FramesUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
         while (std::chrono::steady_clock::now() < end)
         {
             STaWindowMessage message;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "app/TaApplication.h"
 #include "interaction/TaInputManager.h"
 #include "platform/os/TaOsProcess.h"
@@ -111,12 +112,18 @@ TEST(ApplicationWindow, TicksOnceFocusedTouchesAtTheCentreAndEndsOnEscape)
         ticksBeforeFocus = g_ticks.load();
         Xdotool({"windowfocus", "--sync", id});
         Xdotool({"mousemove", "--window", id, "--sync", "640", "360"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // Focused, the loop ticks again: wait for the first tick.
+        const auto focusDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+        while (g_ticks.load() == ticksBeforeFocus.load() && std::chrono::steady_clock::now() < focusDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ticksAfterFocus = g_ticks.load();
         Xdotool({"key", "--window", id, "Escape"});
         // A loop that missed the key is ended after a while, so that the
         // test fails instead of hanging.
-        for (int i = 0; i < 100 && !finished; ++i)
+        const auto keyDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+        while (!finished && std::chrono::steady_clock::now() < keyDeadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!finished)
             CTaGlobalSettings::GetInstance()->RequestQuit();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "platform/gpu/TaGpuGL.h"
 #include "platform/os/TaOsProcess.h"
 #include "platform/window/TaWindow.h"
@@ -102,10 +103,10 @@ protected:
     }
 
     // The main loop's part: dispatches the display window's messages until
-    // `done` holds, for at most three seconds.
+    // `done` holds, for at most the shared wait limit.
     static bool RunLoopUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
         const TaWindowHandle window = CTaDisplayWindow::GetInstance()->m_hWindow;
         while (std::chrono::steady_clock::now() < end)
         {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "platform/os/TaOsProcess.h"
 
 namespace ta_runtime_window_tests
@@ -115,7 +116,7 @@ TEST_P(RuntimeWindow, OneWindowOpensAndTheGameEndsWithExit0)
 
     // The window shows up while the game starts.
     std::vector<unsigned long> windows;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
     while (windows.empty() && std::chrono::steady_clock::now() < deadline && !TaOsPollProcess(game, 200))
         windows = RuntimeWindows();
     if (windows.empty())
@@ -141,7 +142,7 @@ TEST_P(RuntimeWindow, OneWindowOpensAndTheGameEndsWithExit0)
         SendCloseRequest(windows[0]);
     }
     bool ended = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
     while (!ended && std::chrono::steady_clock::now() < end)
         ended = TaOsPollProcess(game, 500);
     if (!ended)

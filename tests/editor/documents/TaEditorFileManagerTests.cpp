@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include "support/TaTestSupport.h"
 #include "../project/TaProjectTestSupport.h"
 #include "TaDocumentsTestSupport.h"
 #include "documents/QTaSelectFileModel.h"
@@ -49,7 +50,7 @@ protected:
     {
         QTaAssetCompilerWindow* compile = QTaAssetCompilerWindow::GetInstance();
         if (QProcess* process = compile->GetProcess())
-            process->waitForFinished(30000);
+            process->waitForFinished(ta_test_support::kTestWaitLimitMs);
         compile->SetCallback(nullptr);
         compile->close();
         QTaSelectLoadLevelWindow::GetInstance()->hide();
@@ -74,7 +75,7 @@ protected:
     // Waits until the save callbacks have run `count` times in all.
     static bool WaitForSaveCallBacks(int count)
     {
-        return QTest::qWaitFor([count] { return g_iSaveCallBacks >= count; }, 30000);
+        return QTest::qWaitFor([count] { return g_iSaveCallBacks >= count; }, ta_test_support::kTestWaitLimitMs);
     }
     static std::vector<std::string> RecentFiles()
     {
@@ -209,7 +210,7 @@ TEST_F(FileManager, SaveWritesOneSettingsNodeAndCompilesOnce)
     Objects()->SetNeedToSave(true);
     EXPECT_TRUE(CTaEditorFileManager::FileSave());
     EXPECT_EQ("1", XPathOf(file, "count(/level/editor_settings)"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(1, g_iSaveCallBacks);
 }
 
@@ -232,7 +233,7 @@ TEST_F(FileManager, SaveAsByTheSuffixOfTheName)
     // The level's own name: a plain save of the same level.
     EXPECT_TRUE(CTaEditorFileManager::FileSaveAs("Forest.level"));
     EXPECT_EQ(forest, CTaLevelManager::GetInstance()->GetEditorLevel());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
     EXPECT_FALSE(CTaEditorFileManager::FileSaveAs("Forest.level"));  // nothing changed since
 
     // A new name: the level is saved as Town, which is edited from now on;
@@ -250,7 +251,7 @@ TEST_F(FileManager, SaveAsByTheSuffixOfTheName)
     CTaResource* mesh = meshes->FindExistVoidObject(CTaIdentifier("Town"));
     ASSERT_NE(nullptr, mesh);
     EXPECT_FALSE(QFileInfo::exists(m_compiled + "Levels"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
 
     // A name whose navigation mesh the engine holds keeps that mesh; a level
     // the manager lists is replaced by the saved one.
@@ -266,7 +267,7 @@ TEST_F(FileManager, SaveAsByTheSuffixOfTheName)
     for (int i = 0; i < CTaLevelManager::GetInstance()->GetLevelCount(); ++i)
         keeps += CTaLevelManager::GetInstance()->GetLevel(i)->GetIdentifier() == CTaIdentifier("Keep");
     EXPECT_EQ(1, keeps);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(3, log.Runs().size());
 }
 
@@ -288,7 +289,7 @@ TEST_F(FileManager, SaveAsCopiesTheDataSetsItDoesNotShareThem)
     EXPECT_STREQ("rules", town->GetDataSet(0)->GetDataSetInstanceName().GetText());
     EXPECT_EQ(1, town->GetPlugins().GetCount());
     EXPECT_EQ("1", XPathOf(LevelFile("town"), "count(/level/data_set/data_set)"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
     // Both levels are deleted at the end (the fixture): each its own instances.
 }
 
@@ -403,7 +404,7 @@ TEST_F(FileManager, SaveAsReturnsTheResultOfTheSave)
     EXPECT_FALSE(CTaEditorFileManager::FileSaveAs(".level"));
     EXPECT_TRUE(CTaEditorFileManager::FileSaveAs("Plain.level"));
     EXPECT_TRUE(QFileInfo::exists(LevelFile("plain")));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
 }
 
 // --- Copies ------------------------------------------------------------------

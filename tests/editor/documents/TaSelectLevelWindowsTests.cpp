@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "../project/TaProjectTestSupport.h"
 #include "TaDocumentsTestSupport.h"
 #include "documents/QTaFileSystemWatcher.h"
@@ -86,7 +87,7 @@ protected:
         QTaSelectLoadLevelWindow::GetInstance()->hide();
         QTaAssetCompilerWindow* compile = QTaAssetCompilerWindow::GetInstance();
         if (QProcess* process = compile->GetProcess())
-            process->waitForFinished(30000);
+            process->waitForFinished(ta_test_support::kTestWaitLimitMs);
         compile->SetCallback(nullptr);
         compile->close();
         DocumentFixture::TearDown();
@@ -240,7 +241,7 @@ TEST_F(SelectLevelWindows, AReadOnlyTargetIsSavedOnlyOnYes)
         EXPECT_EQ(answer == QMessageBox::Yes, EditorLevelName() == "forest");
         window.hide();
     }
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
 }
 
 TEST_F(SelectLevelWindows, CancelOpensThePendingLevel)
@@ -293,7 +294,7 @@ TEST(FileSystemWatcher, TracesChangesOfTheWatchedFolderOnly)
     g_pTraced = &traced;
     const QtMessageHandler previous = qInstallMessageHandler(CaptureTrace);
 
-    const auto waitForTrace = [&traced] { return QTest::qWaitFor([&traced] { return !traced.empty(); }, 5000); };
+    const auto waitForTrace = [&traced] { return QTest::qWaitFor([&traced] { return !traced.empty(); }, ta_test_support::kTestWaitLimitMs); };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"created", [&] { WriteFile(watched + "/new.txt", "x"); }},
         {"renamed", [&] { QFile::rename(watched + "/new.txt", watched + "/renamed.txt"); }},

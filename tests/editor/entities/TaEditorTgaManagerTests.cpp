@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "../TaEditorTestSupport.h"
 #include "entities/TaEditorTgaManager.h"
 
@@ -93,7 +94,7 @@ std::map<std::string, std::string> ReadWithPillow(const QStringList& paths)
         "    print(p, im.size[0], im.size[1], im.convert('RGBA').tobytes().hex())\n";
     QProcess python;
     python.start("/usr/bin/python3", QStringList{"-c", script} + paths);
-    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_TRUE(python.waitForFinished(ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
     std::map<std::string, std::string> read;
     for (const QByteArray& line : python.readAllStandardOutput().split('\n'))

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "support/TaTestSupport.h"
 #include "TaProjectEditingTestSupport.h"
 #include "project/QTaNewProjectWizard.h"
 #include "project/QTaProjectExtensionsWindow.h"
@@ -221,7 +222,7 @@ TEST_F(NewProjectWizard, AcceptedRunWritesAProjectThatLoadsAndCompiles)
     compiler.setWorkingDirectory(folder);
     compiler.setProcessChannelMode(QProcess::MergedChannels);
     compiler.start(TA_EDITOR_BIN_DIR "/TaAssetCompiler", {file, "Linux", "OpenGL3"});
-    ASSERT_TRUE(compiler.waitForFinished(300000));
+    ASSERT_TRUE(compiler.waitForFinished(ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(QProcess::NormalExit, compiler.exitStatus());
     EXPECT_EQ(0, compiler.exitCode()) << compiler.readAll().right(2000).toStdString();
     EXPECT_TRUE(QDir(folder + "/Cooking/Linux/OpenGL3").exists());

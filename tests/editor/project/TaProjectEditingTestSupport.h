@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/TaTestSupport.h"
 #include "../TaEditorTestSupport.h"
 #include "extensions/TaExtension.h"
 #include "project/TaProjectManager.h"
@@ -32,7 +33,7 @@ inline QString XPath(const QString& file, const QString& expression)
 {
     QProcess xmllint;
     xmllint.start("xmllint", {"--xpath", expression, file});
-    if (!xmllint.waitForFinished(30000) || xmllint.exitCode() != 0)
+    if (!xmllint.waitForFinished(ta_test_support::kTestWaitLimitMs) || xmllint.exitCode() != 0)
         return "<error>";
     return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
 }

@@ -14,6 +14,7 @@
 
 #include <signal.h>
 
+#include "support/TaTestSupport.h"
 #include "../TaEditorTestSupport.h"
 #include "TaProjectTestSupport.h"
 #include "project/QTaAssetCompilerWindow.h"
@@ -132,7 +133,7 @@ protected:
         QTaAssetCompilerWindow* window = QTaAssetCompilerWindow::GetInstance();
         window->SetCallback(nullptr);
         if (window->GetProcess())
-            window->GetProcess()->waitForFinished(30000);
+            window->GetProcess()->waitForFinished(ta_test_support::kTestWaitLimitMs);
         window->close();
         CTaProjectManager::GetInstance()->SetCurrentProject(nullptr);
         QSettings("TalvoResearch", "TalvoEditor").remove("assetswindow");
@@ -148,7 +149,7 @@ protected:
     {
         QTaAssetCompilerWindow* window = QTaAssetCompilerWindow::GetInstance();
         return QTest::qWaitFor(
-            [window] { return Button(window, "pushButtonSkip")->text() == "Continue" || ms_iRuns > 0; }, 30000);
+            [window] { return Button(window, "pushButtonSkip")->text() == "Continue" || ms_iRuns > 0; }, ta_test_support::kTestWaitLimitMs);
     }
 
     QTemporaryDir m_folder;
@@ -294,7 +295,8 @@ TEST_F(AssetCompilerWindows, SkipKillsAndACrashIsAnError)
     // A program that does not start: the error line, the bar stays busy.
     ms_iRuns = 0;
     compile->ExecuteAssetCompilerWindow("/nonexistent/TaAssetCompiler", {});
-    EXPECT_TRUE(QTest::qWaitFor([compile] { return Lines(Console(compile)).contains("Asset Compiler Process error : 0"); }));
+    EXPECT_TRUE(QTest::qWaitFor([compile] { return Lines(Console(compile)).contains("Asset Compiler Process error : 0"); },
+                                 ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(0, compile->findChild<QProgressBar*>("progressBar")->maximum());
     EXPECT_EQ("Skip", Button(compile, "pushButtonSkip")->text());
     compile->CloseWindow();
@@ -315,7 +317,7 @@ TEST_F(AssetCompilerWindows, TheCheckBoxIsKept)
     QFile store(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/TalvoResearch/TalvoEditor.conf");
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll().contains("[assetswindow]\nautoskip=true\n"));
-    compile->GetProcess()->waitForFinished(30000);
+    compile->GetProcess()->waitForFinished(ta_test_support::kTestWaitLimitMs);
     compile->CloseWindow();
     box->setChecked(false); // as another run of the editor would start
     QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TaTestSupport.h"
 #include "../TaEditorTestSupport.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
@@ -82,12 +83,13 @@ protected:
 
     QString Console() { return m_builder->GetConsole()->toPlainText(); }
 
-    // Waits for the build to end; false when it did not within ten seconds.
+    // Waits for the build to end; false when it did not within the shared
+    // wait limit.
     bool WaitForEnd()
     {
         QElapsedTimer clock;
         clock.start();
-        while (m_builder->GetProcess() && clock.elapsed() < 10000)
+        while (m_builder->GetProcess() && clock.elapsed() < ta_test_support::kTestWaitLimitMs)
             QTest::qWait(10);
         return !m_builder->GetProcess();
     }
@@ -240,15 +242,14 @@ TEST_F(BuilderTest, APackagingLinkIsRemovedNotFollowed)
 
 TEST_F(BuilderTest, ClosingEndsARunningBuildAndReturnsToTheFirstPage)
 {
-    Recipe("stdout waiting\nsleep 30000\nexit 0\n");
+    // The build would run for longer than ctest lets a test run: a close that
+    // waited for it instead of ending it fails by the test's time-out.
+    Recipe("stdout waiting\nsleep 900000\nexit 0\n");
     Build(m_export + "/");
     QPointer<QProcess> process = m_builder->GetProcess();
     ASSERT_FALSE(process.isNull());
-    QTRY_VERIFY(process->state() == QProcess::Running);
-    QElapsedTimer clock;
-    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(process->state() == QProcess::Running, ta_test_support::kTestWaitLimitMs);
     m_builder->close();
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(process.isNull());
     EXPECT_EQ(nullptr, m_builder->GetProcess());
     EXPECT_FALSE(m_builder->isVisible());

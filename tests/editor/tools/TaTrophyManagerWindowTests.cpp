@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "support/TaTestSupport.h"
 #include "../TaEditorTestSupport.h"
 #include "core/TaIdentifier.h"
 #include "project/TaProject.h"
@@ -35,7 +36,7 @@ QString XPath(const QString& file, const QString& expression)
 {
     QProcess lint;
     lint.start("xmllint", {"--xpath", expression, file});
-    if (!lint.waitForFinished(10000) || lint.exitCode() != 0)
+    if (!lint.waitForFinished(ta_test_support::kTestWaitLimitMs) || lint.exitCode() != 0)
         return "invalid";
     return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
 }

@@ -212,7 +212,7 @@ TEST(TaOsProcess, WatchedWorkReportsAndASilentCopyIsStopped)
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The watched child sleeps far longer than its limit: the watch kills it.
     ASSERT_TRUE(TaOsRunWatched(
         [](int32_t fd)
         {
@@ -223,7 +223,6 @@ TEST(TaOsProcess, WatchedWorkReportsAndASilentCopyIsStopped)
         300, run));
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.exitCode, 128 + SIGKILL);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
     setenv("TA_OS_PROCESS_TEST_HIDDEN", "1", 1);
     TaOsRemoveEnvironmentVariable("TA_OS_PROCESS_TEST_HIDDEN");

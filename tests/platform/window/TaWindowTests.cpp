@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/TaTestSupport.h"
 #include "platform/os/TaOsProcess.h"
 #include "platform/window/TaWindow.h"
 
@@ -54,11 +55,11 @@ bool WinInfoSays(TaWindowHandle window, const std::string& text)
 }
 
 // Pumps the events until a queued message of the window satisfies `want`
-// (removing the messages read on the way), for at most three seconds.
+// (removing the messages read on the way), for at most the shared wait limit.
 bool WaitForMessage(TaWindowHandle window, const std::function<bool(const STaWindowMessage&)>& want,
                     STaWindowMessage* found = nullptr)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
     while (std::chrono::steady_clock::now() < end)
     {
         STaWindowMessage message;

@@ -1,5 +1,6 @@
 // The build daemon's queue loop with a fake TaProjectBuilder that records
 // what it was handed, and the real program's usage.
+#include "support/TaTestSupport.h"
 #include "TaBuilderTestSupport.h"
 
 #include "TaBuilders/TaBuildDaemon.h"
@@ -182,7 +183,7 @@ TEST_F(BuildDaemonTest, TheProgramRunsTheBuilderOfItsOwnFolder)
     {
         CBackgroundServer running({(m_fake / "TaBuildDaemon").string(), m_queue.string(), m_scratch.string()},
                                   m_root / "daemon.log");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
         while (Exists("q.build/game.build") && std::chrono::steady_clock::now() < deadline)
             usleep(100 * 1000);
     }
@@ -198,7 +199,7 @@ TEST(BuildDaemonProgramTest, WithoutTwoArgumentsPrintsItsUsageAndReturnsZero)
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"queue"}, {"queue", "scratch", "more"}})
     {
-        const SToolRun run = RunBounded(ta_test_support::ToolPath("TaBuildDaemon"), arguments, 30);
+        const SToolRun run = RunBounded(ta_test_support::ToolPath("TaBuildDaemon"), arguments);
         EXPECT_EQ(run.ExitCode, 0);
         EXPECT_EQ(run.Out, "TaBuildDaemon.exe BuildFileDirectoryPath TempBuildDirectoryPath");
     }

@@ -4,6 +4,7 @@
 // is its queue, a queue that holds things that are not build files, and a
 // resource file that links to the project file. Each must be refused (or
 // skipped) with the files around it left whole.
+#include "support/TaTestSupport.h"
 #include "TaBuildToolsTestSupport.h"
 #include "TaBuilderTestSupport.h"
 
@@ -147,7 +148,7 @@ TEST_F(BuildDaemonFoldersTest, AScratchFolderThatHoldsOrIsTheQueueIsRefused)
 
     // The real program exits 1 with the same line.
     const SToolRun run =
-        ta_builder_test::RunBounded(ToolPath("TaBuildDaemon"), {queue.string(), (m_root / "work").string()}, 60);
+        ta_builder_test::RunBounded(ToolPath("TaBuildDaemon"), {queue.string(), (m_root / "work").string()});
     EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
     EXPECT_NE(run.Err.find("must lie outside the build file folder"), std::string::npos) << run.Err;
     EXPECT_TRUE(fs::exists(queue / "game.build"));
@@ -170,9 +171,13 @@ TEST_F(BuildDaemonFoldersTest, AQueueWithAFifoAFolderAndADanglingLinkHandlesTheG
     fs::create_symlink(m_root / "missing.build", queue / "dangling.build");
     WriteRequest(queue / "good.build");
 
-    const SToolRun run =
-        ta_builder_test::RunBounded(ToolPath("TaBuildDaemon"), {queue.string(), (m_root / "scratch").string()}, 4);
-    // The daemon runs until it is stopped: the bound ends it.
+    // The daemon runs until it is stopped: it is stopped once it has handled
+    // (and removed) the good request.
+    const fs::path good = queue / "good.build";
+    const SToolRun run = ta_builder_test::RunBounded(ToolPath("TaBuildDaemon"),
+                                                     {queue.string(), (m_root / "scratch").string()},
+                                                     ta_test_support::kTestWaitLimitSeconds,
+                                                     [&good] { return !fs::exists(good); });
     EXPECT_EQ(run.ExitCode, -2000) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("Run process with argument : " + (queue / "good.build").string() + "\n"),
               std::string::npos)

@@ -18,6 +18,7 @@
 // Git repositories are made with Debian's git; runs are bounded in time.
 #pragma once
 
+#include "support/TaTestSupport.h"
 #include "TaBuildToolsTestSupport.h"
 
 #include "platform/os/TaOsProcess.h"
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdlib>
 #include <string>
@@ -45,10 +47,13 @@ using ta_test_support::CScopedEnvironment;
 using ta_test_support::SToolRun;
 using ta_tools_test::ShellExitCode;
 
-// Runs program with the arguments (each arriving whole) and waits at most
-// seconds for it; a program still running then is killed and its exit code
-// is -2000.
-inline SToolRun RunBounded(const std::string& program, const std::vector<std::string>& arguments, int seconds = 60)
+// Runs program with the arguments (each arriving whole) and waits for it, at
+// most `seconds` (the shared wait limit unless a test's subject is a time-out);
+// a program still running then is killed and its exit code is -2000. A
+// program that never ends by itself (the daemon) is killed the same way as
+// soon as `done` holds.
+inline SToolRun RunBounded(const std::string& program, const std::vector<std::string>& arguments,
+                           int seconds = ta_test_support::kTestWaitLimitSeconds, const std::function<bool()>& done = {})
 {
     std::string text;
     for (const std::string& argument : arguments)
@@ -64,7 +69,7 @@ inline SToolRun RunBounded(const std::string& program, const std::vector<std::st
         CTaProcess* processes[1] = {&process};
         while (!process.HasEnded())
         {
-            if (!killed && std::chrono::steady_clock::now() > deadline)
+            if (!killed && (std::chrono::steady_clock::now() > deadline || (done && done())))
             {
                 kill(process.GetWaitHandle(), SIGKILL);
                 killed = true;
@@ -89,7 +94,7 @@ inline SToolRun Git(const std::vector<std::string>& arguments)
     std::vector<std::string> all = {"-c", "user.name=Test Author", "-c", "user.email=test@example.org",
                                     "-c", "init.defaultBranch=master", "-c", "protocol.file.allow=always"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return RunBounded("/usr/bin/git", all, 60);
+    return RunBounded("/usr/bin/git", all);
 }
 
 // git's output without the final line end.
@@ -108,7 +113,7 @@ inline int MakeKeyPair(const fs::path& path, const std::string& passphrase, cons
     fs::remove(path);
     fs::remove(path.string() + ".pub");
     return RunBounded("/usr/bin/ssh-keygen",
-                      {"-q", "-m", format, "-t", "ecdsa", "-N", passphrase, "-C", "builder", "-f", path.string()}, 30)
+                      {"-q", "-m", format, "-t", "ecdsa", "-N", passphrase, "-C", "builder", "-f", path.string()})
         .ExitCode;
 }
 
@@ -129,8 +134,9 @@ inline int FreePort()
     return port;
 }
 
-// True once something accepts connections on the port (at most seconds).
-inline bool WaitForPort(int port, int seconds = 10)
+// True once something accepts connections on the port (at most the shared
+// wait limit).
+inline bool WaitForPort(int port, int seconds = ta_test_support::kTestWaitLimitSeconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline)
@@ -295,7 +301,7 @@ protected:
         ta_test_support::WriteFileText(path, text);
     }
 
-    SToolRun Build(const fs::path& buildFile, const fs::path& repository, int seconds = 120) const
+    SToolRun Build(const fs::path& buildFile, const fs::path& repository, int seconds = ta_test_support::kTestWaitLimitSeconds) const
     {
         return RunBounded((m_tools / "TaProjectBuilder").string(), {buildFile.string(), repository.string()}, seconds);
     }

@@ -223,7 +223,7 @@ TEST_F(ProjectBuilderTest, CommandLineAndBuildFileErrors)
     };
     for (const SCase& c : cases)
     {
-        const SToolRun run = RunBounded((m_tools / "TaProjectBuilder").string(), c.Arguments, 60);
+        const SToolRun run = RunBounded((m_tools / "TaProjectBuilder").string(), c.Arguments);
         EXPECT_EQ(run.ExitCode, 255) << c.Message;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     }

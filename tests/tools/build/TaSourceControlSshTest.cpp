@@ -124,7 +124,7 @@ TEST_F(GitSshTest, ClonesAndPushesWithAndWithoutPassPhrase)
         WriteBuildFile(m_buildFile, clone, "Git", m_url, {{"Release", {}}});
         const std::string before = GitText({"--git-dir", m_origin.string(), "rev-parse", "master"});
 
-        const SToolRun run = Build(m_buildFile, clone, 60);
+        const SToolRun run = Build(m_buildFile, clone);
         ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err << SshdLog();
         EXPECT_NE(run.Out.find("Git : Clone Successfull"), std::string::npos);
         EXPECT_EQ(OriginCommitter(), "Talvo Reasearch Packager");
@@ -145,14 +145,14 @@ TEST_F(GitSshTest, AnUnknownHostKeyFails)
     const fs::path clone = m_root / "clone";
     WriteBuildFile(m_buildFile, clone, "Git", m_url, {{"Release", {}}});
 
-    SToolRun run = Build(m_buildFile, clone, 60);
+    SToolRun run = Build(m_buildFile, clone);
     EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("Failed cloning repository\nCan't clone the repository: "), std::string::npos) << run.Out;
     EXPECT_TRUE(Calls().empty());
 
     // No known_hosts at all.
     fs::remove(m_home / ".ssh" / "known_hosts");
-    run = Build(m_buildFile, clone, 60);
+    run = Build(m_buildFile, clone);
     EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("Failed cloning repository"), std::string::npos) << run.Out;
 }
@@ -166,7 +166,7 @@ TEST_F(GitSshTest, ARefusedKeyFailsInsteadOfRetrying)
     const fs::path clone = m_root / "clone";
     WriteBuildFile(m_buildFile, clone, "Git", m_url, {{"Release", {}}});
 
-    const SToolRun run = Build(m_buildFile, clone, 60);
+    const SToolRun run = Build(m_buildFile, clone);
     // -2000 would mean the run had to be killed.
     EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("the server refused the ssh key next to the build file"), std::string::npos) << run.Out;
@@ -199,7 +199,7 @@ TEST_F(GitSshTest, KeyFaultsNameTheirCauseNotTheServer)
         CScopedEnvironment setting("TA_BUILDER_SSH_PASSPHRASE", c.Passphrase);
         if (c.RemovePem)
             fs::remove(m_queue / "game.pem");
-        const SToolRun run = Build(m_buildFile, clone, 60);
+        const SToolRun run = Build(m_buildFile, clone);
         EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
         EXPECT_NE(run.Out.find(c.Message), std::string::npos) << run.Out;
         EXPECT_EQ(run.Out.find("the server refused"), std::string::npos) << run.Out;

@@ -2,6 +2,7 @@
 // program run on small TGA files the tests write: the SpriteInfo layout, both
 // modes, the platform override, every exit code and message, and second runs
 // that leave unchanged outputs alone.
+#include "support/TaTestSupport.h"
 #include "TaSpriteToolsTestSupport.h"
 
 #include "objects/TaSpriteInfo.h"
@@ -385,7 +386,7 @@ TEST_F(TexturePacker, AFolderWithAFifoAFolderAndADanglingLinkPacksTheGoodPicture
 	ASSERT_EQ(mkfifo((m_root / "in" / "PC" / "ui.a.tga").c_str(), 0644), 0);
 	fs::create_directories(m_root / "out");
 
-	const SToolRun run = RunProgram("/usr/bin/timeout", {"60", ToolPath("TaTexturePacker"), Path("in"), "ui.", "PC", Path("out")});
+	const SToolRun run = RunProgram("/usr/bin/timeout", {std::to_string(ta_test_support::kTestWaitLimitSeconds), ToolPath("TaTexturePacker"), Path("in"), "ui.", "PC", Path("out")});
 	ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
 	EXPECT_EQ(run.Err, "Skipping '" + In() + "ui.dir.tga': not a regular file\n"
 	                   "Skipping '" + In() + "ui.fifo.tga': not a regular file\n"
