@@ -26,7 +26,7 @@ endfunction()
 # macros, which cost far more to optimise than they gain at run time; the
 # engine code they call keeps the build's level. LONG_SUITES names suites
 # that run for minutes: ctest starts them first, so that they do not finish
-# a run on few cores alone. SUITE_FIXTURES orders suites of different
+# a run on few cores alone, and lets them run for 30 minutes on a slow machine. SUITE_FIXTURES orders suites of different
 # programs through CTest fixtures: a REQUIRED suite runs after the SETUP one.
 function(ta_test target folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LONG_SUITES;SUITE_FIXTURES" ${ARGN})

@@ -38,7 +38,10 @@ foreach(line IN LISTS suites)
     ENVIRONMENT "${ta_environment}")
   list(FIND ta_long_suites "${suite}" long)
   if(NOT long EQUAL -1)
-    set_tests_properties("${suite}" PROPERTIES COST 1000)
+    # Minutes of real work under the sanitizers (whole projects compiled,
+    # full-size frames drawn on the CPU): on two loaded cores such a suite
+    # may take longer than ctest's default limit without anything being wrong.
+    set_tests_properties("${suite}" PROPERTIES COST 1000 TIMEOUT 1800)
   endif()
   foreach(entry IN LISTS ta_suite_fixtures)
     if(entry MATCHES "^([^:]+):(SETUP|REQUIRED):(.+)$" AND CMAKE_MATCH_1 STREQUAL suite)
