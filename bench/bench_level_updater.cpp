@@ -15,6 +15,12 @@
 // attributes the editor wrote (EveryKindLevelXml): the figure the updater
 // must reach (under 3 s and 200 MB at 80k).
 //
+// One long attribute: a small level whose root carries one attribute of 5, 10
+// or 20 MB, run through TaLevelUpdater (the old layout, upgraded) and
+// TaNavMeshCompile (the current layout, compiled), beside TinyXML's parse of
+// the same file: the times grow linearly with the attribute's length, as
+// TinyXML's do.
+//
 // TA_BENCH_LEVEL_OUT=<folder> keeps each updated file there as
 // "updated_<objects>.level" or "updated_every_kind_<objects>.level" (to
 // compare outputs between builds byte for byte).
@@ -29,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -188,6 +195,149 @@ void BM_TinyXmlParseLevel(benchmark::State& state)
     }
     ReportChildFigures(state, objects, bytes, figures);
 }
+// Runs a tool on path as a child, quiet, counting it as the iteration; false
+// when it failed.
+bool RunToolChild(benchmark::State& state, SChildFigures& figures, const char* tool, const std::string& path,
+                  const std::string& output)
+{
+    return RunChild(state, figures, [tool, &path, &output]() {
+        if (!std::freopen("/dev/null", "w", stdout))
+            _exit(127);
+        if (output.empty())
+            execl(tool, tool, path.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(tool, tool, path.c_str(), output.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    });
+}
+
+// The small level with an attribute of `megabytes` MB on its root, in the old
+// layout or (current) as the updater writes it; written once per size and
+// layout, its size in bytes to `bytes`.
+std::string LongAttributeLevel(int megabytes, bool current, size_t& bytes)
+{
+    static std::map<std::pair<int, bool>, size_t> s_sizes;
+    const std::string name = std::string(current ? "current_" : "old_") + std::to_string(megabytes);
+    const std::string path = Folder() + "/long_" + name + ".level";
+    auto found = s_sizes.find({megabytes, current});
+    if (found == s_sizes.end() || !std::filesystem::exists(path))
+    {
+        std::string text = OldLevelXml(16);
+        if (current)
+        {
+            // The updater's own output of the small level: a level of the
+            // current version, which the navigation compiler reads.
+            const std::string small = Folder() + "/long_small.level";
+            std::ofstream(small, std::ios::binary | std::ios::trunc) << text;
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                if (!std::freopen("/dev/null", "w", stdout))
+                    _exit(127);
+                execl(TA_LEVEL_UPDATER, TA_LEVEL_UPDATER, small.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            std::ifstream in(small, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const size_t root = text.find("<level ");
+        if (root != std::string::npos)
+            text.insert(root + 7, "note=\"" + std::string(static_cast<size_t>(megabytes) * 1000000, 'n') + "\" ");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        found = s_sizes.insert_or_assign(std::make_pair(megabytes, current), text.size()).first;
+    }
+    malloc_trim(0);
+    bytes = found->second;
+    return path;
+}
+
+void ReportLongAttribute(benchmark::State& state, size_t bytes, const SChildFigures& figures)
+{
+    state.counters["attribute_MB"] = static_cast<double>(state.range(0));
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_MB"] = figures.PeakMb;
+    state.counters["child_cpu_s"] = benchmark::Counter(figures.CpuSeconds, benchmark::Counter::kAvgIterations);
+}
+
+void BM_LongAttributeTaLevelUpdater(benchmark::State& state)
+{
+    size_t bytes = 0;
+    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), false, bytes);
+    const std::string path = Folder() + "/bench_long.level";
+    SChildFigures figures;
+    for (auto _ : state)
+    {
+        std::error_code copyError;
+        if (!std::filesystem::copy_file(level, path, std::filesystem::copy_options::overwrite_existing, copyError) ||
+            !RunToolChild(state, figures, TA_LEVEL_UPDATER, path, ""))
+        {
+            state.SkipWithError("TaLevelUpdater failed");
+            break;
+        }
+    }
+    ReportLongAttribute(state, bytes, figures);
+}
+
+void BM_LongAttributeTaNavMeshCompile(benchmark::State& state)
+{
+    size_t bytes = 0;
+    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), true, bytes);
+    SChildFigures figures;
+    for (auto _ : state)
+    {
+        if (!RunToolChild(state, figures, TA_NAV_MESH_COMPILE, level, Folder() + "/bench_long.navmesh"))
+        {
+            state.SkipWithError("TaNavMeshCompile failed");
+            break;
+        }
+    }
+    ReportLongAttribute(state, bytes, figures);
+}
+
+// TinyXML's parse of the old-layout file, the updater's input.
+void BM_LongAttributeTinyXml(benchmark::State& state)
+{
+    size_t bytes = 0;
+    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), false, bytes);
+    SChildFigures figures;
+    for (auto _ : state)
+    {
+        if (!RunChild(state, figures, [&level]() {
+                TiXmlDocument document;
+                _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
+            }))
+        {
+            state.SkipWithError("TinyXML failed");
+            break;
+        }
+    }
+    ReportLongAttribute(state, bytes, figures);
+}
+
+BENCHMARK(BM_LongAttributeTinyXml)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongAttributeTaLevelUpdater)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongAttributeTaNavMeshCompile)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TinyXmlParseLevel)
     ->Args({80000, 0})
     ->Args({80000, 1})
