@@ -67,27 +67,35 @@ std::string Folder()
     return s_folder.Path;
 }
 
-// The generated level of that many objects, written once per size as a file
-// the runs copy; its size in bytes goes to `bytes`. The text itself is not
-// kept: a run's child starts as a copy of this process, and text held here
-// would count towards the child's peak memory.
-std::string LevelTemplate(int objects, bool everyKind, size_t& bytes)
+// The file at path, written once from make()'s text and then reused; its size
+// in bytes goes to `bytes`. The text itself is not kept: a run's child starts
+// as a copy of this process, and text held here would count towards the
+// child's peak memory.
+template <class TMake>
+std::string WrittenOnce(const std::string& path, size_t& bytes, const TMake& make)
 {
-    static std::map<std::pair<int, bool>, size_t> s_sizes;
-    const std::string name = (everyKind ? "every_kind_" : "") + std::to_string(objects);
-    const std::string path = Folder() + "/template_" + name + ".level";
-    auto found = s_sizes.find({objects, everyKind});
+    static std::map<std::string, size_t> s_sizes;
+    auto found = s_sizes.find(path);
     if (found == s_sizes.end() || !std::filesystem::exists(path))
     {
-        const std::string text = everyKind ? EveryKindLevelXml(objects) : OldLevelXml(objects);
+        const std::string text = make();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        found = s_sizes.insert_or_assign(std::make_pair(objects, everyKind), text.size()).first;
+        found = s_sizes.insert_or_assign(path, text.size()).first;
     }
     // The text's memory back to the system: a child starts with this
     // process's resident pages, which count towards its peak.
     malloc_trim(0);
     bytes = found->second;
     return path;
+}
+
+// The generated level of that many objects, written once per size as a file
+// the runs copy.
+std::string LevelTemplate(int objects, bool everyKind, size_t& bytes)
+{
+    const std::string name = (everyKind ? "every_kind_" : "") + std::to_string(objects);
+    return WrittenOnce(Folder() + "/template_" + name + ".level", bytes,
+                       [objects, everyKind]() { return everyKind ? EveryKindLevelXml(objects) : OldLevelXml(objects); });
 }
 
 double BenchMin(const std::vector<double>& values)
@@ -123,15 +131,40 @@ bool RunChild(benchmark::State& state, SChildFigures& figures, const TBody& body
     return true;
 }
 
-// The level's size and the children's figures as the benchmark's counters.
-void ReportChildFigures(benchmark::State& state, int objects, size_t bytes, const SChildFigures& figures)
+// The level's size (`measure` names what was scaled: objects, or the
+// attribute's megabytes) and the children's figures as the benchmark's
+// counters.
+void ReportChildFigures(benchmark::State& state, const char* measure, int64_t value, size_t bytes,
+                        const SChildFigures& figures)
 {
-    state.counters["objects"] = objects;
+    state.counters[measure] = static_cast<double>(value);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = figures.PeakMb;
     // The child's own user + system time per run: the figure least moved by
     // other work on a shared machine.
     state.counters["child_cpu_s"] = benchmark::Counter(figures.CpuSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// The body of a tool's child: runs the tool on path (and output, when given)
+// with standard output quiet (the updater prints one line per step).
+[[noreturn]] void ExecQuiet(const char* tool, const std::string& path, const std::string& output)
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        _exit(127);
+    if (output.empty())
+        execl(tool, tool, path.c_str(), static_cast<char*>(nullptr));
+    else
+        execl(tool, tool, path.c_str(), output.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// TinyXML's parse of the file in a child, as one iteration; false when it failed.
+bool ParseWithTinyXml(benchmark::State& state, SChildFigures& figures, const std::string& level)
+{
+    return RunChild(state, figures, [&level]() {
+        TiXmlDocument document;
+        _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
+    });
 }
 
 // state.range(1): 1 for the level of every kind, 0 for the plain one.
@@ -152,19 +185,13 @@ void BM_TaLevelUpdater(benchmark::State& state)
             state.SkipWithError("cannot copy the level");
             break;
         }
-        if (!RunChild(state, figures, [&path]() {
-                // Quiet: the updater prints one line per step.
-                if (!std::freopen("/dev/null", "w", stdout))
-                    _exit(127);
-                execl(TA_LEVEL_UPDATER, TA_LEVEL_UPDATER, path.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }))
+        if (!RunChild(state, figures, [&path]() { ExecQuiet(TA_LEVEL_UPDATER, path, ""); }))
         {
             state.SkipWithError("TaLevelUpdater failed");
             break;
         }
     }
-    ReportChildFigures(state, objects, bytes, figures);
+    ReportChildFigures(state, "objects", objects, bytes, figures);
     if (const char* keep = std::getenv("TA_BENCH_LEVEL_OUT"))
     {
         std::error_code ec;
@@ -184,44 +211,21 @@ void BM_TinyXmlParseLevel(benchmark::State& state)
     SChildFigures figures;
     for (auto _ : state)
     {
-        if (!RunChild(state, figures, [&level]() {
-                TiXmlDocument document;
-                _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
-            }))
+        if (!ParseWithTinyXml(state, figures, level))
         {
             state.SkipWithError("TinyXML failed");
             break;
         }
     }
-    ReportChildFigures(state, objects, bytes, figures);
+    ReportChildFigures(state, "objects", objects, bytes, figures);
 }
-// Runs a tool on path as a child, quiet, counting it as the iteration; false
-// when it failed.
-bool RunToolChild(benchmark::State& state, SChildFigures& figures, const char* tool, const std::string& path,
-                  const std::string& output)
-{
-    return RunChild(state, figures, [tool, &path, &output]() {
-        if (!std::freopen("/dev/null", "w", stdout))
-            _exit(127);
-        if (output.empty())
-            execl(tool, tool, path.c_str(), static_cast<char*>(nullptr));
-        else
-            execl(tool, tool, path.c_str(), output.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    });
-}
-
 // The small level with an attribute of `megabytes` MB on its root, in the old
 // layout or (current) as the updater writes it; written once per size and
 // layout, its size in bytes to `bytes`.
 std::string LongAttributeLevel(int megabytes, bool current, size_t& bytes)
 {
-    static std::map<std::pair<int, bool>, size_t> s_sizes;
     const std::string name = std::string(current ? "current_" : "old_") + std::to_string(megabytes);
-    const std::string path = Folder() + "/long_" + name + ".level";
-    auto found = s_sizes.find({megabytes, current});
-    if (found == s_sizes.end() || !std::filesystem::exists(path))
-    {
+    return WrittenOnce(Folder() + "/long_" + name + ".level", bytes, [megabytes, current]() {
         std::string text = OldLevelXml(16);
         if (current)
         {
@@ -231,12 +235,7 @@ std::string LongAttributeLevel(int megabytes, bool current, size_t& bytes)
             std::ofstream(small, std::ios::binary | std::ios::trunc) << text;
             const pid_t child = fork();
             if (child == 0)
-            {
-                if (!std::freopen("/dev/null", "w", stdout))
-                    _exit(127);
-                execl(TA_LEVEL_UPDATER, TA_LEVEL_UPDATER, small.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }
+                ExecQuiet(TA_LEVEL_UPDATER, small, "");
             int status = 0;
             waitpid(child, &status, 0);
             std::ifstream in(small, std::ios::binary);
@@ -245,20 +244,8 @@ std::string LongAttributeLevel(int megabytes, bool current, size_t& bytes)
         const size_t root = text.find("<level ");
         if (root != std::string::npos)
             text.insert(root + 7, "note=\"" + std::string(static_cast<size_t>(megabytes) * 1000000, 'n') + "\" ");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        found = s_sizes.insert_or_assign(std::make_pair(megabytes, current), text.size()).first;
-    }
-    malloc_trim(0);
-    bytes = found->second;
-    return path;
-}
-
-void ReportLongAttribute(benchmark::State& state, size_t bytes, const SChildFigures& figures)
-{
-    state.counters["attribute_MB"] = static_cast<double>(state.range(0));
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["peak_MB"] = figures.PeakMb;
-    state.counters["child_cpu_s"] = benchmark::Counter(figures.CpuSeconds, benchmark::Counter::kAvgIterations);
+        return text;
+    });
 }
 
 void BM_LongAttributeTaLevelUpdater(benchmark::State& state)
@@ -271,13 +258,13 @@ void BM_LongAttributeTaLevelUpdater(benchmark::State& state)
     {
         std::error_code copyError;
         if (!std::filesystem::copy_file(level, path, std::filesystem::copy_options::overwrite_existing, copyError) ||
-            !RunToolChild(state, figures, TA_LEVEL_UPDATER, path, ""))
+            !RunChild(state, figures, [&path]() { ExecQuiet(TA_LEVEL_UPDATER, path, ""); }))
         {
             state.SkipWithError("TaLevelUpdater failed");
             break;
         }
     }
-    ReportLongAttribute(state, bytes, figures);
+    ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
 }
 
 void BM_LongAttributeTaNavMeshCompile(benchmark::State& state)
@@ -287,13 +274,14 @@ void BM_LongAttributeTaNavMeshCompile(benchmark::State& state)
     SChildFigures figures;
     for (auto _ : state)
     {
-        if (!RunToolChild(state, figures, TA_NAV_MESH_COMPILE, level, Folder() + "/bench_long.navmesh"))
+        const std::string output = Folder() + "/bench_long.navmesh";
+        if (!RunChild(state, figures, [&level, &output]() { ExecQuiet(TA_NAV_MESH_COMPILE, level, output); }))
         {
             state.SkipWithError("TaNavMeshCompile failed");
             break;
         }
     }
-    ReportLongAttribute(state, bytes, figures);
+    ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
 }
 
 // TinyXML's parse of the old-layout file, the updater's input.
@@ -304,16 +292,13 @@ void BM_LongAttributeTinyXml(benchmark::State& state)
     SChildFigures figures;
     for (auto _ : state)
     {
-        if (!RunChild(state, figures, [&level]() {
-                TiXmlDocument document;
-                _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
-            }))
+        if (!ParseWithTinyXml(state, figures, level))
         {
             state.SkipWithError("TinyXML failed");
             break;
         }
     }
-    ReportLongAttribute(state, bytes, figures);
+    ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
 }
 
 BENCHMARK(BM_LongAttributeTinyXml)
