@@ -248,57 +248,51 @@ std::string LongAttributeLevel(int megabytes, bool current, size_t& bytes)
     });
 }
 
-void BM_LongAttributeTaLevelUpdater(benchmark::State& state)
+// The long-attribute runs: one child an iteration on the level of that many
+// megabytes (state.range(0)), old or current layout, then the counters.
+template <class TRun>
+void RunLongAttribute(benchmark::State& state, bool current, const char* failure, const TRun& run)
 {
     size_t bytes = 0;
-    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), false, bytes);
-    const std::string path = Folder() + "/bench_long.level";
+    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), current, bytes);
     SChildFigures figures;
     for (auto _ : state)
     {
-        std::error_code copyError;
-        if (!std::filesystem::copy_file(level, path, std::filesystem::copy_options::overwrite_existing, copyError) ||
-            !RunChild(state, figures, [&path]() { ExecQuiet(TA_LEVEL_UPDATER, path, ""); }))
+        if (!run(figures, level))
         {
-            state.SkipWithError("TaLevelUpdater failed");
+            state.SkipWithError(failure);
             break;
         }
     }
     ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
 }
 
+// The updater upgrades a fresh copy each time (not timed).
+void BM_LongAttributeTaLevelUpdater(benchmark::State& state)
+{
+    const std::string path = Folder() + "/bench_long.level";
+    RunLongAttribute(state, false, "TaLevelUpdater failed", [&](SChildFigures& figures, const std::string& level) {
+        std::error_code copyError;
+        return std::filesystem::copy_file(level, path, std::filesystem::copy_options::overwrite_existing,
+                                          copyError) &&
+               RunChild(state, figures, [&path]() { ExecQuiet(TA_LEVEL_UPDATER, path, ""); });
+    });
+}
+
 void BM_LongAttributeTaNavMeshCompile(benchmark::State& state)
 {
-    size_t bytes = 0;
-    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), true, bytes);
-    SChildFigures figures;
-    for (auto _ : state)
-    {
-        const std::string output = Folder() + "/bench_long.navmesh";
-        if (!RunChild(state, figures, [&level, &output]() { ExecQuiet(TA_NAV_MESH_COMPILE, level, output); }))
-        {
-            state.SkipWithError("TaNavMeshCompile failed");
-            break;
-        }
-    }
-    ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
+    const std::string output = Folder() + "/bench_long.navmesh";
+    RunLongAttribute(state, true, "TaNavMeshCompile failed", [&](SChildFigures& figures, const std::string& level) {
+        return RunChild(state, figures, [&level, &output]() { ExecQuiet(TA_NAV_MESH_COMPILE, level, output); });
+    });
 }
 
 // TinyXML's parse of the old-layout file, the updater's input.
 void BM_LongAttributeTinyXml(benchmark::State& state)
 {
-    size_t bytes = 0;
-    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), false, bytes);
-    SChildFigures figures;
-    for (auto _ : state)
-    {
-        if (!ParseWithTinyXml(state, figures, level))
-        {
-            state.SkipWithError("TinyXML failed");
-            break;
-        }
-    }
-    ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
+    RunLongAttribute(state, false, "TinyXML failed", [&](SChildFigures& figures, const std::string& level) {
+        return ParseWithTinyXml(state, figures, level);
+    });
 }
 
 BENCHMARK(BM_LongAttributeTinyXml)

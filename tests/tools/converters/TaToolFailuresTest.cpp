@@ -20,31 +20,13 @@ namespace ta_tool_failures_test
 
 using namespace ta_tools_test;
 
-const char* const PROJECT_TEXT = "<project project_version=\"1.1\"><project_settings><general>"
-                                 "<setting name=\"generalgeneric\" value=\"Generic\"/>"
-                                 "<setting name=\"generaltmp\" value=\"Temp\"/>"
-                                 "</general></project_settings></project>\n";
-
-// A 2 x 2 picture, 32 bits per pixel, bottom-up.
-Bytes SmallTga()
-{
-	Bytes bytes(18, 0);
-	bytes[2] = 2;
-	bytes[12] = 2;
-	bytes[14] = 2;
-	bytes[16] = 32;
-	for (int i = 0; i < 16; ++i)
-		bytes.push_back(static_cast<uint8_t>(i * 7));
-	return bytes;
-}
-
 // What one row runs and expects.
 struct SFailureRun
 {
 	std::vector<std::string> Arguments;
 	std::string Line;                 // a part of the one line printed
 	std::vector<std::string> Absent;  // outputs that must not appear (below the root)
-	std::vector<std::pair<std::string, std::string>> Kept;  // files (below the root) and their unchanged text
+	std::vector<std::pair<std::string, std::string>> Kept = {};  // files (below the root) and their unchanged text
 };
 
 struct SFailureCase
@@ -105,14 +87,14 @@ TEST_F(ToolFailures, EachEndsNonZeroWithOneLine)
 	     }},
 	    {"asset compiler: its log links to the project file", "TaAssetCompiler", "work", false,
 	     [](ToolFailures& t) {
-		     t.Text("proj/game.project", PROJECT_TEXT);
+		     t.Text("proj/game.project", SMALL_PROJECT_TEXT);
 		     t.Text("proj/Generic/readme.txt", "generic");
 		     fs::create_directories(t.Root() / "work/_logs");
 		     fs::create_symlink(t.Root() / "proj/game.project", t.Root() / "work/_logs/TaAssetCompiler.log");
 		     return SFailureRun{{t.At("proj/game.project"), "Linux", "OpenGL3"},
 		                        "_logs/TaAssetCompiler.log' is an input of this run",
 		                        {"proj/Temp/Linux/OpenGL3/HashMap.dat"},
-		                        {{"proj/game.project", PROJECT_TEXT}}};
+		                        {{"proj/game.project", SMALL_PROJECT_TEXT}}};
 	     }},
 	    {"watermark: the input file is missing", "TaWatermarkId", "", false,
 	     [](ToolFailures& t) {
