@@ -295,27 +295,15 @@ void BM_LongAttributeTinyXml(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_LongAttributeTinyXml)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(20)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongAttributeTaLevelUpdater)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(20)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongAttributeTaNavMeshCompile)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(20)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// 5, 10 and 20 MB, one timed child each.
+void LongAttributeRuns(benchmark::internal::Benchmark* runs)
+{
+    runs->Arg(5)->Arg(10)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LongAttributeTinyXml)->Apply(LongAttributeRuns);
+BENCHMARK(BM_LongAttributeTaLevelUpdater)->Apply(LongAttributeRuns);
+BENCHMARK(BM_LongAttributeTaNavMeshCompile)->Apply(LongAttributeRuns);
 
 BENCHMARK(BM_TinyXmlParseLevel)
     ->Args({80000, 0})
