@@ -15,6 +15,12 @@
 // attributes the editor wrote (EveryKindLevelXml): the figure the updater
 // must reach (under 3 s and 200 MB at 80k).
 //
+// One long attribute: a small level whose root carries one attribute of 5, 10
+// or 20 MB, run through TaLevelUpdater (the old layout, upgraded) and
+// TaNavMeshCompile (the current layout, compiled), beside TinyXML's parse of
+// the same file: the times grow linearly with the attribute's length, as
+// TinyXML's do.
+//
 // TA_BENCH_LEVEL_OUT=<folder> keeps each updated file there as
 // "updated_<objects>.level" or "updated_every_kind_<objects>.level" (to
 // compare outputs between builds byte for byte).
@@ -29,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,27 +67,35 @@ std::string Folder()
     return s_folder.Path;
 }
 
-// The generated level of that many objects, written once per size as a file
-// the runs copy; its size in bytes goes to `bytes`. The text itself is not
-// kept: a run's child starts as a copy of this process, and text held here
-// would count towards the child's peak memory.
-std::string LevelTemplate(int objects, bool everyKind, size_t& bytes)
+// The file at path, written once from make()'s text and then reused; its size
+// in bytes goes to `bytes`. The text itself is not kept: a run's child starts
+// as a copy of this process, and text held here would count towards the
+// child's peak memory.
+template <class TMake>
+std::string WrittenOnce(const std::string& path, size_t& bytes, const TMake& make)
 {
-    static std::map<std::pair<int, bool>, size_t> s_sizes;
-    const std::string name = (everyKind ? "every_kind_" : "") + std::to_string(objects);
-    const std::string path = Folder() + "/template_" + name + ".level";
-    auto found = s_sizes.find({objects, everyKind});
+    static std::map<std::string, size_t> s_sizes;
+    auto found = s_sizes.find(path);
     if (found == s_sizes.end() || !std::filesystem::exists(path))
     {
-        const std::string text = everyKind ? EveryKindLevelXml(objects) : OldLevelXml(objects);
+        const std::string text = make();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        found = s_sizes.insert_or_assign(std::make_pair(objects, everyKind), text.size()).first;
+        found = s_sizes.insert_or_assign(path, text.size()).first;
     }
     // The text's memory back to the system: a child starts with this
     // process's resident pages, which count towards its peak.
     malloc_trim(0);
     bytes = found->second;
     return path;
+}
+
+// The generated level of that many objects, written once per size as a file
+// the runs copy.
+std::string LevelTemplate(int objects, bool everyKind, size_t& bytes)
+{
+    const std::string name = (everyKind ? "every_kind_" : "") + std::to_string(objects);
+    return WrittenOnce(Folder() + "/template_" + name + ".level", bytes,
+                       [objects, everyKind]() { return everyKind ? EveryKindLevelXml(objects) : OldLevelXml(objects); });
 }
 
 double BenchMin(const std::vector<double>& values)
@@ -116,15 +131,40 @@ bool RunChild(benchmark::State& state, SChildFigures& figures, const TBody& body
     return true;
 }
 
-// The level's size and the children's figures as the benchmark's counters.
-void ReportChildFigures(benchmark::State& state, int objects, size_t bytes, const SChildFigures& figures)
+// The level's size (`measure` names what was scaled: objects, or the
+// attribute's megabytes) and the children's figures as the benchmark's
+// counters.
+void ReportChildFigures(benchmark::State& state, const char* measure, int64_t value, size_t bytes,
+                        const SChildFigures& figures)
 {
-    state.counters["objects"] = objects;
+    state.counters[measure] = static_cast<double>(value);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = figures.PeakMb;
     // The child's own user + system time per run: the figure least moved by
     // other work on a shared machine.
     state.counters["child_cpu_s"] = benchmark::Counter(figures.CpuSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// The body of a tool's child: runs the tool on path (and output, when given)
+// with standard output quiet (the updater prints one line per step).
+[[noreturn]] void ExecQuiet(const char* tool, const std::string& path, const std::string& output)
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        _exit(127);
+    if (output.empty())
+        execl(tool, tool, path.c_str(), static_cast<char*>(nullptr));
+    else
+        execl(tool, tool, path.c_str(), output.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// TinyXML's parse of the file in a child, as one iteration; false when it failed.
+bool ParseWithTinyXml(benchmark::State& state, SChildFigures& figures, const std::string& level)
+{
+    return RunChild(state, figures, [&level]() {
+        TiXmlDocument document;
+        _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
+    });
 }
 
 // state.range(1): 1 for the level of every kind, 0 for the plain one.
@@ -145,19 +185,13 @@ void BM_TaLevelUpdater(benchmark::State& state)
             state.SkipWithError("cannot copy the level");
             break;
         }
-        if (!RunChild(state, figures, [&path]() {
-                // Quiet: the updater prints one line per step.
-                if (!std::freopen("/dev/null", "w", stdout))
-                    _exit(127);
-                execl(TA_LEVEL_UPDATER, TA_LEVEL_UPDATER, path.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }))
+        if (!RunChild(state, figures, [&path]() { ExecQuiet(TA_LEVEL_UPDATER, path, ""); }))
         {
             state.SkipWithError("TaLevelUpdater failed");
             break;
         }
     }
-    ReportChildFigures(state, objects, bytes, figures);
+    ReportChildFigures(state, "objects", objects, bytes, figures);
     if (const char* keep = std::getenv("TA_BENCH_LEVEL_OUT"))
     {
         std::error_code ec;
@@ -177,17 +211,100 @@ void BM_TinyXmlParseLevel(benchmark::State& state)
     SChildFigures figures;
     for (auto _ : state)
     {
-        if (!RunChild(state, figures, [&level]() {
-                TiXmlDocument document;
-                _exit(document.LoadFile(level.c_str(), TIXML_ENCODING_UNKNOWN) ? 0 : 1);
-            }))
+        if (!ParseWithTinyXml(state, figures, level))
         {
             state.SkipWithError("TinyXML failed");
             break;
         }
     }
-    ReportChildFigures(state, objects, bytes, figures);
+    ReportChildFigures(state, "objects", objects, bytes, figures);
 }
+// The small level with an attribute of `megabytes` MB on its root, in the old
+// layout or (current) as the updater writes it; written once per size and
+// layout, its size in bytes to `bytes`.
+std::string LongAttributeLevel(int megabytes, bool current, size_t& bytes)
+{
+    const std::string name = std::string(current ? "current_" : "old_") + std::to_string(megabytes);
+    return WrittenOnce(Folder() + "/long_" + name + ".level", bytes, [megabytes, current]() {
+        std::string text = OldLevelXml(16);
+        if (current)
+        {
+            // The updater's own output of the small level: a level of the
+            // current version, which the navigation compiler reads.
+            const std::string small = Folder() + "/long_small.level";
+            std::ofstream(small, std::ios::binary | std::ios::trunc) << text;
+            const pid_t child = fork();
+            if (child == 0)
+                ExecQuiet(TA_LEVEL_UPDATER, small, "");
+            int status = 0;
+            waitpid(child, &status, 0);
+            std::ifstream in(small, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const size_t root = text.find("<level ");
+        if (root != std::string::npos)
+            text.insert(root + 7, "note=\"" + std::string(static_cast<size_t>(megabytes) * 1000000, 'n') + "\" ");
+        return text;
+    });
+}
+
+// The long-attribute runs: one child an iteration on the level of that many
+// megabytes (state.range(0)), old or current layout, then the counters.
+template <class TRun>
+void RunLongAttribute(benchmark::State& state, bool current, const char* failure, const TRun& run)
+{
+    size_t bytes = 0;
+    const std::string level = LongAttributeLevel(static_cast<int>(state.range(0)), current, bytes);
+    SChildFigures figures;
+    for (auto _ : state)
+    {
+        if (!run(figures, level))
+        {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+    ReportChildFigures(state, "attribute_MB", state.range(0), bytes, figures);
+}
+
+// The updater upgrades a fresh copy each time (not timed).
+void BM_LongAttributeTaLevelUpdater(benchmark::State& state)
+{
+    const std::string path = Folder() + "/bench_long.level";
+    RunLongAttribute(state, false, "TaLevelUpdater failed", [&](SChildFigures& figures, const std::string& level) {
+        std::error_code copyError;
+        return std::filesystem::copy_file(level, path, std::filesystem::copy_options::overwrite_existing,
+                                          copyError) &&
+               RunChild(state, figures, [&path]() { ExecQuiet(TA_LEVEL_UPDATER, path, ""); });
+    });
+}
+
+void BM_LongAttributeTaNavMeshCompile(benchmark::State& state)
+{
+    const std::string output = Folder() + "/bench_long.navmesh";
+    RunLongAttribute(state, true, "TaNavMeshCompile failed", [&](SChildFigures& figures, const std::string& level) {
+        return RunChild(state, figures, [&level, &output]() { ExecQuiet(TA_NAV_MESH_COMPILE, level, output); });
+    });
+}
+
+// TinyXML's parse of the old-layout file, the updater's input.
+void BM_LongAttributeTinyXml(benchmark::State& state)
+{
+    RunLongAttribute(state, false, "TinyXML failed", [&](SChildFigures& figures, const std::string& level) {
+        return ParseWithTinyXml(state, figures, level);
+    });
+}
+
+// 5, 10 and 20 MB, one timed child each.
+void LongAttributeRuns(benchmark::internal::Benchmark* runs)
+{
+    runs->Arg(5)->Arg(10)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LongAttributeTinyXml)->Apply(LongAttributeRuns);
+BENCHMARK(BM_LongAttributeTaLevelUpdater)->Apply(LongAttributeRuns);
+BENCHMARK(BM_LongAttributeTaNavMeshCompile)->Apply(LongAttributeRuns);
+
 BENCHMARK(BM_TinyXmlParseLevel)
     ->Args({80000, 0})
     ->Args({80000, 1})

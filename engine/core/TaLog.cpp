@@ -36,11 +36,17 @@ STaLogState& TaLogState()
 // that each fwrite of a whole line becomes one write system call; "e" keeps
 // the descriptor out of child processes. A log is read while it grows, so it is
 // written in place, not renamed into place; the file writer's refusals still
-// apply (an input of the run, a read-only file, a folder).
-std::FILE* TaLogOpenFile(const char* path)
+// apply (an input of the run, a read-only file, a folder); refused is set for
+// an input of the run, and no file is opened once it is.
+std::FILE* TaLogOpenFile(const char* path, bool& refused)
 {
-    if (!TaOsCheckOutput(path))
+    if (refused)
         return nullptr;
+    if (!TaOsCheckOutput(path))
+    {
+        refused = TaOsIsRunInput(path);
+        return nullptr;
+    }
     std::FILE* file = std::fopen(path, "wbe");
     if (file != nullptr)
         std::setvbuf(file, nullptr, _IONBF, 0);
@@ -172,24 +178,30 @@ int TaLogFormatLine(char* line, int hour, int minute, int second, uint32_t level
     return length;
 }
 
-void TaLogInit(const char* name)
+bool TaLogInit(const char* name)
 {
     if (name == nullptr)
-        return;
+        return true;
     STaLogState& state = TaLogState();
     TaLogRelease();
 
     TaOsCreateLogFolder("_logs");
 
     // A name cut by TaSnprintf would open a different file: skip it instead.
+    // After a log that is an input of the run, no further log is opened (nor
+    // refused again): the caller stops.
+    bool refused = false;
     char path[TA_SNPRINTF_SIZE];
     if (TaSnprintf(path, "_logs/%s.log", name) >= 0)
-        state.MainFile = TaLogOpenFile(path);
+        state.MainFile = TaLogOpenFile(path, refused);
     for (int i = 0; i < kTaLogLevelCount; ++i)
     {
         if (TaSnprintf(path, "_logs/%s_%s.log", name, kTaLogLevelSuffix[i]) >= 0)
-            state.LevelFiles[i] = TaLogOpenFile(path);
+            state.LevelFiles[i] = TaLogOpenFile(path, refused);
     }
+    if (refused)
+        TaLogRelease();
+    return !refused;
 }
 
 void TaLog(uint32_t level, uint32_t type, int indent, const char* format, ...)

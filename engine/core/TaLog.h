@@ -61,8 +61,11 @@ constexpr int TA_LOG_LINE_SIZE = 8192;
 // Creates the folder "_logs" in the current directory (failure ignored), then
 // creates or truncates "_logs/<name>.log" and one file per level. Files left
 // open by an earlier TaLogInit are closed first. A file that cannot be created
-// (or whose name does not fit in 255 characters) is simply not written.
-void TaLogInit(const char* name);
+// (or whose name does not fit in 255 characters) is simply not written. A file
+// that is, or links to, an input of the run (TaOsAddRunInput) is refused with
+// the writer's line on standard error: then no log file stays open and the
+// result is false, for a tool to stop rather than run without its log.
+bool TaLogInit(const char* name);
 
 // Logs one printf-style message; see the header comment for the line layout.
 // Numbers are written as in the "C" locale, whatever locale the process set.

@@ -164,11 +164,16 @@ void CTaMeshContent::ReadSubMesh(const CTaScriptTreeNode* node, const CTaMateria
     const TTaString<char>& fileName = node->GetAttributeValueAsString(id->file_name);
     CTaSubMesh* subMesh = CTaSubMeshManager::GetInstance()->FindSubMesh(
         CTaIdentifier(CTaFilePath(fileName, false).getFileName().GetText()));
-    // A sub-mesh whose file could not be read stays registered as failed.
+    // A sub-mesh whose file could not be read stays registered as failed:
+    // with the reason when the file was there but damaged.
     if (!subMesh || subMesh->GetStatus() != CTaResource::e_status_loaded)
     {
-        TaLog(TA_LOG_WARNING, TA_LOG_TYPE_MESH, 0, "Mesh '%s': sub-mesh file '%s' not found, skipped", meshName,
-              fileName.GetText());
+        if (subMesh && !subMesh->GetLoadError().empty())
+            TaLog(TA_LOG_WARNING, TA_LOG_TYPE_MESH, 0, "Mesh '%s': sub-mesh file '%s' is damaged (%s), skipped",
+                  meshName, fileName.GetText(), subMesh->GetLoadError().c_str());
+        else
+            TaLog(TA_LOG_WARNING, TA_LOG_TYPE_MESH, 0, "Mesh '%s': sub-mesh file '%s' not found, skipped", meshName,
+                  fileName.GetText());
         return;
     }
     SetMaterials(subMesh, library, materialName);

@@ -88,6 +88,7 @@ bool CTaSubMesh::LoadFromMemory(const char* data, unsigned int size)
 bool CTaSubMesh::LoadResourceFromFileHandle(CTaFileHandle* handle)
 {
     ReleaseResource();
+    m_sLoadError.clear();
     if (!handle)
         return false;
     const TTaString<char> name = handle->GetName();
@@ -95,8 +96,9 @@ bool CTaSubMesh::LoadResourceFromFileHandle(CTaFileHandle* handle)
     std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
     if (size > 0 && CTaFileSystemUnCached::Read(handle, bytes.data(), size) != size)
     {
-        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_MESH, 0, "Unable to load the sub-mesh '%s': the file could not be read whole",
-              name.GetText());
+        m_sLoadError = "the file could not be read whole";
+        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_MESH, 0, "Unable to load the sub-mesh '%s': %s", name.GetText(),
+              m_sLoadError.c_str());
         return false;
     }
     return LoadFromBytes(bytes.data(), bytes.size(), name.GetText());
@@ -105,9 +107,13 @@ bool CTaSubMesh::LoadResourceFromFileHandle(CTaFileHandle* handle)
 bool CTaSubMesh::LoadFromBytes(const uint8_t* data, size_t size, const char* name)
 {
     ReleaseResource();
+    m_sLoadError.clear();
     CTaLoaderSubMesh file;
     if (!file.LoadFromMemory(data, size, name))
+    {
+        m_sLoadError = file.GetLoadError().empty() ? "not a sub-mesh file" : file.GetLoadError();
         return false;
+    }
 
     const size_t vertexCount = file.m_vertices.size();
     const bool hasInfluences = (file.m_iFlags & CTaLoaderSubMesh::e_flag_influences) != 0;

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CTaDriverIndexBuffer;
@@ -156,6 +157,11 @@ public:
     CTaMaterial* GetMaterial(EMaterial which) const { return m_apMaterials[which]; }
     void SetMaterial(EMaterial which, CTaMaterial* material) { m_apMaterials[which] = material; }
 
+    // Why the last load of a file failed (the file is damaged: cut short, a
+    // count past its bytes...); empty after a load that worked and before any.
+    // A sub-mesh whose file was never read (missing) has none.
+    const std::string& GetLoadError() const { return m_sLoadError; }
+
     const CTaVertexDeclaration* GetVertexDeclaration() const { return m_pVertexDeclaration; }
     const CTaVertexDeclaration* GetSkinnedVertexDeclaration() const { return m_pSkinnedVertexDeclaration; }
     CTaDriverVertexBuffer* GetVertexBuffer() const { return m_pVertexBuffer; }
@@ -170,6 +176,7 @@ private:
     // The three GPU-skinning streams, filled from the influences.
     void CreateSkinnedStreams(const char* name);
 
+    std::string m_sLoadError;
     CTaMaterial* m_apMaterials[e_material_count] = {};
     const CTaVertexDeclaration* m_pVertexDeclaration = nullptr;
     const CTaVertexDeclaration* m_pSkinnedVertexDeclaration = nullptr;

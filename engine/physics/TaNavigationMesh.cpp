@@ -1,6 +1,7 @@
 #include "physics/TaNavigationMesh.h"
 
 #include "core/TaLog.h"
+#include "core/TaStringPrimitives.h"
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "math/TaMatrix44.h"
@@ -9,13 +10,31 @@
 #include "render/primitives/TaPrimitiveShapes.h"
 #include "scene/TaGlobalSettings.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
 namespace
 {
+// One whole number and nothing else: an optional '-', decimal digits, within
+// the range of int. A neighbour index read any more leniently ("1x" as 1,
+// "abc" as 0) would link triangles the file never linked.
+bool ReadWholeNumber(const char* text, int& out)
+{
+    if (!taIsInt(text))
+        return false;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (errno != 0 || value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
 float Length(const CTaVector2& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -232,8 +251,9 @@ bool CTaNavigationMesh::Includes(const CTaVector2& point) const
 // 3. children in order: a hole names a shape of the pool (type hole; a
 //    missing one is skipped with a warning naming it); the triangle list
 //    makes one triangle per child; the adjacency list gives triangle i its
-//    three neighbours by index (-1: none). An index outside -1..count-1, or
-//    more adjacency children than triangles, fails the read.
+//    three neighbours by index (-1: none; an absent index is -1). An index
+//    that is not one whole number, one outside -1..count-1, or more
+//    adjacency children than triangles, fails the read.
 bool CTaNavigationMesh::SerializeFrom(CTaScriptTreeNode* node)
 {
     if (!node)
@@ -299,7 +319,16 @@ bool CTaNavigationMesh::SerializeFrom(CTaScriptTreeNode* node)
                 const CTaIdentifier* keys[3] = {&id->p1Adjacent, &id->p2Adjacent, &id->p3Adjacent};
                 for (int slot = 0; slot < 3; ++slot)
                 {
-                    const int index = adjacent->GetAttributeValueAsIntDefault(*keys[slot], -1);
+                    int index = -1;
+                    const CTaScriptTreeAttribute* attribute = adjacent->FindAttribute(*keys[slot]);
+                    if (attribute && !ReadWholeNumber(attribute->GetValue().GetText(), index))
+                    {
+                        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 0,
+                              "Navigation mesh %s: triangle %d: %s=\"%s\" is not a whole number", name.GetText(),
+                              static_cast<int>(t), keys[slot]->DebugString().GetText(),
+                              attribute->GetValue().GetText());
+                        return false;
+                    }
                     if (index < -1 || index >= count)
                     {
                         TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 0,

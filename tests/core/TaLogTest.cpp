@@ -1,4 +1,5 @@
 #include "core/TaLog.h"
+#include "platform/os/TaOsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,25 @@ TEST_F(TaLogFiles, ReleaseStopsAndInitTruncates)
     TaLogInit("game");
     TaLog(TA_LOG_INFO, TA_LOG_TYPE_GENERAL, 0, "third run");
     EXPECT_TRUE(TaLogTestHasClockAndRest(Log(""), "[   INFO] third run\n"));
+}
+
+// A log that links to an input of the run is refused with the writer's line:
+// the input keeps its bytes, no log stays open, and the caller is told.
+TEST_F(TaLogFiles, ALogThatIsAnInputOfTheRunIsRefused)
+{
+    ta_test_support::WriteFileText(m_root / "game.project", "project");
+    fs::create_directories(m_root / "_logs");
+    fs::create_symlink(m_root / "game.project", m_root / "_logs/game_error.log");
+    const STaOsRunInputScope inputs;
+    TaOsAddRunInput((m_root / "game.project").c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(TaLogInit("game"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error : '_logs/game_error.log' is an input of this run: it is not overwritten\n");
+    TaLog(TA_LOG_ERROR, TA_LOG_TYPE_GENERAL, 0, "kept out of every file");
+    EXPECT_EQ(ta_test_support::ReadFileText(m_root / "game.project"), "project");
+    EXPECT_EQ(Log(""), "");
+    EXPECT_TRUE(TaLogInit(nullptr));
 }
 
 TEST_F(TaLogFiles, NamesTooLongForTheFileNameBufferOpenNothing)

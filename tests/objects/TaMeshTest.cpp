@@ -6,6 +6,8 @@
 // sub-meshes; and a quad built by code drawn on llvmpipe.
 #include "objects/TaMeshTestSupport.h"
 
+#include <cstring>
+
 namespace ta_mesh_test
 {
 
@@ -213,6 +215,26 @@ TEST_F(MeshFiles, MissingPiecesAreReportedAndSkipped)
         ASSERT_EQ(bare.GetSubMeshCount(), 1);
         EXPECT_EQ(bare.GetSubMesh(0)->GetMaterial(CTaSubMesh::e_material_main), nullptr);
         EXPECT_EQ(bare.GetMaxBoneCount(), 4);
+    }
+    {
+        // A sub-mesh file that is there but damaged is told apart from a
+        // missing one, with the loader's reason.
+        const fs::path cracked = m_folder / "cracked.submesh";
+        ta_test_support::WriteFileBytes(cracked, ta_test_support::Bytes{1, 2, 3, 4, 5, 6, 7});
+        ASSERT_TRUE(CTaSubMeshManager::GetInstance()->AddObject(
+            CTaSubMeshManager::CreateEmptyObject(cracked.string().c_str()), cracked.string().c_str()));
+        LogCatcher log;
+        CTaMesh damaged(CTaIdentifier("damaged"));
+        ASSERT_TRUE(damaged.LoadFromStream(
+            Root(Mesh("damaged", SubMeshNode("cracked", "skin") + SubMeshNode("body", "skin")))));
+        const std::vector<std::string> warnings = Warnings(log);
+        ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+        const std::string prefix = "[WARNING] Mesh 'damaged': sub-mesh file 'Meshes\\cracked.submesh' is damaged (";
+        EXPECT_EQ(warnings[1].compare(0, prefix.size(), prefix), 0) << warnings[1];
+        EXPECT_GT(warnings[1].size(), prefix.size() + std::strlen("), skipped")) << warnings[1];
+        EXPECT_EQ(warnings[1].substr(warnings[1].size() - std::strlen("), skipped")), "), skipped") << warnings[1];
+        EXPECT_EQ(warnings[1].find("not found"), std::string::npos) << warnings[1];
+        EXPECT_EQ(damaged.GetSubMeshCount(), 1);
     }
     AddLibrary("partial", "<material name='only_Shadow'/>" + MaterialNode("skin"));
     {

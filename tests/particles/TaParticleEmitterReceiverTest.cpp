@@ -32,7 +32,7 @@ TEST(ParticleEmitterReceiver, ConstructionValues)
     EXPECT_EQ(shape.GetPath(), nullptr);
 }
 
-// The Part's shapes: every draw checked against what the shape promises.
+// Every emitter shape: each draw checked against what the shape promises.
 TEST(ParticleEmitterReceiver, PositionAndVelocityCases)
 {
     struct SCase

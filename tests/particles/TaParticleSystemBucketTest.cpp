@@ -84,8 +84,8 @@ TEST(ParticleSystemBucket, FirstEmissionCounts)
     }
 }
 
-// The Part's point emitter from generator seed 0: 1, 3, 5 ... 63, then 64;
-// the first particle's flight as the reference gives it.
+// A point emitter run from generator seed 0: 1, 3, 5 ... 63, then 64
+// particles; the first particle leaves with the recorded velocity.
 TEST(ParticleSystemBucket, SeededPointEmitterRun)
 {
     auto preset = PointRunPreset();

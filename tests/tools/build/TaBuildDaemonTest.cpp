@@ -194,14 +194,14 @@ TEST_F(BuildDaemonTest, TheProgramRunsTheBuilderOfItsOwnFolder)
     EXPECT_NE(ReadText("daemon.log").find("builder says hello"), std::string::npos);
 }
 
-TEST(BuildDaemonProgramTest, WithoutTwoArgumentsPrintsItsUsageAndReturnsZero)
+TEST(BuildDaemonProgramTest, WithoutTwoArgumentsPrintsItsUsageAndFails)
 {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"queue"}, {"queue", "scratch", "more"}})
     {
         const SToolRun run = RunBounded(ta_test_support::ToolPath("TaBuildDaemon"), arguments);
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Out, "TaBuildDaemon.exe BuildFileDirectoryPath TempBuildDirectoryPath");
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, "TaBuildDaemon.exe BuildFileDirectoryPath TempBuildDirectoryPath\n");
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ta_game_event_compiler_test
@@ -776,8 +777,8 @@ TEST_F(GameEventCompilerToolTest, MissingSettingsAreReportedOneByOne)
         {"Windows", {"Achievements/conditions.xml", "Leaderboards/definitions.xml", "Steam.xml"}},
         {"Android", {"Achievements/conditions.xml", "Leaderboards/definitions.xml"}},
     };
-    // An empty Stats folder and no other file.
-    fs::create_directories(m_root / "Settings/Stats");
+    // Only the stats.
+    WriteSetting("Stats/stats.xml", STATS_XML);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.Platform);
@@ -787,7 +788,41 @@ TEST_F(GameEventCompilerToolTest, MissingSettingsAreReportedOneByOne)
             expected += ReadMessage(missing);
         EXPECT_EQ(run.ExitCode, 0);
         EXPECT_EQ(run.Out, expected);
-        EXPECT_TRUE(EntryNames("out").empty());
+        EXPECT_EQ(EntryNames("out"), std::vector<std::string>{"stats.sml"});
+    }
+}
+
+// A folder that holds no input for the platform is no success with nothing
+// written: one line, exit 1, no output folder made.
+TEST_F(GameEventCompilerToolTest, AFolderWithNothingToCompileFails)
+{
+    struct SCase
+    {
+        const char* Name;
+        std::vector<std::string> Files; // below Settings
+        const char* Platform;
+    };
+    const SCase cases[] = {
+        {"empty", {}, "Windows"},
+        {"empty sub-folders and other files", {"Stats/readme.txt", "Events/notes.txt", "Achievements/a.txt"}, "Linux"},
+        {"Steam settings where they are not read", {"Steam.xml"}, "PS4"},
+        {"event files of another platform", {"Events/game.man"}, "Windows"},
+        {"event files of another platform (XboxOne)", {"Events/a.xml"}, "XboxOne"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(m_root / "Settings");
+        fs::remove_all(m_root / "out");
+        fs::create_directories(m_root / "Settings");
+        for (const std::string& file : c.Files)
+            WriteSetting(file, "<stats/>");
+        const SToolRun run = Compile(c.Platform);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "Error : Nothing to compile in input directory : " + Path("Settings") +
+                               " (no stats, events, achievements, leaderboards or Steam settings) !\n");
+        EXPECT_FALSE(Exists("out"));
     }
 }
 
@@ -870,20 +905,31 @@ TEST_F(GameEventCompilerToolTest, OutputsThatCannotBeWrittenFailTheRunAndKeepWha
     WriteAllSettings();
     WriteSetting("Events/game.man", MANIFEST_XML);
 
-    // No output folder: every step reports its output.
+    // No output folder: made, as the other compilers make theirs.
     SToolRun run = Compile("Windows", "missing");
-    EXPECT_EQ(run.ExitCode, 1);
-    const std::string folder = Path("missing") + "/";
-    EXPECT_EQ(run.Out, "Error : Unable to write output file : " + folder + "stats.sml !\n" +
-                           "Error : Unable to write output file : " + folder + "events.sml !\n" +
-                           "Error : Unable to write output file : " + folder + "achievements.sml !\n" +
-                           "Error : Unable to write output file : " + folder + "leaderboards.sml !\n" +
-                           "Error : Unable to write output file : " + folder + "Steam.sml !\n");
-    EXPECT_FALSE(fs::exists(m_root / "missing"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_EQ(EntryNames("missing"), std::vector<std::string>({"Steam.sml", "achievements.sml", "events.sml",
+                                                               "leaderboards.sml", "stats.sml"}));
+    run = Compile("XboxOne", "missing/xbox");
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_TRUE(Exists("missing/xbox/events.bin"));
 
-    run = Compile("XboxOne", "missing");
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Out.find("Error : Unable to write output file : " + folder + "events.bin !\n"), std::string::npos);
+    // An output folder that cannot be made (no parent, a file in its place):
+    // one line with the system's reason, nothing written.
+    WriteText("file", "kept");
+    const std::pair<std::string, std::string> unmade[] = {{"nowhere/out", "No such file or directory"},
+                                                          {"file", "File exists"}};
+    for (const auto& folder : unmade)
+    {
+        SCOPED_TRACE(folder.first);
+        run = Compile("Windows", folder.first);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "Error : Unable to create output directory : " + Path(folder.first) + " (" + folder.second +
+                               ") !\n");
+    }
+    EXPECT_FALSE(Exists("nowhere"));
+    EXPECT_EQ(ReadText("file"), "kept");
 
     // A target that cannot be replaced (a folder in its place) stays as it
     // was; the other outputs are written.

@@ -420,6 +420,9 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
 {
     WriteSources();
     WriteText("prefab.level", "<prefab/>");
+    WriteText("broken.level", "<level><object_list>");
+    WriteText("empty.level", "");
+    std::filesystem::create_directories(m_root / "folder.level");
     WriteText("wrong.templates", "<templates/>");
     WriteText("broken.templates", "<template_list><template name='door'>");
     WriteText("wrong.gamerules", "<rules/>");
@@ -442,7 +445,20 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
         {{level, rules, output, templates, "", "LE", "x"}, BANNER + usage, ""},
         // The byte order is checked before any file is read.
         {{Path("missing.level"), rules, output, "", "", "XE"}, BANNER, "Must supply 'BE' or 'LE' as parameter #6\n"},
-        {{Path("missing.level"), rules, output, templates, "", "LE"}, BANNER, ""},
+        // A level that does not load: named, with the reason.
+        {{Path("missing.level"), rules, output, templates, "", "LE"},
+         BANNER + "Error : Unable to read level file : " + Path("missing.level") + " (No such file or directory) !\n",
+         ""},
+        {{Path("broken.level"), rules, output, templates, "", "LE"},
+         BANNER + "Error : Unable to read level file : " + Path("broken.level") +
+             " (not a well-formed XML document) !\n",
+         ""},
+        {{Path("empty.level"), rules, output, templates, "", "LE"},
+         BANNER + "Error : Unable to read level file : " + Path("empty.level") + " (the file is empty) !\n",
+         ""},
+        {{Path("folder.level"), rules, output, templates, "", "LE"},
+         BANNER + "Error : Unable to read level file : " + Path("folder.level") + " (it is a folder) !\n",
+         ""},
         {{Path("prefab.level"), rules, output, templates, "", "LE"}, BANNER + "Error: Invalid .level file\n", ""},
         {{level, rules, output, templates, Path("wrong.templates"), "LE"},
          BANNER + MOVABLE_LINES + "Error: Invalid .template file\n",
@@ -460,14 +476,19 @@ TEST_F(TaGameFileCreatorToolTest, FailuresExitWithMinusOneBeforeWriting)
         {{level, rules, Path("DOOR.TEMPLATES"), templates, "", "LE"},
          BANNER + "Error : Output file " + Path("DOOR.TEMPLATES") + " is also an input file !\n",
          ""},
-        {{level, Path("missing.gamerules"), output, templates, "", "LE"}, BANNER + MOVABLE_LINES, ""},
+        {{level, Path("missing.gamerules"), output, templates, "", "LE"},
+         BANNER + MOVABLE_LINES + "Error : Unable to read game rules file : " + Path("missing.gamerules") +
+             " (No such file or directory) !\n",
+         ""},
         {{level, Path("wrong.gamerules"), output, templates, "", "LE"},
          BANNER + MOVABLE_LINES + "Error: Invalid .gamerules file\n",
          ""},
         {{level, Path("mixed.gamerules"), output, templates, "", "LE"},
          BANNER + MOVABLE_LINES,
          "ERROR : fsm '_1' (type='Mixed') is affecting two objects with different types 1:'door_1' vs. 2:'lamp_1'\n"},
-        {{level, rules, Path("no_folder/test.game"), templates, "", "LE"}, BANNER + MOVABLE_LINES, ""},
+        {{level, rules, Path("no_folder/test.game"), templates, "", "LE"},
+         BANNER + MOVABLE_LINES + "Error : Unable to write output file : " + Path("no_folder/test.game") + " !\n",
+         ""},
     };
     const std::vector<std::string> before = EntryNames();
     for (const SCase& entry : cases)

@@ -23,26 +23,8 @@ using namespace ta_tools_test;
 
 const char* const REFUSAL = "is an input of this run: it is not overwritten\n";
 
-// A 2 x 2 picture, 32 bits per pixel, bottom-up.
-Bytes SmallTga()
-{
-	Bytes bytes(18, 0);
-	bytes[2] = 2;
-	bytes[12] = 2;
-	bytes[14] = 2;
-	bytes[16] = 32;
-	for (int i = 0; i < 16; ++i)
-		bytes.push_back(static_cast<uint8_t>(i * 13));
-	return bytes;
-}
-
 const char* const IES_PROFILE = "IESNA:LM-63-2002\r\n[TEST] unit\r\nTILT=NONE\r\n1 1000 1 2 1 1 2 0.5 0.5 0\r\n"
                                 "1.0 1.0 100\r\n0 90\r\n0\r\n1 2\r\n";
-
-const char* const PROJECT_TEXT = "<project project_version=\"1.1\"><project_settings><general>"
-                                 "<setting name=\"generalgeneric\" value=\"Generic\"/>"
-                                 "<setting name=\"generaltmp\" value=\"Temp\"/>"
-                                 "</general></project_settings></project>\n";
 
 struct SLinkCase
 {
@@ -93,7 +75,7 @@ TEST_F(ToolInputLinks, NoToolWritesThroughALinkToOneOfItsInputs)
 	     "sprites/hero.tga", "out/hero.sprite", {"@sprites", "hero", "PC", "@out"}, ""},
 	    {"TaAssetCompiler",
 	     [](ToolsTest& t) {
-		     static_cast<ToolInputLinks&>(t).Text("proj/game.project", PROJECT_TEXT);
+		     static_cast<ToolInputLinks&>(t).Text("proj/game.project", SMALL_PROJECT_TEXT);
 		     static_cast<ToolInputLinks&>(t).Text("proj/Generic/readme.txt", "generic");
 	     },
 	     "proj/game.project", "proj/Temp/Linux/OpenGL3/HashMap.dat", {"@proj/game.project", "Linux", "OpenGL3"}, ""},

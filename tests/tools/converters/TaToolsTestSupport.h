@@ -26,6 +26,26 @@ using ta_test_support::SToolRun;
 using ta_test_support::ToolPath;
 using ta_test_support::ToolsDirectory;
 
+// A 2 x 2 picture, 32 bits per pixel, bottom-up.
+inline Bytes SmallTga()
+{
+	Bytes bytes(18, 0);
+	bytes[2] = 2;
+	bytes[12] = 2;
+	bytes[14] = 2;
+	bytes[16] = 32;
+	for (int i = 0; i < 16; ++i)
+		bytes.push_back(static_cast<uint8_t>(i * 13));
+	return bytes;
+}
+
+// The smallest project file the asset compiler runs on: its generic and
+// temporary folders beside it.
+inline const char* const SMALL_PROJECT_TEXT = "<project project_version=\"1.1\"><project_settings><general>"
+                                              "<setting name=\"generalgeneric\" value=\"Generic\"/>"
+                                              "<setting name=\"generaltmp\" value=\"Temp\"/>"
+                                              "</general></project_settings></project>\n";
+
 // The exit code a shell sees for a program whose main returned value.
 inline int32_t ShellExitCode(int value) { return value & 0xFF; }
 

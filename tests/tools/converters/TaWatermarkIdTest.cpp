@@ -100,14 +100,16 @@ TEST_F(WatermarkId, CommandLineCases)
 		std::vector<std::string> Arguments;
 		std::string Printed;
 		std::map<std::string, std::string> Files;  // besides empty.bin
+		int32_t ExitCode = 0;
 	};
 	const SCase cases[] = {
 	    {"nothing to do", {}, "", {}},
 	    {"only the source line: identifier 0", {"-outcpp", Path("a.cpp")}, "", {{"a.cpp", zeroLine}}},
-	    {"input that does not exist: identifier 0",
+	    {"input that does not exist: refused, nothing written (0 would pass for its identifier)",
 	     {"-crc64from", Path("missing.bin"), "-outcpp", Path("a.cpp"), "-outid", Path("a.txt")},
-	     "",
-	     {{"a.cpp", zeroLine}, {"a.txt", zeroIds}}},
+	     "Unable to read input file '" + Path("missing.bin") + "' (No such file or directory)\n",
+	     {},
+	     1},
 	    {"option words are case-sensitive",
 	     {"-CRC64FROM", "x"},
 	     "Invalid command 'CRC64FROM'\nInvalid argument 'x'\n",
@@ -133,7 +135,7 @@ TEST_F(WatermarkId, CommandLineCases)
 	{
 		SCOPED_TRACE(c.Name);
 		const SToolRun run = RunTool("TaWatermarkId", c.Arguments);
-		EXPECT_EQ(run.ExitCode, 0);
+		EXPECT_EQ(run.ExitCode, c.ExitCode);
 		EXPECT_EQ(run.Out, c.Printed);
 		std::vector<std::string> expectedNames = {"empty.bin"};
 		for (const auto& file : c.Files)

@@ -302,8 +302,51 @@ TEST_F(PsdTest, NamesBackgroundAndUnicode)
 	SPsdLayer unnamed = ColourLayer("", 1, 1, 2, 2, false);
 	const CTaPSDFile named = Parsed(BuildLayeredPsd(4, 4, {unicode, unnamed}));
 	ASSERT_EQ(named.GetLayerCount(), 2);
-	EXPECT_EQ(named.GetLayer(0).Name, "\xC4");
+	EXPECT_EQ(named.GetLayer(0).Name, "\xC3\x84");
 	EXPECT_EQ(named.GetLayer(1).Name, "BackGround");
+}
+
+// Unicode names are UTF-16 in the file and UTF-8 in memory and in the list;
+// an 8-bit name is kept when it is UTF-8 already and read as Latin-1
+// otherwise. What XML cannot hold becomes U+FFFD.
+TEST_F(PsdTest, NamesBecomeUtf8)
+{
+	struct SCase
+	{
+		const char* Name;
+		std::string Pascal;
+		std::vector<uint16_t> Unicode;
+		std::string Expected;
+	};
+	const SCase cases[] = {
+	    {"Latin letter", "x", {0x00E9}, "\xC3\xA9"},
+	    {"CJK", "x", {0x65E5, 0x672C}, "\xE6\x97\xA5\xE6\x9C\xAC"},
+	    {"surrogate pair", "x", {0x0061, 0xD83D, 0xDE00, 0x0062}, "a\xF0\x9F\x98\x80" "b"},
+	    {"lone high surrogate", "x", {0xD83D, 0x0041}, "\xEF\xBF\xBD" "A"},
+	    {"lone low surrogate at the end", "x", {0x0041, 0xDE00}, "A\xEF\xBF\xBD"},
+	    {"control character", "x", {0x0001, 0x0041}, "\xEF\xBF\xBD" "A"},
+	    {"8-bit name in Latin-1", "caf\xE9", {}, "caf\xC3\xA9"},
+	    {"8-bit name in UTF-8", "caf\xC3\xA9", {}, "caf\xC3\xA9"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		SPsdLayer layer = ColourLayer(c.Pascal.c_str(), 1, 1, 2, 2, false);
+		layer.UnicodeName = c.Unicode;
+		const CTaPSDFile document = Parsed(BuildLayeredPsd(4, 4, {layer}));
+		ASSERT_EQ(document.GetLayerCount(), 1);
+		EXPECT_EQ(document.GetLayer(0).Name, c.Expected);
+	}
+	// The cut keeps whole characters: 259 of them, a pair counted once.
+	SPsdLayer longName = ColourLayer("x", 1, 1, 2, 2, false);
+	for (int i = 0; i < 300; ++i)
+		longName.UnicodeName.insert(longName.UnicodeName.end(), {0xD83D, 0xDE00});
+	const CTaPSDFile cut = Parsed(BuildLayeredPsd(4, 4, {longName}));
+	ASSERT_EQ(cut.GetLayerCount(), 1);
+	std::string expected;
+	for (size_t i = 0; i < CTaPSDFile::MAX_NAME; ++i)
+		expected += "\xF0\x9F\x98\x80";
+	EXPECT_EQ(cut.GetLayer(0).Name, expected);
 }
 
 // Layer names are the artist's text: quotes, markup characters and letters
@@ -318,20 +361,45 @@ TEST_F(PsdTest, LayerNamesWithMarkupCharactersParseBack)
 	WriteBytes("art/names.psd", BuildLayeredPsd(4, 4, {quoted, shadows, accented}));
 	const CTaPSDFile document = Parsed(ReadBytes("art/names.psd"));
 	ASSERT_EQ(document.GetLayerCount(), 3);
-	const std::vector<std::string> names = {"a\"b<c&", "Shadows & Highlights", "\xC4&>"};
+	const std::vector<std::string> names = {"a\"b<c&", "Shadows & Highlights", "\xC3\x84&>"};
 
 	const SToolRun run = RunCompiler({"DX9", "-extract_psd_layers", "-o", Path("out"), Path("art/names.psd")});
 	ASSERT_EQ(run.ExitCode, 0) << run.Err;
 	const std::string list = ReadText("out/names.xml");
 	EXPECT_EQ(list, TaPSDLayerListText(document, {"out\\names00.dds", "out\\names01.dds", "out\\names02.dds"}));
 	TiXmlDocument xml;
-	xml.Parse(list.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+	xml.Parse(list.c_str(), nullptr, TIXML_ENCODING_UTF8);
 	ASSERT_FALSE(xml.Error()) << xml.ErrorDesc() << "\n" << list;
 	std::vector<std::string> parsed;
 	for (const TiXmlElement* layer = xml.RootElement()->FirstChildElement("layer"); layer != nullptr;
 	     layer = layer->NextSiblingElement("layer"))
 		parsed.push_back(layer->Attribute("name"));
 	EXPECT_EQ(parsed, names);
+}
+
+// A list of names beyond ASCII (accents, CJK, a character outside the basic
+// plane, a stray surrogate) is well-formed XML to another reader too: xmllint
+// reads every name back as the UTF-8 of its text.
+TEST_F(PsdTest, ALayerListOfUnicodeNamesPassesXmllint)
+{
+	const std::vector<std::vector<uint16_t>> unicode = {
+	    {0x00C4, 0x00DF, 0x00E9}, {0x65E5, 0x672C, 0x8A9E}, {0xD83C, 0xDFA8, 0x0020, 0x0031}, {0xDC00, 0x0026}};
+	const std::vector<std::string> names = {"\xC3\x84\xC3\x9F\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+	                                        "\xF0\x9F\x8E\xA8 1", "\xEF\xBF\xBD&"};
+	std::vector<SPsdLayer> layers;
+	for (size_t i = 0; i < unicode.size(); ++i)
+	{
+		layers.push_back(ColourLayer("x", 0, 0, 2, 2, false));
+		layers.back().UnicodeName = unicode[i];
+	}
+	WriteBytes("art/world.psd", BuildLayeredPsd(4, 4, layers));
+	const SToolRun run = RunCompiler({"DX9", "-extract_psd_layers", "-o", Path("out"), Path("art/world.psd")});
+	ASSERT_EQ(run.ExitCode, 0) << run.Err;
+	const std::string list = Path("out/world.xml");
+	EXPECT_EQ(ta_test_support::XPath(list, "count(/layers/layer)"), std::to_string(names.size()));
+	for (size_t i = 0; i < names.size(); ++i)
+		EXPECT_EQ(ta_test_support::XPath(list, "string(/layers/layer[" + std::to_string(i + 1) + "]/@name)"), names[i])
+		    << i;
 }
 
 // The list named like the input, or a layer file linked to it, would replace

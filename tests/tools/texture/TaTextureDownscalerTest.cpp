@@ -184,16 +184,39 @@ TEST_F(TextureDownscaler, ResultsFollowTheBilinearFormula)
 	}
 }
 
-TEST_F(TextureDownscaler, AFactorLargerThanTheWidthGivesAnEmptyImage)
+// A factor past the width or the height would leave a picture without
+// columns or rows: refused with one line, nothing written. A factor equal to
+// the size still gives one column (or row).
+TEST_F(TextureDownscaler, AFactorLargerThanTheWidthOrHeightIsRefused)
 {
+	struct SCase
+	{
+		int Width;
+		int Height;
+		const char* Factor;
+	};
+	const SCase cases[] = {{3, 8, "4"}, {8, 3, "4"}, {2, 2, "99999999999"}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.Factor);
+		STgaSpec spec;
+		spec.Width = c.Width;
+		spec.Height = c.Height;
+		WriteBytes("in/w.tga", MakeTga(spec, NoisePixel));
+		const SToolRun run = Downscale("w.tga", c.Factor);
+		EXPECT_EQ(run.ExitCode, 5);
+		EXPECT_EQ(run.Err, "The downscale factor is larger than the picture '" + Path("in") + "/w.tga' (" +
+		                       std::to_string(c.Width) + " x " + std::to_string(c.Height) + ")\n");
+		EXPECT_FALSE(Exists("out/w.tga"));
+	}
 	STgaSpec spec;
 	spec.Width = 3;
 	spec.Height = 8;
 	WriteBytes("in/w.tga", MakeTga(spec, NoisePixel));
-	ASSERT_EQ(Downscale("w.tga", "4").ExitCode, 0);
+	ASSERT_EQ(Downscale("w.tga", "3").ExitCode, 0);
 	const Bytes out = ReadBytes("out/w.tga");
-	ASSERT_EQ(out.size(), 18u);
-	EXPECT_EQ(out[12] | (out[13] << 8), 0);
+	ASSERT_EQ(out.size(), 18u + 2 * 4);
+	EXPECT_EQ(out[12] | (out[13] << 8), 1);
 	EXPECT_EQ(out[14] | (out[15] << 8), 2);
 }
 

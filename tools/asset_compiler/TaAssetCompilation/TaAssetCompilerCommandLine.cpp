@@ -150,7 +150,10 @@ int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFuncti
     const STaOsRunInputScope inputs;
     TaOsAddRunInput(projectFile.GetText());
     TaOsAddRunInputFolder(request.GenericFolder.GetText());
-    TaLogInit("TaAssetCompiler");
+    // A log that would overwrite the project file or a source stops the run
+    // (the writer's refusal is the one line printed).
+    if (!TaLogInit("TaAssetCompiler"))
+        return 1;
     const bool failed = compile != nullptr ? compile(request) : true;
     TaLogRelease();
     return failed ? 1 : 0;

@@ -45,5 +45,6 @@ void LoadProjectPaths(const TTaString<char>& projectFile, TTaString<char>& gener
 // the temporary and compiled folders, initialises the converter table with
 // the program's folder, opens the engine logs ("_logs" of the current
 // folder), runs compile and returns the exit code: 0, or 1 for a refusal, a
-// folder that cannot be created or a compilation whose children failed.
+// folder that cannot be created, a log file that is (or links to) the project
+// file or a source, or a compilation whose children failed.
 int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFunction compile);

@@ -8,6 +8,7 @@
 #include "files/TaDirectory.h"
 #include "files/TaFilePath.h"
 #include "files/TaProcess.h"
+#include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsTime.h"
 #include "project/TaConfigurationManager.h"
 #include "project/TaConfigurationProject.h"
@@ -140,6 +141,18 @@ bool TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>&
     std::set<std::string> reported;
     for (int32_t turn = 0; turns < 0 || turn < turns; ++turn)
     {
+        // A queue folder that is missing, or is a file, would be polled for
+        // ever without a word; one that goes away while the daemon runs ends
+        // it too.
+        if (!TaOsIsDirectory(queueFolder.GetText()))
+        {
+            const TTaString<char> shown = TaPackagerSystemPath(queueFolder);
+            std::error_code ignored;
+            std::fprintf(stderr, "The build file folder '%s' %s\n", shown.GetText(),
+                         std::filesystem::exists(shown.GetText(), ignored) ? "is not a folder" : "does not exist");
+            std::fflush(stderr);
+            return false;
+        }
         const TTaString<char> request = OldestRequest(queueFolder, reported);
         if (!request.IsEmpty())
             HandleRequest(request, scratch, builderFolder);
@@ -152,9 +165,9 @@ int TaBuildDaemonMain(int argc, const char* const* argv)
 {
     if (argc != 3)
     {
-        std::fputs(ta_build_daemon::USAGE, stdout);
+        std::printf("%s\n", ta_build_daemon::USAGE);
         std::fflush(stdout);
-        return 0;
+        return 1;
     }
     return TaRunBuildDaemon(argv[1], argv[2], TaGetProgramFolder(argv[0])) ? 0 : 1;
 }

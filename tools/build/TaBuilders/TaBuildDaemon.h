@@ -7,7 +7,7 @@
 // folder as repository folder, shows what the builder wrote, then deletes the
 // request and its key files (TaBuildKeyFilePath: ".pb", ".pem") and empties
 // the scratch folder, whatever the build gave. With any other number of
-// arguments it prints its usage and returns 0.
+// arguments it prints its usage line and returns 1.
 #pragma once
 
 #include "core/TaString.h"
@@ -19,7 +19,9 @@
 // The builder is builderFolder + "TaProjectBuilder". A relative scratch
 // folder is taken against the current folder and handed on absolute. A
 // scratch folder that is the queue folder, holds it or lies inside it is refused
-// (a line on standard error, false) before anything is touched.
+// (a line on standard error, false) before anything is touched. A queue folder
+// that is missing or is not a folder, when the loop starts or at any later
+// turn, ends it the same way.
 bool TaRunBuildDaemon(const TTaString<char>& queueFolder, const TTaString<char>& scratchFolder,
                       const TTaString<char>& builderFolder, int32_t turns = -1, uint32_t pollMilliseconds = 5000);
 

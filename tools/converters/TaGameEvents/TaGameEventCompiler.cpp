@@ -10,9 +10,12 @@
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsDirectory.h"
 #include "platform/os/TaOsFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -110,6 +113,27 @@ int32_t CTaGameEventCompiler::Run(int32_t argc, const char* const* argv)
         std::fprintf(stderr, "Error : Unable to read input directory : %s !\n", TaOsToSystemPath(argv[0]).c_str());
         return e_exit_step_failed;
     }
+    // A folder without a single input would "succeed" with nothing written:
+    // a wrong folder, most likely.
+    if (!HasInputs(argv[0], platform))
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "Error : Nothing to compile in input directory : %s (no stats, events, achievements, "
+                     "leaderboards or Steam settings) !\n",
+                     TaOsToSystemPath(argv[0]).c_str());
+        return e_exit_step_failed;
+    }
+    // The output folder is made as the other compilers make theirs (one
+    // level: its parent must exist).
+    if (!TaOsIsDirectory(argv[1]) && TaOsCreateDirectory(argv[1]) != e_os_create_directory_created)
+    {
+        const int error = errno;
+        std::fflush(stdout);
+        std::fprintf(stderr, "Error : Unable to create output directory : %s (%s) !\n",
+                     TaOsToSystemPath(argv[1]).c_str(), std::strerror(error));
+        return e_exit_step_failed;
+    }
     // No output may replace a file of the input folder.
     const STaOsRunInputScope inputs;
     TaOsAddRunInputFolder(argv[0]);
@@ -117,6 +141,36 @@ int32_t CTaGameEventCompiler::Run(int32_t argc, const char* const* argv)
     const bool compiled = compiler.Compile(argv[0], argv[1], platform);
     std::fflush(stdout);
     return compiled ? e_exit_success : e_exit_step_failed;
+}
+
+bool CTaGameEventCompiler::HasInputs(const TTaString<char>& input, int32_t platform)
+{
+    const bool xboxOne = platform == CTaCompiler::e_platform_xbox_one;
+    for (const TTaString<char>& file : ListFiles(JoinPath(input, "Stats")))
+    {
+        if (HasExtension(file, "xml"))
+            return true;
+    }
+    for (const TTaString<char>& file : ListFiles(JoinPath(input, "Events")))
+    {
+        if (HasExtension(file, xboxOne ? "man" : "xml"))
+            return true;
+    }
+    // Anything at an optional input's name counts: the step reports what it
+    // cannot load.
+    CTaArray<const char*> optional;
+    optional.Add("Achievements\\conditions.xml");
+    optional.Add("Leaderboards\\definitions.xml");
+    if (platform == CTaCompiler::e_platform_windows || platform == CTaCompiler::e_platform_linux ||
+        platform == CTaCompiler::e_platform_mac)
+        optional.Add("Steam.xml");
+    for (const char* name : optional)
+    {
+        const TTaString<char> path = JoinPath(input, name);
+        if (TaOsFileExists(path.GetText()) || TaOsIsDirectory(path.GetText()))
+            return true;
+    }
+    return false;
 }
 
 bool CTaGameEventCompiler::Compile(const TTaString<char>& input, const TTaString<char>& output, int32_t platform)

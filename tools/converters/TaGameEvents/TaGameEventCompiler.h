@@ -14,15 +14,16 @@
 //   achievements  Achievements\conditions.xml   -> achievements.sml
 //   leaderboards  Leaderboards\definitions.xml  -> leaderboards.sml
 //   Steam         Steam.xml (Windows, Linux and Mac only) -> Steam.sml
-// Every SML output is little-endian, whatever the platform; the output folder
-// must exist. Each step prints its own messages on standard output and writes
+// Every SML output is little-endian, whatever the platform; a missing output
+// folder is created (its parent must exist). Each step prints its own messages on standard output and writes
 // its output whole or not at all (a temporary file renamed into place); a
 // failed step does not stop the later ones.
 //
 // Exit codes: -1 for a wrong argument count (after the usage line), -2 for an
-// unknown platform ("Bad platform name"), 1 when a step failed (an input file
-// that exists but cannot be loaded, a refused input, an output that cannot be
-// written), else 0. A missing optional input (achievements, leaderboards,
+// unknown platform ("Bad platform name"), 1 when the input folder is missing
+// or holds no input of any step for the platform, when the output folder
+// cannot be created, or when a step failed (an input file that exists but
+// cannot be loaded, a refused input, an output that cannot be written), else 0. A missing optional input (achievements, leaderboards,
 // Steam settings) is only reported: a project need not have them.
 //
 // Paths are engine paths: the input and output folders as given, joined to
@@ -54,6 +55,11 @@ public:
     // One run of the tool over the arguments that follow the program name;
     // returns the exit code.
     static int32_t Run(int32_t argc, const char* const* argv);
+
+    // True when the input folder holds something a step of the platform reads:
+    // a stats file, an event file (a manifest for XboxOne), or anything at the
+    // name of the achievements, leaderboards or (where read) Steam settings.
+    static bool HasInputs(const TTaString<char>& input, int32_t platform);
 
     // Runs the steps for a platform (CTaCompiler::EPlatform); false when one
     // of them failed.

@@ -2,6 +2,5 @@
 
 int main()
 {
-	TaGenerateMetaAnimationFiles();
-	return 0;
+	return TaGenerateMetaAnimationFiles() < 0 ? 1 : 0;
 }

@@ -6,36 +6,56 @@
 #include "files/TaFilePath.h"
 #include "platform/os/TaOsFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
 
-// Writes the meta animation of mesh.animation unless it exists; true when written.
-bool TaMetaAnimationGenerate(const TTaString<char>& mesh, const TTaString<char>& animation)
+enum EGenerated
+{
+	e_generated_written,
+	e_generated_skipped, // already there, or no folder to put it in
+	e_generated_failed   // the folder is there but the file could not be written
+};
+
+// Writes the meta animation of mesh.animation unless it exists.
+EGenerated TaMetaAnimationGenerate(const TTaString<char>& mesh, const TTaString<char>& animation)
 {
 	const TTaString<char> path = TaMetaAnimationPath(mesh, animation);
 	if (TaOsFileExists(path.GetText()))
-		return false;
+		return e_generated_skipped;
 	// The folder is not created: without it nothing is written, silently.
+	if (!TaOsIsDirectory(TaMetaAnimationFolder()))
+		return e_generated_skipped;
 	STaOsFile* file = TaOsFileOpen(path.GetText(), e_os_file_write);
-	if (file == nullptr)
-		return false;
-	const TTaString<char> text = TaMetaAnimationText(mesh, animation);
-	const size_t size = static_cast<size_t>(text.GetLength());
-	if (TaOsFileWrite(file, text.GetText(), size) != size)
+	bool written = false;
+	if (file != nullptr)
 	{
-		TaOsFileDiscard(file);
-		return false;
+		const TTaString<char> text = TaMetaAnimationText(mesh, animation);
+		const size_t size = static_cast<size_t>(text.GetLength());
+		if (TaOsFileWrite(file, text.GetText(), size) == size)
+			written = TaOsFileClose(file);
+		else
+			TaOsFileDiscard(file);
 	}
-	return TaOsFileClose(file);
+	if (written)
+		return e_generated_written;
+	const int error = errno;
+	std::fflush(stdout);
+	std::fprintf(stderr, "Error : Unable to write file '%s' (%s)\n", TaOsToSystemPath(path.GetText()).c_str(),
+	             error != 0 ? std::strerror(error) : "write failed");
+	return e_generated_failed;
 }
 
 } // namespace
 
+const char* TaMetaAnimationFolder() { return "Generic\\Resources\\MetaAnimation"; }
+
 TTaString<char> TaMetaAnimationPath(const TTaString<char>& mesh, const TTaString<char>& animation)
 {
-	return TTaString<char>("Generic\\Resources\\MetaAnimation\\") + mesh + "." + mesh + "." + animation + ".00.anim";
+	return TTaString<char>(TaMetaAnimationFolder()) + "\\" + mesh + "." + mesh + "." + animation + ".00.anim";
 }
 
 TTaString<char> TaMetaAnimationText(const TTaString<char>& mesh, const TTaString<char>& animation)
@@ -86,8 +106,16 @@ int TaGenerateMetaAnimationFiles()
 		}
 		if (matched)
 		{
-			if (parts.GetCount() == 2 && TaMetaAnimationGenerate(base, parts[1]))
-				++written;
+			if (parts.GetCount() == 2)
+			{
+				const EGenerated generated = TaMetaAnimationGenerate(base, parts[1]);
+				// The first file that cannot be written ends the run: the
+				// next ones would fail alike.
+				if (generated == e_generated_failed)
+					return -1;
+				if (generated == e_generated_written)
+					++written;
+			}
 		}
 		else if (notFound.Find(base) < 0)
 		{

@@ -11,6 +11,9 @@
 
 #include "core/TaString.h"
 
+// The folder of the meta-animation files (engine path, relative).
+const char* TaMetaAnimationFolder();
+
 // The meta-animation file of a skeleton animation named mesh.animation.
 TTaString<char> TaMetaAnimationPath(const TTaString<char>& mesh, const TTaString<char>& animation);
 
@@ -18,5 +21,7 @@ TTaString<char> TaMetaAnimationPath(const TTaString<char>& mesh, const TTaString
 TTaString<char> TaMetaAnimationText(const TTaString<char>& mesh, const TTaString<char>& animation);
 
 // Runs the generation over the project in the current folder, printing its
-// notes on standard output; the number of meta animations written.
+// notes on standard output; the number of meta animations written. A file
+// that cannot be written in an existing meta-animation folder (no permission,
+// a full disk) ends the run with one line on standard error and -1.
 int TaGenerateMetaAnimationFiles();

@@ -425,7 +425,11 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     {
         CTaScriptTree level;
         if (!reader.Load(level, levelPath) || !level.GetRootNode())
+        {
+            std::printf("Error : Unable to read level file : %s (%s) !\n", levelPath,
+                        TaTemplateToolLoadFailure(levelPath).c_str());
             return e_exit_failure;
+        }
         if (!creator.ReadLevel(*level.GetRootNode()))
         {
             std::printf("Error: Invalid .level file\n");
@@ -446,7 +450,11 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     {
         CTaScriptTree rules;
         if (!reader.Load(rules, rulesPath) || !rules.GetRootNode())
+        {
+            std::printf("Error : Unable to read game rules file : %s (%s) !\n", rulesPath,
+                        TaTemplateToolLoadFailure(rulesPath).c_str());
             return e_exit_failure;
+        }
         switch (creator.ReadGameRules(*rules.GetRootNode()))
         {
         case e_rules_invalid:
@@ -470,6 +478,9 @@ int32_t CTaGameFileCreator::Run(int32_t argc, const char* const* argv, int64_t b
     }
     CTaScriptTreeSerializerSML writer;
     if (!writer.Save(game, outputPath, bigEndian))
+    {
+        std::printf("Error : Unable to write output file : %s !\n", outputPath);
         return e_exit_failure;
+    }
     return e_exit_success;
 }

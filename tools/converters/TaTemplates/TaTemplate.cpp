@@ -7,6 +7,7 @@
 #include "files/TaScriptTreeAttribute.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 
 bool CTaTemplate::Read(const CTaScriptTreeNode& node, const CTaArray<CTaTemplate>& list, CTaTemplateBudget* budget)
 {
@@ -117,6 +118,10 @@ ETaTemplateListResult TaReadTemplateList(const CTaScriptTreeNode& root, CTaArray
 ETaTemplateListResult TaReadTemplateListFile(const TTaString<char>& path, CTaArray<CTaTemplate>& list,
                                              CTaTemplateBudget* budget)
 {
+    // A folder at the name is no missing file: skipping it would drop the
+    // templates the caller meant to name.
+    if (TaOsIsDirectory(path.GetText()))
+        return e_template_list_unreadable;
     CTaScriptTree tree;
     CTaScriptTreeSerializerXML serializer;
     if (!serializer.Load(tree, path) || !tree.GetRootNode())

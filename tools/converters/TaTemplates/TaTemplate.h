@@ -87,8 +87,8 @@ ETaTemplateListResult TaReadTemplateList(const CTaScriptTreeNode& root, CTaArray
 // Loads the file at path as an XML script tree and reads it with
 // TaReadTemplateList. A missing or empty file is e_template_list_not_loaded,
 // which the tools skip (the asset compiler names template files whether or not
-// a project has them); a file that is there but does not load is
-// e_template_list_unreadable, which they refuse, since skipping it would drop
+// a project has them); a file that is there but does not load, or a folder
+// at the name, is e_template_list_unreadable, which they refuse, since skipping it would drop
 // its templates from the output without a word.
 ETaTemplateListResult TaReadTemplateListFile(const TTaString<char>& path, CTaArray<CTaTemplate>& list,
                                              CTaTemplateBudget* budget = nullptr);

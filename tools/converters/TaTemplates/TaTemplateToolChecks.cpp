@@ -1,6 +1,10 @@
 #include "TaTemplates/TaTemplateToolChecks.h"
 
+#include "platform/os/TaOsFile.h"
+
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 void TaTemplateToolPrintTooLarge(FILE* stream, int64_t limit)
 {
@@ -28,4 +32,20 @@ bool TaTemplateToolCheckListRead(ETaTemplateListResult result, const char* path,
         break;
     }
     return true;
+}
+
+std::string TaTemplateToolLoadFailure(const char* path)
+{
+    if (TaOsIsDirectory(path))
+        return "it is a folder";
+    STaOsFile* file = TaOsFileOpen(path, e_os_file_read);
+    if (file == nullptr)
+    {
+        const int error = errno;
+        return error != 0 ? std::strerror(error) : "it cannot be opened";
+    }
+    char first = 0;
+    const size_t got = TaOsFileRead(file, &first, 1);
+    TaOsFileClose(file);
+    return got == 0 ? "the file is empty" : "not a well-formed XML document";
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Prints on stream that the template copies would pass the budget's limit.
 void TaTemplateToolPrintTooLarge(FILE* stream, int64_t limit);
@@ -17,3 +18,9 @@ void TaTemplateToolPrintTooLarge(FILE* stream, int64_t limit);
 // was read or the file was missing or empty (skipped).
 bool TaTemplateToolCheckListRead(ETaTemplateListResult result, const char* path, int64_t limit,
                                  FILE* tooLargeStream);
+
+// Why an XML input that did not load failed, for a message a user can act on:
+// the system's reason when it cannot be opened ("No such file or directory",
+// "Permission denied"), "it is a folder", "the file is empty", else "not a
+// well-formed XML document".
+std::string TaTemplateToolLoadFailure(const char* path);

@@ -93,6 +93,14 @@ void XMLCALL TaXmlOnSkippedEntity(void* data, const XML_Char*, int)
 // buffer of its own before parsing, and a whole level would be held a second
 // time), with check as user data and whatever handlers setup installs beside
 // the check's own. True when the text parsed and nothing refused it.
+//
+// Expat keeps a token that a piece ends inside (a start tag with a long
+// attribute value, a long comment) and scans it again from its start with
+// every piece that follows: pieces of a fixed size make the time grow with
+// the square of the token's length. So a piece is never smaller than what
+// expat still holds unparsed (the bytes after its last parse event): a long
+// token is then scanned a logarithmic number of times, and the time stays
+// linear. Ordinary markup keeps the pieces at their usual size.
 template <typename TSetup>
 bool TaRunXmlCheck(const char* text, size_t size, STaXmlCheck& check, const TSetup& setup)
 {
@@ -110,12 +118,17 @@ bool TaRunXmlCheck(const char* text, size_t size, STaXmlCheck& check, const TSet
     setup(parser);
     XML_Status status = XML_STATUS_OK;
     size_t done = 0;
+    size_t wanted = TA_XML_CHECK_PIECE;
     do
     {
-        const size_t piece = size - done < TA_XML_CHECK_PIECE ? size - done : TA_XML_CHECK_PIECE;
+        const size_t piece = size - done < wanted ? size - done : wanted;
         const XML_Bool last = done + piece == size ? XML_TRUE : XML_FALSE;
         status = XML_Parse(parser, text + done, static_cast<int>(piece), last);
         done += piece;
+        // The last parse event's offset: what lies after it is held unparsed.
+        const XML_Index parsed = XML_GetCurrentByteIndex(parser);
+        const size_t held = parsed >= 0 && static_cast<size_t>(parsed) <= done ? done - static_cast<size_t>(parsed) : 0;
+        wanted = held > TA_XML_CHECK_PIECE ? held : TA_XML_CHECK_PIECE;
     } while (status == XML_STATUS_OK && done < size);
     XML_ParserFree(parser);
     check.Parser = nullptr;

@@ -5,6 +5,8 @@ int main(int argc, char** argv)
 	const STaWatermarkOptions options = TaWatermarkParse(argc - 1, argv + 1);
 	if (TaWatermarkRefusesOutputs(options))
 		return 1;
-	const uint64_t id = TaWatermarkComputeId(options.Input);
+	uint64_t id = 0;
+	if (!TaWatermarkComputeId(options.Input, id))
+		return 1;
 	return TaWatermarkWriteOutputs(options, id) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "core/TaSystem.h"
 #include "platform/os/TaOsFile.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -80,17 +81,21 @@ STaWatermarkOptions TaWatermarkParse(int argc, const char* const* argv)
 	return options;
 }
 
-uint64_t TaWatermarkComputeId(const std::string& input)
+bool TaWatermarkComputeId(const std::string& input, uint64_t& id)
 {
+	id = 0;
 	if (input.empty())
-		return 0;
+		return true;
 	STaOsFile* file = TaOsFileOpen(input.c_str(), e_os_file_read);
 	if (file == nullptr)
-		return 0;
+	{
+		const int error = errno;
+		std::printf("Unable to read input file '%s' (%s)\n", input.c_str(), std::strerror(error));
+		return false;
+	}
 	int64_t size = -1;
 	if (TaOsFileSeek(file, 0, e_os_seek_end))
 		size = TaOsFileTell(file);
-	uint64_t id = 0;
 	bool read = false;
 	if (size >= 0 && TaOsFileSeek(file, 0, e_os_seek_start))
 	{
@@ -106,7 +111,7 @@ uint64_t TaWatermarkComputeId(const std::string& input)
 	TaOsFileClose(file);
 	if (!read)
 		std::printf("Unable to read input file '%s'\n", input.c_str());
-	return id;
+	return read;
 }
 
 std::string TaWatermarkSourceLine(uint64_t id)

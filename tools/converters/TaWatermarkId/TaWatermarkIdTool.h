@@ -26,9 +26,11 @@ struct STaWatermarkOptions
 // printing a message for each word it cannot use; never fails.
 STaWatermarkOptions TaWatermarkParse(int argc, const char* const* argv);
 
-// The CRC-64 of the whole file; 0 when no path is given or the file cannot be
-// opened or read (printing a message for a file that opens but cannot be read).
-uint64_t TaWatermarkComputeId(const std::string& input);
+// The CRC-64 of the whole file into id; 0 and true when no path is given. False,
+// with id 0 and one line on standard output, when the file cannot be opened or
+// read: the run then writes nothing, since an identifier of 0 would pass for
+// the file's.
+bool TaWatermarkComputeId(const std::string& input, uint64_t& id);
 
 // The texts written to the two outputs.
 std::string TaWatermarkSourceLine(uint64_t id);

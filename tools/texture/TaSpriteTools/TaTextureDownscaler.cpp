@@ -112,6 +112,9 @@ ETaDownscaleImage TaDownscaleTga(const uint8_t* data, int64_t size, int32_t fact
 
 	const int32_t newWidth = width / factor;
 	const int32_t newHeight = height / factor;
+	// A factor past the picture's size would write a 0 x 0 picture in its place.
+	if ((newWidth == 0 || newHeight == 0) && width > 0 && height > 0)
+		return e_downscale_image_too_small;
 	std::vector<STaDownscaleSample> columns;
 	std::vector<STaDownscaleSample> rows;
 	TaDownscaleSamples(width, newWidth, columns);
@@ -159,8 +162,20 @@ ETaTextureDownscalerResult TaTextureDownscalerRun(const STaTextureDownscalerOpti
 		return e_texture_downscaler_open_failed;
 	}
 	std::vector<uint8_t> result;
-	if (read != e_sprite_tool_read_ok ||
-	    TaDownscaleTga(input.Data, input.Size, options.Factor, result) != e_downscale_image_ok)
+	const ETaDownscaleImage downscaled = read == e_sprite_tool_read_ok
+	                                         ? TaDownscaleTga(input.Data, input.Size, options.Factor, result)
+	                                         : e_downscale_image_unreadable;
+	if (downscaled == e_downscale_image_too_small)
+	{
+		STaTgaHeader header;
+		TaTgaReadHeader(input.Data, static_cast<size_t>(input.Size), header);
+		// The factor as read may have been cut to the int range: the size says enough.
+		std::fprintf(stderr, "The downscale factor is larger than the picture '%s' (%d x %d)\n",
+		             TaOsToSystemPath(options.InputPath.GetText()).c_str(), TaTgaSignedWidth(header),
+		             TaTgaSignedHeight(header));
+		return e_texture_downscaler_too_small;
+	}
+	if (downscaled != e_downscale_image_ok)
 	{
 		std::fprintf(stderr, "Failed to load the file '%s'\n", TaOsToSystemPath(options.InputPath.GetText()).c_str());
 		return e_texture_downscaler_load_failed;

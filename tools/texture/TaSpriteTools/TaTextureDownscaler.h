@@ -26,6 +26,7 @@ enum ETaTextureDownscalerResult : int
 	e_texture_downscaler_usage = 1,          // not four arguments, or a factor below 1
 	e_texture_downscaler_open_failed = 3,    // the input cannot be opened
 	e_texture_downscaler_load_failed = 4,    // the input cannot be read, or is no image this tool resamples
+	e_texture_downscaler_too_small = 5,      // the factor is larger than the picture's width or height
 	e_texture_downscaler_output_failed = 6   // the output cannot be written, or names the input
 };
 
@@ -64,9 +65,11 @@ void TaDownscaleSamples(int32_t sourceSize, int32_t targetSize, std::vector<STaD
 enum ETaDownscaleImage
 {
 	e_downscale_image_ok,
-	e_downscale_image_unreadable  // shorter than its header or its pixels, a negative size, or not 24/32 bits
+	e_downscale_image_unreadable,  // shorter than its header or its pixels, a negative size, or not 24/32 bits
+	e_downscale_image_too_small    // the factor leaves no column or no row of a picture that has some
 };
 
 // The downscaled image: the header with the new size, then the new pixels. The
-// factor must be at least 1.
+// factor must be at least 1, and at most the width and the height of a picture
+// that has pixels (an empty picture stays empty).
 ETaDownscaleImage TaDownscaleTga(const uint8_t* data, int64_t size, int32_t factor, std::vector<uint8_t>& out);

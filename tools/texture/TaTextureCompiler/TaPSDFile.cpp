@@ -8,9 +8,125 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
+
+// Appends one code point as UTF-8. What an XML attribute cannot hold (a
+// control character other than tab, line feed and carriage return, a lone
+// surrogate, U+FFFE, U+FFFF, anything past U+10FFFF) becomes U+FFFD, so that
+// the layer list stays well-formed whatever a name holds.
+void TaPSDAppendUtf8(std::string& out, uint32_t code)
+{
+	if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0xD800 && code <= 0xDFFF) ||
+	    code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF)
+		code = 0xFFFD;
+	if (code < 0x80)
+		out += static_cast<char>(code);
+	else if (code < 0x800)
+	{
+		out += static_cast<char>(0xC0 | (code >> 6));
+		out += static_cast<char>(0x80 | (code & 0x3F));
+	}
+	else if (code < 0x10000)
+	{
+		out += static_cast<char>(0xE0 | (code >> 12));
+		out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+		out += static_cast<char>(0x80 | (code & 0x3F));
+	}
+	else
+	{
+		out += static_cast<char>(0xF0 | (code >> 18));
+		out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+		out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+		out += static_cast<char>(0x80 | (code & 0x3F));
+	}
+}
+
+// The Unicode name of a layer: count big-endian UTF-16 units, a surrogate
+// pair joined into one character; at most CTaPSDFile::MAX_NAME characters
+// are kept.
+std::string TaPSDNameFromUtf16(const uint8_t* units, size_t count)
+{
+	std::string name;
+	size_t characters = 0;
+	for (size_t i = 0; i < count && characters < CTaPSDFile::MAX_NAME; ++i, ++characters)
+	{
+		uint32_t code = static_cast<uint32_t>(units[i * 2]) << 8 | units[i * 2 + 1];
+		if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count)
+		{
+			const uint32_t low = static_cast<uint32_t>(units[i * 2 + 2]) << 8 | units[i * 2 + 3];
+			if (low >= 0xDC00 && low <= 0xDFFF)
+			{
+				code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+				++i;
+			}
+		}
+		TaPSDAppendUtf8(name, code);
+	}
+	return name;
+}
+
+// The length of the UTF-8 sequence at text, or 0 when none starts there
+// (shortest forms, no surrogates, at most U+10FFFF).
+size_t TaPSDUtf8Length(const uint8_t* text, size_t size, uint32_t& code)
+{
+	const uint8_t lead = text[0];
+	size_t length = 0;
+	if (lead < 0x80)
+	{
+		code = lead;
+		return 1;
+	}
+	if (lead >= 0xC2 && lead <= 0xDF)
+		length = 2;
+	else if (lead >= 0xE0 && lead <= 0xEF)
+		length = 3;
+	else if (lead >= 0xF0 && lead <= 0xF4)
+		length = 4;
+	else
+		return 0;
+	if (size < length)
+		return 0;
+	code = lead & (0x7F >> length);
+	for (size_t k = 1; k < length; ++k)
+	{
+		if ((text[k] & 0xC0) != 0x80)
+			return 0;
+		code = code << 6 | (text[k] & 0x3F);
+	}
+	if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+	    (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+		return 0;
+	return length;
+}
+
+// The 8-bit (Pascal) name of a layer, used when no Unicode name follows:
+// kept as UTF-8 when its bytes are UTF-8, else read as Latin-1, one
+// character per byte; at most CTaPSDFile::MAX_NAME characters are kept.
+std::string TaPSDNameFromBytes(const uint8_t* bytes, size_t size)
+{
+	bool utf8 = true;
+	uint32_t code = 0;
+	for (size_t i = 0; i < size && utf8;)
+	{
+		const size_t length = TaPSDUtf8Length(bytes + i, size - i, code);
+		utf8 = length != 0;
+		i += length;
+	}
+	std::string name;
+	size_t characters = 0;
+	for (size_t i = 0; i < size && characters < CTaPSDFile::MAX_NAME; ++characters)
+	{
+		const size_t length = utf8 ? TaPSDUtf8Length(bytes + i, size - i, code) : 1;
+		if (!utf8)
+			code = bytes[i];
+		TaPSDAppendUtf8(name, code);
+		i += length;
+	}
+	return name;
+}
 
 // Big-endian reads inside [0, Size) of the held bytes; a read past the end
 // marks the reader as failed and gives 0.
@@ -257,7 +373,7 @@ bool TaPSDReadLayerRecord(STaPSDReader& reader, STaPSDLayer& layer)
 	if (nameLength == 0)
 		layer.Name = "BackGround";
 	else
-		layer.Name.assign(reinterpret_cast<const char*>(extra.Data + extra.At), nameLength);
+		layer.Name = TaPSDNameFromBytes(extra.Data + extra.At, nameLength);
 	extra.At += nameLength;
 	// The Pascal string is padded to a multiple of 4 bytes, its length byte included.
 	const size_t padding = (4 - (1u + nameLength) % 4) % 4;
@@ -273,15 +389,8 @@ bool TaPSDReadLayerRecord(STaPSDReader& reader, STaPSDLayer& layer)
 		if (extra.Failed || !extra.Has(static_cast<uint64_t>(count) * 2))
 			return false;
 		if (count != 0)
-		{
-			const size_t kept = count < CTaPSDFile::MAX_NAME ? count : CTaPSDFile::MAX_NAME;
-			layer.Name.clear();
-			for (size_t i = 0; i < kept; ++i)
-				layer.Name.push_back(static_cast<char>(extra.Data[extra.At + i * 2 + 1]));
-		}
+			layer.Name = TaPSDNameFromUtf16(extra.Data + extra.At, count);
 	}
-	if (layer.Name.size() > CTaPSDFile::MAX_NAME)
-		layer.Name.resize(CTaPSDFile::MAX_NAME);
 	reader.At = extraEnd;
 	return true;
 }

@@ -61,7 +61,7 @@ struct STaPSDChannel
 
 struct STaPSDLayer
 {
-	std::string Name; // bytes as stored (low bytes of a Unicode name), at most 259
+	std::string Name; // UTF-8: the Unicode name when stored, else the 8-bit one; at most 259 characters
 	int32_t Left = 0;
 	int32_t Top = 0;
 	int32_t Right = 0;
@@ -83,7 +83,7 @@ struct STaPSDLayer
 class CTaPSDFile
 {
 public:
-	// Names longer than this are cut.
+	// Names longer than this many characters are cut.
 	static constexpr size_t MAX_NAME = 259;
 
 	// Reads the document's layers (or, without layer information, its merged
