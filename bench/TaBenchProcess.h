@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,3 +87,46 @@ public:
 private:
 	int m_saved = -1;
 };
+
+// Starts this program anew (a fresh process: no heap, page or cache shared
+// with this one) with `arguments` after the program name and, last, the
+// number of a pipe's write end; the text the child writes there. False when
+// it could not start or did not exit with 0.
+inline bool BenchRunSelf(const std::vector<std::string>& arguments, std::string& reply)
+{
+	int pipeEnds[2];
+	if (pipe(pipeEnds) != 0)
+		return false;
+	const pid_t child = fork();
+	if (child == 0)
+	{
+		close(pipeEnds[0]);
+		std::vector<std::string> words = arguments;
+		words.push_back(std::to_string(pipeEnds[1]));
+		std::vector<char*> argv{const_cast<char*>("bench")};
+		for (std::string& word : words)
+			argv.push_back(word.data());
+		argv.push_back(nullptr);
+		execv("/proc/self/exe", argv.data());
+		_exit(127);
+	}
+	close(pipeEnds[1]);
+	reply.clear();
+	char text[256];
+	for (ssize_t got; (got = read(pipeEnds[0], text, sizeof(text))) > 0;)
+		reply.append(text, static_cast<size_t>(got));
+	close(pipeEnds[0]);
+	int status = 0;
+	return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The usual benchmark program's main, for programs with a main of their own.
+inline int BenchMain(int argc, char** argv)
+{
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+		return 1;
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	return 0;
+}

@@ -8,8 +8,19 @@
 // ratio; the sizes show the growth. The level is released outside the timed
 // part. TA_BENCH_LEVEL_KEEP=1 keeps the level files (to compare the saves of
 // two builds).
+//
+// BM_LevelLoadVsTinyXmlFreshProcess meets both sides as a game or the editor
+// does once per level: each repetition starts this program anew twice (a
+// fresh process sharing no heap, page or cache with earlier runs), once to
+// set up the managers and load the level file with CTaLevel::LoadLevel
+// (objects created in every manager) and once to have TinyXML load and parse
+// the same file (TiXmlDocument::LoadFile); each child times its one load
+// (wall and thread CPU time, the file already in the page cache) and reports
+// it. It reports the medians of both sides, their ratio, and the worst ratio
+// of a single repetition.
 #include <benchmark/benchmark.h>
 
+#include "TaBenchProcess.h"
 #include "TaBenchTiming.h"
 #include <tinyxml.h>
 
@@ -22,6 +33,9 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "core/TaId.h"
 #include "files/TaFileSystemUnCached.h"
@@ -44,9 +58,12 @@ namespace
 // The folder, the managers and one level file per size, made once for the run.
 struct SLevelScene
 {
-    SLevelScene()
+    // In folder, or in a folder of this process's own when empty.
+    explicit SLevelScene(const char* folder = "")
     {
-        root = std::filesystem::temp_directory_path() / ("ta_bench_level_" + std::to_string(getpid()));
+        root = folder[0] != 0 ? std::filesystem::path(folder)
+                              : std::filesystem::temp_directory_path() / ("ta_bench_level_" + std::to_string(getpid()));
+        owner = folder[0] == 0;
         std::filesystem::create_directories(root / "Levels");
         generic = root.string() + "/";
         for (char& c : generic)
@@ -71,7 +88,7 @@ struct SLevelScene
         for (auto& entry : levels)
             delete entry.second;
         std::error_code ec;
-        if (!std::getenv("TA_BENCH_LEVEL_KEEP"))
+        if (owner && !std::getenv("TA_BENCH_LEVEL_KEEP"))
             std::filesystem::remove_all(root, ec);
     }
 
@@ -166,6 +183,7 @@ struct SLevelScene
     }
 
     std::filesystem::path root;
+    bool owner = true;
     std::string generic;
     std::map<int, CTaLevel*> levels;
 };
@@ -235,6 +253,18 @@ void BM_TinyXmlParseLevelFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
+// The medians of the loads and parses and their ratio.
+void ReportLoadVsParse(benchmark::State& state, int objects, const std::vector<double>& loads,
+                       const std::vector<double>& parses)
+{
+    const double load = TaBenchMedian(loads);
+    const double parse = TaBenchMedian(parses);
+    state.counters["objects"] = objects;
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["tinyxml_ms"] = parse * 1e3;
+    state.counters["ratio"] = parse > 0.0 ? load / parse : 0.0;
+}
+
 // The load and the parse of the same file in turn, each iteration: the
 // medians and load / parse.
 void BM_LevelLoadVsTinyXml(benchmark::State& state)
@@ -253,12 +283,88 @@ void BM_LevelLoadVsTinyXml(benchmark::State& state)
         parses.push_back(parse);
         state.SetIterationTime(load + parse);
     }
-    const double load = TaBenchMedian(loads);
-    const double parse = TaBenchMedian(parses);
-    state.counters["objects"] = objects;
-    state.counters["load_ms"] = load * 1e3;
-    state.counters["tinyxml_ms"] = parse * 1e3;
-    state.counters["ratio"] = parse > 0.0 ? load / parse : 0.0;
+    ReportLoadVsParse(state, objects, loads, parses);
+}
+
+// The child of the fresh-process benchmark: one load of the level of that
+// many objects in folder (side "level") or TinyXML's load of its file, the
+// wall and CPU seconds written to out; false when the load failed.
+bool FreshProcessLoad(const char* side, const char* folder, int objects, FILE* out)
+{
+    SLevelScene scene(folder);
+    bool loaded = false;
+    STaBenchTimes times;
+    if (std::strcmp(side, "level") == 0)
+    {
+        const std::string name = "bench" + std::to_string(objects);
+        CTaLevel level{CTaIdentifier(name.c_str())};
+        CTaFileHandle* handle = nullptr;
+        CTaFileSystemUnCached::Open(handle, scene.File(objects), e_file_system_open_mode_read_binary, false);
+        TaBenchTime(times, [&] { loaded = level.LoadLevel(handle, CTaLevel::LOAD_ALL); });
+        CTaFileSystemUnCached::Close(handle);
+        level.ReleaseManager();
+    }
+    else
+    {
+        const std::string path = scene.Path(objects);
+        TaBenchTime(times, [&] {
+            TiXmlDocument document;
+            loaded = document.LoadFile(path.c_str());
+        });
+    }
+    std::fprintf(out, "%.9f %.9f\n", times.wall.back(), times.cpu.back());
+    return loaded;
+}
+
+// Starts this program anew for one load; its wall and CPU seconds added to
+// times.
+bool RunFreshProcess(const char* side, const std::string& folder, int objects, STaBenchTimes& times)
+{
+    std::string reply;
+    double wall = 0.0;
+    double cpu = 0.0;
+    if (!BenchRunSelf({"--ta-fresh-load", side, folder, std::to_string(objects)}, reply) ||
+        std::sscanf(reply.c_str(), "%lf %lf", &wall, &cpu) != 2)
+        return false;
+    times.wall.push_back(wall);
+    times.cpu.push_back(cpu);
+    return true;
+}
+
+void BM_LevelLoadVsTinyXmlFreshProcess(benchmark::State& state)
+{
+    SLevelScene& scene = Scene();
+    const int objects = static_cast<int>(state.range(0));
+    scene.Level(objects);
+    STaBenchTimes loads;
+    STaBenchTimes parses;
+    for (auto _ : state)
+    {
+        if (!RunFreshProcess("level", scene.root.string(), objects, loads) ||
+            !RunFreshProcess("tinyxml", scene.root.string(), objects, parses))
+        {
+            state.SkipWithError("a fresh-process load failed");
+            break;
+        }
+        state.SetIterationTime(loads.wall.back() + parses.wall.back());
+    }
+    ReportLoadVsParse(state, objects, loads.wall, parses.wall);
+    // CPU time leaves out the waits for a core of a loaded machine; the
+    // worst single repetition of each.
+    const double loadCpu = TaBenchMedian(loads.cpu);
+    const double parseCpu = TaBenchMedian(parses.cpu);
+    state.counters["load_cpu_ms"] = loadCpu * 1e3;
+    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
+    state.counters["ratio_cpu"] = parseCpu > 0.0 ? loadCpu / parseCpu : 0.0;
+    double worst = 0.0;
+    double worstCpu = 0.0;
+    for (size_t i = 0; i < loads.wall.size() && i < parses.wall.size(); ++i)
+    {
+        worst = std::max(worst, parses.wall[i] > 0.0 ? loads.wall[i] / parses.wall[i] : 0.0);
+        worstCpu = std::max(worstCpu, parses.cpu[i] > 0.0 ? loads.cpu[i] / parses.cpu[i] : 0.0);
+    }
+    state.counters["ratio_max"] = worst;
+    state.counters["ratio_cpu_max"] = worstCpu;
 }
 } // namespace
 
@@ -270,10 +376,26 @@ BENCHMARK(BM_TinyXmlParseLevelFile)
     ->Arg(160000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelLoadVsTinyXml)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The paired forms: five repetitions at each size.
+void PairedSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(10000)->Arg(40000)->Arg(160000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LevelLoadVsTinyXml)->Apply(PairedSizes);
+BENCHMARK(BM_LevelLoadVsTinyXmlFreshProcess)->Apply(PairedSizes);
+
+int main(int argc, char** argv)
+{
+    // The child of BM_LevelLoadVsTinyXmlFreshProcess: side, folder, objects,
+    // pipe.
+    if (argc == 6 && std::strcmp(argv[1], "--ta-fresh-load") == 0)
+    {
+        FILE* out = fdopen(std::atoi(argv[5]), "w");
+        if (!out)
+            return 1;
+        const bool loaded = FreshProcessLoad(argv[2], argv[3], std::atoi(argv[4]), out);
+        std::fclose(out);
+        return loaded ? 0 : 1;
+    }
+    return BenchMain(argc, argv);
+}

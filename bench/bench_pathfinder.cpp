@@ -12,6 +12,8 @@
 // hexadecimal floats) to the file, to compare the paths of two builds.
 #include <benchmark/benchmark.h>
 
+#include "TaBenchProcess.h"
+
 #include "TaBenchTiming.h"
 
 #include <algorithm>
@@ -208,10 +210,5 @@ int main(int argc, char** argv)
         std::fclose(out);
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

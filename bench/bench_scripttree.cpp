@@ -8,10 +8,26 @@
 // iteration, and reports the medians (wall and thread CPU time) and how many
 // times faster the load is; BM_SmlLoadVsTinyXmlSettled does the same with
 // each side run once untimed before its timed run.
+//
+// BM_SmlLoadVsTinyXmlFreshProcess meets both sides as a game or a tool does
+// once per file: each repetition starts this program anew twice (a fresh
+// process, sharing no heap, page or cache with earlier runs), once to load
+// the SML file with CTaScriptTreeSerializerSML::Load and once to have TinyXML
+// load and parse the same document's XML file (TiXmlDocument::LoadFile); each
+// child times its one load (wall and CPU, the file already in the page cache)
+// and reports it. TA_BENCH_SCRIPTTREE_KEEP=1 keeps the files (to profile a
+// child: bench_scripttree --ta-fresh-load sml|tinyxml FILE 1). It reports the medians of each side, how many times faster
+// the SML load is, and the SML first load against its settled load (the
+// same load repeated in the same process, BM_SmlLoadVsTinyXmlSettled's form).
 #include "files/TaScriptTreeSerializerSML.h"
 #include "files/TaScriptTreeSerializerXML.h"
 
+#include "TaBenchProcess.h"
 #include "TaBenchTiming.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -99,6 +115,8 @@ struct SBenchFixture
     }
     ~SBenchFixture()
     {
+        if (std::getenv("TA_BENCH_SCRIPTTREE_KEEP"))
+            return;
         std::error_code ec;
         std::filesystem::remove_all(Folder, ec);
     }
@@ -253,6 +271,24 @@ void BM_TinyXml_LoadFile(benchmark::State& state)
 }
 BENCHMARK(BM_TinyXml_LoadFile)->Apply(Sizes);
 
+// The medians of the SML loads and TinyXML's parses (wall and CPU time) and
+// how many times faster the loads are.
+void ReportLoadVsParse(benchmark::State& state, const SBenchFixture& fixture, const STaBenchTimes& loads,
+                       const STaBenchTimes& parses)
+{
+    const double load = TaBenchMedian(loads.wall);
+    const double loadCpu = TaBenchMedian(loads.cpu);
+    const double parse = TaBenchMedian(parses.wall);
+    const double parseCpu = TaBenchMedian(parses.cpu);
+    state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
+    state.counters["sml_ms"] = load * 1e3;
+    state.counters["tinyxml_ms"] = parse * 1e3;
+    state.counters["times"] = load > 0.0 ? parse / load : 0.0;
+    state.counters["sml_cpu_ms"] = loadCpu * 1e3;
+    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
+    state.counters["times_cpu"] = loadCpu > 0.0 ? parseCpu / loadCpu : 0.0;
+}
+
 // The SML file's load and TinyXML's parse of the same XML in memory, in turn,
 // each iteration; the tree and the document are released untimed. Each side
 // then starts from the heap the other left (its freed blocks still to be
@@ -280,17 +316,7 @@ void BM_SmlLoadVsTinyXml(benchmark::State& state)
         delete document;
         state.SetIterationTime(loads.wall.back() + parses.wall.back());
     }
-    const double load = TaBenchMedian(loads.wall);
-    const double loadCpu = TaBenchMedian(loads.cpu);
-    const double parse = TaBenchMedian(parses.wall);
-    const double parseCpu = TaBenchMedian(parses.cpu);
-    state.counters["file_MB"] = static_cast<double>(fixture.Xml.size()) / 1e6;
-    state.counters["sml_ms"] = load * 1e3;
-    state.counters["tinyxml_ms"] = parse * 1e3;
-    state.counters["times"] = load > 0.0 ? parse / load : 0.0;
-    state.counters["sml_cpu_ms"] = loadCpu * 1e3;
-    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
-    state.counters["times_cpu"] = loadCpu > 0.0 ? parseCpu / loadCpu : 0.0;
+    ReportLoadVsParse(state, fixture, loads, parses);
 }
 BENCHMARK(BM_SmlLoadVsTinyXml)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
@@ -379,4 +405,100 @@ void BM_TinyXml_DeleteDocument(benchmark::State& state)
 }
 BENCHMARK(BM_TinyXml_DeleteDocument)->Apply(Sizes);
 
+// The child of the fresh-process benchmark: one load of the file by that
+// side, its wall and CPU seconds written to out as "wall cpu"; false when the
+// load failed.
+bool FreshProcessLoad(const char* side, const char* path, FILE* out)
+{
+    bool loaded = false;
+    STaBenchTimes times;
+    if (std::strcmp(side, "sml") == 0)
+    {
+        CTaScriptTree tree;
+        CTaScriptTreeSerializerSML sml;
+        TaBenchTime(times, [&] { loaded = sml.Load(tree, TTaString<char>(path)); });
+    }
+    else
+    {
+        TiXmlDocument document;
+        TaBenchTime(times, [&] { loaded = document.LoadFile(path, TIXML_ENCODING_UNKNOWN); });
+    }
+    std::fprintf(out, "%.9f %.9f\n", times.wall.back(), times.cpu.back());
+    return loaded;
+}
+
+// Starts this program anew to load path with that side; its two times.
+bool RunFreshProcess(const char* side, const std::string& path, double& wall, double& cpu)
+{
+    std::string reply;
+    return BenchRunSelf({"--ta-fresh-load", side, path}, reply) &&
+           std::sscanf(reply.c_str(), "%lf %lf", &wall, &cpu) == 2;
+}
+
+void BM_SmlLoadVsTinyXmlFreshProcess(benchmark::State& state)
+{
+    SBenchFixture& fixture = Fixture(state);
+    STaBenchTimes loads;
+    STaBenchTimes parses;
+    for (auto _ : state)
+    {
+        double wall = 0.0;
+        double cpu = 0.0;
+        if (!RunFreshProcess("sml", fixture.SmlPath.GetText(), wall, cpu))
+        {
+            state.SkipWithError("SML load failed");
+            break;
+        }
+        loads.wall.push_back(wall);
+        loads.cpu.push_back(cpu);
+        if (!RunFreshProcess("tinyxml", fixture.XmlPath.GetText(), wall, cpu))
+        {
+            state.SkipWithError("TinyXML load failed");
+            break;
+        }
+        parses.wall.push_back(wall);
+        parses.cpu.push_back(cpu);
+        state.SetIterationTime(loads.wall.back() + parses.wall.back());
+    }
+    // The settled load of the same file: loaded once untimed, then timed.
+    STaBenchTimes settled;
+    CTaScriptTreeSerializerSML sml;
+    for (int run = 0; run < 6; ++run)
+    {
+        CTaScriptTree tree;
+        if (run < 1)
+            sml.Load(tree, fixture.SmlPath);
+        else
+            TaBenchTime(settled, [&] { sml.Load(tree, fixture.SmlPath); });
+        tree.Empty();
+    }
+    ReportLoadVsParse(state, fixture, loads, parses);
+    const double loadCpu = TaBenchMedian(loads.cpu);
+    const double settledCpu = TaBenchMedian(settled.cpu);
+    state.counters["settled_cpu_ms"] = settledCpu * 1e3;
+    state.counters["first_vs_settled_cpu"] = settledCpu > 0.0 ? loadCpu / settledCpu : 0.0;
+}
+BENCHMARK(BM_SmlLoadVsTinyXmlFreshProcess)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // The child of BM_SmlLoadVsTinyXmlFreshProcess: side, file, pipe.
+    if (argc == 5 && std::strcmp(argv[1], "--ta-fresh-load") == 0)
+    {
+        FILE* out = fdopen(std::atoi(argv[4]), "w");
+        if (!out)
+            return 1;
+        const bool loaded = FreshProcessLoad(argv[2], argv[3], out);
+        std::fclose(out);
+        return loaded ? 0 : 1;
+    }
+    return BenchMain(argc, argv);
+}

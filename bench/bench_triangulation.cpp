@@ -6,7 +6,14 @@
 // depth from the infinite face are inside), which is what the engine's
 // triangulation produces. The growth exponent is fitted from the sweep by
 // scripts outside the program (log-log slope of the times).
+//
+// TA_BENCH_TRIANGLES_OUT=<file> writes instead every triangle the engine's
+// triangulation lists for each benchmark input (in list order, corners and
+// neighbour indexes as hexadecimal float bits), so that two builds' results
+// can be compared byte for byte.
 #include <benchmark/benchmark.h>
+
+#include "TaBenchProcess.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -14,8 +21,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "physics/TaDelaunay.h"
@@ -207,9 +218,56 @@ void BM_TriangulateOutlineWithHoles(benchmark::State& state)
 }
 }  // namespace
 
+namespace
+{
+// Every listed triangle of each benchmark input, in list order.
+bool WriteTriangles(const char* file)
+{
+    FILE* out = std::fopen(file, "w");
+    if (!out)
+        return false;
+    bool sound = true;
+    for (const bool withHoles : {false, true})
+    {
+        for (int points : {100, 250, 500, 1000, 2000, 5000, 10000, 20000, 80000})
+        {
+            std::vector<std::unique_ptr<CBenchOutline>> outlines = MakeArea(points, withHoles);
+            CTaArray<CTaCollisionShape*> shapes;
+            for (auto& outline : outlines)
+                shapes.Add(outline.get());
+            CTaDelaunay delaunay;
+            const bool done = delaunay.Triangulate(shapes);
+            sound = sound && done;
+            std::fprintf(out, "area %d holes %d result %d triangles %d\n", points, withHoles ? 1 : 0, done ? 1 : 0,
+                         delaunay.GetTriangleCount());
+            std::unordered_map<const CTaTriangleDelaunay*, int> indexOf;
+            for (int i = 0; i < delaunay.GetTriangleCount(); ++i)
+                indexOf[delaunay.GetTriangle(i)] = i;
+            for (int i = 0; i < delaunay.GetTriangleCount(); ++i)
+            {
+                const CTaTriangleDelaunay* t = delaunay.GetTriangle(i);
+                for (int k = 0; k < 3; ++k)
+                {
+                    uint32_t x;
+                    uint32_t y;
+                    std::memcpy(&x, &t->GetVertex(k).x, 4);
+                    std::memcpy(&y, &t->GetVertex(k).y, 4);
+                    const CTaTriangleDelaunay* n = t->GetNeighbor(k);
+                    std::fprintf(out, "%08x %08x %d ", x, y, n ? indexOf.at(n) : -1);
+                }
+                std::fprintf(out, "\n");
+            }
+            delaunay.Initialize();
+        }
+    }
+    std::fclose(out);
+    return sound;
+}
+} // namespace
+
 void TriangulationSizes(benchmark::internal::Benchmark* b)
 {
-    for (int n : {100, 250, 500, 1000, 2000, 5000, 10000, 20000})
+    for (int n : {100, 250, 500, 1000, 2000, 5000, 10000, 20000, 80000})
         b->Arg(n);
     b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
 }
@@ -218,3 +276,10 @@ BENCHMARK(BM_TriangulateOutline)->Apply(TriangulationSizes);
 BENCHMARK(BM_CgalOutline)->Apply(TriangulationSizes);
 BENCHMARK(BM_TriangulateOutlineWithHoles)->Apply(TriangulationSizes);
 BENCHMARK(BM_CgalOutlineWithHoles)->Apply(TriangulationSizes);
+
+int main(int argc, char** argv)
+{
+    if (const char* file = std::getenv("TA_BENCH_TRIANGLES_OUT"))
+        return WriteTriangles(file) ? 0 : 1;
+    return BenchMain(argc, argv);
+}
