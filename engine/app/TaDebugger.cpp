@@ -56,6 +56,19 @@ const char* KeepName(char (&buffer)[256], const std::string& name)
 
 void CTaDebugger::Initialize() { m_bSymbolsReady = TaOsPrepareStackTrace(); }
 
+namespace
+{
+// The report of a fatal signal: the same as a host's, stack first. The
+// instance exists before the handler is installed.
+void ReportFatalSignal(int) { CTaDebugger::GetInstance()->ReportCrash(); }
+}  // namespace
+
+bool CTaDebugger::InstallCrashHandler()
+{
+    Initialize();
+    return TaOsInstallCrashHandler(&ReportFatalSignal);
+}
+
 void CTaDebugger::AppendWithStackTrace(TTaString<char>& text, unsigned maxFrames)
 {
     text += "Stack trace:\n\n";

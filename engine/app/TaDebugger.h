@@ -5,8 +5,10 @@
 // and the user's names to "_logs/crash-<date>-<time>.txt" (readable by the
 // user only) and mails it through a minimal SMTP client only when the host
 // has switched the crash mail on (off by default). The application sets it
-// up at start-up; nothing in the engine calls ReportCrash: a host that wants
-// crash reports calls it itself.
+// up at start-up. The programs (the runtime launcher, the editor) install
+// the crash handler at their start: a fatal signal (a fault, a bus error, an
+// arithmetic error, an illegal instruction, an abort, a stack overflow)
+// writes the report, then ends the process by that signal.
 //
 // The frames come from the system's unwinder, loaded once by Initialize so
 // that a report needs no loading. Names are those of the dynamic symbol
@@ -50,6 +52,10 @@ public:
     // report file, then mailed when the crash mail is on and its server,
     // sender and recipient are set.
     void ReportCrash() const;
+    // Installs the handler of the fatal signals (on an alternate stack of the
+    // calling thread) that calls ReportCrash once, then lets the signal end
+    // the process. Loads the unwinder first. False when it could not be set.
+    bool InstallCrashHandler();
     // The file the last ReportCrash wrote; empty when none was written.
     const std::string& GetLastReportPath() const { return m_LastReportPath; }
 

@@ -4,10 +4,13 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -36,7 +39,65 @@ size_t ReadThroughProcMem(uintptr_t address, char* out, size_t size)
     return done;
 }
 
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kCrashStackSize = 256 * 1024;
+
+std::atomic<TaOsCrashReport> g_crashReport{nullptr};
+std::atomic<bool> g_crashReported{false};
+
+void RestoreDefaultActions()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void OnFatalSignal(int signal, siginfo_t*, void*)
+{
+    // Only calls that are safe in a handler, up to the report itself.
+    RestoreDefaultActions();
+    const TaOsCrashReport report = g_crashReport.load();
+    if (report && !g_crashReported.exchange(true))
+        report(signal);
+    // Blocked while the handler runs: delivered, with its default action,
+    // when it returns (a fault would come back at once anyway).
+    raise(signal);
+}
+
 }  // namespace
+
+bool TaOsInstallCrashHandler(TaOsCrashReport report)
+{
+    // One stack for the calling thread, kept for the life of the process.
+    static void* s_stack = nullptr;
+    if (!s_stack)
+    {
+        void* stack = mmap(nullptr, kCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (stack == MAP_FAILED)
+            return false;
+        s_stack = stack;
+    }
+    stack_t alternate = {};
+    alternate.ss_sp = s_stack;
+    alternate.ss_size = kCrashStackSize;
+    if (sigaltstack(&alternate, nullptr) != 0)
+        return false;
+    // The unwinder is loaded now: loading it inside the handler may not work.
+    TaOsPrepareStackTrace();
+    g_crashReport = report;
+    struct sigaction action = {};
+    action.sa_sigaction = &OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals)
+        sigaddset(&action.sa_mask, signal);
+    bool installed = true;
+    for (int signal : kFatalSignals)
+        installed = sigaction(signal, &action, nullptr) == 0 && installed;
+    return installed;
+}
 
 bool TaOsPrepareStackTrace()
 {

@@ -111,6 +111,18 @@ private:
     std::string m_error;
 };
 
+// What a game folder lacks of its two folders, the generic data and this
+// target's compiled data, as one phrase; empty when it has both.
+std::string MissingGameFolders()
+{
+    std::string missing;
+    if (!TaOsIsDirectory("Generic"))
+        missing = "no Generic folder";
+    if (!TaOsIsDirectory("Linux/OpenGL3"))
+        missing += std::string(missing.empty() ? "" : " and ") + "no Linux/OpenGL3 folder (the compiled game)";
+    return missing;
+}
+
 std::string Absolute(const std::string& path)
 {
     std::error_code ec;
@@ -225,12 +237,22 @@ int TaRuntimeRun(const STaRuntimeOptions& options)
                      std::strerror(errno));
         return 1;
     }
+    const std::string missing = MissingGameFolders();
+    if (!missing.empty())
+    {
+        std::fprintf(stderr, "TaRuntime: %s is not a game folder: %s\n",
+                     Absolute(options.Folder.empty() ? "." : options.Folder).c_str(), missing.c_str());
+        return 1;
+    }
     if (options.Headless)
         TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
 
-    // The picture never replaces the module.
+    // Neither the picture, the log, a crash report nor a save ever replaces
+    // the module or the game's data, whatever link stands in their place.
     STaOsRunInputScope inputs;
     TaOsAddRunInput(module.c_str());
+    TaOsAddRunInputFolder("Generic");
+    TaOsAddRunInputFolder("Linux/OpenGL3");
     CFrameCounter counter(options.Frames, screenshot);
     if (options.Frames > 0)
         CTaApplicationRuntime::SetFrameObserver(&counter);

@@ -25,10 +25,13 @@ struct STaRuntimeOptions
 // a frame count that is not a positive number, a screenshot without frames.
 bool TaRuntimeParseArguments(int argc, const char* const* argv, STaRuntimeOptions& options, std::string& error);
 
-// Loads the module, enters the folder and calls the module's entry with the
-// address of the module's handle. 1 with a message on standard error when the
-// module, its entry or the folder cannot be used or the picture cannot be
-// written; else the entry's result.
+// Loads the module, enters the folder, checks that it is a game folder (its
+// "Generic" and "Linux/OpenGL3" folders), makes every file of those two and
+// the module inputs of the run (no write of the run replaces one, through
+// any link) and calls the module's entry with the address of the module's
+// handle. 1 with one line on standard error when the module, its entry or
+// the folder cannot be used or the picture cannot be written; else the
+// entry's result.
 int TaRuntimeRun(const STaRuntimeOptions& options);
 
 // The whole program: usage and 2 for a wrong command line, else TaRuntimeRun.
