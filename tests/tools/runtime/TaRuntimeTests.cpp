@@ -307,6 +307,12 @@ TEST_F(Runtime, WrongCommandLinesShowTheUsageAndEndWith2)
         {"a.so", "--folder"},
         {"a.so", "--screenshot", "out.png"},
         {"a.so", "--window"},
+        {"a.so", "--press"},
+        {"a.so", "--press", "space"},
+        {"a.so", "--press", "0:space"},
+        {"a.so", "--press", "x2:space"},
+        {"a.so", "--press", "3:nokey"},
+        {"a.so", "--press", "3:"},
         {""},
     };
     for (const std::vector<std::string>& arguments : cases)
