@@ -29,6 +29,7 @@
 class CTaDebugger : public CTaSingleton<CTaDebugger>
 {
     friend class CTaSingleton<CTaDebugger>;
+    friend class CTaCrashSignalReport;
 
 public:
     static constexpr const char* CRASH_MAIL_SUBJECT = "TaGameEditor CrashDump";
@@ -53,8 +54,10 @@ public:
     // sender and recipient are set.
     void ReportCrash() const;
     // Installs the handler of the fatal signals (on an alternate stack of the
-    // calling thread) that calls ReportCrash once, then lets the signal end
-    // the process. Loads the unwinder first. False when it could not be set.
+    // calling thread) that writes the report once, then lets the signal end
+    // the process. Loads the unwinder and reads the computer's and the user's
+    // names first: the handler asks the system for nothing it can ask now
+    // (looking a user up may load libraries). False when it could not be set.
     bool InstallCrashHandler();
     // The file the last ReportCrash wrote; empty when none was written.
     const std::string& GetLastReportPath() const { return m_LastReportPath; }
@@ -70,6 +73,8 @@ public:
 
 protected:
     CTaDebugger() = default;
+    // The report with the names given; ReportCrash asks the system for them.
+    void ReportCrashAs(const char* computer, const char* user) const;
     // One frame's block for a return address.
     void AppendWithSymbolDetails(TTaString<char>& text, uintptr_t returnAddress);
 
