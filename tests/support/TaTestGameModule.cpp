@@ -16,28 +16,7 @@
 #include "app/api/TaMain.h"
 #include "app/api/TaUser.h"
 #include "core/TaLog.h"
-
-// Opaque to the compiler, so that the write is a real one at run time.
-int* volatile g_pTaTestGameNowhere = nullptr;
-volatile int g_iTaTestGameDepthLimit = -1;
-
-// Exported (the report's names come from the dynamic symbol table) and
-// left uninstrumented, so that the fault reaches the process as a signal.
-extern "C" __attribute__((visibility("default"), noinline, no_sanitize_address, no_sanitize_undefined)) void
-TaTestGameWriteThroughNull()
-{
-    *g_pTaTestGameNowhere = 135;
-}
-
-extern "C" __attribute__((visibility("default"), noinline, no_sanitize_undefined)) int
-TaTestGameOverflowStack(int depth)
-{
-    volatile char block[4096];
-    block[depth % 4096] = char(depth);
-    if (g_iTaTestGameDepthLimit >= 0 && depth >= g_iTaTestGameDepthLimit)
-        return block[0];
-    return TaTestGameOverflowStack(depth + 1) + block[depth % 4096];
-}
+#include "TaTestCrashes.h"
 
 namespace
 {
@@ -60,9 +39,9 @@ void OnPreUpdate(float)
     if (!crash || ++s_updates != 3)
         return;
     if (std::strcmp(crash, "null") == 0)
-        TaTestGameWriteThroughNull();
+        TaTestWriteThroughNull();
     else if (std::strcmp(crash, "overflow") == 0)
-        TaTestGameOverflowStack(0);
+        TaTestOverflowStack(0);
 }
 void OnPostUpdate(float) { Logged("OnPostUpdate"); }
 void OnPreRelease()

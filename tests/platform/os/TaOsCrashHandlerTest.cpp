@@ -11,19 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "support/TaForkedChild.h"
+#include "support/TaTestCrashes.h"
 #include "support/TaTestSupport.h"
 
 namespace
 {
 
 int g_reportPipe = -1;
-int* volatile g_nowhere = nullptr;
-volatile int g_depthLimit = -1;
 
 void WriteReport(int signal)
 {
@@ -40,19 +38,11 @@ void HangingReport(int signal)
 __attribute__((no_sanitize_address, no_sanitize_undefined)) void FaultingReport(int signal)
 {
     WriteReport(signal);
-    *g_nowhere = 1;
+    *ta_test_crashes::g_nowhere = 1;
 }
 
-__attribute__((noinline, no_sanitize_address, no_sanitize_undefined)) void WriteThroughNull() { *g_nowhere = 1; }
-__attribute__((noinline, no_sanitize_undefined)) int Recurse(int depth)
-{
-    volatile char block[4096];
-    block[depth % 4096] = char(depth);
-    if (g_depthLimit >= 0 && depth >= g_depthLimit)
-        return block[0];
-    return Recurse(depth + 1) + block[depth % 4096];
-}
-void OverflowStack() { Recurse(0); }
+void WriteThroughNull() { TaTestWriteThroughNull(); }
+void OverflowStack() { TaTestOverflowStack(0); }
 void Trap() { __builtin_trap(); }
 void Abort() { std::abort(); }
 void RaiseBus() { raise(SIGBUS); }
@@ -85,25 +75,7 @@ SChildEnd RunChild(void (*crash)(), TaOsCrashReport report, unsigned limitSecond
         _exit(101);
     }
     close(fds[1]);
-    const auto start = std::chrono::steady_clock::now();
-    while (true)
-    {
-        int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-        {
-            end.Status = status;
-            break;
-        }
-        if (done < 0 ||
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs))
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    end.Status = ta_test_support::WaitForChildStatus(child);
     char bytes[16];
     ssize_t got;
     while ((got = read(fds[0], bytes, sizeof(bytes))) > 0)

@@ -16,11 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/TaForkedChild.h"
 #include "support/TaTestSupport.h"
 #include "support/TaToolRunSupport.h"
 
@@ -83,23 +82,7 @@ int RunRuntimeForStatus(const std::vector<std::string>& arguments, const fs::pat
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (true)
-    {
-        int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return status;
-        if (done < 0)
-            return -1;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs))
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return ta_test_support::WaitForChildStatus(child);
 }
 
 class Runtime : public ::testing::Test
@@ -258,8 +241,8 @@ TEST_F(Runtime, AGameThatCrashesEndsByTheSignalAndLeavesOneReportNamingItsFuncti
         const char* crash;
         const char* function;
     } cases[] = {
-        {"null", "'TaTestGameWriteThroughNull'"},
-        {"overflow", "'TaTestGameOverflowStack'"},
+        {"null", "'TaTestWriteThroughNull'"},
+        {"overflow", "'TaTestOverflowStack'"},
     };
     for (const auto& c : cases)
     {
