@@ -266,6 +266,7 @@ int TaRuntimeRun(const STaRuntimeOptions& options)
     // is entered.
     const std::string module = Absolute(options.Module);
     const std::string screenshot = options.Screenshot.empty() ? std::string() : Absolute(options.Screenshot);
+    const std::string folder = Absolute(options.Folder.empty() ? "." : options.Folder);
 
     g_pTaRuntimeModule = new CTaDynamicLibrary(module.c_str());
     CTaDynamicLibrary& library = *g_pTaRuntimeModule;
@@ -291,8 +292,7 @@ int TaRuntimeRun(const STaRuntimeOptions& options)
     const std::string missing = MissingGameFolders();
     if (!missing.empty())
     {
-        std::fprintf(stderr, "TaRuntime: %s is not a game folder: %s\n",
-                     Absolute(options.Folder.empty() ? "." : options.Folder).c_str(), missing.c_str());
+        std::fprintf(stderr, "TaRuntime: %s is not a game folder: %s\n", folder.c_str(), missing.c_str());
         return 1;
     }
     if (options.Headless)
