@@ -325,7 +325,9 @@ float CTaAnimationTrackKeyBase::Ease(int32_t type, float u)
     case EType::e_fast_in_fast_out:
         return (std::asin(u * 2.0f - 1.0f) + kHalfPi) * 0.31830987f;
     case EType::e_step:
-        return 0.0f;
+        // The segment's first key up to the next key's time; the next key
+        // from its own time on (u = 1 is that time).
+        return u >= 1.0f ? 1.0f : 0.0f;
     default:
         return u;
     }

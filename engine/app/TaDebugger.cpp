@@ -56,6 +56,29 @@ const char* KeepName(char (&buffer)[256], const std::string& name)
 
 void CTaDebugger::Initialize() { m_bSymbolsReady = TaOsPrepareStackTrace(); }
 
+namespace
+{
+// The names read when the handler was installed.
+char s_crashComputer[256];
+char s_crashUser[256];
+}  // namespace
+
+// The report of a fatal signal: the same as a host's, stack first. The
+// instance exists before the handler is installed.
+class CTaCrashSignalReport
+{
+public:
+    static void Report(int) { CTaDebugger::GetInstance()->ReportCrashAs(s_crashComputer, s_crashUser); }
+};
+
+bool CTaDebugger::InstallCrashHandler()
+{
+    Initialize();
+    std::snprintf(s_crashComputer, sizeof(s_crashComputer), "%s", TaGetComputerName());
+    std::snprintf(s_crashUser, sizeof(s_crashUser), "%s", TaGetUserName());
+    return TaOsInstallCrashHandler(&CTaCrashSignalReport::Report);
+}
+
 void CTaDebugger::AppendWithStackTrace(TTaString<char>& text, unsigned maxFrames)
 {
     text += "Stack trace:\n\n";
@@ -156,15 +179,17 @@ const char* TaGetUserName()
 // ---------------------------------------------------------------------------
 // The report.
 
-void CTaDebugger::ReportCrash() const
+void CTaDebugger::ReportCrash() const { ReportCrashAs(TaGetComputerName(), TaGetUserName()); }
+
+void CTaDebugger::ReportCrashAs(const char* computer, const char* user) const
 {
     TTaString<char> text;
     const_cast<CTaDebugger*>(this)->AppendWithStackTrace(text, 8);
     text += "Computer : ";
-    text += TaGetComputerName();
+    text += computer;
     text += "\n";
     text += "User : ";
-    text += TaGetUserName();
+    text += user;
     text += "\n";
 
     // The local copy first, for the user's eyes only.

@@ -5,8 +5,10 @@
 // and the user's names to "_logs/crash-<date>-<time>.txt" (readable by the
 // user only) and mails it through a minimal SMTP client only when the host
 // has switched the crash mail on (off by default). The application sets it
-// up at start-up; nothing in the engine calls ReportCrash: a host that wants
-// crash reports calls it itself.
+// up at start-up. The programs (the runtime launcher, the editor) install
+// the crash handler at their start: a fatal signal (a fault, a bus error, an
+// arithmetic error, an illegal instruction, an abort, a stack overflow)
+// writes the report, then ends the process by that signal.
 //
 // The frames come from the system's unwinder, loaded once by Initialize so
 // that a report needs no loading. Names are those of the dynamic symbol
@@ -27,6 +29,7 @@
 class CTaDebugger : public CTaSingleton<CTaDebugger>
 {
     friend class CTaSingleton<CTaDebugger>;
+    friend class CTaCrashSignalReport;
 
 public:
     static constexpr const char* CRASH_MAIL_SUBJECT = "TaGameEditor CrashDump";
@@ -50,6 +53,12 @@ public:
     // report file, then mailed when the crash mail is on and its server,
     // sender and recipient are set.
     void ReportCrash() const;
+    // Installs the handler of the fatal signals (on an alternate stack of the
+    // calling thread) that writes the report once, then lets the signal end
+    // the process. Loads the unwinder and reads the computer's and the user's
+    // names first: the handler asks the system for nothing it can ask now
+    // (looking a user up may load libraries). False when it could not be set.
+    bool InstallCrashHandler();
     // The file the last ReportCrash wrote; empty when none was written.
     const std::string& GetLastReportPath() const { return m_LastReportPath; }
 
@@ -64,6 +73,8 @@ public:
 
 protected:
     CTaDebugger() = default;
+    // The report with the names given; ReportCrash asks the system for them.
+    void ReportCrashAs(const char* computer, const char* user) const;
     // One frame's block for a return address.
     void AppendWithSymbolDetails(TTaString<char>& text, uintptr_t returnAddress);
 

@@ -105,3 +105,13 @@ const char* CTaInputDeviceKeyboard::GetEntryName(uint32_t entry)
 {
     return entry < STATE_COUNT ? kEntries[entry].Name : nullptr;
 }
+
+uint8_t CTaInputDeviceKeyboard::GetScanCodeOfEntry(const char* name)
+{
+    if (!name)
+        return 0;
+    for (const SEntry& entry : kEntries)
+        if (entry.Name && std::strcmp(entry.Name, name) == 0)
+            return GetScanCode(EKey(entry.Key));
+    return 0;
+}

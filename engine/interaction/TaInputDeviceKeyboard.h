@@ -61,6 +61,9 @@ public:
     // "f12"); null for the numpad digits and decimal, which go by index only,
     // and for entries beyond 95.
     static const char* GetEntryName(uint32_t entry);
+    // The PC scan code of the key that feeds the entry named so (the left
+    // one of a pair such as "shift"); 0 for a name no entry carries.
+    static uint8_t GetScanCodeOfEntry(const char* name);
 
 private:
     uint8_t m_previousKeys[KEY_COUNT];  // 0 or 1 per key number

@@ -5,9 +5,11 @@
 # "Linux/OpenGL3" linked to the copy's Generic and Cooking/Linux/OpenGL3
 # folders) and the runtime launcher runs the sample game there headless for
 # 60 frames, writing the last one as <copy>/game.png, with the user data
-# folder (XDG_DATA_HOME) inside the build folder. Checks: exit 0, a 1280 x 720
-# PNG, the save "progress.dat" holding the 60 updates (3c 00 00 00), the
-# log's start-up and shut-down whole. When the build folder also ran the
+# folder (XDG_DATA_HOME) inside the build folder; the fire key (F) is pressed
+# after the second frame through the launcher's scripted input. Checks: exit
+# 0, a 1280 x 720 PNG, the save "progress.dat" holding the 60 updates
+# (3c 00 00 00), the log's start-up and shut-down whole, the click played,
+# and no warning or error line in the log. When the build folder also ran the
 # render demo test, the picture is compared with the demo's (ImageMagick,
 # at most 0.1 % of the pixels beyond 1 %).
 # Usage: 50-game.sh <bin dir> <copy of the sample project>
@@ -44,7 +46,7 @@ code=0
 XDG_DATA_HOME=$data LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
   SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
   "$bin/TaRuntime" "$bin/libSampleGame.so" --folder "$game" --headless --frames 60 --screenshot "$picture" \
-  > "$copy/_game.out" 2> "$copy/_game.err" || code=$?
+  --press 2:f > "$copy/_game.out" 2> "$copy/_game.err" || code=$?
 if [ "$code" -ne 0 ]; then
   cat "$copy/_game.err" >&2
   echo "TaRuntime libSampleGame.so ended with exit code $code" >&2
@@ -80,6 +82,11 @@ for step in 'level "Courtyard" loaded' 'playing "click"' 'progress saved'; do
     exit 1
   fi
 done
+# A run of the sample game complains of nothing.
+if grep -E '^.{9}\[(WARNING|  ERROR|  FATAL)\] ' "$game/_logs/TaGameEditor.log" >&2; then
+  echo "The game's log holds the warning or error lines above" >&2
+  exit 1
+fi
 if grep -q 'AddressSanitizer\|LeakSanitizer\|runtime error:' "$copy/_game.err"; then
   cat "$copy/_game.err" >&2
   exit 1

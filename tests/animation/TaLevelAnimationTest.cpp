@@ -78,7 +78,7 @@ TEST(TaAnimationEasing, TableAtFivePoints)
         {"slow_in_fast_out", {0.0f, 0.0761205554f, 0.292893112f, 0.617316604f, 1.00000012f}},
         {"fast_in_slow_out", {0.0f, 0.382683456f, 0.707106769f, 0.923879504f, 1.0f}},
         {"fast_in_fast_out", {0.0f, 0.333333343f, 0.5f, 0.666666687f, 1.0f}},
-        {"step", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {"step", {0.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
         {"Linear", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}}, // unknown (-1): linear
         {"bounce", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
     };
@@ -145,23 +145,41 @@ TEST(TaAnimationTrack, ClampsOneKeyAndUnbound)
     ExpectVector(target, 7, 7, 7);
 }
 
-TEST(TaAnimationTrack, StepHoldsTheFirstKeyUpToTheNextKeysTime)
+TEST(TaAnimationTrack, StepHoldsEachKeyFromItsTimeUpToTheNextKeysTime)
 {
+    // Keys 0, 1, 2 at times 0, 1, 2, every one a step key: each key holds
+    // from its own time, the last one from its time on.
     CTaVector3 target;
     CTaAnimationTrack<CTaVector3> track;
     track.SetTarget(&target);
-    track.AddKey(0.0f, Key::EType::e_step, CTaVector3(1, 1, 1));
-    track.AddKey(1.0f, Key::EType::e_step, CTaVector3(2, 2, 2));
-    track.AddKey(2.0f, 0, CTaVector3(3, 3, 3));
-    for (float t : {0.0f, 0.5f, 0.999f, 1.0f})
+    for (int32_t i = 0; i < 3; ++i)
+        track.AddKey(float(i), Key::EType::e_step, CTaVector3(float(i), float(i), float(i)));
+    const struct
     {
-        track.Evaluate(t);
-        ExpectVector(target, 1, 1, 1);
+        float t;
+        float value;
+    } cases[] = {{-1.0f, 0}, {0.0f, 0}, {0.5f, 0}, {0.999f, 0}, {1.0f, 1}, {1.001f, 1},
+                 {1.999f, 1}, {2.0f, 2},  {3.0f, 2}, {0.25f, 0},  {1.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.t);
+        track.Evaluate(c.t);
+        ExpectVector(target, c.value, c.value, c.value);
     }
-    track.Evaluate(1.001f);
+
+    // A step key before a linear one: held up to the next key's time, then
+    // the linear segment runs from there.
+    CTaAnimationTrack<CTaVector3> mixed;
+    mixed.SetTarget(&target);
+    mixed.AddKey(0.0f, Key::EType::e_step, CTaVector3(1, 1, 1));
+    mixed.AddKey(1.0f, 0, CTaVector3(2, 2, 2));
+    mixed.AddKey(2.0f, 0, CTaVector3(4, 4, 4));
+    mixed.Evaluate(0.999f);
+    ExpectVector(target, 1, 1, 1);
+    mixed.Evaluate(1.0f);
     ExpectVector(target, 2, 2, 2);
-    track.Evaluate(2.0f); // the last segment holds its first key too
-    ExpectVector(target, 2, 2, 2);
+    mixed.Evaluate(1.5f);
+    ExpectVector(target, 3, 3, 3);
 }
 
 TEST(TaAnimationTrack, SegmentsFoundForwardFromTheHintAndFromZeroAfterAJumpBack)

@@ -1,5 +1,6 @@
 // The editor in real windows on a virtual X server: the program itself
-// started without arguments and with a missing project file, and a native
+// started without arguments, with a missing project file and ended by a
+// fatal signal (its crash report), and a native
 // child widget that the GPU layer's X11 back-end draws into. Screens are read
 // back with ImageMagick's import and compared with the colours the widgets
 // are given. Without a display or a GL context these tests fail.
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +19,8 @@
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -78,6 +83,39 @@ TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
 
     editor.kill();
     editor.waitForFinished(ta_test_support::kTestWaitLimitMs);
+}
+
+// A fatal signal: the crash report under the working folder's _logs, for
+// the user only, and the process ended by that signal.
+TEST(EditorProgram, AFatalSignalWritesTheCrashReportAndEndsTheEditorByIt)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
+    QTemporaryDir config;
+    QTemporaryDir work;
+    QProcess editor;
+    editor.setProcessEnvironment(EditorEnvironment(config));
+    editor.setWorkingDirectory(work.path());
+    editor.start(EditorProgram(), QStringList());
+    ASSERT_TRUE(editor.waitForStarted(30000));
+    ASSERT_EQ(1, ta_editor_xvfb::WaitForWindows("^Talvo Editor - Launcher$", 60000).size());
+
+    ASSERT_EQ(0, kill(pid_t(editor.processId()), SIGSEGV));
+    ASSERT_TRUE(editor.waitForFinished(300000));
+    EXPECT_EQ(QProcess::CrashExit, editor.exitStatus());
+    EXPECT_EQ(SIGSEGV, editor.exitCode()); // the signal, for a crash
+
+    const QStringList reports = QDir(work.filePath("_logs")).entryList({"crash-*.txt"}, QDir::Files);
+    ASSERT_EQ(1, reports.size()) << editor.readAllStandardError().toStdString();
+    const QString path = work.filePath("_logs/" + reports.first());
+    struct stat st = {};
+    ASSERT_EQ(0, stat(path.toUtf8().constData(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("Stack trace:\n\nRegisters:\n")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains("\nComputer : ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nUser : ")) << text.toStdString();
 }
 
 TEST(EditorProgram, MissingProjectFilePrintsUsageAndExits254)

@@ -428,6 +428,35 @@ TEST_F(InputDriverScripted, KeysAreJustPressedForOneFrameAndAFailedReadKeepsThem
     EXPECT_FALSE(Keyboard()->IsJustPressed(CTaInputDeviceKeyboard::KEY_COUNT));
 }
 
+// The scan code named for a settings entry (what the runtime launcher's
+// scripted presses send) reaches that entry: every named entry, through the
+// back-end; unknown names have none.
+TEST_F(InputDriverScripted, TheScanCodeOfEachNamedEntryReachesThatEntry)
+{
+    int named = 0;
+    for (uint32_t entry = 0; entry < CTaInputDeviceKeyboard::STATE_COUNT; ++entry)
+    {
+        const char* name = CTaInputDeviceKeyboard::GetEntryName(entry);
+        if (!name)
+            continue;
+        ++named;
+        const uint8_t code = CTaInputDeviceKeyboard::GetScanCodeOfEntry(name);
+        ASSERT_NE(0, code) << name;
+        m_backend.SetKey(code, true);
+        m_driver->Update(kFrame);
+        EXPECT_EQ(1.0f, m_driver->GetDeviceState(Keyboard(), entry)) << name;
+        m_backend.SetKey(code, false);
+        m_driver->Update(kFrame);
+        EXPECT_EQ(0.0f, m_driver->GetDeviceState(Keyboard(), entry)) << name;
+    }
+    EXPECT_GT(named, 80);
+    EXPECT_EQ(0x39, CTaInputDeviceKeyboard::GetScanCodeOfEntry("space"));
+    EXPECT_EQ(0x2A, CTaInputDeviceKeyboard::GetScanCodeOfEntry("shift"));  // the left one of the pair
+    for (const char* unknown : {"", "nokey", "Space", "F1"})
+        EXPECT_EQ(0, CTaInputDeviceKeyboard::GetScanCodeOfEntry(unknown)) << unknown;
+    EXPECT_EQ(0, CTaInputDeviceKeyboard::GetScanCodeOfEntry(nullptr));
+}
+
 TEST_F(InputDriverScripted, ClearZeroesBothArrays)
 {
     m_backend.SetPad(0, PadWith(TA_INPUT_PAD_BUTTON_A));

@@ -2,14 +2,21 @@
 // sets every hook; each hook logs its call with TaLog, so that the calls show
 // in the engine's one log between the engine's own lines. With
 // TA_TEST_GAME_QUIT=preinitialize in the environment the pre-initialize hook
-// asks to quit.
+// asks to quit. With TA_TEST_GAME_CRASH=null the third update writes through
+// a null pointer, with TA_TEST_GAME_CRASH=overflow it recurses until the
+// stack runs out: the crash report must name the exported function that
+// crashed. With TA_TEST_GAME_SAVE=<name> the pre-release hook writes the
+// save <name> of the first user (the text "saved") and logs whether it was
+// written.
 #include <cstdlib>
 #include <cstring>
 
 #include "app/TaApplicationRuntime.h"
 #include "app/api/TaApplication.h"
 #include "app/api/TaMain.h"
+#include "app/api/TaUser.h"
 #include "core/TaLog.h"
+#include "TaTestCrashes.h"
 
 namespace
 {
@@ -24,9 +31,29 @@ void OnPreInitialize()
         TaApplication::RequestQuit();
 }
 void OnPostInitialize() { Logged("OnPostInitialize"); }
-void OnPreUpdate(float) { Logged("OnPreUpdate"); }
+void OnPreUpdate(float)
+{
+    Logged("OnPreUpdate");
+    static int s_updates = 0;
+    const char* crash = std::getenv("TA_TEST_GAME_CRASH");
+    if (!crash || ++s_updates != 3)
+        return;
+    if (std::strcmp(crash, "null") == 0)
+        TaTestWriteThroughNull();
+    else if (std::strcmp(crash, "overflow") == 0)
+        TaTestOverflowStack(0);
+}
 void OnPostUpdate(float) { Logged("OnPostUpdate"); }
-void OnPreRelease() { Logged("OnPreRelease"); }
+void OnPreRelease()
+{
+    Logged("OnPreRelease");
+    const char* save = std::getenv("TA_TEST_GAME_SAVE");
+    if (!save)
+        return;
+    char text[] = "saved";
+    TaUser* user = TaUser::GetUser(0);
+    Logged(user && TaUser::Save(user, save, text, 5) ? "save written" : "save not written");
+}
 void OnPostRelease() { Logged("OnPostRelease"); }
 void OnActivate() { Logged("OnActivate"); }
 void OnDeactivate(bool&, bool&) { Logged("OnDeactivate"); }

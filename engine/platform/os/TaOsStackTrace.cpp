@@ -4,10 +4,13 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -36,7 +39,92 @@ size_t ReadThroughProcMem(uintptr_t address, char* out, size_t size)
     return done;
 }
 
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kCrashStackSize = 256 * 1024;
+std::atomic<TaOsCrashReport> g_crashReport{nullptr};
+// The longest a report may take, in seconds (a mail's dialogue has 10 s
+// time-outs per step); a report that hangs (a crash inside the allocator
+// with its lock held) is cut there and the process still ends by its signal.
+std::atomic<unsigned> g_crashReportLimit{120};
+std::atomic<bool> g_crashReported{false};
+volatile sig_atomic_t g_fatalSignal = 0;
+
+void RestoreDefaultActions()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+// The report took too long: the fatal signal, unblocked, ends the process.
+void OnCrashReportLimit(int)
+{
+    const int signal = g_fatalSignal;
+    raise(signal);
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    sigaddset(&fatal, signal);
+    sigprocmask(SIG_UNBLOCK, &fatal, nullptr);
+    _exit(128 + signal);  // not reached
+}
+
+void OnFatalSignal(int signal, siginfo_t*, void*)
+{
+    // Only calls that are safe in a handler, up to the report itself.
+    RestoreDefaultActions();
+    const TaOsCrashReport report = g_crashReport.load();
+    if (report && !g_crashReported.exchange(true))
+    {
+        g_fatalSignal = signal;
+        struct sigaction limit = {};
+        limit.sa_handler = &OnCrashReportLimit;
+        sigemptyset(&limit.sa_mask);
+        limit.sa_flags = SA_ONSTACK;
+        sigaction(SIGALRM, &limit, nullptr);
+        alarm(g_crashReportLimit.load());
+        report(signal);
+        alarm(0);
+    }
+    // Blocked while the handler runs: delivered, with its default action,
+    // when it returns (a fault would come back at once anyway).
+    raise(signal);
+}
+
 }  // namespace
+
+bool TaOsInstallCrashHandler(TaOsCrashReport report, unsigned limitSeconds)
+{
+    // One stack for the calling thread, kept for the life of the process.
+    static void* s_stack = nullptr;
+    if (!s_stack)
+    {
+        void* stack = mmap(nullptr, kCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (stack == MAP_FAILED)
+            return false;
+        s_stack = stack;
+    }
+    stack_t alternate = {};
+    alternate.ss_sp = s_stack;
+    alternate.ss_size = kCrashStackSize;
+    if (sigaltstack(&alternate, nullptr) != 0)
+        return false;
+    // The unwinder is loaded now: loading it inside the handler may not work.
+    TaOsPrepareStackTrace();
+    g_crashReport = report;
+    g_crashReportLimit = limitSeconds > 0 ? limitSeconds : 1;
+    struct sigaction action = {};
+    action.sa_sigaction = &OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals)
+        sigaddset(&action.sa_mask, signal);
+    bool installed = true;
+    for (int signal : kFatalSignals)
+        installed = sigaction(signal, &action, nullptr) == 0 && installed;
+    return installed;
+}
 
 bool TaOsPrepareStackTrace()
 {

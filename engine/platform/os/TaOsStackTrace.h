@@ -45,3 +45,16 @@ struct STaOsRegisters
     uint64_t RAX = 0, RBX = 0, RCX = 0, RDX = 0, RSI = 0, RDI = 0, RBP = 0, RSP = 0;
 };
 void TaOsCaptureRegisters(STaOsRegisters& registers);
+
+// The fatal signals a crash is reported for: SIGSEGV, SIGBUS, SIGFPE, SIGILL
+// and SIGABRT. The handler runs on an alternate signal stack of the calling
+// thread (made once, 256 KiB), so that a stack overflow of that thread is
+// caught too; other threads' crashes run it on their own stacks. It puts
+// the default action of all five back first, so that a fault inside the
+// report ends the process, calls `report` with the signal once per process
+// (cut after limitSeconds by an alarm, SIGALRM's handler replaced then: a
+// report that hangs ends the same way), then raises the signal again: the
+// process ends by it, as it would have without the handler. False when the
+// stack or a handler could not be set.
+typedef void (*TaOsCrashReport)(int signal);
+bool TaOsInstallCrashHandler(TaOsCrashReport report, unsigned limitSeconds = 120);

@@ -27,6 +27,7 @@
 #include "app/api/TaLight.h"
 #include "app/api/TaMain.h"
 #include "app/api/TaMesh.h"
+#include "app/api/TaObject.h"
 #include "app/api/TaSound.h"
 #include "app/api/TaUser.h"
 #include "core/TaId.h"
@@ -57,10 +58,25 @@ void Warn(const char* format, const char* text = "")
 
 CTaVector3 Vector(const float (&v)[3]) { return CTaVector3(v[0], v[1], v[2]); }
 
+// The jump of the player's box: its height at the top, in world units, and
+// its time from take-off to landing, in seconds.
+constexpr float kJumpHeight = 1.5f;
+constexpr float kJumpTime = 0.6f;
+// The longest step of the game's clock, in seconds: a slow frame (a
+// software renderer, a debugger) slows the game down instead of skipping it.
+constexpr float kLongestStep = 1.0f / 30.0f;
+// The player's box: the first of the scene's boxes.
+constexpr int kPlayerBox = 0;
+
 // What the game built, removed again before the engine shuts down.
 struct SGame
 {
-    int Updates = 0;
+    int Updates = 0;        // the updates run, paused ones left out
+    bool Paused = false;
+    int PausedUpdates = 0;  // of the current pause
+    float JumpClock = -1.0f;  // seconds into the jump; negative on the ground
+    float JumpTop = 0.0f;     // the highest the box's entity stood in this jump
+    TaEntity3* PlayerBox = nullptr;
     TaCamera* Eye = nullptr;
     TaCamera* PreviousEye = nullptr;       // the runtime's 3D camera
     CTaCamera* PreviousCurrent = nullptr;  // the camera manager's
@@ -301,6 +317,8 @@ void Entities()
         g_pGame->Entities.push_back(TaEntity3::CreateEntity3(
             Global(), CTaIdentifier(name), layer, true, CTaVector3(0.0f, 0.0f, 0.0f),
             CTaEulerAngles(0.0f, 0.0f, 0.0f), CTaVector3(1.0f, 1.0f, 1.0f), TaToHandle(box)));
+        if (b == kPlayerBox)
+            g_pGame->PlayerBox = g_pGame->Entities.back();
     }
 }
 
@@ -319,19 +337,77 @@ void OnPostInitialize()
     Entities();
 }
 
-void OnPreUpdate(float)
+// True when the first user's action was triggered this frame.
+bool Triggered(const char* action)
+{
+    TaUser* user = TaUser::GetUser(0);
+    return user && TaUser::HasTriggeredAction(user, CTaIdentifier(action));
+}
+
+void Fire()
+{
+    TaSound::Handle handle;
+    TaSoundResource* click = TaSoundResource::Find(CTaIdentifier("click"));
+    if (click && TaSound::PlaySFX(click, handle, false))
+        Say("Sample game: playing \"%s\"", "click");
+    else
+        Warn("Sample game: could not play \"%s\"", "click");
+}
+
+// The player's box on its way: up and down a parabola over kJumpTime. The
+// height it reached is read back from the entity, a frame late.
+void Jump(float dt)
+{
+    TaObject* box = g_pGame->PlayerBox;
+    if (!box || g_pGame->JumpClock < 0.0f)
+        return;
+    const float reached = TaObject::GetWorldPosition(box).z;
+    g_pGame->JumpTop = reached > g_pGame->JumpTop ? reached : g_pGame->JumpTop;
+    g_pGame->JumpClock += dt < kLongestStep ? dt : kLongestStep;
+    const float s = g_pGame->JumpClock < kJumpTime ? g_pGame->JumpClock / kJumpTime : 1.0f;
+    TaObject::SetPosition(box, 0.0f, 0.0f, 4.0f * kJumpHeight * s * (1.0f - s));
+    if (s < 1.0f)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f", double(g_pGame->JumpTop));
+    Say("Sample game: landed, the box rose %s", text);
+    g_pGame->JumpClock = -1.0f;
+}
+
+void OnPreUpdate(float dt)
 {
     if (!g_pGame)
         return;
-    if (g_pGame->Updates++ == 0)
+    if (Triggered("pause"))
     {
-        TaSound::Handle handle;
-        TaSoundResource* click = TaSoundResource::Find(CTaIdentifier("click"));
-        if (click && TaSound::PlaySFX(click, handle, false))
-            Say("Sample game: playing \"%s\"", "click");
+        g_pGame->Paused = !g_pGame->Paused;
+        if (g_pGame->Paused)
+        {
+            g_pGame->PausedUpdates = 0;
+            Say("Sample game: paused");
+        }
         else
-            Warn("Sample game: could not play \"%s\"", "click");
+        {
+            char count[16];
+            std::snprintf(count, sizeof(count), "%d", g_pGame->PausedUpdates);
+            Say("Sample game: resumed after %s paused updates", count);
+        }
     }
+    if (g_pGame->Paused)
+    {
+        ++g_pGame->PausedUpdates;
+        return;
+    }
+    ++g_pGame->Updates;
+    if (Triggered("fire"))
+        Fire();
+    if (Triggered("jump") && g_pGame->JumpClock < 0.0f && g_pGame->PlayerBox)
+    {
+        Say("Sample game: jump");
+        g_pGame->JumpClock = 0.0f;
+        g_pGame->JumpTop = 0.0f;
+    }
+    Jump(dt);
 }
 
 void OnPreRelease()

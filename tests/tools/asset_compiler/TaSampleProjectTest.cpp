@@ -564,7 +564,10 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
 // picture is the render demo's (its 1280 × 720 row, drawn by RenderDemoGL of
 // ta_render_tests, which ctest runs first), its save holds its 60 updates,
 // and its log holds the engine's whole start-up and shut-down: the same
-// sections, in the same order, as a run of the tests' game module.
+// sections, in the same order, as a run of the tests' game module, and no
+// warning or error line. A second run presses the game's keys through the
+// launcher's scripted input: pause freezes the game's updates, fire plays
+// the click, jump throws the player's box up and lets it land.
 class TaSampleGameTest : public TaSampleProjectTest
 {
 protected:
@@ -586,12 +589,28 @@ protected:
         fs::create_directory_symlink(m_root / COMPILED, game / "Linux/OpenGL3");
         return game;
     }
-    SToolRun RunGame(const char* module, const fs::path& game, const std::string& frames, const fs::path& picture)
+    SToolRun RunGame(const char* module, const fs::path& game, const std::string& frames, const fs::path& picture,
+                     const std::vector<std::string>& presses = {})
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        return RunTool("TaRuntime", {module, "--folder", game.string(), "--headless", "--frames", frames,
-                                     "--screenshot", picture.string()});
+        std::vector<std::string> arguments = {module, "--folder", game.string(), "--headless", "--frames", frames};
+        if (!picture.empty())
+            arguments.insert(arguments.end(), {"--screenshot", picture.string()});
+        for (const std::string& press : presses)
+            arguments.insert(arguments.end(), {"--press", press});
+        return RunTool("TaRuntime", arguments);
+    }
+    // The lines of the game's log tagged as a warning, an error or a fatal error.
+    static std::vector<std::string> Complaints(const fs::path& game)
+    {
+        std::vector<std::string> complaints;
+        std::stringstream text(ReadFileText(game / "_logs/TaGameEditor.log"));
+        for (std::string line; std::getline(text, line);)
+            for (const char* tag : {"[WARNING] ", "[  ERROR] ", "[  FATAL] "})
+                if (line.find(tag) != std::string::npos)
+                    complaints.push_back(line);
+        return complaints;
     }
     // The section titles of the game's log (the line after each rule), and
     // its messages without the clock and the level tag.
@@ -662,12 +681,20 @@ TEST_F(TaSampleGameTest, TheCompiledSampleRunsAsAGame)
     EXPECT_EQ((Bytes{0x3C, 0x00, 0x00, 0x00}), ReadFileBytes(data / "TalvoEngine/progress.dat"));
 
     // The log: the game's steps, and the engine's whole start-up and
-    // shut-down.
+    // shut-down, without a warning or an error.
     std::vector<std::string> messages;
     const std::vector<std::string> sections = Sections(game, &messages);
-    for (const char* step : {"Sample game: level \"Courtyard\" loaded", "Sample game: playing \"click\"",
-                             "Sample game: progress saved"})
+    for (const char* step : {"Sample game: level \"Courtyard\" loaded", "Sample game: progress saved"})
         EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), step)) << step;
+    // No key pressed: no click.
+    EXPECT_EQ(messages.end(), std::find(messages.begin(), messages.end(), "Sample game: playing \"click\""));
+    const std::vector<std::string> complaints = Complaints(game);
+    std::string complaintText;
+    for (const std::string& line : complaints)
+        complaintText += line + "\n";
+    EXPECT_TRUE(complaints.empty()) << complaintText;
+    for (const char* level : {"warning", "error", "fatal"})
+        EXPECT_EQ(0u, fs::file_size(game / "_logs" / ("TaGameEditor_" + std::string(level) + ".log"))) << level;
     const fs::path other = LayOutGame("other");
     const SToolRun reference = RunGame(TA_TEST_GAME_MODULE, other, "1", m_root / "other.png");
     ASSERT_EQ(0, reference.ExitCode) << reference.Err;
@@ -676,6 +703,45 @@ TEST_F(TaSampleGameTest, TheCompiledSampleRunsAsAGame)
     EXPECT_EQ("Initializing worker thread for 0 threads", expected.front());
     EXPECT_EQ("Releasing debugger", expected.back());
     EXPECT_EQ(expected, sections);
+
+    // The keys: pause after frame 3 and again after frame 10, jump after 14,
+    // fire after 16 (each seen by the game two updates later).
+    const fs::path played = LayOutGame("played");
+    fs::remove(data / "TalvoEngine/progress.dat");
+    const SToolRun keys = RunGame(TA_SAMPLE_GAME_MODULE, played, "60", fs::path(),
+                                  {"3:p", "10:p", "14:space", "16:f"});
+    ASSERT_EQ(0, keys.ExitCode) << keys.Out << keys.Err;
+    std::vector<std::string> lines;
+    Sections(played, &lines);
+    const auto at = [&lines](const std::string& prefix) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    const auto count = [&lines](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    // Pause: the updates between the two presses are not the game's.
+    EXPECT_EQ(1, count("Sample game: paused"));
+    const auto resumed = at("Sample game: resumed after ");
+    ASSERT_NE(lines.end(), resumed);
+    EXPECT_LT(at("Sample game: paused"), resumed);
+    const int paused = std::atoi(resumed->c_str() + std::strlen("Sample game: resumed after "));
+    EXPECT_EQ(7, paused) << *resumed;
+    const Bytes progress = ReadFileBytes(data / "TalvoEngine/progress.dat");
+    ASSERT_EQ(4u, progress.size());
+    EXPECT_EQ(60 - paused, int(progress[0])) << "the updates saved";
+    // Fire: one click.
+    EXPECT_EQ(1, count("Sample game: playing \"click\""));
+    // Jump: the box left the ground, up to its height (1.5), and came back
+    // (the jump takes at least 18 of the game's updates).
+    EXPECT_EQ(1, count("Sample game: jump"));
+    const auto landed = at("Sample game: landed, the box rose ");
+    ASSERT_NE(lines.end(), landed);
+    const double rose = std::atof(landed->c_str() + std::strlen("Sample game: landed, the box rose "));
+    EXPECT_GT(rose, 0.5) << *landed;
+    EXPECT_LE(rose, 1.51) << *landed;
+    std::string keyComplaints;
+    for (const std::string& line : Complaints(played))
+        keyComplaints += line + "\n";
+    EXPECT_TRUE(keyComplaints.empty()) << keyComplaints;
 }
 
 } // namespace ta_asset_compiler_test

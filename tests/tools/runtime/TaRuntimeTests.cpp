@@ -1,10 +1,16 @@
 // The runtime launcher, run as a program on the tests' game module (every
 // hook set, each call logged): the game's one log headless over three
-// frames, its picture, a game that asks to quit before start-up ends, and
-// the command lines and modules the launcher refuses.
+// frames, its picture, a game that asks to quit before start-up ends, a
+// game that crashes (its report, the signal it ends by), the command lines,
+// modules and folders the launcher refuses, and the game data its log and
+// saves never replace.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TaForkedChild.h"
 #include "support/TaTestSupport.h"
 #include "support/TaToolRunSupport.h"
 
@@ -50,6 +57,34 @@ long Find(const std::vector<std::string>& messages, const std::string& text, lon
 
 const std::string kSeparator(80, '-');
 
+// Runs TaRuntime with the arguments, without core files, its output into
+// files of the folder, and gives its wait status; -1 when it could not be
+// started or did not end within the suite's limit.
+int RunRuntimeForStatus(const std::vector<std::string>& arguments, const fs::path& folder)
+{
+    const std::string program = ta_test_support::ToolPath("TaRuntime");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = (folder / "runtime.out").string();
+    const std::string err = (folder / "runtime.err").string();
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+            _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return ta_test_support::WaitForChildStatus(child);
+}
+
 class Runtime : public ::testing::Test
 {
 protected:
@@ -70,6 +105,12 @@ protected:
     void TearDown() override
     {
         unsetenv("TA_TEST_GAME_QUIT");
+        unsetenv("TA_TEST_GAME_CRASH");
+        unsetenv("TA_TEST_GAME_SAVE");
+        if (m_previousData.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_previousData.c_str(), 1);
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
@@ -84,6 +125,7 @@ protected:
     std::vector<std::string> Log() const { return LogMessages(m_folder / "_logs" / "TaGameEditor.log"); }
 
     fs::path m_folder;
+    std::string m_previousData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
 };
 
 TEST_F(Runtime, ThreeHeadlessFramesLogTheHooksInTheOrdersAndWriteThePicture)
@@ -181,6 +223,60 @@ TEST_F(Runtime, AQuitAskedBeforeStartUpEndsUpdatesNoFrameAndStillReleases)
     EXPECT_GE(Find(log, "Releasing debugger"), preRelease);
 }
 
+// The crash reports under the game folder's _logs.
+std::vector<fs::path> CrashReports(const fs::path& folder)
+{
+    std::vector<fs::path> reports;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "_logs", ec))
+        if (entry.path().filename().string().rfind("crash-", 0) == 0)
+            reports.push_back(entry.path());
+    return reports;
+}
+
+TEST_F(Runtime, AGameThatCrashesEndsByTheSignalAndLeavesOneReportNamingItsFunction)
+{
+    const struct
+    {
+        const char* crash;
+        const char* function;
+    } cases[] = {
+        {"null", "'TaTestWriteThroughNull'"},
+        {"overflow", "'TaTestOverflowStack'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.crash);
+        std::error_code ec;
+        fs::remove_all(m_folder / "_logs", ec);
+        setenv("TA_TEST_GAME_CRASH", c.crash, 1);
+        const int status =
+            RunRuntimeForStatus({TA_TEST_GAME_MODULE, "--folder", m_folder.string(), "--headless"}, m_folder);
+        ASSERT_NE(-1, status);
+        const std::string err = ta_test_support::ReadFileText(m_folder / "runtime.err");
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status << "\n" << err;
+        EXPECT_EQ(SIGSEGV, WTERMSIG(status)) << err;
+
+        // The game ran up to its third update.
+        const std::vector<std::string> log = Log();
+        long updates = 0;
+        for (const std::string& message : log)
+            updates += message == "game OnPreUpdate";
+        EXPECT_EQ(3, updates);
+
+        const std::vector<fs::path> reports = CrashReports(m_folder);
+        ASSERT_EQ(1u, reports.size());
+        struct stat st = {};
+        ASSERT_EQ(0, stat(reports[0].c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 0777u);
+        const std::string report = ta_test_support::ReadFileText(reports[0]);
+        EXPECT_EQ(0u, report.find("Stack trace:\n\nRegisters:\n")) << report;
+        EXPECT_NE(std::string::npos, report.find(c.function)) << report;
+        EXPECT_NE(std::string::npos, report.find("\nComputer : ")) << report;
+        EXPECT_NE(std::string::npos, report.find("\nUser : ")) << report;
+    }
+}
+
 TEST_F(Runtime, WrongCommandLinesShowTheUsageAndEndWith2)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -194,6 +290,12 @@ TEST_F(Runtime, WrongCommandLinesShowTheUsageAndEndWith2)
         {"a.so", "--folder"},
         {"a.so", "--screenshot", "out.png"},
         {"a.so", "--window"},
+        {"a.so", "--press"},
+        {"a.so", "--press", "space"},
+        {"a.so", "--press", "0:space"},
+        {"a.so", "--press", "x2:space"},
+        {"a.so", "--press", "3:nokey"},
+        {"a.so", "--press", "3:"},
         {""},
     };
     for (const std::vector<std::string>& arguments : cases)
@@ -236,6 +338,109 @@ TEST_F(Runtime, WhatCannotBeLoadedOrWrittenIsReportedAndEndsWith1)
         EXPECT_NE(std::string::npos, run.Err.find("TaRuntime: ")) << run.Err;
         EXPECT_NE(std::string::npos, run.Err.find(c.reason)) << run.Err;
     }
+}
+
+TEST_F(Runtime, AFolderThatIsNotAGameIsNamedInOneLineAndEndsWith1)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> folders; // made inside it
+        std::vector<const char*> missing; // named in the line
+    } cases[] = {
+        {"empty", {}, {"no Generic folder", "no Linux/OpenGL3 folder"}},
+        {"generic_only", {"Generic"}, {"no Linux/OpenGL3 folder"}},
+        {"compiled_only", {"Linux/OpenGL3"}, {"no Generic folder"}},
+        {"linux_without_target", {"Generic", "Linux"}, {"no Linux/OpenGL3 folder"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_folder / c.name;
+        fs::create_directories(folder);
+        for (const char* inside : c.folders)
+            fs::create_directories(folder / inside);
+        const SToolRun run = RunTool("TaRuntime", {TA_TEST_GAME_MODULE, "--folder", folder.string(), "--headless"});
+        EXPECT_EQ(1, run.ExitCode) << run.Err;
+        ASSERT_FALSE(run.Err.empty());
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err; // one line
+        EXPECT_EQ(0u, run.Err.find("TaRuntime: ")) << run.Err;
+        EXPECT_NE(std::string::npos, run.Err.find(folder.string())) << run.Err;
+        for (const char* missing : c.missing)
+            EXPECT_NE(std::string::npos, run.Err.find(missing)) << run.Err;
+        if (c.missing.size() == 1)
+        {
+            const bool generic = std::string(c.missing[0]) == "no Generic folder";
+            EXPECT_EQ(std::string::npos, run.Err.find(generic ? "no Linux/OpenGL3" : "no Generic")) << run.Err;
+        }
+        // Nothing was started: no log.
+        EXPECT_FALSE(fs::exists(folder / "_logs")) << run.Err;
+    }
+}
+
+TEST_F(Runtime, TheLogAndTheSavesNeverReplaceGameDataThroughALink)
+{
+    // Game data: a level and a compiled big file.
+    const fs::path level = m_folder / "Generic" / "Levels" / "Yard" / "Yard.level";
+    const fs::path bigFile = m_folder / "Linux" / "OpenGL3" / "BF-level.bf";
+    const std::string levelText = "<level engine_save_ver=\"1.3.2\"><object_list/></level>\n";
+    const std::string bigText = "big file bytes\n";
+    fs::create_directories(level.parent_path());
+    ta_test_support::WriteFileText(level, levelText);
+    ta_test_support::WriteFileText(bigFile, bigText);
+    const fs::path data = m_folder / "data";
+    const fs::path save = data / "TalvoEngine" / "progress.dat";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("TA_TEST_GAME_SAVE", "progress", 1);
+
+    const fs::path log = m_folder / "_logs" / "TaGameEditor.log";
+    const struct
+    {
+        const char* name;
+        fs::path link;   // made as a link onto the target
+        fs::path target;
+        bool hard;
+    } cases[] = {
+        {"log linked to a level", log, level, false},
+        {"log hard-linked to a big file", log, bigFile, true},
+        {"save linked to a level", save, level, false},
+        {"save hard-linked to a big file", save, bigFile, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(m_folder / "_logs", ec);
+        fs::remove_all(data, ec);
+        fs::create_directories(c.link.parent_path());
+        if (c.hard)
+            fs::create_hard_link(c.target, c.link);
+        else
+            fs::create_symlink(c.target, c.link);
+
+        const SToolRun run = Run({"--frames", "1"});
+        EXPECT_EQ(0, run.ExitCode) << run.Err;
+        // The refusal names the path; the data is whole.
+        EXPECT_NE(std::string::npos, run.Err.find(c.link.filename().string())) << run.Err;
+        EXPECT_EQ(levelText, ta_test_support::ReadFileText(level));
+        EXPECT_EQ(bigText, ta_test_support::ReadFileText(bigFile));
+        if (c.link == save)
+        {
+            // The log was written; the game was told the save failed.
+            const std::vector<std::string> messages = Log();
+            EXPECT_NE(-1, Find(messages, "game save not written"));
+            EXPECT_EQ(-1, Find(messages, "game save written"));
+        }
+    }
+
+    // Without a link both are written as usual.
+    std::error_code ec;
+    fs::remove_all(m_folder / "_logs", ec);
+    fs::remove_all(data, ec);
+    const SToolRun run = Run({"--frames", "1"});
+    ASSERT_EQ(0, run.ExitCode) << run.Err;
+    EXPECT_NE(-1, Find(Log(), "game save written"));
+    EXPECT_EQ("saved", ta_test_support::ReadFileText(save));
 }
 
 } // namespace ta_runtime_tests

@@ -12,7 +12,10 @@
 #include "TaPngImage/TaPngImage.h"
 #include "app/TaApplicationRuntime.h"
 #include "files/TaDynamicLibrary.h"
+#include "interaction/TaInputDeviceKeyboard.h"
+#include "interaction/TaInputDriver.h"
 #include "platform/gpu/TaGpuDevice.h"
+#include "platform/input/TaInputBackendScripted.h"
 #include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsLibrary.h"
 #include "render/TaDisplayDriver.h"
@@ -24,7 +27,8 @@ namespace
 {
 
 const char kUsage[] =
-    "usage: TaRuntime <module> [--folder <dir>] [--headless] [--frames <n>] [--screenshot <file.png>]\n";
+    "usage: TaRuntime <module> [--folder <dir>] [--headless] [--frames <n>] [--screenshot <file.png>]\n"
+    "                 [--press <frame>:<key>]...\n";
 
 // The game's entry, exported by the module.
 typedef int (*GameMainFunc)(void* instance);
@@ -63,15 +67,36 @@ bool ReadMainTarget(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& he
 }
 
 // Counts the updated frames; after the n-th it asks the game to quit and
-// writes that frame's picture before it is presented.
+// writes that frame's picture before it is presented. Scripted key presses
+// go down on the scripted input back-end after their frame's update and up
+// after the next one: the input driver reads the key held for one frame,
+// and the game sees it pressed in the update after that.
 class CFrameCounter : public ITaRuntimeFrameObserver
 {
 public:
-    CFrameCounter(int frames, const std::string& screenshot) : m_frames(frames), m_screenshot(screenshot) {}
+    CFrameCounter(int frames, const std::string& screenshot, const std::vector<STaRuntimePress>& presses,
+                  CTaInputBackend* keys)
+        : m_frames(frames), m_screenshot(screenshot), m_presses(presses), m_keys(keys)
+    {
+    }
 
     void OnFrameUpdated() override
     {
-        if (++m_updated == m_frames)
+        ++m_updated;
+        if (m_keys)
+        {
+            for (const STaRuntimePress& press : m_presses)
+            {
+                if (press.Frame + 1 == m_updated)
+                    m_keys->SetKey(press.ScanCode, false);
+            }
+            for (const STaRuntimePress& press : m_presses)
+            {
+                if (press.Frame == m_updated)
+                    m_keys->SetKey(press.ScanCode, true);
+            }
+        }
+        if (m_updated == m_frames)
             CTaGlobalSettings::GetInstance()->RequestQuit();
     }
     void OnFrameRendered() override
@@ -105,11 +130,25 @@ public:
 private:
     int m_frames;
     std::string m_screenshot;
+    std::vector<STaRuntimePress> m_presses;
+    CTaInputBackend* m_keys;
     int m_updated = 0;
     bool m_attempted = false;
     bool m_written = false;
     std::string m_error;
 };
+
+// What a game folder lacks of its two folders, the generic data and this
+// target's compiled data, as one phrase; empty when it has both.
+std::string MissingGameFolders()
+{
+    std::string missing;
+    if (!TaOsIsDirectory("Generic"))
+        missing = "no Generic folder";
+    if (!TaOsIsDirectory("Linux/OpenGL3"))
+        missing += std::string(missing.empty() ? "" : " and ") + "no Linux/OpenGL3 folder (the compiled game)";
+    return missing;
+}
 
 std::string Absolute(const std::string& path)
 {
@@ -149,6 +188,30 @@ bool TaRuntimeParseArguments(int argc, const char* const* argv, STaRuntimeOption
         {
             if (!value(i, options.Screenshot))
                 return false;
+        }
+        else if (argument == "--press")
+        {
+            std::string text;
+            if (!value(i, text))
+                return false;
+            STaRuntimePress press;
+            const size_t colon = text.find(':');
+            const char* digits = text.data();
+            const char* digitsEnd = text.data() + (colon == std::string::npos ? 0 : colon);
+            const auto [end, ec] = std::from_chars(digits, digitsEnd, press.Frame);
+            if (colon == std::string::npos || ec != std::errc() || end != digitsEnd || press.Frame <= 0)
+            {
+                error = "--press needs <frame>:<key> with a positive frame, not \"" + text + "\"";
+                return false;
+            }
+            press.Key = text.substr(colon + 1);
+            press.ScanCode = CTaInputDeviceKeyboard::GetScanCodeOfEntry(press.Key.c_str());
+            if (press.ScanCode == 0)
+            {
+                error = "--press: no key is named \"" + press.Key + "\"";
+                return false;
+            }
+            options.Presses.push_back(press);
         }
         else if (argument == "--headless")
         {
@@ -203,6 +266,7 @@ int TaRuntimeRun(const STaRuntimeOptions& options)
     // is entered.
     const std::string module = Absolute(options.Module);
     const std::string screenshot = options.Screenshot.empty() ? std::string() : Absolute(options.Screenshot);
+    const std::string folder = Absolute(options.Folder.empty() ? "." : options.Folder);
 
     g_pTaRuntimeModule = new CTaDynamicLibrary(module.c_str());
     CTaDynamicLibrary& library = *g_pTaRuntimeModule;
@@ -225,19 +289,35 @@ int TaRuntimeRun(const STaRuntimeOptions& options)
                      std::strerror(errno));
         return 1;
     }
+    const std::string missing = MissingGameFolders();
+    if (!missing.empty())
+    {
+        std::fprintf(stderr, "TaRuntime: %s is not a game folder: %s\n", folder.c_str(), missing.c_str());
+        return 1;
+    }
     if (options.Headless)
         TaRenderSetBackEnd(TA_RENDER_BACKEND_OPENGL_HEADLESS);
 
-    // The picture never replaces the module.
+    // Neither the picture, the log, a crash report nor a save ever replaces
+    // the module or the game's data, whatever link stands in their place.
     STaOsRunInputScope inputs;
     TaOsAddRunInput(module.c_str());
-    CFrameCounter counter(options.Frames, screenshot);
-    if (options.Frames > 0)
+    TaOsAddRunInputFolder("Generic");
+    TaOsAddRunInputFolder("Linux/OpenGL3");
+    // Scripted presses replace the keyboard, the mouse and the pads of the
+    // system for the whole run.
+    CTaInputBackendScripted keys;
+    if (!options.Presses.empty())
+        CTaInputDriver::GetInstance()->SetBackend(&keys);
+    CFrameCounter counter(options.Frames, screenshot, options.Presses, options.Presses.empty() ? nullptr : &keys);
+    if (options.Frames > 0 || !options.Presses.empty())
         CTaApplicationRuntime::SetFrameObserver(&counter);
     // The module's own handle, as the game's instance.
     void* handle = library.GetHandle();
     const int result = entry(&handle);
     CTaApplicationRuntime::SetFrameObserver(nullptr);
+    if (!options.Presses.empty())
+        CTaInputDriver::GetInstance()->SetBackend(nullptr);
     const std::string failure = counter.Failure();
     if (!failure.empty())
     {

@@ -1,3 +1,9 @@
 #include "TaRuntimeLauncher.h"
+#include "app/TaDebugger.h"
 
-int main(int argc, char** argv) { return TaRuntimeMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    // A game that crashes leaves its report under the game folder's _logs.
+    CTaDebugger::GetInstance()->InstallCrashHandler();
+    return TaRuntimeMain(argc, argv);
+}
