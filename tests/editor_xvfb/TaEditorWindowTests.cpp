@@ -96,11 +96,11 @@ TEST(EditorProgram, AFatalSignalWritesTheCrashReportAndEndsTheEditorByIt)
     editor.setProcessEnvironment(EditorEnvironment(config));
     editor.setWorkingDirectory(work.path());
     editor.start(EditorProgram(), QStringList());
-    ASSERT_TRUE(editor.waitForStarted(30000));
-    ASSERT_EQ(1, ta_editor_xvfb::WaitForWindows("^Talvo Editor - Launcher$", 60000).size());
+    ASSERT_TRUE(editor.waitForStarted(ta_test_support::kTestWaitLimitMs));
+    ASSERT_EQ(1, ta_editor_xvfb::WaitForWindows("^Talvo Editor - Launcher$").size());
 
     ASSERT_EQ(0, kill(pid_t(editor.processId()), SIGSEGV));
-    ASSERT_TRUE(editor.waitForFinished(300000));
+    ASSERT_TRUE(editor.waitForFinished(ta_test_support::kTestWaitLimitMs));
     EXPECT_EQ(QProcess::CrashExit, editor.exitStatus());
     EXPECT_EQ(SIGSEGV, editor.exitCode()); // the signal, for a crash
 
