@@ -211,8 +211,15 @@ TEST_F(NewProjectWizard, AcceptedRunWritesAProjectThatLoadsAndCompiles)
     };
     for (const auto& v : values)
         EXPECT_EQ(v.value, XPath(file, v.expression)) << v.expression.toStdString();
+    // The effects and default textures the editor's view and the runtime
+    // draw with come with the template.
     for (const char* copied : {"Project/README.txt", "Build/README.txt", "Generic/Game/texture_resources.xml",
-                               "Generic/Settings/InputActions/configuration.xml"})
+                               "Generic/Settings/InputActions/configuration.xml",
+                               "Generic/Resources/Shaders/primitive_solid.fx",
+                               "Generic/Resources/Shaders/primitive_solid.glfx",
+                               "Generic/Resources/Shaders/diffusecolorsolid.glfx",
+                               "Generic/Resources/Shaders/common.glfxh", "Generic/Resources/Textures/_default.tga",
+                               "Generic/Resources/Textures/_nomap_white.tga"})
         EXPECT_TRUE(QFileInfo(folder + "/" + copied).isFile()) << copied;
 
     CTaProject loaded(T(file));
