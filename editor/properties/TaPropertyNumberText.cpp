@@ -12,25 +12,28 @@
 namespace
 {
 
-// The whole text of one number of the kind.
-const QRegularExpression& PropertyNumberPattern(ETaPropertyNumber kind)
+// The whole text of one number of the kind: what a field lets the user type
+// (at most the shown decimals), or any one number (a text set otherwise).
+QString PropertyNumberPattern(ETaPropertyNumber kind, bool typed)
 {
-    static const QRegularExpression s_float(
-        QStringLiteral("[-+]?(\\d+(\\.\\d{0,4})?|\\.\\d{1,4})([eE][-+]?\\d{1,4})?"));
-    static const QRegularExpression s_int(QStringLiteral("[-+]?\\d+"));
-    static const QRegularExpression s_uint(QStringLiteral("[+]?\\d+"));
     switch (kind)
     {
-    case ETaPropertyNumber::e_float: return s_float;
-    case ETaPropertyNumber::e_int: return s_int;
-    default: return s_uint;
+    case ETaPropertyNumber::e_float:
+        return typed ? QStringLiteral("[-+]?(\\d+(\\.\\d{0,4})?|\\.\\d{1,4})([eE][-+]?\\d{1,4})?")
+                     : QStringLiteral("[-+]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][-+]?\\d+)?");
+    case ETaPropertyNumber::e_int: return QStringLiteral("[-+]?\\d+");
+    default: return QStringLiteral("[+]?\\d+");
     }
 }
 
 bool PropertyIsNumber(const QString& text, ETaPropertyNumber kind)
 {
-    const QRegularExpression anchored(QRegularExpression::anchoredPattern(PropertyNumberPattern(kind).pattern()));
-    return anchored.match(text).hasMatch();
+    static const QRegularExpression s_patterns[] = {
+        QRegularExpression(QRegularExpression::anchoredPattern(PropertyNumberPattern(ETaPropertyNumber::e_float, false))),
+        QRegularExpression(QRegularExpression::anchoredPattern(PropertyNumberPattern(ETaPropertyNumber::e_int, false))),
+        QRegularExpression(QRegularExpression::anchoredPattern(PropertyNumberPattern(ETaPropertyNumber::e_uint, false))),
+    };
+    return s_patterns[static_cast<int>(kind)].match(text).hasMatch();
 }
 
 // The Latin-1 bytes of a text that matched a pattern, without a leading
@@ -47,7 +50,7 @@ QByteArray PropertyNumberBytes(const QString& text)
 
 QValidator* TaNewPropertyNumberValidator(ETaPropertyNumber kind, QObject* parent)
 {
-    return new QRegularExpressionValidator(PropertyNumberPattern(kind), parent);
+    return new QRegularExpressionValidator(QRegularExpression(PropertyNumberPattern(kind, true)), parent);
 }
 
 bool TaParsePropertyFloat(const QString& text, float& value)
