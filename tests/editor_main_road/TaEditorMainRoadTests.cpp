@@ -66,6 +66,7 @@
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorInterface.h"
 #include "shell/TaEditorStart.h"
+#include "support/TaTestSupport.h"
 #include "undo/TaEditorActionManager.h"
 #include "viewport/QTaRenderView.h"
 #include "viewport/TaGameEditorRenderer.h"
@@ -265,14 +266,30 @@ void StartOnSample(const QTemporaryDir& work)
     EXPECT_EQ(1, window->findChildren<QTaRenderView*>().size());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
-                                60000));
+                                ta_test_support::kTestWaitLimitMs));
+}
+
+// A dummy box of that half size at the origin, on the default layer, placed
+// in the editor; null when it could not be made.
+CTaDummyAABB2* AddDummyAtOrigin(const char* name, float half)
+{
+    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+    if (!layer)
+        return nullptr;
+    CTaDummyAABB2* dummy = CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
+        TAID::GetSingleton()->global, CTaIdentifier(name), layer, true, CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0),
+        CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-half, -half), CTaVector2(half, half)));
+    if (dummy)
+        CTaEditorObjectManager::GetInstance()->AddObjectInEditor(dummy);
+    return dummy;
 }
 
 // Runs the next frame's pick render and lets the frame reach the screen.
 void DrawPickBuffer()
 {
     g_pRenderView->SetPickBufferNeedToUpdate(true);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs))
         << "no frame drew the pick buffer";
     QTest::qWait(100);
 }
@@ -465,13 +482,8 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
     ASSERT_NE(nullptr, camera);
     EXPECT_EQ(camera, CTaCameraManager::GetInstance()->GetCurrentCamera());
 
-    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-    ASSERT_NE(nullptr, layer);
-    CTaDummyAABB2* dummy = CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
-        TAID::GetSingleton()->global, CTaIdentifier("dummy_on_screen"), layer, true, CTaVector3(0, 0, 0),
-        CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-20, -20), CTaVector2(20, 20)));
+    CTaDummyAABB2* dummy = AddDummyAtOrigin("dummy_on_screen", 20.0f);
     ASSERT_NE(nullptr, dummy);
-    CTaEditorObjectManager::GetInstance()->AddObjectInEditor(dummy);
 
     // Dummies are markers: drawn, and picked, while the markers are shown.
     if (!view->IsShowDebugInfo())
@@ -522,7 +534,7 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
     RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
     QTest::qWait(50);
     RunCommand("xdotool", {"click", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), ta_test_support::kTestWaitLimitMs);
     EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
     EXPECT_TRUE(g_Selection.Find(dummy));
 
@@ -562,7 +574,7 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
         QTest::qWait(30);
     }
     RunCommand("xdotool", {"mouseup", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), ta_test_support::kTestWaitLimitMs);
     // The drag measures the axis at the selection where the press found it:
     // the steps add up to the one-step figure.
     RecordProperty("expected_x", std::to_string(expected));
@@ -673,7 +685,7 @@ TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
     QTaMainWindow* window = QTaMainWindow::GetInstance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
-                                60000));
+                                ta_test_support::kTestWaitLimitMs));
 
     // A new level, saved under its name.
     Action("actionNewLevelPrefab")->trigger();
@@ -712,15 +724,9 @@ TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
     CTaObject* light = LightNamed(lightName);
     ASSERT_NE(nullptr, light) << "no light " << lightName.toStdString();
     Action("actionModifierSelect")->trigger();
-    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-    ASSERT_NE(nullptr, layer);
     // A dummy's marker is its box's outline (off the grid's lines, ten
     // units apart).
-    CTaDummyAABB2* dummy = CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
-        TAID::GetSingleton()->global, CTaIdentifier("dummy_fresh"), layer, true, CTaVector3(0, 0, 0),
-        CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-15, -15), CTaVector2(15, 15)));
-    ASSERT_NE(nullptr, dummy);
-    CTaEditorObjectManager::GetInstance()->AddObjectInEditor(dummy);
+    ASSERT_NE(nullptr, AddDummyAtOrigin("dummy_fresh", 15.0f));
     g_Selection.Clear(false);
     const QImage placed = SettledShot(shots);
     placed.save(shots.filePath("placed.png"));
