@@ -269,6 +269,15 @@ void StartOnSample(const QTemporaryDir& work)
                                 ta_test_support::kTestWaitLimitMs));
 }
 
+// The server's own pointer rests on the view's point, so that a motion it
+// reports between a press and its release cannot stretch a rubber band.
+void RestPointerOn(const QPoint& click)
+{
+    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
+    QTest::qWait(50);
+}
+
 // A dummy box of that half size at the origin, on the default layer, placed
 // in the editor; null when it could not be made.
 CTaDummyAABB2* AddDummyAtOrigin(const char* name, float half)
@@ -323,11 +332,7 @@ TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
     ASSERT_TRUE(g_pRenderView->IsShowDebugInfo());
     Action("actionPickBuffer")->trigger();
     const QPoint click(g_pRenderView->width() / 2 + 37, g_pRenderView->height() / 2 - 23);
-    // The server's own pointer rests on the click, so that a motion it
-    // reports between a press and its release cannot stretch a rubber band.
-    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
-    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
-    QTest::qWait(50);
+    RestPointerOn(click);
 
     // A light: its action, then a press and release and a second click; it
     // takes the first free automatic name.
@@ -712,9 +717,7 @@ TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
 
     // A light with the creation tool, a dummy beside it.
     const QPoint click(g_pRenderView->width() / 2 + 60, g_pRenderView->height() / 2 - 30);
-    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
-    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
-    QTest::qWait(50);
+    RestPointerOn(click);
     const QString lightName = QString::fromUtf8(
         CTaLightManager::GetInstance()->GenerateAutoName(TAID::GetSingleton()->global).DebugString().GetText());
     Action("actionObjectTypeLightOmni")->trigger();
