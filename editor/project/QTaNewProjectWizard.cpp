@@ -369,7 +369,12 @@ bool QTaNewProjectWizard::CreateProject()
             continue;
         if (copy.only_existing && !QDir(copy.target).exists())
             continue;
-        const QString source = QDir(templates).filePath(copy.source);
+        // A template reached through a link (the folder itself or the folder
+        // of templates) is copied as what the link points at; the links
+        // inside the template stay links.
+        const QString named = QDir(templates).filePath(copy.source);
+        const QString resolved = QFileInfo(named).canonicalFilePath();
+        const QString source = resolved.isEmpty() ? named : resolved;
         const bool made = QDir().mkpath(copy.target);
         if (made && (!QDir(source).exists() || CTaEditorFileManager::CopyRecursively(source, copy.target)))
             continue;

@@ -321,6 +321,15 @@ void* QTaPropertyList::AddIntLineEdit(const QString& name, int value, int minimu
     return row;
 }
 
+void* QTaPropertyList::AddUIntLineEdit(const QString& name, uint32_t value,
+                                       const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects)
+{
+    TA_PROPERTY_ROW(QTaPropertyListIntLineEdit);
+    row->InitializeUnsigned(this, name, value, infos, objects);
+    row->setExpanded(IsExpandedName(row->text(0)));
+    return row;
+}
+
 void* QTaPropertyList::AddFloatLineEdit(const QString& name, float value, float minimum, float maximum,
                                         int precision, const CTaArray<CTaReflectionInformation>& infos,
                                         const CTaArray<void*>& objects)
@@ -402,6 +411,7 @@ void* QTaPropertyList::CreateRow(int32_t p, const CTaArray<CTaReflectionInformat
     case R::e_title: AddGroup(name, infos, m_aObjects); return nullptr;
     case R::e_bool: return AddCheckBox(name, false, infos, m_aObjects);
     case R::e_int: return AddIntLineEdit(name, 0, 0, 0, infos, m_aObjects);
+    case R::e_uint: return AddUIntLineEdit(name, 0, infos, m_aObjects);
     case R::e_float: return AddFloatLineEdit(name, 0.0f, 0.0f, 0.0f, 4, infos, m_aObjects);
     case R::e_color: return AddColor(name, CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), infos, m_aObjects);
     case R::e_vector2: return AddVector(name, 2, 0.0f, 0.0f, 4, infos, m_aObjects, 0, 0, 0, 0);
@@ -512,19 +522,26 @@ void QTaPropertyList::UpdateRow(int32_t p)
         break;
     }
     case R::e_int:
+    case R::e_uint:
     case R::e_float:
     {
-        const bool isFloat = first.GetType() == R::e_float;
         auto* row = static_cast<QTaPropertyListLineEditRow*>(carrier);
-        const bool equal = isFloat ? allEqual([](const R& r, const void* o) { return r.GetValueFloat(o); })
-                                   : allEqual([](const R& r, const void* o) { return r.GetValueInt(o); });
+        bool equal = false;
+        switch (first.GetType())
+        {
+        case R::e_float: equal = allEqual([](const R& r, const void* o) { return r.GetValueFloat(o); }); break;
+        case R::e_int: equal = allEqual([](const R& r, const void* o) { return r.GetValueInt(o); }); break;
+        default: equal = allEqual([](const R& r, const void* o) { return r.GetValueUInt(o); }); break;
+        }
         row->SetUndefined(!equal);
         if (!equal)
             row->Clear();
-        else if (isFloat)
+        else if (first.GetType() == R::e_float)
             static_cast<QTaPropertyListFloatLineEdit*>(carrier)->SetValue(first.GetValueFloat(object0));
-        else
+        else if (first.GetType() == R::e_int)
             static_cast<QTaPropertyListIntLineEdit*>(carrier)->SetValue(first.GetValueInt(object0));
+        else
+            static_cast<QTaPropertyListIntLineEdit*>(carrier)->SetValue(first.GetValueUInt(object0));
         row->MarkFilled();
         break;
     }
@@ -685,6 +702,7 @@ void QTaPropertyList::WriteRow(const CTaArray<CTaReflectionInformation>& infos, 
         return;
     }
     case R::e_int:
+    case R::e_uint:
     case R::e_float:
     case R::e_string_editable:
     case R::e_wstring_editable:
@@ -700,8 +718,14 @@ void QTaPropertyList::WriteRow(const CTaArray<CTaReflectionInformation>& infos, 
             void* object = m_aObjects[i];
             switch (first.GetType())
             {
+            // The int row's value lies in the member type's range.
             case R::e_int:
-                infos[i].SetValueInt(object, static_cast<QTaPropertyListIntLineEdit*>(row)->GetValue());
+                infos[i].SetValueInt(object,
+                                     static_cast<int32_t>(static_cast<QTaPropertyListIntLineEdit*>(row)->GetValue()));
+                break;
+            case R::e_uint:
+                infos[i].SetValueUInt(object,
+                                      static_cast<uint32_t>(static_cast<QTaPropertyListIntLineEdit*>(row)->GetValue()));
                 break;
             case R::e_float:
                 infos[i].SetValueFloat(object, static_cast<QTaPropertyListFloatLineEdit*>(row)->GetValue());

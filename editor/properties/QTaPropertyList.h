@@ -87,6 +87,8 @@ public:
                       const CTaArray<void*>& objects);
     void* AddIntLineEdit(const QString& name, int value, int minimum, int maximum,
                          const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
+    void* AddUIntLineEdit(const QString& name, uint32_t value, const CTaArray<CTaReflectionInformation>& infos,
+                          const CTaArray<void*>& objects);
     void* AddFloatLineEdit(const QString& name, float value, float minimum, float maximum, int precision,
                            const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
     void* AddVector(const QString& name, int dimension, float minimum, float maximum, int precision,

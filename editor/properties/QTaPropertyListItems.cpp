@@ -2,6 +2,7 @@
 
 #include "core/TaStringPrimitives.h"
 #include "properties/QTaPropertyList.h"
+#include "properties/TaPropertyNumberText.h"
 
 #include "ui_QTaPropertyListColorSliderLineEditWidget.h"
 #include "ui_QTaPropertyListColorWidget.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegExpValidator>
 #include <QStyleOption>
 #include <QTreeWidget>
 
@@ -175,8 +175,12 @@ bool QTaPropertyListLineEditRow::eventFilter(QObject* watched, QEvent* event)
     {
         m_bNeedToPush = true;
         const bool changed = IsChangedSinceFocusIn();
-        m_pList->EndEdit(this, changed, objects, infos);
+        QTaPropertyList* list = m_pList;
+        list->EndEdit(this, changed, objects, infos);
         m_pLineEdit->event(event);
+        // The edit is over: every row shows what its objects hold now (a
+        // clamped value clamped, a text that did not parse replaced).
+        list->UpdateValues();
         return true;
     }
     default:
@@ -193,28 +197,30 @@ void QTaPropertyListFloatLineEdit::Initialize(QTaPropertyList* list, const QStri
 {
     static const char* const components[] = {"X", "Y", "Z", "W"};
     setText(0, component >= 0 && component < 4 ? QString(components[component]) : name);
-    CreateLineEdit(list, "floatLineEdit", QString::number(value, 'f', precision), infos, objects,
+    CreateLineEdit(list, "floatLineEdit", TaPropertyFloatText(value, precision), infos, objects,
                    QVariant::fromValue(this));
-    // An optional minus, digits, a point and at most four decimals.
-    m_pLineEdit->setValidator(new QRegExpValidator(
-        QRegExp("[-]?\\d*[.]\\d{0,4}", Qt::CaseSensitive, QRegExp::RegExp), m_pLineEdit));
+    m_pLineEdit->setValidator(TaNewPropertyNumberValidator(ETaPropertyNumber::e_float, m_pLineEdit));
 }
 
-void QTaPropertyListFloatLineEdit::SetValue(float value) { m_pLineEdit->setText(QString::number(value, 'f', 4)); }
+void QTaPropertyListFloatLineEdit::SetValue(float value) { m_pLineEdit->setText(TaPropertyFloatText(value)); }
 
-float QTaPropertyListFloatLineEdit::GetValue() const { return m_pLineEdit->text().toFloat(); }
+float QTaPropertyListFloatLineEdit::GetValue() const
+{
+    float value = 0.0f;
+    TaParsePropertyFloat(m_pLineEdit->text(), value);
+    return value;
+}
 
 bool QTaPropertyListFloatLineEdit::IsPushable() const
 {
-    bool ok = false;
-    m_pLineEdit->text().toFloat(&ok);
-    return ok;
+    float value = 0.0f;
+    return TaParsePropertyFloat(m_pLineEdit->text(), value);
 }
 
 void QTaPropertyListFloatLineEdit::RememberFocusIn()
 {
     m_textAtFocusIn = m_pLineEdit->text();
-    m_fValueAtFocusIn = m_textAtFocusIn.toFloat();
+    m_fValueAtFocusIn = GetValue();
 }
 
 void QTaPropertyListFloatLineEdit::RestoreFocusIn() { m_pLineEdit->setText(m_textAtFocusIn); }
@@ -224,8 +230,8 @@ bool QTaPropertyListFloatLineEdit::IsChangedSinceFocusIn() const
     const QString text = m_pLineEdit->text();
     qDebug("%s\t%s\n", text.toUtf8().constData(), m_textAtFocusIn.toUtf8().constData());
     if (m_bUndefined)
-        return !text.isEmpty() && QString::localeAwareCompare(text, m_textAtFocusIn) != 0;
-    return text.toFloat() != m_fValueAtFocusIn;
+        return !text.isEmpty() && text != m_textAtFocusIn;
+    return GetValue() != m_fValueAtFocusIn;
 }
 
 void* QTaPropertyListFloatLineEdit::GetCarrier()
@@ -235,23 +241,43 @@ void* QTaPropertyListFloatLineEdit::GetCarrier()
 
 // --- int -----------------------------------------------------------------------
 
-void QTaPropertyListIntLineEdit::Initialize(QTaPropertyList* list, const QString& name, int value, int, int,
-                                            const CTaArray<CTaReflectionInformation>& infos,
+void QTaPropertyListIntLineEdit::Initialize(QTaPropertyList* list, const QString& name, int value, int minimum,
+                                            int maximum, const CTaArray<CTaReflectionInformation>& infos,
                                             const CTaArray<void*>& objects)
 {
     setText(0, name);
+    m_eKind = ETaPropertyNumber::e_int;
+    m_iMinimum = minimum < maximum ? minimum : INT32_MIN;
+    m_iMaximum = minimum < maximum ? maximum : INT32_MAX;
     CreateLineEdit(list, "IntLineEdit", QString::number(value), infos, objects, QVariant::fromValue(this));
+    m_pLineEdit->setValidator(TaNewPropertyNumberValidator(m_eKind, m_pLineEdit));
 }
 
-void QTaPropertyListIntLineEdit::SetValue(int value) { m_pLineEdit->setText(QString::number(value)); }
+void QTaPropertyListIntLineEdit::InitializeUnsigned(QTaPropertyList* list, const QString& name, uint32_t value,
+                                                    const CTaArray<CTaReflectionInformation>& infos,
+                                                    const CTaArray<void*>& objects)
+{
+    setText(0, name);
+    m_eKind = ETaPropertyNumber::e_uint;
+    m_iMinimum = 0;
+    m_iMaximum = UINT32_MAX;
+    CreateLineEdit(list, "IntLineEdit", QString::number(value), infos, objects, QVariant::fromValue(this));
+    m_pLineEdit->setValidator(TaNewPropertyNumberValidator(m_eKind, m_pLineEdit));
+}
 
-int QTaPropertyListIntLineEdit::GetValue() const { return m_pLineEdit->text().toInt(nullptr, 10); }
+void QTaPropertyListIntLineEdit::SetValue(int64_t value) { m_pLineEdit->setText(QString::number(value)); }
+
+int64_t QTaPropertyListIntLineEdit::GetValue() const
+{
+    int64_t value = 0;
+    TaParsePropertyInteger(m_pLineEdit->text(), m_eKind, m_iMinimum, m_iMaximum, value);
+    return value;
+}
 
 bool QTaPropertyListIntLineEdit::IsPushable() const
 {
-    bool ok = false;
-    m_pLineEdit->text().toInt(&ok, 10);
-    return ok;
+    int64_t value = 0;
+    return TaParsePropertyInteger(m_pLineEdit->text(), m_eKind, m_iMinimum, m_iMaximum, value);
 }
 
 void QTaPropertyListIntLineEdit::RememberFocusIn() { m_iValueAtFocusIn = GetValue(); }

@@ -17,6 +17,7 @@
 #include "math/TaVector2.h"
 #include "math/TaVector3.h"
 #include "math/TaVector4.h"
+#include "properties/TaPropertyNumberText.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -118,13 +119,15 @@ public:
     using QTaPropertyListLineEditRow::QTaPropertyListLineEditRow;
     // Column 0: "X", "Y", "Z" or "W" for component 0..3, else the name; the
     // line edit "floatLineEdit" shows the value with `precision` decimals and
-    // accepts at most four. Minimum and maximum are not enforced.
+    // accepts one number (properties/TaPropertyNumberText.h). Minimum and
+    // maximum are not enforced.
     void Initialize(QTaPropertyList* list, const QString& name, float value, float minimum, float maximum,
                     int precision, const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects,
                     int component);
     // Four decimals.
     void SetValue(float value);
-    // 0 when the text does not parse.
+    // The value the text stands for (float range, four decimals); 0 when the
+    // text is not one number.
     float GetValue() const;
     bool IsPushable() const override;
 
@@ -144,12 +147,18 @@ class QTaPropertyListIntLineEdit : public QTaPropertyListLineEditRow
     Q_OBJECT
 public:
     using QTaPropertyListLineEditRow::QTaPropertyListLineEditRow;
-    // The line edit "IntLineEdit", decimal, any text accepted.
+    // The line edit "IntLineEdit", decimal, accepting one whole number; values
+    // are clamped to [minimum, maximum] when minimum < maximum, else to the
+    // int range.
     void Initialize(QTaPropertyList* list, const QString& name, int value, int minimum, int maximum,
                     const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
-    void SetValue(int value);
-    // 0 when the text does not parse.
-    int GetValue() const;
+    // The same row for a uint member: no minus, clamped to 0..4294967295.
+    void InitializeUnsigned(QTaPropertyList* list, const QString& name, uint32_t value,
+                            const CTaArray<CTaReflectionInformation>& infos, const CTaArray<void*>& objects);
+    void SetValue(int64_t value);
+    // The value the text stands for, clamped to the row's range; 0 when the
+    // text is not one whole number.
+    int64_t GetValue() const;
     bool IsPushable() const override;
 
 protected:
@@ -159,7 +168,10 @@ protected:
     void* GetCarrier() override { return this; }
 
 private:
-    int m_iValueAtFocusIn = 0;
+    int64_t m_iValueAtFocusIn = 0;
+    ETaPropertyNumber m_eKind = ETaPropertyNumber::e_int;
+    int64_t m_iMinimum = INT32_MIN;
+    int64_t m_iMaximum = INT32_MAX;
 };
 
 class QTaPropertyListStringLineEdit : public QTaPropertyListLineEditRow

@@ -20,6 +20,7 @@
 #include "math/TaVector3.h"
 #include "math/TaVector4.h"
 #include "properties/QTaPropertyWidgets.h"
+#include "properties/TaPropertyNumberText.h"
 #include "objects/TaEditorObjectManager.h"
 
 #include <QGridLayout>
@@ -128,14 +129,15 @@ bool CTaPluginPropertiesWidget::eventFilter(QObject* object, QEvent* event)
 
 namespace
 {
-// The components of a vector or angle: a non-empty editor gives its
-// component, an empty one keeps the member's.
+// The components of a vector or angle: an editor holding one number gives
+// its component (properties/TaPropertyNumberText.h), any other keeps the
+// member's.
 template <class V>
 V Components(V value, const QList<QWidget*>& widgets, int count)
 {
     for (int i = 0; i < count && i < widgets.size(); ++i)
-        if (auto* edit = qobject_cast<QLineEdit*>(widgets[i]); edit && !edit->text().isEmpty())
-            (&value.x)[i] = edit->text().toFloat();
+        if (auto* edit = qobject_cast<QLineEdit*>(widgets[i]))
+            TaParsePropertyFloat(edit->text(), (&value.x)[i]);
     return value;
 }
 
@@ -198,13 +200,23 @@ void CTaPluginPropertiesWidget::UpdatePluginValue(const CTaIdentifier& identifie
                 box && box->checkState() != Qt::PartiallyChecked)
                 member.SetValueBool(plugin, box->isChecked());
             break;
+        // A text that is not one number keeps the member's value; a number
+        // beyond the member's type is clamped to it.
         case CTaReflectionInformation::e_int:
             if (QLineEdit* edit = FilledEdit(widgets))
-                member.SetValueInt(plugin, edit->text().toInt(nullptr, 10));
+            {
+                int64_t value = 0;
+                if (TaParsePropertyInteger(edit->text(), ETaPropertyNumber::e_int, INT32_MIN, INT32_MAX, value))
+                    member.SetValueInt(plugin, static_cast<int32_t>(value));
+            }
             break;
         case CTaReflectionInformation::e_float:
             if (QLineEdit* edit = FilledEdit(widgets))
-                member.SetValueFloat(plugin, edit->text().toFloat());
+            {
+                float value = 0.0f;
+                if (TaParsePropertyFloat(edit->text(), value))
+                    member.SetValueFloat(plugin, value);
+            }
             break;
         case CTaReflectionInformation::e_color:
             if (auto* color = widgets.isEmpty() ? nullptr : qobject_cast<QTaPropertyWidgetColor*>(widgets[0]);

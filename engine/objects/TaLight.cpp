@@ -19,6 +19,19 @@ const CTaIdentifier& LightActiveKey()
     return s_key;
 }
 const char* LightTrueFalse(bool value) { return value ? "true" : "false"; }
+
+// The published near and far go through the setters' limits, each moving
+// its own member only: what an edit leaves is what a level read back gives
+// (the reader raises near to 0.1 and far to near + 1), and undoing the edit
+// puts back the one member it changed.
+void LightSetNearMember(void* object, const void* value)
+{
+    static_cast<CTaLight*>(object)->SetAttenuationNear(*static_cast<const float*>(value));
+}
+void LightSetFarMember(void* object, const void* value)
+{
+    static_cast<CTaLight*>(object)->SetAttenuationFar(*static_cast<const float*>(value));
+}
 } // namespace
 
 const STaObjectKind CTaLightManager::KIND = {
@@ -57,9 +70,9 @@ const CTaArray<CTaReflectionInformation>& CTaLight::GetReflectionInformationArra
         records.Add(R(CTaIdentifier("Multiplier"), R::e_float, TA_REFLECTION_OFFSET(CTaLight, m_fMultiplier),
                       nullptr, nullptr, nullptr, nullptr, nullptr));
         records.Add(R(CTaIdentifier("Near"), R::e_float, TA_REFLECTION_OFFSET(CTaLight, m_fNear), nullptr, nullptr,
-                      nullptr, nullptr, nullptr));
+                      nullptr, LightSetNearMember, nullptr));
         records.Add(R(CTaIdentifier("Far"), R::e_float, TA_REFLECTION_OFFSET(CTaLight, m_fFar), nullptr, nullptr,
-                      nullptr, nullptr, nullptr));
+                      nullptr, LightSetFarMember, nullptr));
         return records;
     }();
     return s_aRecords;

@@ -46,8 +46,9 @@ public:
     void Release() override;
 
     // The layer object's members, then "Parameters" (a heading), "Active",
-    // "Multiplier", "Near" and "Far" (the last two bound to the members
-    // directly, without the setters' clamps).
+    // "Multiplier", "Near" and "Far" (the last two written through
+    // SetAttenuationNear and SetAttenuationFar, so that a written value is
+    // one a level read back keeps).
     const CTaArray<CTaReflectionInformation>& GetReflectionInformationArray() const override;
     // Centre: x, y of the relative position; both extents: far.
     void ComputeAABB2CenterExtents(CTaVector2& center, float& extentX, float& extentY) const override;

@@ -26,6 +26,9 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <clocale>
+#include <limits>
+
 using namespace ta_editor_test;
 
 namespace
@@ -247,6 +250,39 @@ TEST(PluginPropertiesPanel, UpdatePluginValueWritesEachTypeItsWay)
     EXPECT_FLOAT_EQ(plugin.v.z, 9.0f);
     EXPECT_FLOAT_EQ(plugin.e.x, 0.5f);
     EXPECT_FLOAT_EQ(plugin.e.y, 0.25f);
+
+    // Numbers beyond the member's type are clamped to it; a text that is
+    // not one number keeps the member's value, in any process locale.
+    const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    auto* intEdit = static_cast<QLineEdit*>(owned[2].get());
+    auto* floatEdit = static_cast<QLineEdit*>(owned[3].get());
+    auto* xEdit = static_cast<QLineEdit*>(owned[5].get());
+    CTaPluginManager::GetInstance()->RegisterPlugin(&plugin);
+    const struct
+    {
+        const char *intText, *floatText, *xText;
+        int wantInt;
+        float wantFloat, wantX;
+    } texts[] = {
+        {"99999999999999", "1e40", "-1e99", INT32_MAX, std::numeric_limits<float>::max(),
+         -std::numeric_limits<float>::max()},
+        {"-5.5.5", "2,5", "x", INT32_MAX, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()},
+        {"-12", "0.123456", "1.5", -12, 0.1235f, 1.5f},
+    };
+    for (const auto& t : texts)
+    {
+        SCOPED_TRACE(t.intText);
+        intEdit->setText(t.intText);
+        floatEdit->setText(t.floatText);
+        xEdit->setText(t.xText);
+        panel.Update(CTaIdentifier("valued"));
+        EXPECT_EQ(plugin.i, t.wantInt);
+        EXPECT_EQ(plugin.f, t.wantFloat);
+        EXPECT_EQ(plugin.v.x, t.wantX);
+    }
+    CTaPluginManager::GetInstance()->UnregisterPlugin(CTaIdentifier("valued"));
+    std::setlocale(LC_ALL, localeBefore.c_str());
 
     // The filter: check-box presses and colour events of type 1000 swallowed.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -20,7 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLineF>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QRadioButton>
@@ -53,7 +57,9 @@
 #include "objects/TaLight.h"
 #include "objects/TaPickableContainer.h"
 #include "objects/TaPickableObject.h"
+#include "core/TaLog.h"
 #include "project/QTaAssetCompilerWindow.h"
+#include "project/QTaNewProjectWizard.h"
 #include "render/TaDisplayWindow.h"
 #include "scene/TaLayerManager.h"
 #include "scene/TaMovable.h"
@@ -258,14 +264,40 @@ void StartOnSample(const QTemporaryDir& work)
     QTaMainWindow* window = QTaMainWindow::GetInstance();
     EXPECT_EQ(1, window->findChildren<QTaRenderView*>().size());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, ta_test_support::kTestWaitLimitMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; }, ta_test_support::kTestWaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
+                                ta_test_support::kTestWaitLimitMs));
+}
+
+// The server's own pointer rests on the view's point, so that a motion it
+// reports between a press and its release cannot stretch a rubber band.
+void RestPointerOn(const QPoint& click)
+{
+    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
+    QTest::qWait(50);
+}
+
+// A dummy box of that half size at the origin, on the default layer, placed
+// in the editor; null when it could not be made.
+CTaDummyAABB2* AddDummyAtOrigin(const char* name, float half)
+{
+    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+    if (!layer)
+        return nullptr;
+    CTaDummyAABB2* dummy = CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
+        TAID::GetSingleton()->global, CTaIdentifier(name), layer, true, CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0),
+        CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-half, -half), CTaVector2(half, half)));
+    if (dummy)
+        CTaEditorObjectManager::GetInstance()->AddObjectInEditor(dummy);
+    return dummy;
 }
 
 // Runs the next frame's pick render and lets the frame reach the screen.
 void DrawPickBuffer()
 {
     g_pRenderView->SetPickBufferNeedToUpdate(true);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, ta_test_support::kTestWaitLimitMs))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs))
         << "no frame drew the pick buffer";
     QTest::qWait(100);
 }
@@ -299,11 +331,7 @@ TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
     ASSERT_TRUE(g_pRenderView->IsShowDebugInfo());
     Action("actionPickBuffer")->trigger();
     const QPoint click(g_pRenderView->width() / 2 + 37, g_pRenderView->height() / 2 - 23);
-    // The server's own pointer rests on the click, so that a motion it
-    // reports between a press and its release cannot stretch a rubber band.
-    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
-    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
-    QTest::qWait(50);
+    RestPointerOn(click);
 
     // A light: its action, then a press and release and a second click; it
     // takes the first free automatic name.
@@ -458,13 +486,8 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
     ASSERT_NE(nullptr, camera);
     EXPECT_EQ(camera, CTaCameraManager::GetInstance()->GetCurrentCamera());
 
-    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
-    ASSERT_NE(nullptr, layer);
-    CTaDummyAABB2* dummy = CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
-        TAID::GetSingleton()->global, CTaIdentifier("dummy_on_screen"), layer, true, CTaVector3(0, 0, 0),
-        CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-20, -20), CTaVector2(20, 20)));
+    CTaDummyAABB2* dummy = AddDummyAtOrigin("dummy_on_screen", 20.0f);
     ASSERT_NE(nullptr, dummy);
-    CTaEditorObjectManager::GetInstance()->AddObjectInEditor(dummy);
 
     // Dummies are markers: drawn, and picked, while the markers are shown.
     if (!view->IsShowDebugInfo())
@@ -564,6 +587,177 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
         << "from " << onArrow.x() << ", " << onArrow.y();
     EXPECT_NEAR(0.0f, dummy->GetRelativePosition().y, 1e-3f);
     EXPECT_NEAR(0.0f, dummy->GetRelativePosition().z, 1e-3f);
+
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
+// The engine's log lines of one test, through the debug output channel.
+class CLogLines
+{
+public:
+    CLogLines() { TaLogSetDebugOutputHook(&CLogLines::Add, this); }
+    ~CLogLines() { TaLogSetDebugOutputHook(nullptr, nullptr); }
+    CLogLines(const CLogLines&) = delete;
+    CLogLines& operator=(const CLogLines&) = delete;
+    QStringList Matching(const QString& text) const { return m_lines.filter(text); }
+
+private:
+    static void Add(const char* line, int length, void* user)
+    {
+        static_cast<CLogLines*>(user)->m_lines.append(QString::fromUtf8(line, length).trimmed());
+    }
+    QStringList m_lines;
+};
+
+// The colour most pixels of the picture have.
+QRgb Background(const QImage& shot)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            ++counts[shot.pixel(x, y) & 0xFFFFFFu];
+    QRgb most = 0;
+    int best = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > best)
+        {
+            best = count;
+            most = colour;
+        }
+    return most;
+}
+
+// Whether a pixel within `radius` of the point differs from the other
+// picture's pixel there.
+bool DiffersAround(const QImage& shot, const QImage& other, QPoint at, int radius)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+        {
+            const QPoint p = at + QPoint(dx, dy);
+            if (shot.rect().contains(p) && (shot.pixel(p) & 0xFFFFFFu) != (other.pixel(p) & 0xFFFFFFu))
+                return true;
+        }
+    return false;
+}
+
+// A project made by the new-project wizard, opened by the editor: a level
+// is created, a light placed with the creation tool and a dummy added; the
+// view's own picture (not the pick buffer) shows the grid on the background
+// and both markers where they stand, and no effect the view draws with was
+// missing.
+TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
+    CLogLines log;
+    QTemporaryDir work;
+    const QString folder = work.filePath("Fresh");
+    ASSERT_TRUE(QDir().mkpath(folder + "/Generic"));
+    QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
+    TaEditorSetUp(TA_EDITOR_BIN_DIR);
+
+    // The wizard, from the templates beside the editor; a message box (a
+    // failed step) is read and closed so that the test goes on to fail.
+    QStringList boxes;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            boxes.append(box->text());
+            box->reject();
+        }
+    });
+    boxCloser.start(100);
+    QTaNewProjectWizard wizard;
+    wizard.Initialize(nullptr);
+    QTaNewProjectWizard::SetTemplateDirectory(TA_EDITOR_BIN_DIR);
+    wizard.show();
+    wizard.findChild<QLineEdit*>("lineEditProjectName")->setText("Fresh");
+    wizard.findChild<QLineEdit*>("lineEditProjectDirectory")->setText(folder);
+    wizard.findChild<QLineEdit*>("lineEditProjectFile")->setText(folder + "/Fresh.project");
+    wizard.button(QWizard::FinishButton)->click();
+    boxCloser.stop();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    const QString project = wizard.GetProjectFile();
+    ASSERT_EQ(folder + "/Fresh.project", project);
+    QTaNewProjectWizard::SetTemplateDirectory(QString());
+
+    OpenProjectAndCompile(QFile::encodeName(project).constData());
+    ASSERT_EQ(0, WaitForCompile());
+    ASSERT_NE(nullptr, g_pRenderView);
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, ta_test_support::kTestWaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
+                                ta_test_support::kTestWaitLimitMs));
+
+    // A new level, saved under its name.
+    Action("actionNewLevelPrefab")->trigger();
+    ASSERT_TRUE(CTaEditorFileManager::FileSaveAs("First.level"));
+    ASSERT_EQ(0, WaitForCompile());
+    EXPECT_TRUE(QFileInfo(folder + "/Generic/Levels").isDir());
+    if (!g_pRenderView->IsShowDebugInfo())
+        Action("actionDebugInformation")->trigger();
+    ASSERT_TRUE(g_pRenderView->IsShowDebugInfo());
+    Action("actionModifierSelect")->trigger();
+    QTemporaryDir shots;
+    const QImage empty = SettledShot(shots);
+    ASSERT_FALSE(empty.isNull());
+    empty.save(shots.filePath("empty.png"));
+
+    // The grid: a good share of the picture is not the background.
+    const QRgb background = Background(empty);
+    int grid = 0;
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < empty.width(); ++x)
+            grid += (empty.pixel(x, y) & 0xFFFFFFu) != background;
+    RecordProperty("grid_pixels", grid);
+    EXPECT_GT(grid, empty.width() * empty.height() / 100) << "the view shows no grid";
+
+    // A light with the creation tool, a dummy beside it.
+    const QPoint click(g_pRenderView->width() / 2 + 60, g_pRenderView->height() / 2 - 30);
+    RestPointerOn(click);
+    const QString lightName = QString::fromUtf8(
+        CTaLightManager::GetInstance()->GenerateAutoName(TAID::GetSingleton()->global).DebugString().GetText());
+    Action("actionObjectTypeLightOmni")->trigger();
+    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+    QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
+    QTest::qWait(100);
+    CTaObject* light = LightNamed(lightName);
+    ASSERT_NE(nullptr, light) << "no light " << lightName.toStdString();
+    Action("actionModifierSelect")->trigger();
+    // A dummy's marker is its box's outline (off the grid's lines, ten
+    // units apart).
+    ASSERT_NE(nullptr, AddDummyAtOrigin("dummy_fresh", 15.0f));
+    g_Selection.Clear(false);
+    const QImage placed = SettledShot(shots);
+    placed.save(shots.filePath("placed.png"));
+
+    // Each marker changes the picture where the camera puts it.
+    CTaCamera* camera = g_EditorRenderer.GetEditorCamera();
+    ASSERT_NE(nullptr, camera);
+    const CTaDisplayWindow* display = CTaDisplayWindow::GetInstance();
+    const CTaVector2 size(float(display->GetWidth()), float(display->GetHeight()));
+    const auto toPixel = [&](const CTaVector3& at) {
+        const CTaVector3 p =
+            at.Project(CTaMatrix44::makeIdentity(), camera->GetViewMatrix(), camera->GetProjectionMatrix(), size);
+        return QPoint(int(p.x), int(p.y));
+    };
+    const QPoint lightPixel = toPixel(dynamic_cast<CTaMovable*>(light)->GetRelativePosition());
+    const QPoint dummyPixel = toPixel(CTaVector3(0.0f, 15.0f, 0.0f));
+    EXPECT_TRUE(DiffersAround(placed, empty, lightPixel, 6))
+        << "no light marker near " << lightPixel.x() << ", " << lightPixel.y() << " in " << shots.path().toStdString();
+    EXPECT_TRUE(DiffersAround(placed, empty, dummyPixel, 6))
+        << "no dummy outline near " << dummyPixel.x() << ", " << dummyPixel.y() << " in " << shots.path().toStdString();
+    EXPECT_FALSE(placed.pixel(lightPixel) == placed.pixel(dummyPixel) &&
+                 (placed.pixel(lightPixel) & 0xFFFFFFu) == background)
+        << "the markers are drawn in the background colour";
+
+    const QStringList missing = log.Matching("Missing shader");
+    EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+    if (HasFailure())
+        shots.setAutoRemove(false);
+    RecordProperty("shots", shots.path().toStdString());
 
     g_EditorInterface.SetNeedToSave(false);
     window->close();

@@ -183,7 +183,8 @@ TEST_F(TaLightTest, AttributesReadClampedAndWrittenInOrder)
     CNode ruler("ruler", {{"name", "r"}});
     EXPECT_EQ(Lights()->CreateLight(Global(), &ruler), nullptr);
 
-    // The published members: the direct "Near" is not clamped.
+    // The published members; "Near" and "Far" written through them keep the
+    // limits a read applies, each moving its own member only.
     const CTaArray<CTaReflectionInformation>& records = light->GetReflectionInformationArray();
     std::vector<std::string> published;
     for (int i = 0; i < records.GetCount(); ++i)
@@ -193,6 +194,26 @@ TEST_F(TaLightTest, AttributesReadClampedAndWrittenInOrder)
     ASSERT_GE(published.size(), 5u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(CTaIdentifier(published[published.size() - 5 + i].c_str()), CTaIdentifier(want[i])) << want[i];
+    const CTaReflectionInformation& nearRecord = records[records.GetCount() - 2];
+    const CTaReflectionInformation& farRecord = records[records.GetCount() - 1];
+    void* object = dynamic_cast<void*>(light);
+    const struct
+    {
+        const CTaReflectionInformation* record;
+        float written, wantNear, wantFar;
+    } writes[] = {
+        {&nearRecord, -5.55f, 0.1f, 10.0f}, {&nearRecord, 50.0f, 9.0f, 10.0f}, {&nearRecord, 2.5f, 2.5f, 10.0f},
+        {&farRecord, 1.0f, 2.5f, 3.5f},     {&farRecord, 40.0f, 2.5f, 40.0f},
+    };
+    light->SetAttenuationDirect(1.0f, 10.0f);
+    for (const auto& w : writes)
+    {
+        SCOPED_TRACE(w.written);
+        w.record->SetValueFloat(object, w.written);
+        EXPECT_FLOAT_EQ(light->GetAttenuationNear(), w.wantNear);
+        EXPECT_FLOAT_EQ(light->GetAttenuationFar(), w.wantFar);
+        EXPECT_FLOAT_EQ(w.record->GetValueFloat(object), w.record == &nearRecord ? w.wantNear : w.wantFar);
+    }
 }
 
 TEST_F(TaLightTest, NamesCopiesAndLevelsLists)

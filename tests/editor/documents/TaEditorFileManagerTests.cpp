@@ -24,6 +24,19 @@
 #include "documents/QTaSelectLevelWindows.h"
 #include "project/QTaAssetCompilerWindow.h"
 #include "shell/QTaStatusBar.h"
+#include "files/TaDataSetResource.h"
+#include "files/TaDataSetResourceManager.h"
+#include "objects/TaLight.h"
+#include "properties/QTaPropertyListItems.h"
+#include "properties/QTaPropertySheets.h"
+#include "../properties/TaPropertyListTestSupport.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTabWidget>
+
+#include <clocale>
+#include <limits>
 
 using namespace ta_editor_test;
 using ta_project_test::CScopedAutoSkip;
@@ -368,6 +381,130 @@ TEST_F(FileManager, ReleaseTellsTheExtensionsThenEmptiesTheViews)
     EXPECT_TRUE(CTaEditorFileManager::FileLoad("Forest.level"));
     EXPECT_EQ("forest", EditorLevelName());
     EXPECT_TRUE(Objects()->ObjectExistInList("tree"));
+}
+
+// Texts typed into a light's fields and its data set's int field, in a
+// comma-decimal locale: once each edit ends the field shows what the object
+// holds, the saved file holds the same, and the level read back shows it
+// again (a near below the least one clamped at entry, not at the reload).
+TEST_F(FileManager, ATypedValueIsWhatTheFieldShowsTheFileKeepsAndTheReloadShows)
+{
+    CScopedAutoSkip autoskip(true);
+    const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    CTaLightManager::GetInstance()->Initialize();
+    CTaDataSetResource* definition = new CTaDataSetResource(CTaIdentifier("stats"));
+    const_cast<CTaArray<CTaData>&>(definition->GetEntries()).Add(CTaData(CTaIdentifier("ammo"), 12));
+    definition->SetStatus(CTaResource::e_status_loaded);
+    CTaDataSetResourceManager::GetInstance()->AddObject(definition, TTaString<char>("stats.dataset"));
+    QTabWidget tabs;
+    QTaPropertySheetBase base;
+    QTaPropertySheetDataSet dataSet("User", nullptr);
+    base.Initialize(&tabs);
+    dataSet.Initialize(&tabs);
+    g_pPropertySheetBase = &base;
+    g_pPropertySheetDataSet = &dataSet;
+
+    WriteLevel("Forest", {});
+    LoadFromDialog("Forest");
+    CTaLayer* layer = CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default);
+    CTaLight* lamp = CTaLightManager::GetInstance()->CreateLight(GlobalPool(), CTaIdentifier("lamp"), layer, true,
+                                                                 CTaVector3(0, 0, 0), CTaRGBA<float>(1, 1, 1, 1),
+                                                                 1.0f, 1.0f, 100.0f);
+    ASSERT_NE(nullptr, lamp);
+    auto* stats = new CTaDataSetInstance(CTaIdentifier("stats"));
+    stats->SetDataSetInstanceName("s");
+    stats->GetDatas() = definition->GetEntries();
+    lamp->AddDataSet(stats);
+    Objects()->AddObjectInEditor(lamp);
+
+    // The row of that member in the base list or the data-set list.
+    const auto field = [&](const char* member) -> QLineEdit* {
+        for (QTaPropertyList* list : {base.GetPropertyListWidget(), dataSet.GetPropertyList()})
+            for (CTaReflectionInformation& record : list->GetReflectionInformationArrays()[0])
+                if (record.GetIdentifier() == CTaIdentifier(member) && record.GetUserList1().GetCount() == 1)
+                    return static_cast<QTaPropertyListLineEditRow*>(record.GetUserList1()[0])->GetLineEdit();
+        ADD_FAILURE() << "no field " << member;
+        return nullptr;
+    };
+    const auto select = [&] {
+        g_Selection.Clear(true);
+        CTaPickableObject* handle = Objects()->GetObjectInList("lamp");
+        ASSERT_NE(nullptr, handle);
+        g_Selection.AddObject(handle, true);
+        base.UnbindProperties();
+        base.BindProperties(&g_Selection.GetObjectList());
+        base.UpdateProperties();
+    };
+    select();
+    const struct
+    {
+        const char* member;
+        const char* typed;
+        const char* shown;
+        const char* saved;  // XPath below the light
+        const char* inFile;
+    } cases[] = {
+        {"Near", "-5.5.5", "0.1000", "@near", "0.100000"},
+        {"Far", "0.5", "1.1000", "@far", "1.100000"},
+        {"Multiplier", "1e40", "340282346638528859811704183484516925440.0000", "@multiplier",
+         "340282346638528859811704183484516925440.000000"},
+        {"ammo", "99999999999999", "2147483647", "data_set_list/data_set/data[@name=\"ammo\"]/@value", "2147483647"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        QLineEdit* edit = field(c.member);
+        ASSERT_NE(nullptr, edit);
+        ta_property_test::SendFocusEvent(edit, QEvent::FocusIn);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        ta_property_test::SendFocusEvent(edit, QEvent::FocusOut);
+        EXPECT_EQ(c.shown, field(c.member)->text().toStdString());
+    }
+    const auto expectHeld = [](CTaLight* light) {
+        ASSERT_NE(nullptr, light);
+        EXPECT_EQ(0.1f, light->GetAttenuationNear());
+        EXPECT_EQ(1.1f, light->GetAttenuationFar());
+        EXPECT_EQ(std::numeric_limits<float>::max(), light->GetMultiplier());
+        CTaDataSetInstance* instance = light->FindDataSetInstance(CTaIdentifier("s"));
+        ASSERT_NE(nullptr, instance);
+        ASSERT_EQ(1, instance->GetDatas().GetCount());
+        EXPECT_EQ(2147483647, instance->GetDatas()[0].GetValueInt());
+    };
+    expectHeld(lamp);
+
+    Objects()->SetNeedToSave(true);
+    ASSERT_TRUE(CTaEditorFileManager::FileSave());
+    const QString file = LevelFile("Forest");
+    for (const auto& c : cases)
+        EXPECT_EQ(c.inFile, XPathOf(file, std::string("string(/level/object_list//light[@name=\"lamp\"]/") + c.saved +
+                                              ")"))
+            << c.member << "\n" << ReadFileBytes(file).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
+
+    // Read back: the objects and the fields again.
+    g_Selection.Clear(true);
+    base.UnbindProperties();
+    ASSERT_TRUE(CTaEditorFileManager::FileRelease());
+    LoadFromDialog("Forest");
+    CTaPickableObject* reloaded = Objects()->GetObjectInList("lamp");
+    ASSERT_NE(nullptr, reloaded);
+    expectHeld(dynamic_cast<CTaLight*>(reloaded->GetAsObject()));
+    select();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, field(c.member)->text().toStdString()) << c.member;
+
+    g_Selection.Clear(true);
+    base.UnbindProperties();
+    g_pPropertySheetBase = nullptr;
+    g_pPropertySheetDataSet = nullptr;
+    CTaEditorFileManager::FileRelease();
+    CTaLightManager::GetInstance()->Release();
+    CTaDataSetResourceManager::DeleteInstance();
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, localeBefore.c_str());
 }
 
 // The engine refuses to write a read-only level: the user is told, nothing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,8 +212,15 @@ TEST_F(NewProjectWizard, AcceptedRunWritesAProjectThatLoadsAndCompiles)
     };
     for (const auto& v : values)
         EXPECT_EQ(v.value, XPath(file, v.expression)) << v.expression.toStdString();
+    // The effects and default textures the editor's view and the runtime
+    // draw with come with the template.
     for (const char* copied : {"Project/README.txt", "Build/README.txt", "Generic/Game/texture_resources.xml",
-                               "Generic/Settings/InputActions/configuration.xml"})
+                               "Generic/Settings/InputActions/configuration.xml",
+                               "Generic/Resources/Shaders/primitive_solid.fx",
+                               "Generic/Resources/Shaders/primitive_solid.glfx",
+                               "Generic/Resources/Shaders/diffusecolorsolid.glfx",
+                               "Generic/Resources/Shaders/common.glfxh", "Generic/Resources/Textures/_default.tga",
+                               "Generic/Resources/Textures/_nomap_white.tga"})
         EXPECT_TRUE(QFileInfo(folder + "/" + copied).isFile()) << copied;
 
     CTaProject loaded(T(file));
@@ -226,6 +234,55 @@ TEST_F(NewProjectWizard, AcceptedRunWritesAProjectThatLoadsAndCompiles)
     EXPECT_EQ(QProcess::NormalExit, compiler.exitStatus());
     EXPECT_EQ(0, compiler.exitCode()) << compiler.readAll().right(2000).toStdString();
     EXPECT_TRUE(QDir(folder + "/Cooking/Linux/OpenGL3").exists());
+}
+
+// Templates reached through links: the folder of templates holds links to
+// the template folders (one of them through a second link). Each is copied
+// as what it points at; a link inside a template stays a link.
+TEST_F(NewProjectWizard, TemplatesReachedThroughLinksAreCopiedAsWhatTheyPointAt)
+{
+    const QString real = m_dir.path() + "/real";
+    ta_editor_test::WriteFile(real + "/Blank/README.txt", "blank");
+    ta_editor_test::WriteFile(real + "/Blank/Sub/inner.txt", "inner");
+    ASSERT_TRUE(QFile::link("Sub/inner.txt", real + "/Blank/inner_link.txt"));
+    ta_editor_test::WriteFile(real + "/Build/README.txt", "build");
+    ta_editor_test::WriteFile(real + "/Generic/Game/rules.xml", "<rules/>");
+    const QString templates = m_dir.path() + "/templates";
+    QDir().mkpath(templates);
+    ASSERT_TRUE(QFile::link(real + "/Blank", m_dir.path() + "/blank_link"));
+    ASSERT_TRUE(QFile::link(m_dir.path() + "/blank_link", templates + "/BlankProject"));
+    ASSERT_TRUE(QFile::link(real + "/Build", templates + "/Build"));
+    ASSERT_TRUE(QFile::link(real + "/Generic", templates + "/Generic"));
+    // The folder of templates itself through a link too.
+    ASSERT_TRUE(QFile::link(templates, m_dir.path() + "/templates_link"));
+    QTaNewProjectWizard::SetTemplateDirectory(m_dir.path() + "/templates_link");
+
+    const QString folder = m_dir.path() + "/Games";
+    Fill(folder, true);
+    m_wizard.show();
+    // A failure would show its message box: answered and reported; the
+    // answer is withdrawn when none came.
+    QString seen;
+    AnswerBox("Project not created", QString(), QMessageBox::Ok, &seen);
+    Finish();
+    EXPECT_TRUE(seen.isEmpty()) << seen.toStdString();
+    for (QPointer<QTimer>& answer : ta_editor_test::ModalAnswers())
+        delete answer.data();
+    ta_editor_test::ModalAnswers().clear();
+    EXPECT_EQ(folder + "/Demo.project", m_wizard.GetProjectFile());
+    for (const char* folderName : {"Project", "Project/Sub", "Build", "Generic/Game"})
+    {
+        const QFileInfo info(folder + "/" + folderName);
+        EXPECT_TRUE(info.isDir() && !info.isSymLink()) << folderName;
+    }
+    EXPECT_EQ(QByteArray("blank"), ta_editor_test::ReadFileBytes(folder + "/Project/README.txt"));
+    EXPECT_EQ(QByteArray("inner"), ta_editor_test::ReadFileBytes(folder + "/Project/Sub/inner.txt"));
+    EXPECT_EQ(QByteArray("build"), ta_editor_test::ReadFileBytes(folder + "/Build/README.txt"));
+    EXPECT_EQ(QByteArray("<rules/>"), ta_editor_test::ReadFileBytes(folder + "/Generic/Game/rules.xml"));
+    const QFileInfo inner(folder + "/Project/inner_link.txt");
+    EXPECT_TRUE(inner.isSymLink());
+    EXPECT_EQ(QFileInfo(folder + "/Project/Sub/inner.txt").absoluteFilePath(), inner.symLinkTarget());
+    EXPECT_FALSE(QFileInfo(folder + "/Project/README.txt").isSymLink());
 }
 
 TEST_F(NewProjectWizard, AFailedStepIsShownAndTheWizardStaysOpen)

@@ -15,6 +15,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "TaPropertyListTestSupport.h"
@@ -43,7 +44,7 @@ TEST(PropertyList, RowsForTheListedTypesOnlyEachLinkedFromEveryObject)
 {
     // Every value type 0..27 alone in a list of two objects.
     const std::map<int, bool> hasRow = {
-        {0, true},   {1, false},  {2, true},   {3, true},   {4, false},  {5, false},  {6, false},
+        {0, true},   {1, false},  {2, true},   {3, true},   {4, true},   {5, false},  {6, false},
         {7, true},   {8, false},  {9, true},   {10, true},  {11, true},  {12, true},  {13, false},
         {14, false}, {15, false}, {16, true},  {17, true},  {18, true},  {19, true},  {20, true},
         {21, true},  {22, false}, {23, false}, {24, false}, {25, false},
@@ -269,7 +270,7 @@ TEST(PropertyList, TypingIntoNumericFields)
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_FLOAT_EQ(a.f, c.written);
     }
-    // Letters in an int field are not written while typing.
+    // Letters are refused by an int field.
     SAllTypes a;
     a.i = 4;
     SBoundList bound({Record(R::e_int, "i")}, {&a});
@@ -277,8 +278,80 @@ TEST(PropertyList, TypingIntoNumericFields)
     PLSend(edit, QEvent::FocusIn);
     edit->selectAll();
     QTest::keyClicks(edit, "abc");
-    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(edit->text(), "4");
     EXPECT_EQ(a.i, 4);
+}
+
+// What a typed text becomes, per field type, in the C locale and in a
+// comma-decimal one: the field refuses the keys that make it no number, the
+// object holds the value clamped to its type (floats rounded to the shown
+// decimals), and once the edit ends the field shows what the object holds.
+TEST(PropertyList, ATypedTextIsOneNumberAndTheFieldShowsWhatTheObjectHolds)
+{
+    struct SCase
+    {
+        int type;
+        const char* typed;
+        const char* whileTyping;
+        const char* afterEdit;
+        double held;
+    };
+    const double floatMax = double(std::numeric_limits<float>::max());
+    const SCase cases[] = {
+        {R::e_float, "-5.5.5", "-5.55", "-5.5500", double(-5.55f)},
+        {R::e_float, "1e40", "1e40", "340282346638528859811704183484516925440.0000", floatMax},
+        {R::e_float, "-1e99", "-1e99", "-340282346638528859811704183484516925440.0000", -floatMax},
+        {R::e_float, "1.5e-3", "1.5e-3", "0.0015", double(0.0015f)},
+        {R::e_float, "2.5e-5", "2.5e-5", "0.0000", 0.0},
+        {R::e_float, "12abc", "12", "12.0000", 12.0},
+        {R::e_float, "1,5", "15", "15.0000", 15.0},
+        {R::e_float, "0.123456", "0.1234", "0.1234", double(0.1234f)},
+        {R::e_int, "99999999999999", "99999999999999", "2147483647", 2147483647.0},
+        {R::e_int, "-99999999999999999999999", "-99999999999999999999999", "-2147483648", -2147483648.0},
+        {R::e_int, "12a3", "123", "123", 123.0},
+        {R::e_int, "1.5", "15", "15", 15.0},
+        {R::e_int, "+7", "+7", "7", 7.0},
+        {R::e_uint, "-5", "5", "5", 5.0},
+        {R::e_uint, "99999999999", "99999999999", "4294967295", 4294967295.0},
+        {R::e_uint, "4294967295", "4294967295", "4294967295", 4294967295.0},
+    };
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (bool german : {false, true})
+    {
+        if (german)
+        {
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+            std::setlocale(LC_ALL, "de_DE.UTF-8");
+        }
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(german ? "de_DE " : "C ") + c.typed);
+            SAllTypes a;
+            a.f = 3.0f;
+            a.i = 3;
+            a.u = 3;
+            SBoundList bound({Record(c.type, "member")}, {&a});
+            auto* row = bound.Carrier<QTaPropertyListLineEditRow>(0);
+            QLineEdit* edit = PLEdit(row);
+            PLSend(edit, QEvent::FocusIn);
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+            EXPECT_EQ(edit->text().toStdString(), c.whileTyping);
+            const auto held = [&a, &c]() -> double {
+                return c.type == R::e_float ? double(a.f) : c.type == R::e_int ? double(a.i) : double(a.u);
+            };
+            EXPECT_EQ(held(), c.held);
+            PLSend(edit, QEvent::FocusOut);
+            EXPECT_EQ(edit->text().toStdString(), c.afterEdit);
+            EXPECT_EQ(held(), c.held);
+            // A pasted text that is no number is refused whole.
+            edit->selectAll();
+            edit->insert("1.2.3");
+            EXPECT_EQ(edit->text().toStdString(), c.afterEdit);
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 // The owner a property sheet is: an action capturing the old values when an
