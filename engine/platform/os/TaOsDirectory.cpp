@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+#include <system_error>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -111,6 +114,53 @@ bool TaOsRemoveDirectory(const char* path)
 	if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
 		return false;
 	return rmdir(resolved.c_str()) == 0;
+}
+
+bool TaOsIsLink(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	std::string resolved = TaOsResolvePath(path);
+	while (resolved.size() > 1 && resolved.back() == '/')
+		resolved.pop_back();
+	struct stat st;
+	return lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace
+{
+
+// Absolute, with what exists of it followed through links and "." and ".."
+// taken away; a trailing separator dropped so that "a/b/" and "a/b" compare equal.
+std::filesystem::path TaOsRealPathOf(const char* path)
+{
+	namespace fs = std::filesystem;
+	std::error_code error;
+	const fs::path system(TaOsResolvePath(path));
+	fs::path real = fs::weakly_canonical(fs::absolute(system, error), error);
+	if (error)
+		real = fs::absolute(system, error).lexically_normal();
+	if (!real.has_filename() && real.has_parent_path() && real != real.root_path())
+		real = real.parent_path();
+	return real;
+}
+
+} // namespace
+
+bool TaOsIsInsideFolder(const char* path, const char* folder)
+{
+	if (path == nullptr || path[0] == 0 || folder == nullptr || folder[0] == 0)
+		return false;
+	const std::filesystem::path inner = TaOsRealPathOf(path);
+	const std::filesystem::path outer = TaOsRealPathOf(folder);
+	// Component by component, so that "/q" does not hold "/queue".
+	auto part = inner.begin();
+	for (auto it = outer.begin(); it != outer.end(); ++it, ++part)
+	{
+		if (part == inner.end() || *part != *it)
+			return false;
+	}
+	return true;
 }
 
 std::string TaOsCreatePrivateFolder(const char* prefix)

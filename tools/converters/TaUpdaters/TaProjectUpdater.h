@@ -42,10 +42,14 @@ struct STaLevelUpdaterRun
 };
 
 // Loads, upgrades and rewrites the project file, printing the upgrade lines.
-// False (after its message on standard error) when the file could not be
-// read -- it is then left untouched -- or could not be written; *loaded (when
-// given) tells which.
-bool UpdateProjectFile(const TTaString<char>& path, bool* loaded = nullptr);
+// False (after one line on standard error) when the file could not be read,
+// cannot be written (checked before the write: a read-only file or folder) or
+// could not be written -- it is then left untouched; *loaded (when given)
+// tells whether it read. With genericFolder, the upgraded settings' generic
+// folder is given back made absolute (ending in '\'), and one that leads out
+// of the project's folder is refused (one line naming "generalGeneric") before
+// anything is written.
+bool UpdateProjectFile(const TTaString<char>& path, bool* loaded = nullptr, TTaString<char>* genericFolder = nullptr);
 
 // Version 1.0: the old one-node-per-setting children of "project_settings"
 // become the "general" group of "setting" nodes (a missing
