@@ -42,6 +42,8 @@ ELoadResult LoadTree(CTaScriptTree& tree, const TTaString<char>& path, TTaString
     if (file.Open(path, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
     {
         const int error = errno;
+        if (TaOsIsDirectory(path.GetText()))
+            return fail(e_unreadable, "the path is a folder, not a file");
         if (!CTaFileSystemUnCached::Exists(path))
             return fail(e_missing, "the file does not exist");
         return fail(e_unreadable, TTaString<char>("the file cannot be opened: ") +

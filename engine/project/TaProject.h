@@ -101,8 +101,8 @@ public:
     bool CheckProjectVersion();
     // Why the last read of the file (constructor, Initialize,
     // CheckProjectVersion) failed, as a clause a message can end with: "the
-    // file is empty", "the file does not exist", "the file cannot be opened:
-    // <the system's reason>", "the file is not a well-formed XML document",
+    // file is empty", "the file does not exist", "the path is a folder, not a
+    // file", "the file cannot be opened: <the system's reason>", "the file is not a well-formed XML document",
     // "the file has no project_settings element". Empty when the file read,
     // and for a file that is only of an older version (the project updater
     // reads that one).

@@ -65,7 +65,7 @@ bool CanWriteProjectFile(const TTaString<char>& path)
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         reason = "its folder " + folder + ": " + std::strerror(errno);
     else if (!TaOsCheckOutput(path.GetText()))
-        reason = access(file.c_str(), W_OK) != 0 ? std::string(std::strerror(errno)) : "the file is read-only";
+        reason = "the file is read-only";
     if (reason.empty())
         return true;
     fprintf(stderr, "Cannot write project file %s: %s\n", TaOsToSystemPath(path.GetText()).c_str(), reason.c_str());
