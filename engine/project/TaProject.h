@@ -27,7 +27,9 @@
 //
 // No locks; one thread at a time. Operations report through bool results
 // (Save also keeps a text saying why it refused); nothing here logs or
-// returns a setting's value, so the passwords among them stay out of logs.
+// returns a setting's value, so the passwords among them stay out of logs --
+// but for the folder a refusal of GetRealFolderInside names (a folder, never
+// a password).
 #pragma once
 
 #include "core/TaArray.h"

@@ -101,34 +101,21 @@ ETaOsCreateDirectory TaOsCreateDirectory(const char* path)
 	return errno == EEXIST ? e_os_create_directory_exists : e_os_create_directory_failed;
 }
 
-bool TaOsRemoveDirectory(const char* path)
-{
-	if (path == nullptr || path[0] == 0)
-		return false;
-	std::string resolved = TaOsResolvePath(path);
-	// A trailing '/' would make the system look through a link; rmdir of the bare
-	// name refuses a link instead.
-	while (resolved.size() > 1 && resolved.back() == '/')
-		resolved.pop_back();
-	struct stat st;
-	if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-		return false;
-	return rmdir(resolved.c_str()) == 0;
-}
-
-bool TaOsIsLink(const char* path)
-{
-	if (path == nullptr || path[0] == 0)
-		return false;
-	std::string resolved = TaOsResolvePath(path);
-	while (resolved.size() > 1 && resolved.back() == '/')
-		resolved.pop_back();
-	struct stat st;
-	return lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 namespace
 {
+
+// The entry itself (lstat) under its system path without trailing '/': a
+// trailing '/' would make the system look through a link. False when the
+// path is empty or names nothing.
+bool TaOsStatEntry(const char* path, std::string& bare, struct stat& st)
+{
+	if (path == nullptr || path[0] == 0)
+		return false;
+	bare = TaOsResolvePath(path);
+	while (bare.size() > 1 && bare.back() == '/')
+		bare.pop_back();
+	return lstat(bare.c_str(), &st) == 0;
+}
 
 // Absolute, with what exists of it followed through links and "." and ".."
 // taken away; a trailing separator dropped so that "a/b/" and "a/b" compare equal.
@@ -146,6 +133,23 @@ std::filesystem::path TaOsRealPathOf(const char* path)
 }
 
 } // namespace
+
+bool TaOsRemoveDirectory(const char* path)
+{
+	// rmdir of the bare name refuses a link.
+	std::string bare;
+	struct stat st;
+	if (!TaOsStatEntry(path, bare, st) || !S_ISDIR(st.st_mode))
+		return false;
+	return rmdir(bare.c_str()) == 0;
+}
+
+bool TaOsIsLink(const char* path)
+{
+	std::string bare;
+	struct stat st;
+	return TaOsStatEntry(path, bare, st) && S_ISLNK(st.st_mode);
+}
 
 bool TaOsIsInsideFolder(const char* path, const char* folder)
 {

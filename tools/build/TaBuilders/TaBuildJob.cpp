@@ -6,6 +6,7 @@
 
 #include "files/TaDirectory.h"
 #include "files/TaProcess.h"
+#include "platform/os/TaOsDirectory.h"
 #include "project/TaConfigurationSourceControl.h"
 #include "project/TaProject.h"
 
@@ -38,36 +39,6 @@ void PrintSourceControlFailure(const char* message, const CTaSourceControl& sour
     std::fflush(stdout);
 }
 
-// A path made absolute and free of "." and "..", with what exists of it
-// resolved through links, so that two spellings of a folder compare equal.
-std::filesystem::path Resolved(const TTaString<char>& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path system(TaPackagerSystemPath(path).GetText());
-    fs::path resolved = fs::weakly_canonical(system, error);
-    if (error)
-        resolved = fs::absolute(system, error).lexically_normal();
-    // "a/b/" and "a/b" are one folder.
-    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
-        resolved = resolved.parent_path();
-    return resolved;
-}
-
-// True when folder is outer or a folder inside it (component by component).
-bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& outer)
-{
-    auto inner = folder.begin();
-    for (auto part = outer.begin(); part != outer.end(); ++part, ++inner)
-    {
-        if (part->empty())
-            continue;
-        if (inner == folder.end() || *inner != *part)
-            return false;
-    }
-    return true;
-}
-
 } // namespace ta_build_job
 
 TTaString<char> TaBuilderTemporaryFolder(const TTaString<char>& projectFile)
@@ -94,10 +65,9 @@ TTaString<char> TaBuilderTemporaryFolder(const TTaString<char>& projectFile)
     TTaString<char> projectFolder = project.GetProjectDirectory();
     if (projectFolder.IsEmpty())
         projectFolder = ".";
-    const std::filesystem::path temporary = Resolved(folder);
     // Clearing the project's folder, one above it (the clone) or the root
     // would delete the sources themselves.
-    if (temporary == temporary.root_path() || IsWithin(Resolved(projectFolder), temporary))
+    if (TaOsIsInsideFolder(projectFolder.GetText(), folder.GetText()))
     {
         std::fprintf(stderr, "Refusing to clear the temporary folder %s: it holds the project\n",
                      TaPackagerSystemPath(folder).GetText());
