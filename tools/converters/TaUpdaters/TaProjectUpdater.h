@@ -12,9 +12,15 @@
 //   project file not readable        "Cannot load XML from file <path>"   1
 //                                    (stops: without its settings there
 //                                    is no folder to look for levels in)
-//   project file not written         "Cannot write project file"         (goes on)
+//   project file read-only           "Cannot write project file <path>:   1
+//                                    <reason>" (checked before writing)
+//   generic folder outside the       "The project setting generalGeneric  1
+//   project's folder                 =... names a folder outside ..."
+//   project file not written         "Cannot write project file"          1
+//   (any of these three stops before a level is touched: the levels are
+//   upgraded for a project that was upgraded)
 //   a level updater run failed       reported by the process layer       (goes on)
-//   either of the two failures above                                      1
+//                                                                         1
 //   otherwise                                                             0
 //
 // Paths are printed with '/', as they are typed on this system; the project
