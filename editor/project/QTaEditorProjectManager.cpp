@@ -109,6 +109,17 @@ bool QTaEditorProjectManager::IsUpToDate()
     QFileInfo info(QFile::decodeName(file.c_str()));
     if (!info.exists())
         return true;
+    // A file that does not read (empty, damaged, not a file) is not an old
+    // one: the updater cannot help, and the user is told what is wrong.
+    const TTaString<char>& reason = manager->GetCurrentProject()->GetLastLoadError();
+    if (!reason.IsEmpty())
+    {
+        QMessageBox::warning(nullptr, QMessageBox::tr("Project file cannot be read"),
+                             QMessageBox::tr("The project file %1 cannot be read: %2.")
+                                 .arg(info.absoluteFilePath(), QString::fromUtf8(reason.GetText())),
+                             QMessageBox::Ok);
+        return false;
+    }
     // No write bit at all is a read-only file, for root as well.
     const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.isWritable() || !(info.permissions() & writeBits))

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -20,6 +21,9 @@
 #include "project/TaProject.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorStringManager.h"
+
+#include <filesystem>
+#include <system_error>
 
 QTaNewProjectWizard* QTaNewProjectWizard::ms_pInstance = nullptr;
 QString QTaNewProjectWizard::ms_templateDirectory;
@@ -67,9 +71,16 @@ bool CreateMissingFolder(const QString& folder, const QString& title, const QStr
     QWidget* parent = QTaMainWindow::GetInstance();
     if (QMessageBox::warning(parent, title, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
-    if (QDir().mkpath(folder))
+    // The folder and the system's reason, so that the user can act on it.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).constData()), error);
+    if (!error)
         return true;
-    QMessageBox::warning(parent, failureTitle, QWizardPage::tr("The given path can't be created..."), QMessageBox::Ok);
+    QMessageBox::warning(parent, failureTitle,
+                         QWizardPage::tr("The folder %1 cannot be created: %2.")
+                             .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()),
+                                  QString::fromLocal8Bit(error.message().c_str())),
+                         QMessageBox::Ok);
     return false;
 }
 } // namespace

@@ -228,6 +228,17 @@ bool TaCreatePath(TTaString<char>& path)
 
 bool TaRemoveDirectoryRecursively(const TTaString<char>& directory, bool clearAttributes)
 {
+	// A link in the directory's place (a cloned "Cooking" pointing elsewhere)
+	// goes as a link: listing it would empty the folder it points to.
+	if (TaOsIsLink(directory.GetText()))
+	{
+		std::string link = TaOsToSystemPath(directory.GetText());
+		while (link.size() > 1 && link.back() == '/')
+			link.pop_back();
+		std::printf("Deleting %s\n", link.c_str());
+		std::fflush(stdout);
+		return TaOsDeleteFile(link.c_str());
+	}
 	CTaArray<TTaString<char>> files;
 	CTaArray<TTaString<char>> directories;
 	TaDirectoryCollectForRemoval(directory, clearAttributes, files, directories);

@@ -72,7 +72,8 @@ bool TaCreatePath(TTaString<char>& path);
 // Deletes everything below the directory (which stays, empty), printing
 // "Deleting <path>" for each file and then each directory (children before
 // parents) on standard output. A link is removed as a link: what it points to is
-// never touched. clearAttributes first gives the owner write permission where it
+// never touched, and a directory path that is itself a link is removed as that
+// link (nothing below it is listed). clearAttributes first gives the owner write permission where it
 // is missing. False when something could not be deleted.
 bool TaRemoveDirectoryRecursively(const TTaString<char>& directory, bool clearAttributes);
 

@@ -6,6 +6,7 @@
 #include "files/TaResourceManager.h"
 #include "files/TaResourceManagerManager.h"
 #include "files/TaResourcePreloadManager.h"
+#include "platform/os/TaOsFile.h"
 
 namespace
 {
@@ -117,7 +118,8 @@ bool CTaResource::LoadFromFile(const TTaString<char>& path)
     CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false);
     if (!handle)
     {
-        TaLog(TA_LOG_INFO, TA_LOG_TYPE_RESOURCE, 0, "Can't load %s file '%s'", ResourceDescription(), path.GetText());
+        TaLog(TA_LOG_INFO, TA_LOG_TYPE_RESOURCE, 0, "Can't load %s file '%s'", ResourceDescription(),
+              TaOsToSystemPath(path.GetText()).c_str());
         return false;
     }
     const bool loaded = LoadResourceFromFileHandle(handle);

@@ -7,6 +7,7 @@
 #include "files/TaFileHandle.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaResourceManagerManager.h"
+#include "platform/os/TaOsFile.h"
 
 CTaVoidResourceManager::CTaVoidResourceManager() : m_ItemTable(ITEM_TABLE_LOG2_SIZE) {}
 
@@ -92,9 +93,11 @@ bool CTaVoidResourceManager::ScanBigFile(const TTaString<char>& path)
     CTaBigFile* bigFile = new CTaBigFile;
     if (bigFile->Open(path, e_file_system_open_mode_read_binary) != e_file_system_error_none)
     {
-        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 1, "Unable to open bigfile : %s", path.GetText());
+        // Shown with '/', as the user finds the file.
+        const std::string shown = TaOsToSystemPath(path.GetText());
+        TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 1, "Unable to open bigfile : %s", shown.c_str());
         TaLog(TA_LOG_ERROR, TA_LOG_TYPE_FILES, 1, "Unable to initialize %s manager from bigfile : \"%s\"",
-              GetManagedTypeName(), path.GetText());
+              GetManagedTypeName(), shown.c_str());
         delete bigFile;
         return false;
     }

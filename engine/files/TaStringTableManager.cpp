@@ -10,6 +10,7 @@
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeNode.h"
 #include "files/TaScriptTreeSerializerSML.h"
+#include "platform/os/TaOsFile.h"
 
 #include <vector>
 
@@ -49,7 +50,7 @@ bool CTaStringTableManager::Initialize(const TTaString<char>& folder)
     CTaFileSystemUnCached::Open(handle, path, e_file_system_open_mode_read_binary, false);
     if (!handle)
     {
-        TaLog(TA_LOG_INFO, TA_LOG_TYPE_RESOURCE, 0, "Can't load file '%s'", path.GetText());
+        TaLog(TA_LOG_INFO, TA_LOG_TYPE_RESOURCE, 0, "Can't load file '%s'", TaOsToSystemPath(path.GetText()).c_str());
         return false;
     }
     const bool loaded = LoadStringTable(handle, CTaIdentifier(language));
@@ -57,7 +58,7 @@ bool CTaStringTableManager::Initialize(const TTaString<char>& folder)
     if (!loaded)
     {
         TaLog(TA_LOG_ERROR, TA_LOG_TYPE_RESOURCE, 0, "Can't read string table '%s': damaged SML data, no entry loaded",
-              path.GetText());
+              TaOsToSystemPath(path.GetText()).c_str());
     }
     return loaded;
 }

@@ -6,6 +6,7 @@
 #include "files/TaProcess.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 #include "platform/os/TaOsProcess.h"
 #include "project/TaBuildConfigurationFile.h"
 #include "project/TaConfigurationBuild.h"
@@ -13,6 +14,7 @@
 #include "project/TaConfigurationManager.h"
 #include "project/TaConfigurationProject.h"
 #include "project/TaConfigurationSourceControl.h"
+#include "project/TaProject.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -232,9 +234,11 @@ bool CTaConfigurationHelper::Initialize(TTaString<char> buildFilePath, CTaConfig
     m_sTempDirectory = TTaString<char>();
     m_sBuildOutputDirectory = TTaString<char>();
     m_sPlatformTempDirectory = TTaString<char>();
+    m_sFolderError = TTaString<char>();
     if (!FindTmpDirectory(prefix))
     {
-        std::fprintf(stderr, "Can't read project file !\n");
+        if (m_sFolderError.IsEmpty())
+            std::fprintf(stderr, "Can't read project file !\n");
         return false;
     }
     return true;
@@ -243,7 +247,9 @@ bool CTaConfigurationHelper::Initialize(TTaString<char> buildFilePath, CTaConfig
 bool CTaConfigurationHelper::FindTmpDirectory(TTaString<char> prefix)
 {
     using namespace ta_configuration_helper;
-    const char* path = m_sProjectFilePath.GetText();
+    // Shown with '/': the path the user typed and the shell knows.
+    const std::string shown = TaOsToSystemPath(m_sProjectFilePath.GetText());
+    const char* path = shown.c_str();
     CTaFile file;
     if (m_sProjectFilePath.IsEmpty() ||
         file.Open(m_sProjectFilePath, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
@@ -280,8 +286,19 @@ bool CTaConfigurationHelper::FindTmpDirectory(TTaString<char> prefix)
         return false;
     }
 
-    m_sTempDirectory =
-        AbsoluteAgainstFileFolder(temporary->GetAttributeValueAsString(CTaIdentifier("value")), m_sProjectFilePath);
+    // The folder is created and later emptied: it has to lie inside the
+    // project's folder.
+    TTaString<char> folder;
+    TTaString<char> error;
+    if (!TaResolveProjectFolder(CTaFilePath(m_sProjectFilePath, true).getFilePath(), "generalTmp",
+                                temporary->GetAttributeValueAsString(CTaIdentifier("value")), folder, error))
+    {
+        m_sFolderError = error;
+        return false;
+    }
+    while (folder.GetLength() > 1 && folder.EndsWith("\\"))
+        folder = folder.SubString(0, folder.GetLength() - 1);
+    m_sTempDirectory = folder;
     const TTaString<char> output =
         m_sTempDirectory + "\\" + m_sPlatformName + "\\" + m_sBuildName + "\\" + prefix + "\\";
     m_sBuildOutputDirectory = output.Replace("\\", "/");

@@ -74,7 +74,9 @@ public:
     // the build output folder and the platform's temporary folder.
     // False, with a message, when the set has no project record (not loaded)
     // or no such build: the helper is then left unchanged. Also false when the
-    // project file gives no temporary folder ("Can't read project file !"):
+    // project file gives no temporary folder ("Can't read project file !"),
+    // or names one outside the project's folder (said by GetFolderError, not
+    // printed: the builder initializes once before its clone and once after):
     // the other fields are set all the same, the three temporary folder texts
     // stay empty and no step creates a folder.
     bool Initialize(TTaString<char> buildFilePath, CTaConfigurationManager& configurations,
@@ -147,6 +149,9 @@ public:
     // Registered as a process secret when the build file was read.
     const TTaString<char>& GetSourceControlPassword() const { return m_sSourceControlPassword; }
     const TTaString<char>& GetSourceControlUrl() const { return m_sSourceControlUrl; }
+    // After an Initialize refused for it: the line naming the temporary
+    // folder setting that leads out of the project's folder; else empty.
+    const TTaString<char>& GetFolderError() const { return m_sFolderError; }
 
 protected:
     // The game packager with the mode ("--configure" or "--build").
@@ -156,7 +161,8 @@ protected:
     // Reads the temporary folder from the project file and sets (and creates)
     // the three temporary folders; false, with a message naming the project
     // file, when the file does not open or load or lacks "project_settings",
-    // "general" or the "generalTmp" setting.
+    // "general" or the "generalTmp" setting, and false with m_sFolderError
+    // set when that folder leads out of the project's folder.
     bool FindTmpDirectory(TTaString<char> prefix);
 
 private:
@@ -187,4 +193,5 @@ private:
     TTaString<char> m_sSourceControlUser;
     TTaString<char> m_sSourceControlPassword;
     TTaString<char> m_sSourceControlUrl;
+    TTaString<char> m_sFolderError;
 };

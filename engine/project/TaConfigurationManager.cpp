@@ -4,6 +4,7 @@
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsFile.h"
 #include "project/TaBuildConfigurationFile.h"
 #include "project/TaConfigurationBuild.h"
 #include "project/TaConfigurationDistribution.h"
@@ -11,6 +12,7 @@
 #include "project/TaConfigurationSourceControl.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // What every copy of a set shares: the tree with its top elements, and every
@@ -143,7 +145,8 @@ void CTaConfigurationManager::LoadConfig()
     m_aBuilds.Deallocate();
     m_aDistribs.Deallocate();
 
-    const char* path = m_sBuildFilePath.GetText();
+    const std::string shown = TaOsToSystemPath(m_sBuildFilePath.GetText()); // as the user spells it
+    const char* path = shown.c_str();
     // A new build file starts empty, readable by its owner only: it will hold
     // passwords.
     if (!CTaFileSystemUnCached::Exists(m_sBuildFilePath) && !TaBuildConfigMakeOwnerOnlyFile(m_sBuildFilePath))
@@ -356,7 +359,8 @@ TTaString<char> CTaConfigurationManager::GenerateAutoNameDistrib() const
 
 bool CTaConfigurationManager::SaveTree(const char* what)
 {
-    const char* path = m_sBuildFilePath.GetText();
+    const std::string shown = TaOsToSystemPath(m_sBuildFilePath.GetText());
+    const char* path = shown.c_str();
     if (!m_pShared->loaded)
     {
         std::fprintf(stderr, "Cannot save %s: file %s is not loaded\n", what, path);

@@ -6,7 +6,13 @@
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaScriptTree.h"
 #include "files/TaScriptTreeSerializerXML.h"
+#include "platform/os/TaOsDirectory.h"
+#include "platform/os/TaOsFile.h"
 #include "project/TaProjectSettingsGeneral.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace ta_project_file
 {
@@ -21,18 +27,33 @@ enum ELoadResult
 };
 
 // The project file is always a loose file: registered big files are not asked.
-ELoadResult LoadTree(CTaScriptTree& tree, const TTaString<char>& path)
+// `reason` (when given) says why a file did not load, for a user to act on.
+ELoadResult LoadTree(CTaScriptTree& tree, const TTaString<char>& path, TTaString<char>* reason = nullptr)
 {
+    auto fail = [reason](ELoadResult result, const TTaString<char>& text) {
+        if (reason)
+            *reason = text;
+        return result;
+    };
     if (path.IsEmpty())
-        return e_missing;
+        return fail(e_missing, "the project has no file path");
     CTaFile file;
+    errno = 0;
     if (file.Open(path, e_file_system_open_mode_read_binary, false) != e_file_system_error_none)
-        return CTaFileSystemUnCached::Exists(path) ? e_unreadable : e_missing;
+    {
+        const int error = errno;
+        if (TaOsIsDirectory(path.GetText()))
+            return fail(e_unreadable, "the path is a folder, not a file");
+        if (!CTaFileSystemUnCached::Exists(path))
+            return fail(e_missing, "the file does not exist");
+        return fail(e_unreadable, TTaString<char>("the file cannot be opened: ") +
+                                      (error != 0 ? std::strerror(error) : "it is not a readable regular file"));
+    }
     if (file.GetSize() == 0)
-        return e_empty;
+        return fail(e_empty, "the file is empty");
     CTaScriptTreeSerializerXML xml;
     if (!xml.LoadXmlFromFileHandle(tree, file.GetHandle()) || !tree.GetRootNode())
-        return e_unreadable;
+        return fail(e_unreadable, "the file is not a well-formed XML document");
     return e_loaded;
 }
 
@@ -85,6 +106,18 @@ CTaScriptTreeNode* NewExtension(const TTaString<char>& name)
     return extension;
 }
 
+// The folder made absolute against the directory, with '\' and a trailing '\'.
+void MakeAbsoluteFolder(const TTaString<char>& folder, const TTaString<char>& directory, TTaString<char>& out)
+{
+    out = folder;
+    if (directory.IsEmpty())
+        CTaFilePath::ConvertToNativePath(out); // with no base, a relative folder stays relative
+    else
+        CTaFilePath::ConvertToAbsolute(out, directory);
+    if (!out.EndsWith("\\"))
+        out += "\\";
+}
+
 bool SaveTree(CTaScriptTree& tree, const TTaString<char>& path)
 {
     CTaScriptTreeSerializerXML xml;
@@ -106,6 +139,25 @@ bool TaIsVersionOlder(const TTaString<char>& a, const TTaString<char>& b)
     const int32_t majorB = taStringToS32(partsB[0]);
     const int32_t minorB = taStringToS32(partsB[1]);
     return majorA < majorB || (majorA == majorB && minorA < minorB);
+}
+
+bool TaResolveProjectFolder(const TTaString<char>& projectDirectory, const char* key, const TTaString<char>& value,
+                            TTaString<char>& out, TTaString<char>& error)
+{
+    ta_project_file::MakeAbsoluteFolder(value, projectDirectory, out);
+    const TTaString<char> base = projectDirectory.IsEmpty() ? TTaString<char>(".") : projectDirectory;
+    if (TaOsIsInsideFolder(out.GetText(), base.GetText()))
+    {
+        error = TTaString<char>();
+        return true;
+    }
+    out = TTaString<char>();
+    std::string project = TaOsToSystemPath(base.GetText());
+    while (project.size() > 1 && project.back() == '/')
+        project.pop_back();
+    error = TTaString<char>("The project setting ") + key + "=\"" + value + "\" names a folder outside the project folder " +
+            project.c_str();
+    return false;
 }
 
 CTaProject::CTaProject(const TTaString<char>& projectFile) : m_pGeneral(new CTaProjectSettingsGeneral())
@@ -227,14 +279,12 @@ const TTaString<char>& CTaProject::GetProjectGenericPath() const
 
 void CTaProject::MakeRealPath(const TTaString<char>& folder, TTaString<char>& out) const
 {
-    out = folder;
-    const TTaString<char> directory = GetProjectDirectory();
-    if (directory.IsEmpty())
-        CTaFilePath::ConvertToNativePath(out); // with no base, a relative folder stays relative
-    else
-        CTaFilePath::ConvertToAbsolute(out, directory);
-    if (!out.EndsWith("\\"))
-        out += "\\";
+    ta_project_file::MakeAbsoluteFolder(folder, GetProjectDirectory(), out);
+}
+
+bool CTaProject::GetRealFolderInside(const char* key, TTaString<char>& out, TTaString<char>& error) const
+{
+    return TaResolveProjectFolder(GetProjectDirectory(), key, GetGeneralText(key), out, error);
 }
 
 void CTaProject::GetRealGenericPath(TTaString<char>& out)
@@ -270,7 +320,8 @@ void CTaProject::GetProjectLanguagesArray(CTaArray<CTaIdentifier>& out)
 bool CTaProject::CheckProjectVersion()
 {
     CTaScriptTree tree;
-    if (ta_project_file::LoadTree(tree, GetProjectFile()) != ta_project_file::e_loaded)
+    m_sLastLoadError = TTaString<char>();
+    if (ta_project_file::LoadTree(tree, GetProjectFile(), &m_sLastLoadError) != ta_project_file::e_loaded)
         return false;
     return !TaIsVersionOlder(ta_project_file::GetFileVersion(tree.GetRootNode()), TA_PROJECT_VERSION);
 }
@@ -279,14 +330,18 @@ bool CTaProject::SerializeFrom()
 {
     const TAID* ids = TAID::GetSingleton();
     CTaScriptTree tree;
-    if (ta_project_file::LoadTree(tree, GetProjectFile()) != ta_project_file::e_loaded)
+    m_sLastLoadError = TTaString<char>();
+    if (ta_project_file::LoadTree(tree, GetProjectFile(), &m_sLastLoadError) != ta_project_file::e_loaded)
         return false;
     const CTaScriptTreeNode* root = tree.GetRootNode();
     if (TaIsVersionOlder(ta_project_file::GetFileVersion(root), TA_PROJECT_VERSION))
-        return false;
+        return false; // outdated, not damaged: the project updater reads it
     const CTaScriptTreeNode* settings = root->FindChild(ids->project_settings);
     if (!settings)
+    {
+        m_sLastLoadError = "the file has no project_settings element";
         return false;
+    }
     m_pGeneral->SerializeFrom(settings);
 
     m_aExtensions.Deallocate();

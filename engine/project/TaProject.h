@@ -27,7 +27,9 @@
 //
 // No locks; one thread at a time. Operations report through bool results
 // (Save also keeps a text saying why it refused); nothing here logs or
-// returns a setting's value, so the passwords among them stay out of logs.
+// returns a setting's value, so the passwords among them stay out of logs --
+// but for the folder a refusal of GetRealFolderInside names (a folder, never
+// a password).
 #pragma once
 
 #include "core/TaArray.h"
@@ -52,6 +54,18 @@ class CTaProjectSettingsGeneral;
 // them); a text that does not split into exactly two non-empty parts at '.'
 // ("1", "1.1.1", ".1", "1.", "") is never older, and nothing is older than it.
 bool TaIsVersionOlder(const TTaString<char>& a, const TTaString<char>& b);
+
+// The folder `value` of the project setting `key` (such as "generalTmp") made
+// absolute against the project directory as CTaProject::GetRealTemporaryPath
+// does, into `out`, when it lies inside that directory once "..", an absolute
+// path and links are resolved (TaOsIsInsideFolder; the directory itself
+// counts as inside). Otherwise false, `out` empty and `error` one line naming
+// the setting, its value and the project folder ('/' separators). An empty
+// directory stands for the working directory. The one check of every tool that
+// reads a folder from a project file: a value such as "../../outside" would
+// have it write or delete beside the project.
+bool TaResolveProjectFolder(const TTaString<char>& projectDirectory, const char* key, const TTaString<char>& value,
+                            TTaString<char>& out, TTaString<char>& error);
 
 class CTaProject
 {
@@ -87,6 +101,14 @@ public:
     // True when the file loads and its "project_version" (absent: "0.0") is
     // not older than TA_PROJECT_VERSION.
     bool CheckProjectVersion();
+    // Why the last read of the file (constructor, Initialize,
+    // CheckProjectVersion) failed, as a clause a message can end with: "the
+    // file is empty", "the file does not exist", "the path is a folder, not a
+    // file", "the file cannot be opened: <the system's reason>", "the file is not a well-formed XML document",
+    // "the file has no project_settings element". Empty when the file read,
+    // and for a file that is only of an older version (the project updater
+    // reads that one).
+    const TTaString<char>& GetLastLoadError() const { return m_sLastLoadError; }
 
     // Stores a copy of the path with every '/' turned into '\'.
     void SetProjectFile(const TTaString<char>& projectFile);
@@ -117,6 +139,10 @@ public:
     // The temporary folder followed by TA_PROJECT_COMPILED_PLATFORM "\" and
     // TA_PROJECT_COMPILED_API "\".
     void GetRealCompiledPath(TTaString<char>& out);
+    // The text setting `key` of the general group ("generalTmp",
+    // "generalGeneric") through TaResolveProjectFolder: false, with the line
+    // in `error`, when it leads out of the project's folder.
+    bool GetRealFolderInside(const char* key, TTaString<char>& out, TTaString<char>& error) const;
 
     // Appends the identifiers of the enabled languages, in the order English,
     // French, Italian, German, Spanish.
@@ -166,4 +192,5 @@ private:
     CTaArray<TTaString<char>> m_aExtensions;
     CTaProjectSettingsGeneral* m_pGeneral = nullptr;
     TTaString<char> m_sLastSaveError;
+    TTaString<char> m_sLastLoadError;
 };

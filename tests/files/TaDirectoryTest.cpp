@@ -233,6 +233,25 @@ TEST_F(DirectoryTest, RemoveRecursivelyNeverFollowsALink)
 	EXPECT_EQ(printed, expected);
 }
 
+// The directory named is itself a link (a cloned "Cooking" pointing
+// elsewhere), with or without a trailing separator: the link goes, and what
+// it points to keeps every file.
+TEST_F(DirectoryTest, RemoveRecursivelyRemovesALinkedDirectoryAsTheLink)
+{
+	for (const char* spelling : {"linked", "linked\\", "linked/"})
+	{
+		SCOPED_TRACE(spelling);
+		WriteText("outside/sub/precious.txt", "keep me");
+		fs::create_directory_symlink(m_root / "outside", m_root / "linked");
+		::testing::internal::CaptureStdout();
+		EXPECT_TRUE(TaRemoveDirectoryRecursively((Path("") + spelling).c_str(), true));
+		const std::string printed = ::testing::internal::GetCapturedStdout();
+		EXPECT_EQ(printed, "Deleting " + Path("linked") + "\n");
+		EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / "linked")));
+		EXPECT_EQ(ReadBytes("outside/sub/precious.txt").size(), 7u);
+	}
+}
+
 TEST_F(DirectoryTest, CopyRecursivelyCopiesTheTree)
 {
 	MakeTree();

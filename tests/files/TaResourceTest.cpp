@@ -125,13 +125,14 @@ TEST_F(TaResource, MissingFolderAndBrokenBigFile)
     EXPECT_TRUE(log.Lines().empty());
 
     WriteText("BF-broken.bf", "not a big file at all");
-    const TTaString<char> broken = TaPath("BF-broken.bf");
+    // Held with '\\' (an engine path), shown with '/'.
+    const TTaString<char> broken = ta_test_support::EngineSpelling(Path("BF-broken.bf")).c_str();
     EXPECT_FALSE(manager.InitializeFromBigFile(broken, TestResource::Kind()));
     EXPECT_EQ(manager.GetCount(), 0);
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0], std::string("[  ERROR]   Unable to open bigfile : ") + broken.GetText());
+    EXPECT_EQ(log.Lines()[0], std::string("[  ERROR]   Unable to open bigfile : ") + Path("BF-broken.bf"));
     EXPECT_EQ(log.Lines()[1],
-              std::string("[  ERROR]   Unable to initialize texture manager from bigfile : \"") + broken.GetText() + "\"");
+              std::string("[  ERROR]   Unable to initialize texture manager from bigfile : \"") + Path("BF-broken.bf") + "\"");
     // The manager stays usable.
     WriteText("res/later.tst", "x");
     manager.InitializeFromFolder(Folder("res"), "tst", TestResource::Kind());
@@ -369,10 +370,10 @@ TEST_F(TaResource, EmptyTypeNameAndDirectLoads)
     EXPECT_EQ(loose.GetStatus(), CTaResource::e_status_unloaded);
     EXPECT_FALSE(loose.IsInPool());
     EXPECT_TRUE(log.Lines().empty());
-    const TTaString<char> missing = TaPath("res/missing.tst");
+    const TTaString<char> missing = ta_test_support::EngineSpelling(Path("res/missing.tst")).c_str();
     EXPECT_FALSE(loose.LoadFromFile(missing));
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], std::string("[   INFO] Can't load texture file '") + missing.GetText() + "'");
+    EXPECT_EQ(log.Lines()[0], std::string("[   INFO] Can't load texture file '") + Path("res/missing.tst") + "'");
 
     // Report lists every pool and its resources.
     log.Clear();

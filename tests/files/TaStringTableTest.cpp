@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -236,7 +237,10 @@ TEST_F(TaStringTable, LanguageFileNames)
         LogCatcher log;
         EXPECT_FALSE(CTaStringTableManager::GetInstance()->Initialize(Folder("Missing")));
         ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0], "[   INFO] Can't load file '" + Native(Folder("Missing")) + c.file + ".string_table'");
+        // Shown with '/' although the engine path is held with '\\'.
+        std::string shown = Native(Folder("Missing")) + c.file + ".string_table";
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        EXPECT_EQ(log.Lines()[0], "[   INFO] Can't load file '" + shown + "'");
         EXPECT_EQ(CTaStringTableManager::GetInstance()->GetCount(), 0);
     }
 }

@@ -380,7 +380,7 @@ TEST_F(ConfigurationHelperTest, ProjectFileWithoutATemporaryFolder)
          "project_settings temp not found in file "},
     };
     AddBuild("PS4", "GNM", {}, nullptr);
-    const std::string project = ta_test_support::EngineSpelling(Path("my game/Game.project"));
+    const std::string project = Path("my game/Game.project"); // shown as the user spells it
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.message);
@@ -406,6 +406,29 @@ TEST_F(ConfigurationHelperTest, ProjectFileWithoutATemporaryFolder)
         EXPECT_EQ(program, "/opt/talvo tools/TaAssetCompiler");
         EXPECT_FALSE(Exists("my game/Tmp dir"));
     }
+}
+
+// A temporary folder outside the project's folder is refused before any folder
+// is made; the line naming it is kept for the builder, which prints it once.
+TEST_F(ConfigurationHelperTest, ATemporaryFolderOutsideTheProjectIsRefused)
+{
+    AddBuild("PS4", "GNM", {}, nullptr);
+    WriteText("my game/Game.project", Substitute(PROJECT_FILE, "Tmp dir", "../outside"));
+    CTaConfigurationHelper helper;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(helper.Initialize(TaPath("my game/Game.build"), m_set, "Case_Build", m_tools));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::string(helper.GetFolderError().GetText()),
+              "The project setting generalTmp=\"../outside\" names a folder outside the project folder " +
+                  Path("my game"));
+    EXPECT_TRUE(helper.GetTempDirectory().IsEmpty());
+    EXPECT_FALSE(Exists("outside"));
+
+    // The same helper with the folder put back: accepted, the error gone.
+    WriteText("my game/Game.project", PROJECT_FILE);
+    EXPECT_TRUE(helper.Initialize(TaPath("my game/Game.build"), m_set, "Case_Build", m_tools));
+    EXPECT_TRUE(helper.GetFolderError().IsEmpty());
+    EXPECT_EQ(std::string(helper.GetTempDirectory().GetText()), ta_test_support::EngineSpelling(Path("my game/Tmp dir")));
 }
 
 TEST_F(ConfigurationHelperTest, KeyStorePasswordsOfTheProjectAreSecrets)

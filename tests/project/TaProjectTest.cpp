@@ -16,6 +16,7 @@ namespace ta_project_object_test
 {
 
 using ta_project_test::ProjectTest;
+namespace fs = std::filesystem;
 
 const char* const GOLDEN = TA_TEST_DATA_DIR "/project/FullConstructor.project";
 
@@ -302,6 +303,82 @@ TEST_F(ProjectTest, TemporaryAndCompiledFoldersOnLinuxPaths)
     EXPECT_STREQ(relative.GetProjectFile().GetText(), "games\\demo\\Demo.project");
     relative.GetRealGenericPath(out);
     EXPECT_STREQ(out.GetText(), "games\\demo\\Generic\\");
+}
+
+// The folders a tool writes into or empties: inside the project's folder, or
+// refused with one line naming the setting, its value and the project folder.
+TEST_F(ProjectTest, FolderSettingsStayInsideTheProjectFolder)
+{
+    MakeFolder("project/Game");
+    MakeFolder("outside");
+    fs::create_directory_symlink(m_root / "outside", m_root / "project" / "Linked");
+    const std::string folder = ta_test_support::EngineSpelling((m_root / "project").string() + "/");
+    struct SCase
+    {
+        std::string setting;
+        bool inside;
+    };
+    const SCase cases[] = {
+        {"Cooking", true},      {"Game/Cooking/", true},          {"", true}, // the project's folder itself
+        {".", true},            {"Game/../Game", true},           {"../outside", false},
+        {"../../outside", false}, {"..\\outside", false},          {"Game/../../outside", false},
+        {"/tmp", false},        {(m_root / "outside").string(), false}, {"Linked", false},
+        {"Linked/Deeper", false},
+    };
+    CTaProject project(TaPath("project/Folders.project"));
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.setting);
+        TTaString<char> value(test.setting.c_str());
+        ASSERT_TRUE(project.SetProperty(CTaIdentifier("general"), CTaIdentifier("generalTmp"), &value));
+        TTaString<char> out("stale");
+        TTaString<char> error("stale");
+        EXPECT_EQ(project.GetRealFolderInside("generalTmp", out, error), test.inside);
+        if (test.inside)
+        {
+            TTaString<char> real;
+            project.GetRealTemporaryPath(real);
+            EXPECT_STREQ(out.GetText(), real.GetText());
+            EXPECT_STREQ(error.GetText(), "");
+        }
+        else
+        {
+            EXPECT_STREQ(out.GetText(), "");
+            EXPECT_EQ(std::string(error.GetText()),
+                      "The project setting generalTmp=\"" + test.setting +
+                          "\" names a folder outside the project folder " + (m_root / "project").string());
+        }
+    }
+}
+
+// Why a project file did not read, as a clause a message ends with; nothing
+// for a file that read or that is only of an older version.
+TEST_F(ProjectTest, TheReasonAFileDidNotRead)
+{
+    WriteText("Empty.project", "");
+    WriteText("Broken.project", "<project project_version=\"1.1\">");
+    WriteText("Bare.project", "<project project_version=\"1.1\"/>");
+    WriteText("Old.project", ProjectFile("1.0", "Old"));
+    WriteText("Good.project", ProjectFile("1.1", "Good"));
+    MakeFolder("Folder.project");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Empty.project", "the file is empty"},
+        {"Broken.project", "the file is not a well-formed XML document"},
+        {"Bare.project", "the file has no project_settings element"},
+        {"Missing.project", "the file does not exist"},
+        {"Folder.project", "the path is a folder, not a file"},
+        {"Old.project", ""},
+        {"Good.project", ""},
+    };
+    for (const auto& c : cases)
+    {
+        CTaProject project(TaPath(c.first));
+        EXPECT_EQ(std::string(project.GetLastLoadError().GetText()).rfind(c.second, 0), 0u)
+            << c.first << ": " << project.GetLastLoadError().GetText();
+        // The version check says the same of a file it cannot read.
+        if (!project.CheckProjectVersion() && c.second[0] != 0)
+            EXPECT_NE(project.GetLastLoadError().GetLength(), 0) << c.first;
+    }
 }
 
 TEST_F(ProjectTest, SetPropertyStoresByTheSettingsType)

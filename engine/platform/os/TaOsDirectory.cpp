@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+#include <system_error>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -98,19 +101,70 @@ ETaOsCreateDirectory TaOsCreateDirectory(const char* path)
 	return errno == EEXIST ? e_os_create_directory_exists : e_os_create_directory_failed;
 }
 
-bool TaOsRemoveDirectory(const char* path)
+namespace
+{
+
+// The entry itself (lstat) under its system path without trailing '/': a
+// trailing '/' would make the system look through a link. False when the
+// path is empty or names nothing.
+bool TaOsStatEntry(const char* path, std::string& bare, struct stat& st)
 {
 	if (path == nullptr || path[0] == 0)
 		return false;
-	std::string resolved = TaOsResolvePath(path);
-	// A trailing '/' would make the system look through a link; rmdir of the bare
-	// name refuses a link instead.
-	while (resolved.size() > 1 && resolved.back() == '/')
-		resolved.pop_back();
+	bare = TaOsResolvePath(path);
+	while (bare.size() > 1 && bare.back() == '/')
+		bare.pop_back();
+	return lstat(bare.c_str(), &st) == 0;
+}
+
+// Absolute, with what exists of it followed through links and "." and ".."
+// taken away; a trailing separator dropped so that "a/b/" and "a/b" compare equal.
+std::filesystem::path TaOsRealPathOf(const char* path)
+{
+	namespace fs = std::filesystem;
+	std::error_code error;
+	const fs::path system(TaOsResolvePath(path));
+	fs::path real = fs::weakly_canonical(fs::absolute(system, error), error);
+	if (error)
+		real = fs::absolute(system, error).lexically_normal();
+	if (!real.has_filename() && real.has_parent_path() && real != real.root_path())
+		real = real.parent_path();
+	return real;
+}
+
+} // namespace
+
+bool TaOsRemoveDirectory(const char* path)
+{
+	// rmdir of the bare name refuses a link.
+	std::string bare;
 	struct stat st;
-	if (lstat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+	if (!TaOsStatEntry(path, bare, st) || !S_ISDIR(st.st_mode))
 		return false;
-	return rmdir(resolved.c_str()) == 0;
+	return rmdir(bare.c_str()) == 0;
+}
+
+bool TaOsIsLink(const char* path)
+{
+	std::string bare;
+	struct stat st;
+	return TaOsStatEntry(path, bare, st) && S_ISLNK(st.st_mode);
+}
+
+bool TaOsIsInsideFolder(const char* path, const char* folder)
+{
+	if (path == nullptr || path[0] == 0 || folder == nullptr || folder[0] == 0)
+		return false;
+	const std::filesystem::path inner = TaOsRealPathOf(path);
+	const std::filesystem::path outer = TaOsRealPathOf(folder);
+	// Component by component, so that "/q" does not hold "/queue".
+	auto part = inner.begin();
+	for (auto it = outer.begin(); it != outer.end(); ++it, ++part)
+	{
+		if (part == inner.end() || *part != *it)
+			return false;
+	}
+	return true;
 }
 
 std::string TaOsCreatePrivateFolder(const char* prefix)

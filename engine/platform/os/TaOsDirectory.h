@@ -50,6 +50,17 @@ ETaOsCreateDirectory TaOsCreateDirectory(const char* path);
 // Removes an empty directory; never follows a link. False when it failed.
 bool TaOsRemoveDirectory(const char* path);
 
+// True when the path itself (not what it may point to) is a symbolic link; a
+// trailing separator does not make the question look through the link.
+bool TaOsIsLink(const char* path);
+
+// True when `path` is `folder` or lies below it, once both are made absolute
+// (against the working directory), "." and ".." are taken away and the parts
+// that exist are followed through links: a link that leads out of the folder
+// puts the path outside it. Engine or system paths, looked up as
+// TaOsResolvePath does. False when either is empty.
+bool TaOsIsInsideFolder(const char* path, const char* folder);
+
 // Creates a new directory that only its owner can read, write or enter (mode
 // 0700), with a unique name beginning with prefix, in $TMPDIR (else /tmp).
 // For files that hold a secret for a moment (a password handed to a child in a

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -474,6 +475,7 @@ bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
     {
@@ -483,6 +485,12 @@ bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_
     }
     if (pid == 0)
     {
+        // The copy ends with its parent: a builder killed outright (kill -9)
+        // leaves no transfer running on. A parent already gone before the
+        // signal was asked for is caught by the check after it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(128 + SIGKILL);
         close(fds[0]);
         const int32_t code = work(fds[1]);
         std::fflush(nullptr);

@@ -118,7 +118,9 @@ struct STaOsWatchedRun
 // code; the copy ends with _exit, so the parent's exit handlers and buffered
 // output never run twice (standard output is flushed before the copy is
 // made). Only for a process whose other threads the work does not need: the
-// copy holds the calling thread alone. False when the copy could not be made.
+// copy holds the calling thread alone. The copy is killed when the thread
+// that made it ends (the process killed outright included): no copy outlives
+// its parent. False when the copy could not be made.
 bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_t idleTimeoutMs,
                     STaOsWatchedRun& run);
 // In the copy: one sign of progress (nothing when fd is negative).

@@ -225,6 +225,42 @@ TEST_F(EditorProjectManager, TheVersionCheck)
     }
 }
 
+// An empty or damaged project file is not an old one: the editor says it
+// cannot be read and why, never offers the update, and keeps the previous
+// project.
+TEST_F(EditorProjectManager, AProjectFileThatCannotBeReadSaysWhy)
+{
+    const QString previous = Project("Previous.project", "1.1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the file is empty"},
+        {"<project project_version=\"1.1\"><project_settings>", "the file is not a well-formed XML document"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        ASSERT_TRUE(Load(previous));
+        const QString file = m_dir.path() + "/Damaged.project";
+        ta_editor_test::WriteFile(file, QByteArray(c.first));
+        CScopedFakeLog log;
+        QStringList titles;
+        QStringList texts;
+        CModalDriver driver([&](QWidget* modal) {
+            if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
+            {
+                titles.append(box->windowTitle());
+                texts.append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        EXPECT_FALSE(Load(file));
+        EXPECT_EQ(QStringList({"Project file cannot be read"}), titles);
+        EXPECT_EQ(QStringList({"The project file " + file + " cannot be read: " + c.second + "."}), texts);
+        EXPECT_TRUE(log.Runs().isEmpty());
+        EXPECT_EQ(previous, CurrentFile());
+        EXPECT_EQ(QByteArray(c.first), ta_editor_test::ReadFileBytes(file));
+    }
+}
+
 // The render view whose engine reload is counted, with the status it saw.
 class CCountingRenderView : public QTaRenderView
 {

@@ -163,6 +163,36 @@ TEST_F(NewProjectWizard, MissingFoldersAreCreatedOnlyOnYes)
     EXPECT_FALSE(page->validatePage());
 }
 
+// A folder that cannot be made (a file stands where one of its folders
+// should be): the failure names the folder and the system's reason.
+TEST_F(NewProjectWizard, AFolderThatCannotBeMadeNamesItAndTheReason)
+{
+    QTaProjectWizardPageFirst* page = m_wizard.GetFirstPage();
+    const QString base = m_dir.path();
+    ta_editor_test::WriteFile(base + "/file", "x");
+    Edit("lineEditProjectName")->setText("Demo");
+    Edit("lineEditProjectDirectory")->setText(base + "/file/Game");
+    Edit("lineEditResourcePath")->setText(base);
+    QStringList titles;
+    QStringList texts;
+    ta_editor_test::OnNextModal([&](QWidget* modal) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        titles.append(box->windowTitle());
+        ta_editor_test::OnNextModal([&](QWidget* failure) {
+            QMessageBox* second = qobject_cast<QMessageBox*>(failure);
+            ASSERT_NE(second, nullptr);
+            titles.append(second->windowTitle());
+            texts.append(second->text());
+            second->button(QMessageBox::Ok)->click();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_FALSE(page->validatePage());
+    EXPECT_EQ(QStringList({"Project directory doesn't exist", "Can't create directory"}), titles);
+    EXPECT_EQ(QStringList({"The folder " + base + "/file/Game cannot be created: Not a directory."}), texts);
+}
+
 TEST_F(NewProjectWizard, AcceptedRunWritesAProjectThatLoadsAndCompiles)
 {
     CExtensionsFolder ext;

@@ -90,6 +90,47 @@ TEST_F(OsDirectoryTest, RemoveRefusesLinksAndFullDirectories)
 	EXPECT_FALSE(fs::exists(m_root / "real" / "inner"));
 }
 
+// Inside once "..", absolute paths and links are resolved, component by
+// component; a folder that does not exist yet is judged by what its existing
+// part resolves to.
+TEST_F(OsDirectoryTest, InsideAFolderOnceDotsAndLinksAreResolved)
+{
+	fs::create_directories(m_root / "project" / "Game");
+	fs::create_directories(m_root / "outside");
+	fs::create_directories(m_root / "projectile");
+	fs::create_directory_symlink(m_root / "outside", m_root / "project" / "Linked");
+	fs::create_directory_symlink(m_root / "project" / "Game", m_root / "project" / "Inner");
+	const std::string project = (m_root / "project").string();
+	struct SCase
+	{
+		std::string Path;
+		bool Inside;
+	};
+	const SCase cases[] = {
+		{project, true},
+		{project + "/", true},
+		{project + "/Game", true},
+		{project + "/Game/New/Deeper", true},
+		{project + "\\Game\\Cooking\\", true},
+		{project + "/Game/../Game", true},
+		{project + "/Inner/x", true},
+		{project + "/..", false},
+		{project + "/../outside", false},
+		{project + "/Game/../../outside", false},
+		{project + "/Linked", false},
+		{project + "/Linked/New", false},
+		{project + "/Linked/../project", true}, // ".." after a link goes up from where it leads
+		{(m_root / "projectile").string(), false},
+		{"/", false},
+		{"", false},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(TaOsIsInsideFolder(c.Path.c_str(), project.c_str()), c.Inside) << c.Path;
+	EXPECT_FALSE(TaOsIsInsideFolder(project.c_str(), ""));
+	EXPECT_TRUE(TaOsIsLink((project + "/Linked/").c_str()));
+	EXPECT_FALSE(TaOsIsLink((project + "/Game").c_str()));
+}
+
 TEST_F(OsDirectoryTest, PrivateFoldersAreNewAndOwnerOnly)
 {
 	ta_test_support::CScopedEnvironment temporary("TMPDIR", (m_root.string() + "//").c_str());

@@ -1,6 +1,7 @@
 #include "platform/os/TaOsProcess.h"
 
 #include "support/TaTestChild.h"
+#include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 static const bool s_taOsProcessChildHook = TaTestChildHook();
@@ -227,6 +230,63 @@ TEST(TaOsProcess, WatchedWorkReportsAndASilentCopyIsStopped)
     setenv("TA_OS_PROCESS_TEST_HIDDEN", "1", 1);
     TaOsRemoveEnvironmentVariable("TA_OS_PROCESS_TEST_HIDDEN");
     EXPECT_EQ(getenv("TA_OS_PROCESS_TEST_HIDDEN"), nullptr);
+}
+
+namespace
+{
+
+// True when the process has ended: gone, or a zombie nobody reaped yet.
+bool HasEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return true;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+} // namespace
+
+// A parent killed outright (kill -9 of the builder during a transfer): its
+// watched copy ends with it rather than running on.
+TEST(TaOsProcess, WatchedCopyEndsWithItsParent)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t parent = fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0)
+    {
+        close(fds[0]);
+        STaOsWatchedRun run;
+        TaOsRunWatched(
+            [&](int32_t)
+            {
+                const pid_t self = getpid();
+                (void)!write(fds[1], &self, sizeof(self));
+                sleep(600);
+                return 0;
+            },
+            0, run);
+        _exit(0);
+    }
+    close(fds[1]);
+    pid_t copy = 0;
+    ASSERT_EQ(read(fds[0], &copy, sizeof(copy)), static_cast<ssize_t>(sizeof(copy)));
+    close(fds[0]);
+    ASSERT_GT(copy, 0);
+    EXPECT_FALSE(HasEnded(copy));
+    kill(parent, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(parent, &status, 0), parent);
+
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+    while (!HasEnded(copy) && std::chrono::steady_clock::now() < limit)
+        usleep(10 * 1000);
+    EXPECT_TRUE(HasEnded(copy));
+    if (!HasEnded(copy))
+        kill(copy, SIGKILL);
 }
 
 } // namespace TaOsProcessTest

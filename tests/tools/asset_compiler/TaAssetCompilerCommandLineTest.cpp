@@ -205,9 +205,78 @@ TEST_F(TaAssetCompilerCommandLineTest, AFailedCompilationAndAMissingTemporaryPar
     WriteText("other/game.project", ProjectText("missing\\Temp"));
     const SResult result = Run({Path("other/game.project"), "Windows", "DX9"});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "Can't create temporary directory.\n");
+    EXPECT_EQ(result.Err, "Cannot create the temporary folder " + Path("other/missing/Temp") +
+                              ": No such file or directory\n");
     EXPECT_FALSE(s_request.has_value());
     EXPECT_FALSE(Exists("other/missing"));
+
+    // A file where a folder of the path should be: the folder and the
+    // system's reason.
+    WriteText("third/game.project", ProjectText("notes.txt/Temp"));
+    WriteText("third/notes.txt", "notes");
+    const SResult blocked = Run({Path("third/game.project"), "Windows", "DX9"});
+    EXPECT_EQ(blocked.ExitCode, 1);
+    EXPECT_EQ(blocked.Err, "Cannot create the temporary folder " + Path("third/notes.txt/Temp") +
+                               ": Not a directory\n");
+}
+
+// A project file that cannot be read is said to be so, and why, before any
+// folder is made (an empty file once read as "no folders" and compiled into
+// the project's own folder).
+TEST_F(TaAssetCompilerCommandLineTest, AProjectFileThatCannotBeReadSaysWhy)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the file is empty"},
+        {"<project project_version=\"1.1\"><project_settings>", "the file is not a well-formed XML document"},
+        {"\x01\x02binary", "the file is not a well-formed XML document"},
+        {"<project project_version=\"1.1\"/>", "the file has no project_settings element"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        WriteText("bad/game.project", c.first);
+        const SResult result = Run({Path("bad/game.project"), "Linux", "OpenGL3"});
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Err, "Cannot read the project file " + Path("bad/game.project") + ": " + c.second + "\n");
+        EXPECT_FALSE(s_request.has_value());
+        EXPECT_EQ(EntryNames("bad"), std::vector<std::string>{"game.project"});
+        EXPECT_FALSE(Exists("_logs"));
+    }
+}
+
+// A generic or temporary folder outside the project's folder: one line names
+// the setting and its value, nothing is made or written outside.
+TEST_F(TaAssetCompilerCommandLineTest, FoldersOutsideTheProjectAreRefused)
+{
+    fs::create_directories(Path("victim"));
+    fs::create_directory_symlink(Path("victim"), Path("proj dir/Linked"));
+    const std::string victim = Path("victim");
+    const std::pair<std::string, std::string> cases[] = {
+        {"generaltmp", "../victim"},
+        {"generaltmp", "..\\victim"},
+        {"generaltmp", victim},
+        {"generaltmp", "Linked"},
+        {"generalgeneric", "../victim"},
+        {"generalgeneric", "Linked/Game"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first + " " + c.second);
+        std::string text = ProjectText("Temp");
+        const std::string setting = "name=\"" + c.first + "\" value=\"";
+        const size_t at = text.find(setting) + setting.size();
+        text.replace(at, text.find('"', at) - at, c.second);
+        WriteText("proj dir/game.project", text);
+        const SResult result = Run({Path("proj dir/game.project"), "Linux", "OpenGL3"});
+        EXPECT_EQ(result.ExitCode, 1);
+        // The setting as the code names it; the value as the file holds it.
+        const std::string name = c.first == "generaltmp" ? "generalTmp" : "generalGeneric";
+        EXPECT_EQ(result.Err, "The project setting " + name + "=\"" + c.second +
+                                  "\" names a folder outside the project folder " + Path("proj dir") + "\n");
+        EXPECT_FALSE(s_request.has_value());
+        EXPECT_TRUE(EntryNames("victim").empty());
+        EXPECT_FALSE(Exists("proj dir/Temp"));
+    }
 }
 
 TEST_F(TaAssetCompilerCommandLineTest, AProjectNamedWithoutAFolderKeepsItsFoldersInTheCurrentOne)

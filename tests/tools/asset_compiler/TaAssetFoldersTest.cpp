@@ -384,7 +384,7 @@ TEST_F(TaAssetFoldersTest, MaxShadersAreNeverConvertedAndTheBigFileWarnsAboutThe
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0][0], "fxc_360");
     EXPECT_EQ(runs[0].back(), m_generic + "/Resources/Shaders/water.fx"); // outside programs read "/" paths
-    EXPECT_NE(out.find("WARNING: File '" + m_compiled + "\\Resources\\Shaders\\lit_MAX.fxb' not created; will not be in bigfile\n"),
+    EXPECT_NE(out.find("WARNING: File '" + m_compiled + "/Resources/Shaders/lit_MAX.fxb' not created; will not be in bigfile\n"),
               std::string::npos)
         << out;
     // An output that exists is packed, under its name with the row's extension.

@@ -6,6 +6,7 @@
 // written failing the run.
 #include "TaAssetCompilerToolsFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -26,15 +27,20 @@ const char* const PROJECT =
     "<setting name=\"generaltmp\" value=\"Temp\"/>"
     "</general></project_settings></project>\n";
 
-// The folders below the generic folder whose sources a run listed, in order.
-std::vector<std::string> ListedFolders(const std::string& out, const std::string& generic)
+// The folders below the generic folder (engine spelling) whose sources a run
+// listed, in order. The run prints them with '/'; they are given back with
+// '\\' as the table below spells them.
+std::vector<std::string> ListedFolders(const std::string& out, std::string generic)
 {
+    std::replace(generic.begin(), generic.end(), '\\', '/');
     std::vector<std::string> folders;
     const std::string marker = "Parsing source directories [" + generic;
     for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1))
     {
         const size_t start = at + marker.size();
-        folders.push_back(out.substr(start, out.find("]...", start) - start));
+        std::string folder = out.substr(start, out.find("]...", start) - start);
+        std::replace(folder.begin(), folder.end(), '/', '\\');
+        folders.push_back(folder);
     }
     return folders;
 }
@@ -180,7 +186,7 @@ TEST_F(TaCompileAssetsTest, OptionsSelectRowsWhileSettingsSpritesUserResourcesAn
         EXPECT_EQ(run.ExitCode, first ? 1 : 0) << run.Out << run.Err;
         if (first)
         {
-            EXPECT_NE(run.Out.find("\\Resources\\Prefab\\crate.prefab' not created; will not be in bigfile"),
+            EXPECT_NE(run.Out.find("/Resources/Prefab/crate.prefab' not created; will not be in bigfile"),
                       std::string::npos) << run.Out;
             EXPECT_FALSE(Exists("game/Temp/Linux/OpenGL3/Resources"));
         }

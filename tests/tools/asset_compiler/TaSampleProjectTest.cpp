@@ -544,7 +544,7 @@ TEST_F(TaSampleProjectTest, CompilesForLinuxInParallelAndThenIncrementally)
     for (const std::string& line : LinesStartingWith(third.Out, "Processing Cooking"))
         if (line.find(".navmesh") == std::string::npos)
             processed.push_back(line);
-    EXPECT_EQ(processed, std::vector<std::string>{"Processing Cooking\\Linux\\OpenGL3\\Resources\\Textures\\glass_colora.ktx..."});
+    EXPECT_EQ(processed, std::vector<std::string>{"Processing Cooking/Linux/OpenGL3/Resources/Textures/glass_colora.ktx..."});
     EXPECT_EQ(LinesStartingWith(third.Out, "Compressing").size(), 1u);
     const std::vector<std::string> written = LinesStartingWith(third.Out, "WRITING BIGFILE");
     ASSERT_EQ(written.size(), 1u);

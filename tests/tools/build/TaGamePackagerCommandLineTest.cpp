@@ -102,6 +102,40 @@ TEST_F(GamePackagerCommandLineTest, InitializeFailuresExitWith252)
         << run.Err;
 }
 
+// A temporary folder that leads out of the project's folder (a "..", an
+// absolute path, a "Cooking" that links elsewhere): "--clean" would empty
+// <folder>/Windows/Release there. The packager names the setting on one line
+// and fails; the files outside stay.
+TEST_F(GamePackagerCommandLineTest, ATemporaryFolderOutsideTheProjectIsRefused)
+{
+    const fs::path outside = m_root / "outside";
+    ta_test_support::WriteFileText(outside / "Windows" / "Release" / "precious.txt", "keep");
+    fs::create_directory_symlink(outside, m_project / "Linked");
+    WriteIcon("logo.png");
+    WriteBuildFile({{"Release", "Windows", "", "DX9"}});
+    for (const std::string temporary : {std::string("../outside"), outside.string(), std::string("Linked"),
+                                        std::string("Linked/../../outside")})
+    {
+        SCOPED_TRACE(temporary);
+        Settings settings = DefaultSettings();
+        for (auto& setting : settings)
+            if (setting.first == "generalTmp")
+                setting.second = temporary;
+        WriteProject(settings);
+        const SToolRun run = Package({"--clean", "game.build", "Release"});
+        EXPECT_EQ(run.ExitCode, ShellExitCode(-4)) << run.Out << run.Err;
+        const std::vector<std::string> lines = Lines(run.Err);
+        const auto named = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("generalTmp=\"" + temporary + "\" names a folder outside the project folder") !=
+                   std::string::npos;
+        });
+        EXPECT_EQ(named, 1) << run.Err;
+        EXPECT_EQ(run.Out.find("Deleting"), std::string::npos) << run.Out;
+        EXPECT_EQ(ta_test_support::ReadFileText(outside / "Windows" / "Release" / "precious.txt"), "keep");
+    }
+    EXPECT_TRUE(fs::is_symlink(m_project / "Linked"));
+}
+
 TEST_F(GamePackagerCommandLineTest, OldProjectIsUpgradedByTheProjectUpdaterFirst)
 {
     WriteProject(DefaultSettings(), "1.0");

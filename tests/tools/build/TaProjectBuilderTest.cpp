@@ -196,6 +196,48 @@ TEST_F(ProjectBuilderTest, ATemporaryFolderHoldingTheProjectIsRefused)
     EXPECT_TRUE(TaBuilderTemporaryFolder((m_repository / "Game" / "game.project").c_str()).IsEmpty());
 }
 
+// A cloned repository whose "Game/Cooking" is a link to a folder outside the
+// clone: the builder names the setting on one line and fails before anything
+// is cleared; the files the link points to, and the link, stay.
+TEST_F(ProjectBuilderTest, ATemporaryFolderLinkedOutsideTheCloneIsRefused)
+{
+    const fs::path outside = m_root / "outside";
+    ta_test_support::WriteFileText(outside / "Windows" / "precious.txt", "keep");
+    fs::create_directory_symlink(outside, m_repository / "Game" / "Cooking");
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {}}});
+    const SToolRun run = Build(m_buildFile, m_repository);
+    EXPECT_EQ(run.ExitCode, 255) << run.Out << run.Err;
+    const std::vector<std::string> lines = Lines(run.Err);
+    const auto named = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("generalTmp=\"Cooking\"") != std::string::npos &&
+               line.find("outside the project folder") != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << run.Err;
+    EXPECT_EQ(run.Out.find("Deleting "), std::string::npos) << run.Out;
+    EXPECT_EQ(ta_test_support::ReadFileText(outside / "Windows" / "precious.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(m_repository / "Game" / "Cooking"));
+    EXPECT_TRUE(Calls().empty());
+}
+
+// A time-out the user set but that does not read as seconds is refused before
+// anything starts, never replaced by the default without a word.
+TEST_F(ProjectBuilderTest, AnUnreadableNetworkTimeOutIsRefused)
+{
+    WriteBuildFile(m_buildFile, m_repository, "None", "", {{"Release", {}}});
+    for (const char* value : {"abc", "0", "-5", "1x", "86401"})
+    {
+        ta_test_support::CScopedEnvironment timeout("TA_BUILDER_NETWORK_TIMEOUT", value);
+        const SToolRun run = Build(m_buildFile, m_repository);
+        EXPECT_EQ(run.ExitCode, 255) << value;
+        EXPECT_EQ(run.Err, std::string("TA_BUILDER_NETWORK_TIMEOUT=") + value +
+                               " is not a whole number of seconds from 1 to 86400; unset it for the default of 60\n");
+        EXPECT_TRUE(Calls().empty()) << value;
+    }
+    ta_test_support::CScopedEnvironment timeout("TA_BUILDER_NETWORK_TIMEOUT", "30");
+    const SToolRun run = Build(m_buildFile, m_repository);
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+}
+
 TEST_F(ProjectBuilderTest, CommandLineAndBuildFileErrors)
 {
     struct SCase

@@ -123,6 +123,27 @@ TEST_F(LevelUpdater, CurrentHigherOrOddVersionsAreNotRewritten)
     }
 }
 
+// Well-formed XML that is not a level or a prefab (a project file, a build
+// file, anything else) would take every step: refused with one line, the file
+// byte for byte as it was.
+TEST_F(LevelUpdater, ADocumentOfAnotherRootIsRefusedUnchanged)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"game.project", "<project project_version=\"1.1\">\n  <project_settings/>\n</project>\n"},
+        {"other.level", "<scene engine_save_ver=\"1.0.0\"><object_list/></scene>"},
+        {"levels.level", "<levels><level/></levels>"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteText(c.first, c.second);
+        const SToolRun run = RunTool("TaLevelUpdater", {Path(c.first)});
+        EXPECT_NE(run.ExitCode, 0) << c.first;
+        const std::string root = c.second.substr(1, c.second.find_first_of(" >") - 1);
+        EXPECT_EQ(run.Out, "Not a level or prefab file " + Path(c.first) + ": its root element is <" + root + ">\n");
+        EXPECT_EQ(ReadText(c.first), c.second) << c.first;
+    }
+}
+
 TEST_F(LevelUpdater, PrefabGoesThroughTheSameChain)
 {
     WriteText("Resources/Prefab/box.prefab",

@@ -331,7 +331,8 @@ TEST_F(ProjectUpdater, UnreadableProjectIsReportedAndNothingElseRuns)
 }
 
 // The project file's write is cut off halfway (a file-size limit of a few
-// hundred bytes): reported, the old file stays whole, the levels still run.
+// hundred bytes): reported, the old file stays whole, and no level is
+// upgraded for a project that kept its old version.
 TEST_F(ProjectUpdater, FailedProjectWriteLeavesTheFileWhole)
 {
     std::string before = "<project project_version=\"1.0\">\n  <extensions>\n";
@@ -347,7 +348,53 @@ TEST_F(ProjectUpdater, FailedProjectWriteLeavesTheFileWhole)
     EXPECT_NE(run.Out.find("Update project to 1.1\n"), std::string::npos) << run.Out;
     EXPECT_EQ(ReadText("p/p.project"), before);
     EXPECT_EQ(EntryNames("p"), (std::vector<std::string>{"Levels", "p.project"}));
-    EXPECT_EQ(ReadText("p/Levels/a/a.level"), "<level engine_save_ver=\"1.3.2\"/>\n");
+    EXPECT_EQ(ReadText("p/Levels/a/a.level"), "<level engine_save_ver=\"1.3.1\"/>");
+    EXPECT_EQ(run.Out.find("Updating Levels"), std::string::npos) << run.Out;
+}
+
+// A project file that cannot be written (read-only) is found out before
+// anything changes: one line naming it and why, no level touched.
+TEST_F(ProjectUpdater, AProjectFileItCannotWriteIsRefusedBeforeAnyLevel)
+{
+    const std::string before = "<project project_version=\"1.0\"><project_settings><general>"
+                               "<setting name=\"generalGeneric\" value=\"Generic\"/></general></project_settings>"
+                               "</project>";
+    WriteText("p/p.project", before);
+    WriteText("p/Generic/Levels/a/a.level", "<level engine_save_ver=\"1.3.1\"/>");
+    fs::permissions(Path("p/p.project"), fs::perms::owner_read | fs::perms::group_read);
+    const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
+    fs::permissions(Path("p/p.project"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "Cannot write project file " + Path("p/p.project") + ": the file is read-only\n");
+    EXPECT_EQ(run.Out.find("Updating Levels"), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadText("p/p.project"), before);
+    EXPECT_EQ(ReadText("p/Generic/Levels/a/a.level"), "<level engine_save_ver=\"1.3.1\"/>");
+}
+
+// A generic folder outside the project's folder: the levels there are not
+// the project's to upgrade. One line names the setting; neither the project
+// file nor any level changes.
+TEST_F(ProjectUpdater, AGenericFolderOutsideTheProjectIsRefused)
+{
+    WriteText("outside/Levels/a/a.level", "<level engine_save_ver=\"1.3.1\"/>");
+    fs::create_directories(Path("p"));
+    fs::create_directory_symlink(Path("outside"), Path("p/Linked"));
+    for (const std::string generic : {std::string("..\\outside"), std::string("../outside"), Path("outside"),
+                                      std::string("Linked")})
+    {
+        SCOPED_TRACE(generic);
+        const std::string before = "<project project_version=\"1.0\"><project_settings><general>"
+                                   "<setting name=\"generalGeneric\" value=\"" + generic +
+                                   "\"/></general></project_settings></project>";
+        WriteText("p/p.project", before);
+        const SToolRun run = RunTool("TaProjectUpdater", {Path("p/p.project")});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "The project setting generalGeneric=\"" + generic +
+                               "\" names a folder outside the project folder " + Path("p") + "\n");
+        EXPECT_EQ(run.Out.find("Updating Levels"), std::string::npos) << run.Out;
+        EXPECT_EQ(ReadText("p/p.project"), before);
+        EXPECT_EQ(ReadText("outside/Levels/a/a.level"), "<level engine_save_ver=\"1.3.1\"/>");
+    }
 }
 
 // The runs in memory: each child's captured output belongs to its file.

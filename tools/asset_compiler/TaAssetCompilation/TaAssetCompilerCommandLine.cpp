@@ -12,7 +12,10 @@
 #include "platform/os/TaOsFile.h"
 #include "project/TaProject.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 const char* const TA_ASSET_COMPILER_USAGE =
     "usage: TaAssetCompiler <project> <platform> <API>\n"
@@ -38,16 +41,6 @@ bool taStrEndsWithNoCase(const char* text, const char* suffix)
 namespace
 {
 
-void MakeFolderAbsolute(TTaString<char>& folder, const TTaString<char>& projectDirectory)
-{
-    // A project named without a folder lies in the current folder: its
-    // folders stay relative to it rather than being put below the root.
-    if (projectDirectory.IsEmpty())
-        CTaFilePath::ConvertToNativePath(folder);
-    else
-        CTaFilePath::ConvertToAbsolute(folder, projectDirectory);
-}
-
 void PrintError(const char* format, const char* argument1 = "", const char* argument2 = "")
 {
     std::fprintf(stderr, format, argument1, argument2);
@@ -56,16 +49,30 @@ void PrintError(const char* format, const char* argument1 = "", const char* argu
 
 } // namespace
 
-void LoadProjectPaths(const TTaString<char>& projectFile, TTaString<char>& genericFolder,
-                      TTaString<char>& temporaryFolder)
+bool LoadProjectPaths(const TTaString<char>& projectFile, TTaString<char>& genericFolder,
+                      TTaString<char>& temporaryFolder, TTaString<char>& error)
 {
     CTaProject project(projectFile);
-    project.Initialize(); // a project that does not read still gives its defaults
-    const TTaString<char> directory = project.GetProjectDirectory();
-    genericFolder = project.GetProjectGenericPath();
-    temporaryFolder = project.GetProjectTempDirectory();
-    MakeFolderAbsolute(genericFolder, directory);
-    MakeFolderAbsolute(temporaryFolder, directory);
+    // An empty or damaged file would leave the default (empty) folders: the
+    // run would then work in the project's own folder.
+    if (!project.GetLastLoadError().IsEmpty())
+    {
+        error = TTaString<char>("Cannot read the project file ") + TaOsToSystemPath(projectFile.GetText()).c_str() +
+                ": " + project.GetLastLoadError();
+        return false;
+    }
+    // Both folders are written into (the temporary one is also emptied in
+    // parts): neither may lead out of the project's folder.
+    if (!project.GetRealFolderInside("generalGeneric", genericFolder, error) ||
+        !project.GetRealFolderInside("generalTmp", temporaryFolder, error))
+        return false;
+    // Without the trailing separator, as the converters join names to them.
+    for (TTaString<char>* folder : {&genericFolder, &temporaryFolder})
+    {
+        while (folder->GetLength() > 1 && folder->EndsWith("\\"))
+            *folder = folder->SubString(0, folder->GetLength() - 1);
+    }
+    return true;
 }
 
 int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFunction compile)
@@ -130,10 +137,21 @@ int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFuncti
         }
     }
     TTaString<char> temporaryFolder;
-    LoadProjectPaths(projectFile, request.GenericFolder, temporaryFolder);
+    TTaString<char> projectError;
+    if (!LoadProjectPaths(projectFile, request.GenericFolder, temporaryFolder, projectError))
+    {
+        PrintError("%s\n", projectError.GetText());
+        return 1;
+    }
+    errno = 0;
     if (!TaCreateDirectory(temporaryFolder))
     {
-        PrintError("Can't create temporary directory.\n");
+        const int error = errno;
+        std::string folder = TaOsToSystemPath(temporaryFolder.GetText());
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        PrintError("Cannot create the temporary folder %s: %s\n", folder.c_str(),
+                   error != 0 ? std::strerror(error) : "a file of that name is in the way");
         return 1;
     }
     // The names as the tables spell them, whatever case the command line used.

@@ -36,10 +36,13 @@ bool taStrEndsWithNoCase(const char* text, const char* suffix);
 
 // Reads the project file and gives its generic and temporary folders, each
 // made absolute against the project file's folder (left relative to the
-// current folder when the project path names no folder). A project that does
-// not read gives whatever folders its defaults hold.
-void LoadProjectPaths(const TTaString<char>& projectFile, TTaString<char>& genericFolder,
-                      TTaString<char>& temporaryFolder);
+// current folder when the project path names no folder), without a trailing
+// separator.
+// False, with one line in `error`, when the file cannot be read (saying why)
+// or a folder leads out of the project's folder (naming the setting). A
+// project of an older version gives whatever folders its defaults hold.
+bool LoadProjectPaths(const TTaString<char>& projectFile, TTaString<char>& genericFolder,
+                      TTaString<char>& temporaryFolder, TTaString<char>& error);
 
 // The whole program: checks the arguments (argv[0] is the program), creates
 // the temporary and compiled folders, initialises the converter table with

@@ -214,7 +214,7 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
         return true;
 
     std::fputs("Parsing source directories [", stdout);
-    std::fputs(sourceFolder.GetText(), stdout);
+    std::fputs(TaOsToSystemPath(sourceFolder.GetText()).c_str(), stdout);
     std::fputs("]...\n", stdout);
 
     CTaArray<TaFindFile> sources;
@@ -328,7 +328,7 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
         if ((outOfDate || dependencyNewer) && !neverConverted)
         {
             std::fputs("Processing ", stdout);
-            std::fputs(output.GetText(), stdout);
+            std::fputs(TaOsToSystemPath(output.GetText()).c_str(), stdout);
             std::fputs("...\n", stdout);
             std::fflush(stdout);
             if (alreadyConverted)
@@ -362,7 +362,7 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
             if (IsMissingOrCompressed(converted[i]))
                 continue;
             std::fputs("Compressing '", stdout);
-            std::fputs(converted[i].GetText(), stdout);
+            std::fputs(TaOsToSystemPath(converted[i].GetText()).c_str(), stdout);
             std::fputs("'\n", stdout);
             std::fflush(stdout);
             const Text sibling = converted[i] + TA_COMPRESSED_SIBLING_SUFFIX;
@@ -384,7 +384,7 @@ bool CompileAssetFolder(const char* extension, int32_t kind, const Text& sourceF
                 // The output stays whole but uncompressed: the run fails.
                 replaced = false;
                 std::fputs("Can't replace '", stderr);
-                std::fputs(compressing[i].GetText(), stderr);
+                std::fputs(TaOsToSystemPath(compressing[i].GetText()).c_str(), stderr);
                 std::fputs("' by its compressed form\n", stderr);
             }
             TaDeleteFile(sibling);
@@ -411,7 +411,7 @@ bool WriteAssetBigFile(const Text& bigFilePath, const CTaArray<Text>& outputs, c
         if (outputTime == 0)
         {
             std::fputs("WARNING: File '", stdout);
-            std::fputs(outputs[i].GetText(), stdout);
+            std::fputs(TaOsToSystemPath(outputs[i].GetText()).c_str(), stdout);
             std::fputs("' not created; will not be in bigfile\n", stdout);
             continue;
         }
@@ -425,7 +425,7 @@ bool WriteAssetBigFile(const Text& bigFilePath, const CTaArray<Text>& outputs, c
     for (int32_t i : present)
         generator.AddFile(outputs[i], sources[i], keys[i]);
     std::fputs("WRITING BIGFILE '", stdout);
-    std::fputs(bigFilePath.GetText(), stdout);
+    std::fputs(TaOsToSystemPath(bigFilePath.GetText()).c_str(), stdout);
     std::fputs("' ... ", stdout);
     std::fflush(stdout);
     const bool saved =

@@ -6,6 +6,7 @@
 
 #include "files/TaDirectory.h"
 #include "files/TaProcess.h"
+#include "platform/os/TaOsDirectory.h"
 #include "project/TaConfigurationSourceControl.h"
 #include "project/TaProject.h"
 
@@ -38,36 +39,6 @@ void PrintSourceControlFailure(const char* message, const CTaSourceControl& sour
     std::fflush(stdout);
 }
 
-// A path made absolute and free of "." and "..", with what exists of it
-// resolved through links, so that two spellings of a folder compare equal.
-std::filesystem::path Resolved(const TTaString<char>& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path system(TaPackagerSystemPath(path).GetText());
-    fs::path resolved = fs::weakly_canonical(system, error);
-    if (error)
-        resolved = fs::absolute(system, error).lexically_normal();
-    // "a/b/" and "a/b" are one folder.
-    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
-        resolved = resolved.parent_path();
-    return resolved;
-}
-
-// True when folder is outer or a folder inside it (component by component).
-bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& outer)
-{
-    auto inner = folder.begin();
-    for (auto part = outer.begin(); part != outer.end(); ++part, ++inner)
-    {
-        if (part->empty())
-            continue;
-        if (inner == folder.end() || *inner != *part)
-            return false;
-    }
-    return true;
-}
-
 } // namespace ta_build_job
 
 TTaString<char> TaBuilderTemporaryFolder(const TTaString<char>& projectFile)
@@ -75,28 +46,28 @@ TTaString<char> TaBuilderTemporaryFolder(const TTaString<char>& projectFile)
     using namespace ta_build_job;
     CTaProject project(projectFile);
     const TTaString<char> setting = project.GetProjectTempDirectory();
-    TTaString<char> folder;
-    project.GetRealTemporaryPath(folder);
     if (setting.IsEmpty())
     {
-        std::fprintf(stderr, "The project %s names no temporary folder: nothing is cleared\n", projectFile.GetText());
+        std::fprintf(stderr, "The project %s names no temporary folder: nothing is cleared\n",
+                     TaPackagerSystemPath(projectFile).GetText());
         return TTaString<char>();
     }
-    // The setting names a folder inside the project's: an absolute path or a
-    // ".." would reach beside the repository.
-    if (!TaPackagerStaysInside(setting))
+    // The setting names a folder inside the project's: an absolute path, a
+    // ".." or a link (a cloned "Cooking" pointing elsewhere) would reach
+    // beside the repository.
+    TTaString<char> folder;
+    TTaString<char> error;
+    if (!project.GetRealFolderInside("generalTmp", folder, error))
     {
-        std::fprintf(stderr, "Refusing to clear the temporary folder %s: it is not inside the project folder\n",
-                     TaPackagerSystemPath(setting).GetText());
+        std::fprintf(stderr, "%s\n", error.GetText());
         return TTaString<char>();
     }
     TTaString<char> projectFolder = project.GetProjectDirectory();
     if (projectFolder.IsEmpty())
         projectFolder = ".";
-    const std::filesystem::path temporary = Resolved(folder);
     // Clearing the project's folder, one above it (the clone) or the root
     // would delete the sources themselves.
-    if (temporary == temporary.root_path() || IsWithin(Resolved(projectFolder), temporary))
+    if (TaOsIsInsideFolder(projectFolder.GetText(), folder.GetText()))
     {
         std::fprintf(stderr, "Refusing to clear the temporary folder %s: it holds the project\n",
                      TaPackagerSystemPath(folder).GetText());
@@ -183,8 +154,15 @@ bool CTaBuildJob::Run(CTaProcess* process)
         PrintSourceControlFailure("Failed cloning repository", *m_pSourceControl);
         return false;
     }
-    // Again now that the sources are in place: the project file is read.
-    m_helper.Initialize(m_sBuildFilePath, m_configurations, m_sBuildName, m_sToolsFolder);
+    // Again now that the sources are in place: the project file is read. A
+    // project it refuses (no temporary folder, or one outside the project)
+    // has said why: nothing is cleared or built.
+    if (!m_helper.Initialize(m_sBuildFilePath, m_configurations, m_sBuildName, m_sToolsFolder))
+    {
+        if (!m_helper.GetFolderError().IsEmpty())
+            std::fprintf(stderr, "%s\n", m_helper.GetFolderError().GetText());
+        return false;
+    }
     if (!ClearTemporaryFolder())
         return false;
 
@@ -235,6 +213,14 @@ int TaProjectBuilderMain(int argc, const char* const* argv)
     if (!TaPackagerFileExists(argv[1]))
     {
         std::fputs("Configuration file does not exists at specified path !\n", stderr);
+        return -1;
+    }
+    // A time-out the user set but that cannot be read would be replaced by
+    // the default without a word.
+    TTaString<char> timeoutError;
+    if (!CTaSourceControlGit::CheckTimeoutSetting(timeoutError))
+    {
+        std::fprintf(stderr, "%s\n", timeoutError.GetText());
         return -1;
     }
     // The pass phrase is for the ssh layer alone: no child inherits it.

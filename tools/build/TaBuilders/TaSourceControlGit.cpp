@@ -362,16 +362,39 @@ TTaString<char> CTaSourceControlGit::GetPassPhrase()
     return s_bPassPhraseTaken ? TTaString<char>(s_passPhrase.c_str()) : Setting(PASSPHRASE_VARIABLE);
 }
 
-int32_t CTaSourceControlGit::GetTimeoutSeconds()
+namespace ta_source_control_git
 {
-    const TTaString<char> text = ta_source_control_git::Setting(TIMEOUT_VARIABLE);
+
+// The setting's seconds; 0 when it is unset, empty or not a whole number from
+// 1 to 86400 (at most a day, so that the milliseconds stay in range).
+int32_t ReadTimeoutSetting(const TTaString<char>& text)
+{
     int32_t seconds = 0;
     const char* end = text.GetText() + text.GetLength();
     const std::from_chars_result read = std::from_chars(text.GetText(), end, seconds);
-    // At most a day, so that the milliseconds stay in range.
     if (text.IsEmpty() || read.ec != std::errc() || read.ptr != end || seconds <= 0 || seconds > 86400)
-        return DEFAULT_TIMEOUT_SECONDS;
+        return 0;
     return seconds;
+}
+
+} // namespace ta_source_control_git
+
+int32_t CTaSourceControlGit::GetTimeoutSeconds()
+{
+    const int32_t seconds = ta_source_control_git::ReadTimeoutSetting(ta_source_control_git::Setting(TIMEOUT_VARIABLE));
+    return seconds > 0 ? seconds : DEFAULT_TIMEOUT_SECONDS;
+}
+
+bool CTaSourceControlGit::CheckTimeoutSetting(TTaString<char>& error)
+{
+    using namespace ta_source_control_git;
+    const TTaString<char> text = Setting(TIMEOUT_VARIABLE);
+    if (text.IsEmpty() || ReadTimeoutSetting(text) > 0)
+        return true;
+    error = TTaString<char>(TIMEOUT_VARIABLE) + "=" + text +
+            " is not a whole number of seconds from 1 to 86400; unset it for the default of " +
+            std::to_string(DEFAULT_TIMEOUT_SECONDS).c_str();
+    return false;
 }
 
 CTaSourceControlGit* CTaSourceControlGit::GetCurrent()

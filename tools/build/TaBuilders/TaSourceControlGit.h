@@ -121,6 +121,11 @@ public:
     // The seconds a transfer may stay without progress (TIMEOUT_VARIABLE, or
     // the default when it is unset or not a whole number above 0).
     static int32_t GetTimeoutSeconds();
+    // False, with one line for the user in `error`, when TIMEOUT_VARIABLE is
+    // set to something else than a whole number of seconds from 1 to 86400
+    // (unset or empty is the default). The builder refuses to start then,
+    // rather than wait the default silently.
+    static bool CheckTimeoutSetting(TTaString<char>& error);
 
     CTaSourceControlGit() = default;
     // Frees a repository that a failed Clone left open.

@@ -268,8 +268,14 @@ bool CTaPackager::Initialize(int argc, const char* const* argv)
     TaOsAddRunInput(m_sSplashScreenPath.GetText());
     TaOsAddRunInput(m_targetPath.GetAsString().GetText());
 
-    // The temporary folder already ends with a separator.
-    project.GetRealTemporaryPath(m_sCompiledFolder);
+    // The temporary folder already ends with a separator. It is emptied by a
+    // clean: one named outside the project is refused before anything is touched.
+    TTaString<char> folderError;
+    if (!project.GetRealFolderInside("generalTmp", m_sCompiledFolder, folderError))
+    {
+        std::fprintf(stderr, "%s\n", folderError.GetText());
+        return false;
+    }
     m_sCompiledFolder += platformFolder;
     m_sBuildFolder = m_sCompiledFolder + build->GetName() + "\\";
 

@@ -56,6 +56,14 @@ ETaLevelUpdateResult TaUpdateLevelFile(const TTaString<char>& path, const STaLev
         text.Release();
 
     CTaScriptTreeNode* root = tree.GetRootNode();
+    // Any well-formed XML would take the steps (a version and an object list
+    // added to a project file): only levels and prefabs are upgraded.
+    if (root->GetIdentifier() != CTaIdentifier("level") && root->GetIdentifier() != CTaIdentifier("prefab"))
+    {
+        const char* name = root->GetIdentifier().GetName();
+        printf("Not a level or prefab file %s: its root element is <%s>\n", path.GetText(), name ? name : "");
+        return e_level_update_not_a_level;
+    }
     TTaString<char> current = GetLevelFileVersion(root);
     int first = 0;
     while (first < count && !IsVersionLower(current, chain[first].Target))

@@ -43,6 +43,8 @@ enum ETaLevelUpdateResult : int32_t
     e_level_update_save_failed = 5, // the file could not be written; it is unchanged
     e_level_update_not_well_formed = 6, // a step was due, but the file is not one well-formed
                                         // document (TaXmlWellFormed.h); it was not written
+    e_level_update_not_a_level = 7, // the root is neither "level" nor "prefab" (a project file,
+                                    // any other XML): it was not written
 };
 
 // Upgrades the file with the given chain (oldest step first), printing the

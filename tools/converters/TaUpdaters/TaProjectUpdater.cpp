@@ -11,9 +11,14 @@
 #include "platform/os/TaOsProcess.h"
 #include "project/TaProject.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace ta_project_updater
 {
@@ -45,6 +50,47 @@ void SetProjectFileVersion(CTaScriptTreeNode* root, const char* version)
         root->RemoveAttribute(copy);
     }
     root->AddAttribute(CTaScriptTreeAttribute(VersionKey(), version));
+}
+
+// Whether the project file can be replaced (the guarded writer puts a
+// temporary file beside it and renames it into place); else false after one
+// line on standard error saying why. Asked before anything is changed.
+bool CanWriteProjectFile(const TTaString<char>& path)
+{
+    const std::string file = TaOsResolvePath(path.GetText());
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    std::string reason;
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        reason = "its folder " + folder + ": " + std::strerror(errno);
+    else if (!TaOsCheckOutput(path.GetText()))
+        reason = "the file is read-only";
+    if (reason.empty())
+        return true;
+    fprintf(stderr, "Cannot write project file %s: %s\n", TaOsToSystemPath(path.GetText()).c_str(), reason.c_str());
+    return false;
+}
+
+// The generic folder the (upgraded) tree names, made absolute against the
+// project file's folder; false after one line naming the setting when it
+// leads out of that folder: the levels below it are rewritten.
+bool FindGenericFolder(const CTaScriptTreeNode* root, const TTaString<char>& path, TTaString<char>& folder)
+{
+    TTaString<char> value;
+    const CTaScriptTreeNode* settings = root->FindChild(CTaIdentifier("project_settings"));
+    const CTaScriptTreeNode* general = settings ? settings->FindChild(CTaIdentifier("general")) : nullptr;
+    const CTaScriptTreeNode* setting =
+        general ? general->FindChildByIdAndAttributeValue(CTaIdentifier("setting"), CTaIdentifier("name"),
+                                                          CTaIdentifier("generalGeneric"))
+                : nullptr;
+    if (setting)
+        value = setting->GetAttributeValueAsString(CTaIdentifier("value"));
+    TTaString<char> error;
+    if (TaResolveProjectFolder(CTaFilePath(path, true).getFilePath(), "generalGeneric", value, folder, error))
+        return true;
+    fprintf(stderr, "%s\n", error.GetText());
+    return false;
 }
 
 void AddSetting(CTaScriptTreeNode* group, const char* name, const TTaString<char>& value)
@@ -169,7 +215,7 @@ bool UpdateProjectTo_1_1(CTaScriptTreeNode* root)
     return true;
 }
 
-bool UpdateProjectFile(const TTaString<char>& path, bool* loaded)
+bool UpdateProjectFile(const TTaString<char>& path, bool* loaded, TTaString<char>* genericFolder)
 {
     using namespace ta_project_updater;
     CTaScriptTree tree;
@@ -199,6 +245,10 @@ bool UpdateProjectFile(const TTaString<char>& path, bool* loaded)
             UpdateProjectTo_1_1(root);
         }
     }
+    if (genericFolder && !FindGenericFolder(root, path, *genericFolder))
+        return false;
+    if (!CanWriteProjectFile(path))
+        return false;
     if (!xml.Save(tree, path))
     {
         fputs("Cannot write project file\n", stderr);
@@ -275,16 +325,13 @@ int TaProjectUpdaterMain(int argc, const char* const* argv)
     fflush(stdout);
     // Without a project file there are no settings to find the levels by: the
     // folders would be guessed (the file system's root for a bare name).
-    bool loaded = false;
-    bool succeeded = UpdateProjectFile(projectPath.GetAsString(), &loaded);
-    if (!loaded)
-        return 1;
-
-    // Read again: the folders come from the upgraded settings.
-    CTaProject project(projectPath.GetAsString());
-    project.Initialize();
+    // The levels are upgraded for the project's new version only: a project
+    // file that is not rewritten (unreadable, not writable, or naming a
+    // generic folder outside its own) leaves every level as it is.
     TTaString<char> generic;
-    project.GetRealGenericPath(generic);
+    if (!UpdateProjectFile(projectPath.GetAsString(), nullptr, &generic))
+        return 1;
+    bool succeeded = true;
     const TTaString<char> levels = generic + "Levels\\";
     const TTaString<char> prefabs = generic + "Resources\\Prefab\\";
 

@@ -12,9 +12,15 @@
 //   project file not readable        "Cannot load XML from file <path>"   1
 //                                    (stops: without its settings there
 //                                    is no folder to look for levels in)
-//   project file not written         "Cannot write project file"         (goes on)
+//   project file read-only           "Cannot write project file <path>:   1
+//                                    <reason>" (checked before writing)
+//   generic folder outside the       "The project setting generalGeneric  1
+//   project's folder                 =... names a folder outside ..."
+//   project file not written         "Cannot write project file"          1
+//   (any of these three stops before a level is touched: the levels are
+//   upgraded for a project that was upgraded)
 //   a level updater run failed       reported by the process layer       (goes on)
-//   either of the two failures above                                      1
+//                                                                         1
 //   otherwise                                                             0
 //
 // Paths are printed with '/', as they are typed on this system; the project
@@ -42,10 +48,14 @@ struct STaLevelUpdaterRun
 };
 
 // Loads, upgrades and rewrites the project file, printing the upgrade lines.
-// False (after its message on standard error) when the file could not be
-// read -- it is then left untouched -- or could not be written; *loaded (when
-// given) tells which.
-bool UpdateProjectFile(const TTaString<char>& path, bool* loaded = nullptr);
+// False (after one line on standard error) when the file could not be read,
+// cannot be written (checked before the write: a read-only file or folder) or
+// could not be written -- it is then left untouched; *loaded (when given)
+// tells whether it read. With genericFolder, the upgraded settings' generic
+// folder is given back made absolute (ending in '\'), and one that leads out
+// of the project's folder is refused (one line naming "generalGeneric") before
+// anything is written.
+bool UpdateProjectFile(const TTaString<char>& path, bool* loaded = nullptr, TTaString<char>* genericFolder = nullptr);
 
 // Version 1.0: the old one-node-per-setting children of "project_settings"
 // become the "general" group of "setting" nodes (a missing
