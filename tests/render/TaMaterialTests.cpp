@@ -330,15 +330,18 @@ TEST_F(Materials, TechniqueVariantsFallBackToThePlainAndSkinnedOnes)
             EXPECT_EQ(shader->GetTechniqueHandle(skinned), material.GetTechniqueHandleIndex(true, i)) << i;
         }
     }
-    // The sample's effects hold all 32 variants of both techniques.
-    for (const char* technique : {"DefaultTechnique", "Solid"})
+    // The sample's effects hold all 32 variants of both techniques, rigid
+    // and skinned.
+    for (const std::string technique : {"DefaultTechnique", "Solid"})
     {
-        const CTaMaterial material = Load(MaterialNode("m", "entity_standard.fx", "", technique));
+        const CTaMaterial material = Load(MaterialNode("m", "entity_standard.fx", "", technique.c_str()));
         for (int i = 0; i < CTaMaterial::VARIANT_COUNT; ++i)
         {
             const std::string name = technique + std::to_string(i);
+            const std::string skinned = technique + "Skinning" + std::to_string(i);
+            EXPECT_NE(nullptr, material.GetTechniqueHandleIndex(true, i));
             EXPECT_EQ(material.GetShader()->GetTechniqueHandle(name.c_str()), material.GetTechniqueHandleIndex(false, i));
-            EXPECT_EQ(material.GetShader()->GetTechniqueHandle(technique), material.GetTechniqueHandleIndex(true, i));
+            EXPECT_EQ(material.GetShader()->GetTechniqueHandle(skinned.c_str()), material.GetTechniqueHandleIndex(true, i));
         }
     }
 }
@@ -776,8 +779,7 @@ TEST_F(MaterialBinding, ParameterListBoundInOrderAndBeginIndex)
         EXPECT_EQ(1u, Lines(log, "Effect entity_standard.fx Set vZNearFarAB").size());
         const std::vector<std::string> techniques = Lines(log, "Effect entity_standard.fx SetTechnique");
         ASSERT_EQ(1u, techniques.size());
-        // No skinned techniques yet: the skinned variants fall back to the plain technique.
-        EXPECT_EQ(skinned ? "Effect entity_standard.fx SetTechnique DefaultTechnique"
+        EXPECT_EQ(skinned ? "Effect entity_standard.fx SetTechnique DefaultTechniqueSkinning13"
                           : "Effect entity_standard.fx SetTechnique DefaultTechnique13",
                   techniques[0]);
         EXPECT_LT(log.find("Set vLightingSilhouetteColor"), log.find("SetTechnique"));
