@@ -618,7 +618,9 @@ TEST_F(MaterialBinding, VerticalFogOnAndOff)
 }
 
 // The shadow matrix and map are bound only for a registered shadow
-// renderer whose camera is not the current one.
+// renderer with a map and a camera that is not the current one: with the
+// shadows option off the renderer has its camera but no map, and the
+// effects must keep reading "no shadow" from their all-zero matrix.
 TEST_F(MaterialBinding, ShadowMapOnlyWithAShadowCameraOfItsOwn)
 {
     CTaMaterial material = Load(MaterialNode("m", "entity_standard.fx", ""));
@@ -637,8 +639,14 @@ TEST_F(MaterialBinding, ShadowMapOnlyWithAShadowCameraOfItsOwn)
     material.BindAutoParams(m_World, &m_Camera);
     EXPECT_EQ(untouched, Floats(shader, "mShadowTexture", 16));
     EXPECT_EQ(nullptr, TextureOf(shader, "ShadowMap"));
-    // Registered without a camera, or with the current camera.
+    // Registered with a camera of its own but no map (shadows off).
     manager->SetShadowRenderer(&shadows);
+    shadows.SetCamera(&light);
+    material.BindAutoParams(m_World, &m_Camera);
+    EXPECT_EQ(untouched, Floats(shader, "mShadowTexture", 16));
+    EXPECT_EQ(nullptr, TextureOf(shader, "ShadowMap"));
+    // With a map, without a camera or with the current camera.
+    shadows.SetCamera(nullptr);
     shadows.Initialize(map);
     material.BindAutoParams(m_World, &m_Camera);
     shadows.SetCamera(&m_Camera);
@@ -650,9 +658,10 @@ TEST_F(MaterialBinding, ShadowMapOnlyWithAShadowCameraOfItsOwn)
     material.BindAutoParams(m_World, &m_Camera);
     EXPECT_EQ(Row(m_World.MultiplyCorrect(light.GetViewProjectionMatrix())), Floats(shader, "mShadowTexture", 16));
     EXPECT_EQ(map->GetTextureRef(CTaRenderTexture::e_target_color0), TextureOf(shader, "ShadowMap"));
-    // Without a render texture the map keeps what it had.
+    // Without a render texture nothing is bound: both keep what they had.
     shadows.Release();
-    material.BindAutoParams(m_World, &m_Camera);
+    material.BindAutoParams(CTaMatrix44::makeTranslation(CTaVector3(3, 4, 5)), &m_Camera);
+    EXPECT_EQ(Row(m_World.MultiplyCorrect(light.GetViewProjectionMatrix())), Floats(shader, "mShadowTexture", 16));
     EXPECT_EQ(map->GetTextureRef(CTaRenderTexture::e_target_color0), TextureOf(shader, "ShadowMap"));
     manager->SetShadowRenderer(nullptr);
     CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(map);
