@@ -4,7 +4,9 @@
 # (light pre-pass final), _direct, _nd (normals and depth) and _shadow
 # effects. Every effect declares the same parameters, and the techniques
 # "DefaultTechnique" and "Solid" with their variants 0 to 31, each one pass
-# over the effect's one program with the variant as a pass constant. The
+# over the effect's rigid program with the variant as a pass constant, and
+# the same again as "DefaultTechniqueSkinning" and "SolidSkinning" (variants
+# "DefaultTechniqueSkinning0" ...) over its GPU-skinning program. The
 # formulas are those of docs/shading.md. Run it again after changing it:
 #   bash scripts/make-entity-effects.sh [shader folder]
 set -euo pipefail
@@ -75,16 +77,37 @@ cat <<'EOF'
   <sampler name="NormalShininessSampler" unit="9" texture="NormalShininessMap" addressu="CLAMP" addressv="CLAMP" minfilter="POINT" magfilter="POINT" mipfilter="NONE"/>
   <sampler name="DepthSampler" unit="10" texture="DepthMap" addressu="CLAMP" addressv="CLAMP" minfilter="POINT" magfilter="POINT" mipfilter="NONE"/>
 
-  <!-- The static sub-mesh vertex: 56 bytes. -->
+  <!-- A GPU-skinned sub-mesh instance's bone texture, vertex texture 0:
+       three texels a bone, the first three columns of its matrix. -->
+  <sampler name="Bones" unit="257" minfilter="POINT" magfilter="POINT" mipfilter="NONE"/>
+
+  <!-- The static sub-mesh vertex: 56 bytes. The GPU-skinned one adds the
+       weights and bones, and its streams 1 and 2 the second and third
+       influences' position, tangent, binormal and normal (usage indices 1
+       and 2); stream 0 holds the first influence's in the static places. -->
   <attribute name="inPosition" usage="POSITION" type="float3"/>
   <attribute name="inTexCoord" usage="TEXCOORD" type="float2"/>
   <attribute name="inTangent" usage="TANGENT" type="float3"/>
   <attribute name="inBinormal" usage="BINORMAL" type="float3"/>
   <attribute name="inNormal" usage="NORMAL" type="float3"/>
+  <attribute name="inWeights" usage="BLENDWEIGHT" type="float4"/>
+  <attribute name="inBones" usage="BLENDINDICES" type="float4"/>
+  <attribute name="inPosition1" usage="POSITION" index="1" type="float3"/>
+  <attribute name="inTangent1" usage="TANGENT" index="1" type="float3"/>
+  <attribute name="inBinormal1" usage="BINORMAL" index="1" type="float3"/>
+  <attribute name="inNormal1" usage="NORMAL" index="1" type="float3"/>
+  <attribute name="inPosition2" usage="POSITION" index="2" type="float3"/>
+  <attribute name="inTangent2" usage="TANGENT" index="2" type="float3"/>
+  <attribute name="inBinormal2" usage="BINORMAL" index="2" type="float3"/>
+  <attribute name="inNormal2" usage="NORMAL" index="2" type="float3"/>
 EOF
 }
 
+# The vertex stage: the rigid program reads the vertex as it is, the skinned
+# one blends the three influences by the bones first (as the CPU skinning
+# does: positions by the whole matrix, directions by its rotation, made unit).
 vertex_program() {
+local skinned=$1
 cat <<'EOF'
     <vertex><![CDATA[
 invariant gl_Position;
@@ -95,18 +118,58 @@ out vec3 v_Tangent;
 out vec3 v_Binormal;
 out vec4 v_ShadowPosition;
 out vec2 v_Depth;
-void main()
+void Emit(vec3 modelPosition, vec3 tangent, vec3 binormal, vec3 normal)
 {
-    vec4 position = vec4(inPosition, 1.0);
+    vec4 position = vec4(modelPosition, 1.0);
     gl_Position = position * mWorldViewProjection;
     v_TexCoord = inTexCoord + vec2(TexCoordOffsetU, TexCoordOffsetV);
     v_WorldPosition = (position * mWorld).xyz;
-    v_Normal = (vec4(inNormal, 0.0) * mWorldIT).xyz;
-    v_Tangent = (vec4(inTangent, 0.0) * mWorld).xyz;
-    v_Binormal = (vec4(inBinormal, 0.0) * mWorld).xyz;
+    v_Normal = (vec4(normal, 0.0) * mWorldIT).xyz;
+    v_Tangent = (vec4(tangent, 0.0) * mWorld).xyz;
+    v_Binormal = (vec4(binormal, 0.0) * mWorld).xyz;
     v_ShadowPosition = position * mShadowTexture;
     v_Depth = gl_Position.zw;
 }
+EOF
+if [ "$skinned" = 1 ]; then
+cat <<'EOF'
+// q times the bone's matrix (w 1 a position, 0 a direction): texel c of the
+// bone is column c, addressed through the step the draw sets in register 127
+// (1 / texels).
+vec3 Bone(vec4 q, float bone)
+{
+    float width = float(textureSize(Bones, 0).x);
+    vec3 r;
+    for (int c = 0; c < 3; ++c)
+    {
+        int texel = int((bone * 3.0 + float(c) + 0.5) * ta_VSConstant[127].x * width);
+        r[c] = dot(q, texelFetch(Bones, ivec2(texel, 0), 0));
+    }
+    return r;
+}
+vec3 Blend(vec3 a, vec3 b, vec3 c, float w)
+{
+    return inWeights.x * Bone(vec4(a, w), inBones.x) + inWeights.y * Bone(vec4(b, w), inBones.y) +
+           inWeights.z * Bone(vec4(c, w), inBones.z);
+}
+vec3 Unit(vec3 v) { return dot(v, v) > 0.0 ? normalize(v) : v; }
+void main()
+{
+    Emit(Blend(inPosition, inPosition1, inPosition2, 1.0),
+         Unit(Blend(inTangent, inTangent1, inTangent2, 0.0)),
+         Unit(Blend(inBinormal, inBinormal1, inBinormal2, 0.0)),
+         Unit(Blend(inNormal, inNormal1, inNormal2, 0.0)));
+}
+EOF
+else
+cat <<'EOF'
+void main()
+{
+    Emit(inPosition, inTangent, inBinormal, inNormal);
+}
+EOF
+fi
+cat <<'EOF'
 ]]></vertex>
 EOF
 }
@@ -269,12 +332,15 @@ echo ']]></pixel>'
 }
 
 techniques() {
-local program=$1 name solid i
-for name in DefaultTechnique Solid; do
-  solid=0; [ "$name" = Solid ] && solid=1
-  printf '  <technique name="%s"><pass program="%s"><constant name="g_iVariant" value="0"/><constant name="g_iSolid" value="%d"/></pass></technique>\n' "$name" "$program" "$solid"
-  for i in $(seq 0 31); do
-    printf '  <technique name="%s%d"><pass program="%s"><constant name="g_iVariant" value="%d"/><constant name="g_iSolid" value="%d"/></pass></technique>\n' "$name" "$i" "$program" "$i" "$solid"
+local program=$1 base name solid skinning form i
+for base in DefaultTechnique Solid; do
+  solid=0; [ "$base" = Solid ] && solid=1
+  for skinning in "" Skinning; do
+    name=$base$skinning; form=$program; [ -n "$skinning" ] && form=${program}Skinned
+    printf '  <technique name="%s"><pass program="%s"><constant name="g_iVariant" value="0"/><constant name="g_iSolid" value="%d"/></pass></technique>\n' "$name" "$form" "$solid"
+    for i in $(seq 0 31); do
+      printf '  <technique name="%s%d"><pass program="%s"><constant name="g_iVariant" value="%d"/><constant name="g_iSolid" value="%d"/></pass></technique>\n' "$name" "$i" "$form" "$i" "$solid"
+    done
   done
 done
 }
@@ -366,20 +432,55 @@ struct VS_OUTPUT
     float2 Depth : TEXCOORD6;
 };
 
-VS_OUTPUT VS(float3 inPosition : POSITION, float2 inTexCoord : TEXCOORD0, float3 inTangent : TANGENT,
-             float3 inBinormal : BINORMAL, float3 inNormal : NORMAL)
+VS_OUTPUT Emit(float3 modelPosition, float2 inTexCoord, float3 tangent, float3 binormal, float3 normal)
 {
     VS_OUTPUT o;
-    float4 position = float4(inPosition, 1.0);
+    float4 position = float4(modelPosition, 1.0);
     o.Position = mul(position, mWorldViewProjection);
     o.TexCoord = inTexCoord + float2(TexCoordOffsetU, TexCoordOffsetV);
     o.WorldPosition = mul(position, mWorld).xyz;
-    o.Normal = mul(float4(inNormal, 0.0), mWorldIT).xyz;
-    o.Tangent = mul(float4(inTangent, 0.0), mWorld).xyz;
-    o.Binormal = mul(float4(inBinormal, 0.0), mWorld).xyz;
+    o.Normal = mul(float4(normal, 0.0), mWorldIT).xyz;
+    o.Tangent = mul(float4(tangent, 0.0), mWorld).xyz;
+    o.Binormal = mul(float4(binormal, 0.0), mWorld).xyz;
     o.ShadowPosition = mul(position, mShadowTexture);
     o.Depth = o.Position.zw;
     return o;
+}
+
+VS_OUTPUT VS(float3 inPosition : POSITION, float2 inTexCoord : TEXCOORD0, float3 inTangent : TANGENT,
+             float3 inBinormal : BINORMAL, float3 inNormal : NORMAL)
+{
+    return Emit(inPosition, inTexCoord, inTangent, inBinormal, inNormal);
+}
+
+// GPU skinning: the bone texture (vertex texture 0, three texels a bone, the
+// first three columns of its matrix) stepped through by register c127.
+float4 BoneStep : register(c127);
+sampler Bones : register(s0) = sampler_state { MinFilter = POINT; MagFilter = POINT; MipFilter = NONE; };
+
+float3 Bone(float4 q, float bone)
+{
+    float3 r;
+    for (int c = 0; c < 3; ++c)
+        r[c] = dot(q, tex2Dlod(Bones, float4((bone * 3.0 + c + 0.5) * BoneStep.x, 0.5, 0, 0)));
+    return r;
+}
+
+float3 Blend(float4 w, float4 b, float3 p0, float3 p1, float3 p2, float h)
+{
+    return w.x * Bone(float4(p0, h), b.x) + w.y * Bone(float4(p1, h), b.y) + w.z * Bone(float4(p2, h), b.z);
+}
+
+VS_OUTPUT VS_Skinned(float3 inPosition : POSITION0, float2 inTexCoord : TEXCOORD0, float3 inTangent : TANGENT0,
+                     float3 inBinormal : BINORMAL0, float3 inNormal : NORMAL0, float4 inWeights : BLENDWEIGHT,
+                     float4 inBones : BLENDINDICES, float3 inPosition1 : POSITION1, float3 inTangent1 : TANGENT1,
+                     float3 inBinormal1 : BINORMAL1, float3 inNormal1 : NORMAL1, float3 inPosition2 : POSITION2,
+                     float3 inTangent2 : TANGENT2, float3 inBinormal2 : BINORMAL2, float3 inNormal2 : NORMAL2)
+{
+    return Emit(Blend(inWeights, inBones, inPosition, inPosition1, inPosition2, 1.0), inTexCoord,
+                normalize(Blend(inWeights, inBones, inTangent, inTangent1, inTangent2, 0.0)),
+                normalize(Blend(inWeights, inBones, inBinormal, inBinormal1, inBinormal2, 0.0)),
+                normalize(Blend(inWeights, inBones, inNormal, inNormal1, inNormal2, 0.0)));
 }
 
 float3 SurfaceNormal(VS_OUTPUT i, bool solid)
@@ -500,13 +601,16 @@ float4 PS(VS_OUTPUT i, uniform int variant, uniform bool solid) : COLOR0
 EOF
 ;;
 esac
-local name solid i
+local base name solid skinning vs i
 echo
-for name in DefaultTechnique Solid; do
-  solid=false; [ "$name" = Solid ] && solid=true
-  printf 'technique %s { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(0, %s); } }\n' "$name" "$solid"
-  for i in $(seq 0 31); do
-    printf 'technique %s%d { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(%d, %s); } }\n' "$name" "$i" "$i" "$solid"
+for base in DefaultTechnique Solid; do
+  solid=false; [ "$base" = Solid ] && solid=true
+  for skinning in "" Skinning; do
+    name=$base$skinning; vs=VS; [ -n "$skinning" ] && vs=VS_Skinned
+    printf 'technique %s { pass P0 { VertexShader = compile vs_3_0 %s(); PixelShader = compile ps_3_0 PS(0, %s); } }\n' "$name" "$vs" "$solid"
+    for i in $(seq 0 31); do
+      printf 'technique %s%d { pass P0 { VertexShader = compile vs_3_0 %s(); PixelShader = compile ps_3_0 PS(%d, %s); } }\n' "$name" "$i" "$vs" "$i" "$solid"
+    done
   done
 done
 }
@@ -522,10 +626,13 @@ for family in standard extended; do
       echo '<effect>'
       declarations
       echo
-      echo "  <program name=\"$program\">"
-      vertex_program
-      pixel_program "$kind" "$family"
-      echo '  </program>'
+      for skinned in 0 1; do
+        name=$program; [ "$skinned" = 1 ] && name=${program}Skinned
+        echo "  <program name=\"$name\">"
+        vertex_program "$skinned"
+        pixel_program "$kind" "$family"
+        echo '  </program>'
+      done
       echo
       techniques "$program"
       echo '</effect>'

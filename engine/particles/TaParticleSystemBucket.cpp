@@ -462,7 +462,9 @@ bool CTaParticleSystemBucket::GetDisplayAxes(int mode, const CTaMatrix44& invers
     switch (mode)
     {
     case 0:
-        facing = Row(inverseView, 1), right = Row(inverseView, 0), up = Row(inverseView, 2);
+        // Facing the camera: the inverse view's rows are the camera's right,
+        // up and back axes, as the billboards read them.
+        facing = Row(inverseView, 2), right = Row(inverseView, 0), up = Row(inverseView, 1);
         return true;
     case 1:
         facing = CTaVector3(0, 0, 1), right = CTaVector3(0, -1, 0), up = CTaVector3(1, 0, 0);

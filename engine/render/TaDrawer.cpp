@@ -1,6 +1,7 @@
 #include "render/TaDrawer.h"
 
 #include "objects/TaSpriteManager.h"
+#include "platform/gpu/TaGpuPixel.h"
 #include "render/TaDisplayDriver.h"
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
@@ -70,8 +71,14 @@ void CTaDrawer::Draw(CTaTexture* texture, const CTaVector2& position, const CTaV
         return;
     const float width = float(texture->GetWidth());
     const float height = float(texture->GetHeight());
-    const CTaMatrix44 world = CTaMatrix44::makeScale(CTaVector3(width * scale.x, height * scale.y, 1.0f))
-                                  .MultiplyCorrect(CTaMatrix44::makeTranslation(CTaVector3(position.x, position.y, 0.0f)));
+    // Pixel centres lie on whole screen points: the quad's edges go up and
+    // left of them onto the device's pixel edges, so that each texel's centre
+    // meets a pixel's and a picture drawn on whole pixels at scale 1 is
+    // copied, not blended with its neighbours (canvas y points up).
+    const CTaMatrix44 world =
+        CTaMatrix44::makeScale(CTaVector3(width * scale.x, height * scale.y, 1.0f))
+            .MultiplyCorrect(CTaMatrix44::makeTranslation(
+                CTaVector3(position.x - TA_GPU_PIXEL_SHIFT, position.y + TA_GPU_PIXEL_SHIFT, 0.0f)));
     const CTaMatrix44 worldViewProjection = world.MultiplyCorrect(m_ViewProjection);
 
     CTaDisplayDriver* driver = CTaDisplayDriver::GetInstance();

@@ -101,6 +101,8 @@ void CTaFullScreenEffectLightning::SeedRandom(int seed) { LightningRandom().Rese
 
 void CTaFullScreenEffectLightning::Initialize(int width, int height)
 {
+    // A second Initialize (a resize) replaces the targets of the first.
+    Release();
     m_pBoltTexture = CreateTarget(width, height, e_surface_pixel_format_argb8);
     m_pQuarterA = CreateTarget(width / 4, height / 4, e_surface_pixel_format_argb8);
     m_pQuarterB = CreateTarget(width / 4, height / 4, e_surface_pixel_format_argb8);

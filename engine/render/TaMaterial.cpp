@@ -428,19 +428,21 @@ void CTaMaterial::BindAutoParams(const CTaMatrix44& world, const CTaCamera* came
     if (h[e_auto_world_camera_position] && camera)
         m_pShader->SetVector(h[e_auto_world_camera_position], camera->GetRelativePosition());
 
-    // 2. The shadow map, when a shadow renderer with a camera of its own is
-    // registered (none before the 3D node's first frame, or with 3D off).
+    // 2. The shadow map, when a shadow renderer with a camera of its own and
+    // a map is registered (none before the 3D node's first frame, or with 3D
+    // off; no map with the shadows option off). Without one neither
+    // parameter is bound: the effects read their all-zero shadow matrix as
+    // unshadowed, where a matrix without its map would read as all shadow.
     if (h[e_auto_shadow_texture_matrix] && h[e_auto_shadow_map])
     {
         const CTaShadowRenderer* shadows = manager->GetShadowRenderer();
         const CTaCamera* shadowCamera = shadows ? shadows->GetCamera() : nullptr;
-        if (shadowCamera && shadowCamera != CTaCameraManager::GetInstance()->GetCurrentCamera())
+        ITaGpuTexture* map = shadows ? shadows->GetShadowTexture() : nullptr;
+        if (map && shadowCamera && shadowCamera != CTaCameraManager::GetInstance()->GetCurrentCamera())
         {
             const CTaMatrix44 shadowMatrix = world.MultiplyCorrect(shadowCamera->GetViewProjectionMatrix());
             m_pShader->SetMatrix(h[e_auto_shadow_texture_matrix], &shadowMatrix);
-            CTaRenderTexture* map = shadows->GetRenderTexture();
-            m_pShader->SetTextureRef(h[e_auto_shadow_map],
-                                     map ? map->GetTextureRef(CTaRenderTexture::e_target_color0) : nullptr, false);
+            m_pShader->SetTextureRef(h[e_auto_shadow_map], map, false);
         }
     }
 

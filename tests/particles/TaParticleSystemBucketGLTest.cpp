@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -298,6 +299,112 @@ TEST_F(ParticleBucketGL, SeededPointRunEqualsTheReferencePicture)
     // The picture is neither empty nor full.
     EXPECT_GT(covered, compared / 20);
     EXPECT_LT(covered, compared / 2);
+    CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
+}
+
+// Single white particles of size 2 at three places, each in a bucket of its
+// own, under a perspective camera looking down at them from the side: each
+// covers the square of its display mode, through the camera's
+// view-projection. Mode 0 faces the camera (its sides along the picture's
+// axes, found here from the eye, the target and the world's up); modes 2
+// and 3 lie in the x-y and x-z planes whatever the camera. Samples within a
+// pixel of an edge are not compared.
+TEST_F(ParticleBucketGL, DisplayModesCoverTheirSquaresUnderATiltedCamera)
+{
+    constexpr int kWidth = 128, kHeight = 96;
+    StartGL(kWidth, kHeight);
+    const CTaVector3 eye(6.0f, -10.0f, 7.0f), target(0.0f, 0.0f, 0.0f);
+    CTaCamera camera(CTaIdentifier("global"), CTaIdentifier("eye"), true, CTaCamera::EType(1), eye, target, 1.0f,
+                     1000.0f, 0.7853982f);
+    camera.SetViewport(float(kWidth), float(kHeight));
+    camera.Update();
+    CTaCameraManager::GetInstance()->SetCurrentCamera(&camera);
+    // The picture's axes in the world: right = forward x up, up = right x forward.
+    const auto unit = [](double x, double y, double z) {
+        const double length = std::sqrt(x * x + y * y + z * z);
+        return std::array<double, 3>{x / length, y / length, z / length};
+    };
+    const std::array<double, 3> forward = unit(target.x - eye.x, target.y - eye.y, target.z - eye.z);
+    const std::array<double, 3> screenRight = unit(forward[1], -forward[0], 0.0);
+    const std::array<double, 3> screenUp = {screenRight[1] * forward[2] - screenRight[2] * forward[1],
+                                            screenRight[2] * forward[0] - screenRight[0] * forward[2],
+                                            screenRight[0] * forward[1] - screenRight[1] * forward[0]};
+    struct SCase
+    {
+        int Mode;
+        std::array<double, 3> Right, Up;  // the square's half sides, before the size
+    };
+    const SCase cases[] = {
+        {0, screenRight, screenUp},
+        {2, {1, 0, 0}, {0, 1, 0}},
+        {3, {1, 0, 0}, {0, 0, 1}},
+    };
+    const CTaVector3 places[3] = {CTaVector3(-2.5f, 0.0f, 0.0f), CTaVector3(2.0f, 1.0f, 1.0f),
+                                  CTaVector3(0.0f, 2.5f, -1.5f)};
+    const CTaMatrix44& vp = camera.GetViewProjectionMatrix();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode);
+        Driver()->ClearColorDepth();
+        std::vector<SPoint> corners;  // four a square, in order around it
+        for (const CTaVector3& place : places)
+        {
+            auto preset = ScreenQuadPreset();
+            preset->m_iDisplayMode = c.Mode;
+            preset->m_vEmitterPosition = place;
+            CTaParticleSystemBucket bucket;
+            bucket.Initialize(*preset);
+            bucket.Start();
+            bucket.Update(0.25f);
+            ASSERT_EQ(bucket.GetParticles().GetCount(), 1);
+            bucket.Render(CTaRGBA<float>(1.0f, 1.0f, 1.0f, 1.0f), false);
+            const double centre[3] = {place.x, place.y, place.z};
+            const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& sign : signs)
+            {
+                double clip[4];
+                for (int column = 0; column < 4; ++column)
+                {
+                    clip[column] = vp(3, column);
+                    for (int k = 0; k < 3; ++k)
+                        clip[column] += (centre[k] + sign[0] * c.Right[k] + sign[1] * c.Up[k]) * vp(k, column);
+                }
+                ASSERT_GT(clip[3], 0.0);
+                corners.push_back(
+                    {(clip[0] / clip[3] + 1.0) * 0.5 * kWidth, (1.0 - clip[1] / clip[3]) * 0.5 * kHeight});
+            }
+        }
+        const std::vector<uint32_t> pixels = Picture();
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
+        int wrong = 0;
+        int covered[3] = {0, 0, 0};
+        for (int j = 0; j < kHeight; ++j)
+            for (int i = 0; i < kWidth; ++i)
+            {
+                const SPoint sample{double(i), double(j)};
+                bool inside = false, onEdge = false;
+                for (size_t q = 0; q < corners.size(); q += 4)
+                {
+                    const SPoint* k = &corners[q];
+                    for (int e = 0; e < 4; ++e)
+                        onEdge = onEdge || SegmentDistance(sample, k[e], k[(e + 1) % 4]) < 1.0;
+                    const bool in = InsideTriangle(sample, k[0], k[1], k[2]) || InsideTriangle(sample, k[0], k[2], k[3]);
+                    covered[q / 4] += in;
+                    inside = inside || in;
+                }
+                if (onEdge)
+                    continue;
+                const uint32_t expected = inside ? 0xFFFFFFFFu : 0xFF000000u;
+                const uint32_t actual = pixels[size_t(j * kWidth + i)];
+                if (actual != expected && ++wrong <= 8)
+                    ADD_FAILURE() << "pixel " << i << ", " << j << ": " << std::hex << actual << " instead of "
+                                  << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+        // Each square is seen as more than a sliver.
+        for (int q = 0; q < 3; ++q)
+            EXPECT_GT(covered[q], 60) << "square " << q;
+    }
     CTaCameraManager::GetInstance()->SetCurrentCamera(nullptr);
 }
 

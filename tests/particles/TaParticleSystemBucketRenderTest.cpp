@@ -165,10 +165,11 @@ TEST(ParticleBucketQuads, AxesInTheParticleFrame)
         CTaVector3 facing, right, up;
     };
     // The world's rotation turns x to y: (a, b, c) in the world is (b, -a, c)
-    // in the particle frame.
+    // in the particle frame. Mode 0 (and a mode outside the table) faces the
+    // camera: normal along its back axis z', sides along x' and y'.
     const SCase cases[] = {
-        {0, CTaVector3(0, -1, 0), CTaVector3(0, 0, 1), CTaVector3(1, 0, 0)},
-        {9, CTaVector3(0, -1, 0), CTaVector3(0, 0, 1), CTaVector3(1, 0, 0)},
+        {0, CTaVector3(1, 0, 0), CTaVector3(0, 0, 1), CTaVector3(0, -1, 0)},
+        {9, CTaVector3(1, 0, 0), CTaVector3(0, 0, 1), CTaVector3(0, -1, 0)},
         {2, CTaVector3(0, 0, 1), CTaVector3(0, -1, 0), CTaVector3(1, 0, 0)},
         {4, CTaVector3(0, 0, 2), CTaVector3(0, -2, 0), CTaVector3(2, 0, 0)},
         {5, CTaVector3(0, 0, 2), CTaVector3(2, 0, 0), CTaVector3(0, 2, 0)},

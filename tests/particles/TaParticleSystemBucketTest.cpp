@@ -248,22 +248,44 @@ TEST(ParticleSystemBucket, StorageThatCannotBeHadStaysEmpty)
     EXPECT_EQ(bucket.GetVertexBuffer(), nullptr);
 }
 
+// What each mode turns the quad to: mode 0 faces a tilted camera (its normal
+// towards the eye, its sides across the view), the fixed modes keep their
+// planes, the transform modes follow the world's axes. In every mode right x
+// up is the facing, so no quad is drawn mirrored.
 TEST(ParticleSystemBucket, DisplayAxes)
 {
-    CTaMatrix44 camera = CTaMatrix44::makeRotationZ(0.5f);
-    CTaMatrix44 world = CTaMatrix44::makeRotationZ(1.0f);
+    const CTaVector3 eye(6.0f, -10.0f, 7.0f);
+    CTaCamera camera(CTaIdentifier("global"), CTaIdentifier("axes_eye"), true, CTaCamera::EType(1), eye,
+                     CTaVector3(0, 0, 0), 1.0f, 1000.0f, 0.7853982f);
+    camera.SetViewport(128.0f, 96.0f);
+    camera.Update();
+    const CTaMatrix44& inverseView = camera.GetInverseViewMatrix();
+    const CTaMatrix44 world = CTaMatrix44::makeRotationZ(1.0f);
+    const CTaVector3 towardsEye = eye * (1.0f / eye.GetLength());
+    for (int mode = 0; mode <= 6; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        CTaVector3 n, r, u;
+        ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(mode, inverseView, world, n, r, u));
+        const CTaVector3 cross = r.CrossProduct(u);
+        EXPECT_NEAR(n.x, cross.x, 1e-5f);
+        EXPECT_NEAR(n.y, cross.y, 1e-5f);
+        EXPECT_NEAR(n.z, cross.z, 1e-5f);
+        EXPECT_NEAR(1.0f, n.GetLength(), 1e-5f);
+    }
     CTaVector3 n, r, u;
-    ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(0, camera, world, n, r, u));
-    EXPECT_FLOAT_EQ(r.x, camera.m[0]);
-    EXPECT_FLOAT_EQ(n.y, camera.m[5]);
-    ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(2, camera, world, n, r, u));
+    ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(0, inverseView, world, n, r, u));
+    EXPECT_NEAR(1.0f, n.DotProduct(towardsEye), 1e-5f);
+    EXPECT_NEAR(0.0f, r.z, 1e-5f) << "the camera is not rolled: its right is level";
+    EXPECT_GT(u.z, 0.0f);
+    ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(2, inverseView, world, n, r, u));
     EXPECT_EQ(n.z, 1.0f);
     EXPECT_EQ(r.x, 1.0f);
     EXPECT_EQ(u.y, 1.0f);
-    ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(4, camera, world, n, r, u));
+    ASSERT_TRUE(CTaParticleSystemBucket::GetDisplayAxes(4, inverseView, world, n, r, u));
     EXPECT_FLOAT_EQ(r.x, -world.m[4]);
     EXPECT_FLOAT_EQ(u.x, world.m[0]);
-    EXPECT_FALSE(CTaParticleSystemBucket::GetDisplayAxes(7, camera, world, n, r, u));
+    EXPECT_FALSE(CTaParticleSystemBucket::GetDisplayAxes(7, inverseView, world, n, r, u));
 }
 
 class ParticleBucketBuffers : public ta_render_test::DisplayDriverFixture

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 #include "render/TaRenderTexture.h"
 #include "render/TaShader.h"
 #include "render/TaStandardRenderer.h"
+#include "scene/TaGlobalSettings.h"
 #include "scene/TaLayer.h"
 #include "scene/TaLayerManager.h"
 #include "scene/TaPickIdRegistry.h"
@@ -54,6 +56,7 @@ constexpr int kEntity3Wide = 64, kEntity3High = 64;
 class CDrawingRenderer : public CTaStandardRenderer
 {
 public:
+    explicit CDrawingRenderer(int variant = 15) : m_iVariant(variant) {}
     void Render() override
     {
         for (int technique = 0; technique < e_technique_count; ++technique)
@@ -61,7 +64,7 @@ public:
                 for (CTaStandardRenderElement& element : GetElementArray(type, ETechnique(technique)))
                 {
                     CTaMaterial* material = MainMaterialOf(element);
-                    material->BeginIndex(element.world, technique == e_technique_skinned, 15);
+                    material->BeginIndex(element.world, technique == e_technique_skinned, m_iVariant);
                     element.overrides->Bind(*material, material->GetShader());
                     const int passes = material->GetPassCount();
                     for (int p = 0; p < passes; ++p)
@@ -73,6 +76,9 @@ public:
                     material->End();
                 }
     }
+
+private:
+    int m_iVariant;
 };
 
 class Entity3GL : public PrimitiveFixture
@@ -102,13 +108,18 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(s_failure, "");
         std::string flat = PrimitiveEffectSource("diffusecolorsolid.glfx");
         for (size_t at = flat.find("DefaultTechniqueNoVertexColor"); at != std::string::npos;
              at = flat.find("DefaultTechniqueNoVertexColor"))
             flat.replace(at, std::string("DefaultTechniqueNoVertexColor").size(), "Solid");
+        SetUpWith(flat);
+    }
+    // The fixture with `entityEffect` as the material list's effect.
+    void SetUpWith(const std::string& entityEffect)
+    {
+        ASSERT_EQ(s_failure, "");
         StartPrimitives(TA_RENDER_BACKEND_OPENGL_HEADLESS, kEntity3Wide, kEntity3High, true,
-                        {{"entity_standard.fxb", flat},
+                        {{"entity_standard.fxb", entityEffect},
                          {"diffusecolorsolid.fxb", PrimitiveEffectSource("diffusecolorsolid.glfx")}});
         if (HasFatalFailure())
             return;
@@ -386,6 +397,172 @@ TEST_F(Entity3GL, APoseSkinnedOnTheGPUIsPickedWhereItMoved)
         EXPECT_EQ(at(1.25f, y), pick) << "moved right by half a unit";
         EXPECT_EQ(at(1.75f, y), 0u);
     }
+    CTaEntity3Manager::GetInstance()->DestroyEntity3(entity);
+    fs::remove(path);
+}
+
+
+// The sample's directly lit entity effect as the material list's effect: its
+// rigid and GPU-skinning programs draw the entity.
+class Entity3SkinningGL : public Entity3GL
+{
+protected:
+    void SetUp() override
+    {
+        SetUpWith(PrimitiveEffectSource("entity_standard_direct.glfx"));
+        if (HasFatalFailure())
+            return;
+        CTaGlobalSettings* settings = CTaGlobalSettings::GetInstance();
+        m_sun = settings->GetDirectionalLightVector();
+        m_ambient = settings->GetAmbientColor();
+        settings->SetDirectionalLightVector(CTaVector3(0.3f, -0.5f, 0.8f));
+        settings->SetAmbientColor(CTaRGBA<float>(0.2f, 0.2f, 0.2f, 1.0f));
+    }
+    void TearDown() override
+    {
+        CTaGlobalSettings::GetInstance()->SetDirectionalLightVector(m_sun);
+        CTaGlobalSettings::GetInstance()->SetAmbientColor(m_ambient);
+        Entity3GL::TearDown();
+    }
+    // The entity skinned as `gpu` says at its animation's current time, drawn
+    // by the standard renderer in the plain variant.
+    std::vector<uint32_t> Draw(CTaEntity3* entity, int subMesh, bool gpu)
+    {
+        CTaSubMeshInstance* instance = entity->GetSubMeshInstance(subMesh);
+        instance->Initialize(entity->GetMesh()->GetSubMesh(subMesh), gpu);
+        // No time passes: the same pose skinned again by the new instance.
+        entity->GetLayer()->UpdateEntities(false, m_camera.get(), m_camera.get(), 0.0f);
+        EXPECT_EQ(gpu, instance->IsGPUSkinned());
+        Clear();
+        CDrawingRenderer renderer(0);
+        entity->GetLayer()->RenderDefault(renderer);
+        Driver()->SetCullModeNone();
+        Driver()->EnableZ();
+        renderer.Render();
+        return Read();
+    }
+    CTaVector3 m_sun;
+    CTaRGBA<float> m_ambient;
+};
+
+// A strip from x = -1.5 to 1.5 (eight quads, facing +z) on a chain of three
+// bones, each vertex weighted over all three by its place along the strip
+// (at most three influences: the GPU skins it). Over one second each bone
+// turns further about a slanted axis, so the strip curls and its normals
+// turn towards and away from the sun. Drawn skinned on the GPU and on the
+// CPU at 0.25 s and at 0.75 s: each GPU picture matches the CPU one (a pixel
+// may differ by a few levels where the bone texture's halves round, and a
+// few along the edges), and the two times differ.
+TEST_F(Entity3SkinningGL, AnAnimationSkinnedOnTheGPUMatchesTheCPUSkinning)
+{
+    constexpr int kSegments = 8;
+    CTaLoaderSubMesh file;
+    file.m_iVertexCount = 2 * (kSegments + 1);
+    file.m_iFlags = CTaLoaderSubMesh::e_flag_uv | CTaLoaderSubMesh::e_flag_influences;
+    file.m_iTriangleCount = 2 * kSegments;
+    file.m_vertices.resize(size_t(file.m_iVertexCount));
+    for (int column = 0; column <= kSegments; ++column)
+        for (int row = 0; row < 2; ++row)
+        {
+            const float u = float(column) / float(kSegments);
+            const float x = -1.5f + 3.0f * u, y = row == 0 ? -0.5f : 0.5f;
+            STaLoaderSubMeshVertex& vertex = file.m_vertices[size_t(2 * column + row)];
+            vertex.Position[0] = x;
+            vertex.Position[1] = y;
+            vertex.Position[2] = 0.0f;
+            const float weights[3] = {(1 - u) * (1 - u), 2 * u * (1 - u), u * u};
+            for (int bone = 0; bone < 3; ++bone)
+                if (weights[bone] > 0.0f)
+                    vertex.Influences.push_back(
+                        ta_submesh_test::MakeInfluence({bone, weights[bone], {x, y, 0.0f}, {0.0f, 0.0f, 1.0f}}));
+        }
+    for (int q = 0; q < kSegments; ++q)
+        file.m_triangles.insert(file.m_triangles.end(), {2 * q, 2 * q + 2, 2 * q + 1, 2 * q + 1, 2 * q + 2, 2 * q + 3});
+    const fs::path path =
+        fs::path(::testing::TempDir()) / ("ta_entity3_gl_strip_" + std::to_string(getpid()) + ".submesh");
+    ta_test_support::WriteFileBytes(path, ta_submesh_test::FileBytes(file));
+    ASSERT_TRUE(CTaSubMeshManager::GetInstance()->AddObject(CTaSubMeshManager::CreateEmptyObject(path.string().c_str()),
+                                                            path.string().c_str()));
+    // The imported material list's material, drawn by the sample's effect.
+    const std::string huesitos =
+        ta_test_support::ReadFileText(s_import / "Generic/Resources/Meshes/huesitos.mesh");
+    const size_t at = huesitos.find("material_name=\"");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + std::string("material_name=\"").size();
+    const std::string material = huesitos.substr(from, huesitos.find('"', from) - from);
+    CTaScriptTree descriptor;
+    ASSERT_TRUE(CTaScriptTreeSerializerXML().Parse(
+        descriptor, ("<mesh name='strip'><sub_mesh file_name='" + path.stem().string() + ".submesh' material_name='" +
+                     material +
+                     "'/><bone_list><bone id='0' name='b0' parent=''/><bone id='1' name='b1' parent='b0'/>"
+                     "<bone id='2' name='b2' parent='b1'/></bone_list></mesh>")
+                        .c_str()));
+    // Named like the imported mesh's file: its material library is found by that name.
+    CTaMesh strip{CTaIdentifier("huesitos")};
+    ASSERT_TRUE(strip.LoadFromStream(descriptor.GetRootNode()));
+    ASSERT_EQ(strip.GetSubMeshCount(), 1);
+    ASSERT_TRUE(strip.GetSubMesh(0)->IsGPUSkinnable());
+    CTaMaterial* main = strip.GetSubMesh(0)->GetMaterial(CTaSubMesh::e_material_main);
+    ASSERT_NE(main, nullptr);
+    // The untextured form: the picture shows positions and normals only.
+    main->SetCurrentTechnique("Solid");
+
+    CTaEntity3* entity = CTaEntity3Manager::GetInstance()->CreateEntity3(
+        Global(), CTaIdentifier("strip"), Layers()->FindLayer(TAID::GetSingleton()->layer_default), true,
+        CTaVector3(0, 0, 0), CTaEulerAngles(0, 0, 0), CTaVector3(1, 1, 1), &strip);
+    CTaSkeletonAnimation curl{CTaIdentifier("curl")};
+    curl.SetBoneAnimationCount(3);
+    const float axis[3] = {0.3f / 1.0863f, 1.0f / 1.0863f, 0.2f / 1.0863f};  // unit
+    for (int b = 0; b < 3; ++b)
+    {
+        CTaPRSAnimationKey* keys = curl.GetBoneAnimation(b).AllocateKeys(2);
+        for (int k = 0; k < 2; ++k)
+        {
+            const float half = (k == 0 ? 0.05f : 0.35f) * float(b + 1);
+            // Key times run at the player's default four units a second.
+            keys[k].SetTime(4.0f * float(k));
+            keys[k].SetPosition(0.1f * float(k * b), 0.0f, 0.0f);
+            keys[k].SetRotation(axis[0] * std::sin(half), axis[1] * std::sin(half), axis[2] * std::sin(half),
+                                std::cos(half));
+            keys[k].SetScale(1.0f, 1.0f, 1.0f);
+        }
+    }
+    entity->SetSkeletonAnimation(&curl, true);
+    // x and y in [-2, 2] onto the picture, depth 0.5 + z / 4.
+    m_camera->SetProjectionMatrix(CTaMatrix44(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0.5f, 1));
+    m_camera->Update();
+    entity->GetLayer()->UpdateEntities(false, m_camera.get(), m_camera.get(), 0.25f);
+
+    std::vector<uint32_t> frames[2];
+    for (int time = 0; time < 2; ++time)
+    {
+        SCOPED_TRACE(time == 0 ? "at 0.25 s" : "at 0.75 s");
+        if (time == 1)
+            entity->GetLayer()->UpdateEntities(false, m_camera.get(), m_camera.get(), 0.5f);
+        const std::vector<uint32_t> gpu = Draw(entity, 0, true);
+        const std::vector<uint32_t> cpu = Draw(entity, 0, false);
+        ASSERT_EQ(gpu.size(), cpu.size());
+        int drawn = 0, apart = 0, largest = 0;
+        for (size_t p = 0; p < gpu.size(); ++p)
+        {
+            drawn += (cpu[p] & 0xFFFFFF) != 0;
+            int difference = 0;
+            for (int shift : {0, 8, 16})
+                difference =
+                    std::max(difference, std::abs(int((gpu[p] >> shift) & 0xFF) - int((cpu[p] >> shift) & 0xFF)));
+            largest = std::max(largest, difference);
+            apart += difference > 3;
+        }
+        std::printf("%s: %d pixels drawn, %d apart by more than 3 levels, largest difference %d\n",
+                    time == 0 ? "0.25 s" : "0.75 s", drawn, apart, largest);
+        EXPECT_GT(drawn, 300);
+        EXPECT_LE(apart, drawn / 50) << "at most 2 % of the drawn pixels, along the edges";
+        frames[time] = gpu;
+    }
+    int moved = 0;
+    for (size_t p = 0; p < frames[0].size(); ++p)
+        moved += (frames[0][p] & 0xFFFFFF) != (frames[1][p] & 0xFFFFFF);
+    EXPECT_GT(moved, 200) << "the animation moves the strip between the two times";
     CTaEntity3Manager::GetInstance()->DestroyEntity3(entity);
     fs::remove(path);
 }

@@ -80,6 +80,54 @@ TEST_F(FullScreenEffectGLTest, DrawerCoversExactlyTheScaledTexture)
     drawer.Release();
 }
 
+// A picture drawn by the drawer at scale 1 on whole pixels reads back byte
+// for byte: every texel lands on one pixel, none is blended with its
+// neighbour. Opaque texels differing from their neighbours in every channel;
+// the canvas is the picture's size, or larger with the picture moved by
+// whole pixels from its centre.
+TEST_F(FullScreenEffectGLTest, DrawerReproducesAPictureTexelForTexel)
+{
+    struct SCase
+    {
+        int CanvasWidth, CanvasHeight, Width, Height;
+        float X, Y;
+    };
+    for (const SCase& c : {SCase{32, 16, 32, 16, 0, 0}, SCase{33, 17, 33, 17, 0, 0}, SCase{64, 48, 32, 16, 5, -7}})
+    {
+        SCOPED_TRACE(testing::Message() << c.CanvasWidth << " x " << c.CanvasHeight << ", picture " << c.Width << " x "
+                                        << c.Height);
+        std::vector<uint32_t> texels(size_t(c.Width * c.Height));
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x)
+                texels[size_t(y * c.Width + x)] = 0xFF000000u | uint32_t((x * 37 + y * 11) & 0xFF) << 16 |
+                                                  uint32_t((255 - x * 23 + y * 53) & 0xFF) << 8 |
+                                                  uint32_t((x * 101 + y * 7 + 13) & 0xFF);
+        CTaDrawer drawer;
+        drawer.Initialize(unsigned(c.CanvasWidth), unsigned(c.CanvasHeight));
+        drawer.Clear(CTaRGBA<float>(0, 0, 0, 1));
+        CTaTexture* texture = MakeTexture(unsigned(c.Width), unsigned(c.Height), texels);
+        drawer.Draw(texture, CTaVector2(c.X, c.Y), CTaVector3(1, 1, 1), CTaRGBA<float>(1, 1, 1, 1));
+        const std::vector<uint32_t> pixels = ReadARGB(drawer.GetRenderTexture());
+        ASSERT_EQ(size_t(c.CanvasWidth * c.CanvasHeight), pixels.size());
+        // Canvas x + width / 2 is the pixel column, height / 2 - y the row.
+        const int left = c.CanvasWidth / 2 + int(c.X) - c.Width / 2;
+        const int top = c.CanvasHeight / 2 - int(c.Y) - c.Height / 2;
+        int wrong = 0;
+        for (int y = 0; y < c.CanvasHeight; ++y)
+            for (int x = 0; x < c.CanvasWidth; ++x)
+            {
+                const bool inside = x >= left && x < left + c.Width && y >= top && y < top + c.Height;
+                const uint32_t expected = inside ? texels[size_t((y - top) * c.Width + x - left)] : 0xFF000000u;
+                const uint32_t actual = pixels[size_t(y * c.CanvasWidth + x)];
+                if (actual != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << actual << " instead of "
+                                  << expected;
+            }
+        EXPECT_EQ(0, wrong);
+        drawer.Release();
+    }
+}
+
 TEST_F(FullScreenEffectGLTest, TwoDrawersKeepTheirOwnCanvases)
 {
     CTaDrawer first;

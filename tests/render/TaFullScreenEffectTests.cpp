@@ -223,6 +223,25 @@ TEST_F(FullScreenEffectTest, EffectsMakeTheirTargetsAtTheirFractionsOfTheSize)
     EXPECT_EQ(0, lightning.GetVertexBuffer().GetByteSize());
 }
 
+// A resize initialises the effect again without a Release between: the
+// first set of targets goes, so the count stays and nothing leaks.
+TEST_F(FullScreenEffectTest, LightningInitializedAgainReplacesItsTargets)
+{
+    CTaRenderTextureManager* textures = CTaRenderTextureManager::GetInstance();
+    const int listed = textures->GetCount();
+    CTaFullScreenEffectLightning lightning;
+    lightning.Initialize(64, 48);
+    EXPECT_EQ(listed + 3, textures->GetCount());
+    lightning.Initialize(128, 96);
+    EXPECT_EQ(listed + 3, textures->GetCount());
+    ASSERT_NE(nullptr, lightning.GetBoltTexture());
+    EXPECT_EQ(128, lightning.GetBoltTexture()->GetWidth(CTaRenderTexture::e_target_color0));
+    EXPECT_EQ(32, lightning.GetQuarterA()->GetWidth(CTaRenderTexture::e_target_color0));
+    EXPECT_EQ(8448 * 12, lightning.GetVertexBuffer().GetByteSize());
+    lightning.Release();
+    EXPECT_EQ(listed, textures->GetCount());
+}
+
 TEST_F(FullScreenEffectTest, LuminanceFallsBackToR32FWhenR16FIsRefused)
 {
     auto* system = dynamic_cast<CTaGpuRecordingSystem*>(CTaVideoDriver::GetInstance()->GetGpuSystem());

@@ -106,7 +106,8 @@ protected:
 };
 
 // Each effect compiles and links on the device, declares what the material
-// lists and the renderers set, and holds both techniques with 32 variants.
+// lists and the renderers set, and holds both techniques with 32 variants,
+// rigid and skinned.
 TEST_F(MaterialPictures, EveryEntityEffectBuildsWithItsParametersAndTechniques)
 {
     for (const std::string& name : EntityEffects())
@@ -126,14 +127,15 @@ TEST_F(MaterialPictures, EveryEntityEffectBuildsWithItsParametersAndTechniques)
             else
                 EXPECT_NE(nullptr, shader->GetParameterHandle(parameter)) << parameter;
         }
-        for (const std::string technique : {"DefaultTechnique", "Solid"})
+        for (const std::string technique :
+             {"DefaultTechnique", "Solid", "DefaultTechniqueSkinning", "SolidSkinning"})
         {
             EXPECT_NE(nullptr, shader->GetTechniqueHandle(technique.c_str()));
             for (int i = 0; i < CTaMaterial::VARIANT_COUNT; ++i)
                 EXPECT_NE(nullptr, shader->GetTechniqueHandle((technique + std::to_string(i)).c_str())) << i;
         }
-        EXPECT_NE(nullptr, shader->GetTechniqueByIndex(65));
-        EXPECT_EQ(nullptr, shader->GetTechniqueByIndex(66));
+        EXPECT_NE(nullptr, shader->GetTechniqueByIndex(131));
+        EXPECT_EQ(nullptr, shader->GetTechniqueByIndex(132));
     }
 }
 
@@ -192,9 +194,9 @@ TEST_F(MaterialPictures, BeginIndexDrawsTheVariant)
         EXPECT_EQ(0xFF000000u, pixel) << std::hex << pixel;
     for (uint32_t pixel : Draw(material, false, 2))
         EXPECT_EQ(0xFF336699u, pixel) << std::hex << pixel;
-    // The skinned variants fall back to the plain technique: black again.
-    for (uint32_t pixel : Draw(material, true, 2))
-        EXPECT_EQ(0xFF000000u, pixel) << std::hex << pixel;
+    // The skinned variants are the effect's own.
+    EXPECT_EQ(material.GetShader()->GetTechniqueHandle("DefaultTechniqueSkinning2"),
+              material.GetTechniqueHandleIndex(true, 2));
 }
 
 // ---------------------------------------------------------------------------

@@ -330,15 +330,18 @@ TEST_F(Materials, TechniqueVariantsFallBackToThePlainAndSkinnedOnes)
             EXPECT_EQ(shader->GetTechniqueHandle(skinned), material.GetTechniqueHandleIndex(true, i)) << i;
         }
     }
-    // The sample's effects hold all 32 variants of both techniques.
-    for (const char* technique : {"DefaultTechnique", "Solid"})
+    // The sample's effects hold all 32 variants of both techniques, rigid
+    // and skinned.
+    for (const std::string technique : {"DefaultTechnique", "Solid"})
     {
-        const CTaMaterial material = Load(MaterialNode("m", "entity_standard.fx", "", technique));
+        const CTaMaterial material = Load(MaterialNode("m", "entity_standard.fx", "", technique.c_str()));
         for (int i = 0; i < CTaMaterial::VARIANT_COUNT; ++i)
         {
             const std::string name = technique + std::to_string(i);
+            const std::string skinned = technique + "Skinning" + std::to_string(i);
+            EXPECT_NE(nullptr, material.GetTechniqueHandleIndex(true, i));
             EXPECT_EQ(material.GetShader()->GetTechniqueHandle(name.c_str()), material.GetTechniqueHandleIndex(false, i));
-            EXPECT_EQ(material.GetShader()->GetTechniqueHandle(technique), material.GetTechniqueHandleIndex(true, i));
+            EXPECT_EQ(material.GetShader()->GetTechniqueHandle(skinned.c_str()), material.GetTechniqueHandleIndex(true, i));
         }
     }
 }
@@ -615,7 +618,9 @@ TEST_F(MaterialBinding, VerticalFogOnAndOff)
 }
 
 // The shadow matrix and map are bound only for a registered shadow
-// renderer whose camera is not the current one.
+// renderer with a map and a camera that is not the current one: with the
+// shadows option off the renderer has its camera but no map, and the
+// effects must keep reading "no shadow" from their all-zero matrix.
 TEST_F(MaterialBinding, ShadowMapOnlyWithAShadowCameraOfItsOwn)
 {
     CTaMaterial material = Load(MaterialNode("m", "entity_standard.fx", ""));
@@ -634,8 +639,14 @@ TEST_F(MaterialBinding, ShadowMapOnlyWithAShadowCameraOfItsOwn)
     material.BindAutoParams(m_World, &m_Camera);
     EXPECT_EQ(untouched, Floats(shader, "mShadowTexture", 16));
     EXPECT_EQ(nullptr, TextureOf(shader, "ShadowMap"));
-    // Registered without a camera, or with the current camera.
+    // Registered with a camera of its own but no map (shadows off).
     manager->SetShadowRenderer(&shadows);
+    shadows.SetCamera(&light);
+    material.BindAutoParams(m_World, &m_Camera);
+    EXPECT_EQ(untouched, Floats(shader, "mShadowTexture", 16));
+    EXPECT_EQ(nullptr, TextureOf(shader, "ShadowMap"));
+    // With a map, without a camera or with the current camera.
+    shadows.SetCamera(nullptr);
     shadows.Initialize(map);
     material.BindAutoParams(m_World, &m_Camera);
     shadows.SetCamera(&m_Camera);
@@ -647,9 +658,10 @@ TEST_F(MaterialBinding, ShadowMapOnlyWithAShadowCameraOfItsOwn)
     material.BindAutoParams(m_World, &m_Camera);
     EXPECT_EQ(Row(m_World.MultiplyCorrect(light.GetViewProjectionMatrix())), Floats(shader, "mShadowTexture", 16));
     EXPECT_EQ(map->GetTextureRef(CTaRenderTexture::e_target_color0), TextureOf(shader, "ShadowMap"));
-    // Without a render texture the map keeps what it had.
+    // Without a render texture nothing is bound: both keep what they had.
     shadows.Release();
-    material.BindAutoParams(m_World, &m_Camera);
+    material.BindAutoParams(CTaMatrix44::makeTranslation(CTaVector3(3, 4, 5)), &m_Camera);
+    EXPECT_EQ(Row(m_World.MultiplyCorrect(light.GetViewProjectionMatrix())), Floats(shader, "mShadowTexture", 16));
     EXPECT_EQ(map->GetTextureRef(CTaRenderTexture::e_target_color0), TextureOf(shader, "ShadowMap"));
     manager->SetShadowRenderer(nullptr);
     CTaRenderTextureManager::GetInstance()->DestroyRenderTexture(map);
@@ -776,8 +788,7 @@ TEST_F(MaterialBinding, ParameterListBoundInOrderAndBeginIndex)
         EXPECT_EQ(1u, Lines(log, "Effect entity_standard.fx Set vZNearFarAB").size());
         const std::vector<std::string> techniques = Lines(log, "Effect entity_standard.fx SetTechnique");
         ASSERT_EQ(1u, techniques.size());
-        // No skinned techniques yet: the skinned variants fall back to the plain technique.
-        EXPECT_EQ(skinned ? "Effect entity_standard.fx SetTechnique DefaultTechnique"
+        EXPECT_EQ(skinned ? "Effect entity_standard.fx SetTechnique DefaultTechniqueSkinning13"
                           : "Effect entity_standard.fx SetTechnique DefaultTechnique13",
                   techniques[0]);
         EXPECT_LT(log.find("Set vLightingSilhouetteColor"), log.find("SetTechnique"));

@@ -33,6 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -121,6 +123,11 @@ struct SRow
     int Width, Height, Frames;
     bool SSAO, FXAA, DebugInfo;
     bool Compared;  // against the ray cast
+    bool Shadows = true, LightPrePass = true;  // the display options
+    bool Torch = true;                         // the level's torch shown
+    // The row drawn as this one with shadows, which this one (drawn without)
+    // is compared with; null: none.
+    const char* ShadowsOn = nullptr;
 };
 
 // ImageMagick's count of pixels differing beyond 1 %; -1 when it failed.
@@ -291,8 +298,8 @@ protected:
         options.m_iWidth = row.Width;
         options.m_iHeight = row.Height;
         options.m_bScene3D = true;
-        options.m_bShadows = true;
-        options.m_bLightPrePass = true;
+        options.m_bShadows = row.Shadows;
+        options.m_bLightPrePass = row.LightPrePass;
         StartEngine(options);
         if (HasFatalFailure())
             return {};
@@ -375,6 +382,10 @@ protected:
         // The frames on the demo's clock, so that the torch has burnt as
         // long in every run.
         CTaTimer::GetInstance()->SetClock(&m_clock);
+        if (!row.Torch)
+            if (CTaManaged* torch = CTaParticleSystemInstanceManager::GetInstance()->FindObject(
+                    TAID::GetSingleton()->global, CTaIdentifier(kTorch)))
+                static_cast<CTaParticleSystemInstance*>(torch)->SetHidden(true);
         for (int frame = 0; frame < row.Frames; ++frame)
             Frame(*layer, *shadowCamera);
         std::vector<uint32_t> pixels = MainTarget();
@@ -662,18 +673,72 @@ protected:
 fs::path RenderDemoGL::s_project;
 std::string RenderDemoGL::s_compileFailure;
 
+// Without shadows a pixel the shadows-on frame lit keeps its colour within
+// 1 % (three levels), and one it shadowed is lit: within 1 % of the ray
+// cast's colour for it without the shadow. Pixels near a silhouette, a
+// texture edge or a shadow boundary are not judged.
+void ExpectShadowsOffLit(const std::vector<uint32_t>& off, const std::vector<uint32_t>& on,
+                         const std::vector<SSample>& samples, const std::function<bool(size_t)>& inBand,
+                         const std::function<int(const SSample&, int)>& expected)
+{
+    ASSERT_EQ(off.size(), on.size());
+    ASSERT_EQ(off.size(), samples.size());
+    long lit = 0, shadowed = 0, wrongLit = 0, wrongShadowed = 0;
+    for (size_t i = 0; i < off.size(); ++i)
+    {
+        const SSample& sample = samples[i];
+        if (!sample.key || inBand(i))
+            continue;
+        SSample unshadowed = sample;
+        unshadowed.shadowed = false;
+        bool wrong = false;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int drawn = int((off[i] >> (16 - 8 * c)) & 0xFF);
+            const int want = sample.shadowed ? expected(unshadowed, c) : int((on[i] >> (16 - 8 * c)) & 0xFF);
+            wrong = wrong || std::abs(drawn - want) > 3;
+        }
+        (sample.shadowed ? shadowed : lit) += 1;
+        long& count = sample.shadowed ? wrongShadowed : wrongLit;
+        if (wrong && ++count <= 5)
+            ADD_FAILURE() << (sample.shadowed ? "shadowed" : "lit") << " pixel " << i << ": " << std::hex << off[i]
+                          << " against " << on[i];
+    }
+    EXPECT_EQ(0, wrongLit) << "of " << lit << " lit pixels";
+    EXPECT_EQ(0, wrongShadowed) << "of " << shadowed << " shadowed pixels";
+    EXPECT_GT(lit, long(off.size() / 10));
+    EXPECT_GT(shadowed, 200) << "the boxes and the crate shadow the ground";
+}
+
 TEST_F(RenderDemoGL, TheDefaultGraphDrawsTheSceneAsTheRayCastDoes)
 {
     const SRow rows[] = {
         {"yard_1280x720", scene::kWidth, scene::kHeight, 15, scene::kAmbientOcclusion, false, false, true},
         {"yard_640x360_ssao_fxaa", 640, 360, 2, true, true, false, false},
+        // Shadows and the light pre-pass switched off, each frame without
+        // shadows beside the same one with them (the torch hidden).
+        {"yard_640x360", 640, 360, 2, false, false, false, false, true, true, false},
+        {"yard_640x360_no_shadows", 640, 360, 2, false, false, false, false, false, true, false, "yard_640x360"},
+        {"yard_640x360_direct", 640, 360, 2, false, false, false, false, true, false, false},
+        {"yard_640x360_direct_no_shadows", 640, 360, 2, false, false, false, false, false, false, false,
+         "yard_640x360_direct"},
     };
+    std::map<std::string, std::vector<uint32_t>> frames;
     for (const SRow& row : rows)
     {
         SCOPED_TRACE(row.Name);
         const std::vector<uint32_t> drawn = Run(row);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(size_t(row.Width * row.Height), drawn.size());
+        frames[row.Name] = drawn;
+        if (row.ShadowsOn)
+        {
+            ASSERT_EQ(1u, frames.count(row.ShadowsOn));
+            ExpectShadowsOffLit(
+                drawn, frames[row.ShadowsOn], m_samples,
+                [&](size_t i) { return InBand(int(i % size_t(row.Width)), int(i / size_t(row.Width))); },
+                [&](const SSample& sample, int channel) { return Expected(sample, channel); });
+        }
         if (row.Compared)
         {
             const fs::path folder = fs::path(TA_RENDER_DEMO_DIR) / row.Name;

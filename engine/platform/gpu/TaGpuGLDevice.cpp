@@ -17,6 +17,7 @@
 #include "platform/gpu/TaGpuDeviceBase.h"
 #include "platform/gpu/TaGpuFixedFunction.h"
 #include "platform/gpu/TaGpuGLContext.h"
+#include "platform/gpu/TaGpuPixel.h"
 
 namespace ta_gpu
 {
@@ -157,7 +158,7 @@ GLint GLAddress(uint32_t address)
 // pixel less 1/256 (one step of the rasteriser's sub-pixel grid), so a
 // centre exactly on an edge lies inside a left or top edge and outside a
 // right or bottom one: Direct3D's top-left rule.
-constexpr float kPixelShift = 0.5f - 1.0f / 256.0f;
+constexpr float kPixelShift = TA_GPU_PIXEL_SHIFT;
 
 const char kVertexPrologue[] =
     "#version 330 core\n"

@@ -64,20 +64,55 @@ struct VS_OUTPUT
     float2 Depth : TEXCOORD6;
 };
 
-VS_OUTPUT VS(float3 inPosition : POSITION, float2 inTexCoord : TEXCOORD0, float3 inTangent : TANGENT,
-             float3 inBinormal : BINORMAL, float3 inNormal : NORMAL)
+VS_OUTPUT Emit(float3 modelPosition, float2 inTexCoord, float3 tangent, float3 binormal, float3 normal)
 {
     VS_OUTPUT o;
-    float4 position = float4(inPosition, 1.0);
+    float4 position = float4(modelPosition, 1.0);
     o.Position = mul(position, mWorldViewProjection);
     o.TexCoord = inTexCoord + float2(TexCoordOffsetU, TexCoordOffsetV);
     o.WorldPosition = mul(position, mWorld).xyz;
-    o.Normal = mul(float4(inNormal, 0.0), mWorldIT).xyz;
-    o.Tangent = mul(float4(inTangent, 0.0), mWorld).xyz;
-    o.Binormal = mul(float4(inBinormal, 0.0), mWorld).xyz;
+    o.Normal = mul(float4(normal, 0.0), mWorldIT).xyz;
+    o.Tangent = mul(float4(tangent, 0.0), mWorld).xyz;
+    o.Binormal = mul(float4(binormal, 0.0), mWorld).xyz;
     o.ShadowPosition = mul(position, mShadowTexture);
     o.Depth = o.Position.zw;
     return o;
+}
+
+VS_OUTPUT VS(float3 inPosition : POSITION, float2 inTexCoord : TEXCOORD0, float3 inTangent : TANGENT,
+             float3 inBinormal : BINORMAL, float3 inNormal : NORMAL)
+{
+    return Emit(inPosition, inTexCoord, inTangent, inBinormal, inNormal);
+}
+
+// GPU skinning: the bone texture (vertex texture 0, three texels a bone, the
+// first three columns of its matrix) stepped through by register c127.
+float4 BoneStep : register(c127);
+sampler Bones : register(s0) = sampler_state { MinFilter = POINT; MagFilter = POINT; MipFilter = NONE; };
+
+float3 Bone(float4 q, float bone)
+{
+    float3 r;
+    for (int c = 0; c < 3; ++c)
+        r[c] = dot(q, tex2Dlod(Bones, float4((bone * 3.0 + c + 0.5) * BoneStep.x, 0.5, 0, 0)));
+    return r;
+}
+
+float3 Blend(float4 w, float4 b, float3 p0, float3 p1, float3 p2, float h)
+{
+    return w.x * Bone(float4(p0, h), b.x) + w.y * Bone(float4(p1, h), b.y) + w.z * Bone(float4(p2, h), b.z);
+}
+
+VS_OUTPUT VS_Skinned(float3 inPosition : POSITION0, float2 inTexCoord : TEXCOORD0, float3 inTangent : TANGENT0,
+                     float3 inBinormal : BINORMAL0, float3 inNormal : NORMAL0, float4 inWeights : BLENDWEIGHT,
+                     float4 inBones : BLENDINDICES, float3 inPosition1 : POSITION1, float3 inTangent1 : TANGENT1,
+                     float3 inBinormal1 : BINORMAL1, float3 inNormal1 : NORMAL1, float3 inPosition2 : POSITION2,
+                     float3 inTangent2 : TANGENT2, float3 inBinormal2 : BINORMAL2, float3 inNormal2 : NORMAL2)
+{
+    return Emit(Blend(inWeights, inBones, inPosition, inPosition1, inPosition2, 1.0), inTexCoord,
+                normalize(Blend(inWeights, inBones, inTangent, inTangent1, inTangent2, 0.0)),
+                normalize(Blend(inWeights, inBones, inBinormal, inBinormal1, inBinormal2, 0.0)),
+                normalize(Blend(inWeights, inBones, inNormal, inNormal1, inNormal2, 0.0)));
 }
 
 float3 SurfaceNormal(VS_OUTPUT i, bool solid)
@@ -190,6 +225,39 @@ technique DefaultTechnique28 { pass P0 { VertexShader = compile vs_3_0 VS(); Pix
 technique DefaultTechnique29 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(29, false); } }
 technique DefaultTechnique30 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(30, false); } }
 technique DefaultTechnique31 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(31, false); } }
+technique DefaultTechniqueSkinning { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(0, false); } }
+technique DefaultTechniqueSkinning0 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(0, false); } }
+technique DefaultTechniqueSkinning1 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(1, false); } }
+technique DefaultTechniqueSkinning2 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(2, false); } }
+technique DefaultTechniqueSkinning3 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(3, false); } }
+technique DefaultTechniqueSkinning4 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(4, false); } }
+technique DefaultTechniqueSkinning5 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(5, false); } }
+technique DefaultTechniqueSkinning6 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(6, false); } }
+technique DefaultTechniqueSkinning7 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(7, false); } }
+technique DefaultTechniqueSkinning8 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(8, false); } }
+technique DefaultTechniqueSkinning9 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(9, false); } }
+technique DefaultTechniqueSkinning10 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(10, false); } }
+technique DefaultTechniqueSkinning11 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(11, false); } }
+technique DefaultTechniqueSkinning12 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(12, false); } }
+technique DefaultTechniqueSkinning13 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(13, false); } }
+technique DefaultTechniqueSkinning14 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(14, false); } }
+technique DefaultTechniqueSkinning15 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(15, false); } }
+technique DefaultTechniqueSkinning16 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(16, false); } }
+technique DefaultTechniqueSkinning17 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(17, false); } }
+technique DefaultTechniqueSkinning18 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(18, false); } }
+technique DefaultTechniqueSkinning19 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(19, false); } }
+technique DefaultTechniqueSkinning20 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(20, false); } }
+technique DefaultTechniqueSkinning21 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(21, false); } }
+technique DefaultTechniqueSkinning22 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(22, false); } }
+technique DefaultTechniqueSkinning23 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(23, false); } }
+technique DefaultTechniqueSkinning24 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(24, false); } }
+technique DefaultTechniqueSkinning25 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(25, false); } }
+technique DefaultTechniqueSkinning26 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(26, false); } }
+technique DefaultTechniqueSkinning27 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(27, false); } }
+technique DefaultTechniqueSkinning28 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(28, false); } }
+technique DefaultTechniqueSkinning29 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(29, false); } }
+technique DefaultTechniqueSkinning30 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(30, false); } }
+technique DefaultTechniqueSkinning31 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(31, false); } }
 technique Solid { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(0, true); } }
 technique Solid0 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(0, true); } }
 technique Solid1 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(1, true); } }
@@ -223,3 +291,36 @@ technique Solid28 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = 
 technique Solid29 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(29, true); } }
 technique Solid30 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(30, true); } }
 technique Solid31 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(31, true); } }
+technique SolidSkinning { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(0, true); } }
+technique SolidSkinning0 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(0, true); } }
+technique SolidSkinning1 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(1, true); } }
+technique SolidSkinning2 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(2, true); } }
+technique SolidSkinning3 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(3, true); } }
+technique SolidSkinning4 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(4, true); } }
+technique SolidSkinning5 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(5, true); } }
+technique SolidSkinning6 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(6, true); } }
+technique SolidSkinning7 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(7, true); } }
+technique SolidSkinning8 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(8, true); } }
+technique SolidSkinning9 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(9, true); } }
+technique SolidSkinning10 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(10, true); } }
+technique SolidSkinning11 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(11, true); } }
+technique SolidSkinning12 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(12, true); } }
+technique SolidSkinning13 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(13, true); } }
+technique SolidSkinning14 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(14, true); } }
+technique SolidSkinning15 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(15, true); } }
+technique SolidSkinning16 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(16, true); } }
+technique SolidSkinning17 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(17, true); } }
+technique SolidSkinning18 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(18, true); } }
+technique SolidSkinning19 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(19, true); } }
+technique SolidSkinning20 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(20, true); } }
+technique SolidSkinning21 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(21, true); } }
+technique SolidSkinning22 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(22, true); } }
+technique SolidSkinning23 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(23, true); } }
+technique SolidSkinning24 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(24, true); } }
+technique SolidSkinning25 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(25, true); } }
+technique SolidSkinning26 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(26, true); } }
+technique SolidSkinning27 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(27, true); } }
+technique SolidSkinning28 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(28, true); } }
+technique SolidSkinning29 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(29, true); } }
+technique SolidSkinning30 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(30, true); } }
+technique SolidSkinning31 { pass P0 { VertexShader = compile vs_3_0 VS_Skinned(); PixelShader = compile ps_3_0 PS(31, true); } }
