@@ -40,7 +40,11 @@ public:
     // is reported to the user. Always true.
     static bool FileLoad(const TTaString<char>& file);
     // Saves the document under its own name and recompiles the assets; false
-    // (nothing written) when there is no name or nothing to save.
+    // (nothing written) when there is no name or nothing to save. A level is
+    // written with everything it loaded: objects in no layer, and the
+    // attributes its file held for an object that the engine leaves out (a
+    // missing mesh, sprite or particle system is no reason to drop them). A
+    // new level or prefab's file keeps the letter case of the name typed.
     static bool FileSave();
     // Saves the document as the level or prefab named by the file's suffix
     // ("level", "prefab"); the save's result, false for another suffix.

@@ -58,6 +58,9 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
     store.write("[assetswindow]\nautoskip=true\n");
     store.close();
 
+    // A shell that starts a program in the background has it ignore SIGINT,
+    // and a child inherits that: the editors get the default action.
+    std::signal(SIGINT, SIG_DFL);
     QMap<QString, QDateTime> first;
     for (int start = 0; start < 2; ++start)
     {
