@@ -144,11 +144,16 @@ void QTaEditorProjectManager::ReintialiseManager()
     if (!g_pRenderView || !g_pCameraList)
         return;
     // Reinitialize frees every engine object of the previous project. What
-    // the editor keeps pointing at goes first, in this order: the document
-    // (its objects, the selection, the explorers' rows, the undo stack), the
-    // creation tool's and the link gesture's objects, the cameras the list
-    // made (the manipulators let go of them), then the editor renderer's
-    // camera and manipulator.
+    // the editor keeps pointing at goes first, in this order: the creation
+    // tool's and the link gesture's objects (while the document still holds
+    // them), the document (its objects, the selection, the explorers' rows,
+    // the undo stack), the previous project's levels, the cameras the list
+    // made (the manipulators, renderers and effects let go of them), then the
+    // editor renderer's camera and manipulator.
+    if (CTaCreator* creator = g_pRenderView->GetCreator())
+        creator->NotifyEscape();
+    g_pRenderView->SetCreator(nullptr);
+    g_pRenderView->ResetLink();
     const bool documentOpen = CTaLevelManager::GetInstance()->GetEditorLevel() ||
                               CTaPrefabResourceManager::GetInstance()->GetEditorPrefabResource();
     if (documentOpen)
@@ -159,10 +164,6 @@ void QTaEditorProjectManager::ReintialiseManager()
     for (int32_t i = 0; i < levels.GetCount(); ++i)
         delete levels[i];
     levels.SetCount(0);
-    if (CTaCreator* creator = g_pRenderView->GetCreator())
-        creator->NotifyEscape();
-    g_pRenderView->SetCreator(nullptr);
-    g_pRenderView->ResetLink();
     g_pCameraList->Release();
     g_EditorRenderer.Release();
     g_pRenderView->Reinitialize();

@@ -6,8 +6,10 @@
 // pick buffer's picture of the view's X11 window pixel for pixel, Ctrl+S
 // writes the level and compiles again, and the level released and loaded
 // again holds the light and saves to the same file. The render view: a dummy
-// in the pick buffer, clicked and dragged on the server. One test a process:
-// the editor starts once in a process.
+// in the pick buffer, clicked and dragged on the server. Project > Load
+// Project twice in one editor, a level drawn each time. The shipped levels
+// saved unchanged keep every object and attribute. One test a process: the
+// editor starts once in a process.
 //
 // The program lives in its own folder, whose Tools/ links to the real asset
 // compiler (the editor starts the compiler beside itself).
@@ -274,7 +276,8 @@ void StartOnSample(const QTemporaryDir& work)
 void DrawPickBuffer()
 {
     g_pRenderView->SetPickBufferNeedToUpdate(true);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs))
         << "no frame drew the pick buffer";
     QTest::qWait(100);
 }
@@ -603,7 +606,13 @@ void OpenAndDraw(const QString& projectFolder, const QTemporaryDir& scratch)
     if (g_pRenderView->IsShowDebugInfo())
         Action("actionDebugInformation")->trigger();
     Action("actionFinal")->trigger();
-    const QImage shot = SettledShot(scratch);
+    // The level's particles keep the picture moving: one frame drawn after
+    // the surface changed is enough.
+    g_pRenderView->SetPickBufferNeedToUpdate(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs));
+    QTest::qWait(250);
+    const QImage shot = GrabWindow(QString::number(g_pRenderView->winId()), scratch);
     ASSERT_FALSE(shot.isNull());
     std::set<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 4)
