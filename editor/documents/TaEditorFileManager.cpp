@@ -14,6 +14,7 @@
 #include "entities/QTaEntitySelectionWindow.h"
 #include "explorers/QTaExplorerManager.h"
 #include "files/TaDataSetInstance.h"
+#include "files/TaDirectory.h"
 #include "files/TaFilePath.h"
 #include "files/TaPooledObjectManagerManager.h"
 #include "files/TaScriptTree.h"
@@ -38,6 +39,7 @@
 #include "properties/QTaPropertySheets.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
+#include "scene/TaLayerObject.h"
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
 #include "shell/QTaMainWindow.h"
@@ -120,30 +122,6 @@ TTaString<char> PrefabPath(const TTaString<char>& name)
     return Generic() + "Resources\\Prefab\\" + name + ".prefab";
 }
 
-// Reads the level file and writes it back with the editor settings as the
-// root's one "editor_settings" child. A file that does not read stays as it
-// is.
-void RewriteSettings(const TTaString<char>& path)
-{
-    CTaScriptTree tree;
-    CTaScriptTreeSerializerXML xml;
-    if (!xml.Load(tree, path) || !tree.GetRootNode())
-        return;
-    CTaScriptTreeNode* root = tree.GetRootNode();
-    for (int i = root->GetChildCount() - 1; i >= 0; --i)
-    {
-        CTaScriptTreeNode* child = root->GetChild(i);
-        if (child->GetIdentifier() == TAID::GetSingleton()->editor_settings)
-        {
-            root->RemoveChild(i);
-            child->Empty();
-            delete child;
-        }
-    }
-    g_EditorSettings.Save(tree.GetRootNode());
-    xml.Save(tree, path);
-}
-
 // The prefab file goes once through the editor's own XML writer.
 void RewritePrefab(const TTaString<char>& path)
 {
@@ -157,6 +135,137 @@ void RewritePrefab(const TTaString<char>& path)
 TTaString<char> FileName(const TTaString<char>& name)
 {
     return CTaFilePath(name, false).getFileName();
+}
+
+// The objects of the kinds the engine writes only while they are in a layer
+// (3D entities, billboards, particle system instances), appended to the
+// object list when the level holds them in none: a level file may give them
+// none (or name a resource that is missing), the editor loads and lists them,
+// and a save must not drop them.
+void WriteObjectsInNoLayer(CTaScriptTreeNode* root)
+{
+    const TAID* id = TAID::GetSingleton();
+    CTaScriptTreeNode* list = root->FindChild(id->object_list);
+    if (!list)
+        return;
+    const struct
+    {
+        const CTaIdentifier* manager;
+        const CTaIdentifier* node;
+    } kinds[] = {{&id->entity3_manager, &id->entity},
+                 {&id->billboard_manager, &id->billboard},
+                 {&id->particle_system_instance_manager, &id->particle_system}};
+    for (const auto& kind : kinds)
+    {
+        CTaPooledObjectManager* manager = CTaPooledObjectManagerManager::GetInstance()->FindManager(*kind.manager);
+        const CTaObjectPool* pool = manager ? manager->FindPool(id->global) : nullptr;
+        if (!pool)
+            continue;
+        const CTaArray<CTaManaged*>& objects = pool->GetObjects();
+        for (int32_t i = 0; i < objects.GetCount(); ++i)
+        {
+            CTaLayerObject* object = dynamic_cast<CTaLayerObject*>(objects[i]);
+            if (!object || object->GetParent() || object->GetLayer())
+                continue;
+            CTaScriptTreeNode* node = new CTaScriptTreeNode(*kind.node);
+            list->AddChild(node);
+            object->SerializeTo(node);
+        }
+    }
+}
+
+// An object node's key among the nodes of its kind: a particle system
+// instance goes by its instance name (the engine names it so), any other by
+// its name, folded as identifiers are; empty for nodes without one.
+TTaString<char> ObjectNodeKey(const CTaScriptTreeNode* node)
+{
+    const TAID* id = TAID::GetSingleton();
+    TTaString<char> key;
+    if (node->GetIdentifier() != id->particle_system || !node->GetAttributeValueAsString(id->instancename, key))
+        node->GetAttributeValueAsString(id->name, key);
+    key.ToLower();
+    return key;
+}
+
+// The kind a node is written as: a 2D entity read from "sprite" is written
+// "entity2".
+CTaIdentifier WrittenKind(const CTaScriptTreeNode* node)
+{
+    const TAID* id = TAID::GetSingleton();
+    return node->GetIdentifier() == id->sprite ? id->entity2 : node->GetIdentifier();
+}
+
+// Each node below `written` that the file held below `loaded` (same kind and
+// key; unnamed nodes by their order among those of their kind) gets back the
+// attributes it had there and lacks now: those the engine leaves out for an
+// object whose resource is missing (a mesh, a sprite, a system) or that its
+// kind does not read. Attributes written keep their written value; objects
+// the file held and the level no longer does stay out.
+void KeepLoadedAttributes(const CTaScriptTreeNode* loaded, CTaScriptTreeNode* written)
+{
+    for (int32_t i = 0; i < loaded->GetChildCount(); ++i)
+    {
+        const CTaScriptTreeNode* from = loaded->GetChild(i);
+        const CTaIdentifier kind = WrittenKind(from);
+        const TTaString<char> key = ObjectNodeKey(from);
+        int32_t place = 0;
+        for (int32_t j = 0; key.IsEmpty() && j < i; ++j)
+            place += WrittenKind(loaded->GetChild(j)) == kind && ObjectNodeKey(loaded->GetChild(j)).IsEmpty();
+        CTaScriptTreeNode* to = nullptr;
+        for (int32_t j = 0; j < written->GetChildCount() && !to; ++j)
+        {
+            CTaScriptTreeNode* candidate = written->GetChild(j);
+            if (WrittenKind(candidate) != kind || ObjectNodeKey(candidate) != key)
+                continue;
+            if (key.IsEmpty() && place-- > 0)
+                continue;
+            to = candidate;
+        }
+        if (!to)
+            continue;
+        for (int32_t a = 0; a < from->GetAttributeCount(); ++a)
+            if (!to->FindAttribute(from->GetAttribute(a).GetIdentifier()))
+                to->AddAttribute(from->GetAttribute(a));
+        KeepLoadedAttributes(from, to);
+    }
+}
+
+// The level's file under the name as the user typed it (the engine names
+// its files after identifiers, whose text is folded to lower case; an
+// existing folder or file of that name in another letter case is written in
+// place): the engine's tree, the objects it leaves out for having no layer,
+// the attributes `source` (the file the level was loaded from) held for its
+// objects and the engine left out, and the editor settings as the root's
+// last child.
+bool WriteLevelFile(CTaLevel* level, const TTaString<char>& name, const TTaString<char>& source)
+{
+    const TAID* id = TAID::GetSingleton();
+    TaCreateDirectory(Generic() + "Levels\\" + name); // an existing folder is fine
+    CTaScriptTree tree;
+    CTaScriptTreeNode* root = tree.CreateRootNode(id->level);
+    level->BuildTree(root);
+    WriteObjectsInNoLayer(root);
+    CTaScriptTree loaded;
+    CTaScriptTreeSerializerXML xml;
+    if (!source.IsEmpty() && QFileInfo(QFile::decodeName(TaOsResolvePath(source).c_str())).isFile() &&
+        xml.Load(loaded, source) && loaded.GetRootNode())
+    {
+        const CTaScriptTreeNode* from = loaded.GetRootNode()->FindChild(id->object_list);
+        CTaScriptTreeNode* to = root->FindChild(id->object_list);
+        if (from && to)
+            KeepLoadedAttributes(from, to);
+    }
+    g_EditorSettings.Save(root);
+    return xml.Save(tree, LevelPath(name));
+}
+
+// A new prefab's file under the name as the user typed it.
+bool WritePrefabFile(const CTaPrefabResource* prefab, const TTaString<char>& name)
+{
+    CTaScriptTree tree;
+    prefab->BuildTree(tree.CreateRootNode(TAID::GetSingleton()->prefab));
+    CTaScriptTreeSerializerXML xml;
+    return xml.Save(tree, PrefabPath(name));
 }
 
 TTaString<char> FoldedName(const TTaString<char>& name)
@@ -297,12 +406,32 @@ void FinishLoadingDocument(QTaMainWindow* window, QTaExplorerManager* explorers,
 CTaEditorFileManager::EFileType CTaEditorFileManager::ms_eCurrentFileType = CTaEditorFileManager::FILE_TYPE_LEVEL;
 void (*CTaEditorFileManager::ms_pSaveFileCallBack)() = nullptr;
 CTaIdentifier CTaEditorFileManager::ms_currentFile;
+TTaString<char> CTaEditorFileManager::ms_currentFileName;
 CTaPrefabResource* CTaEditorFileManager::ms_pCurrentSavedPrefab = nullptr;
 
 CTaEditorFileManager* CTaEditorFileManager::GetInstance()
 {
     static CTaEditorFileManager* instance = new CTaEditorFileManager;
     return instance;
+}
+
+void CTaEditorFileManager::SetCurrentFileLoadedIdentifier(const CTaIdentifier& identifier)
+{
+    ms_currentFile = identifier;
+    ms_currentFileName = TTaString<char>(identifier.GetName() ? identifier.GetName() : "");
+}
+
+void CTaEditorFileManager::SetCurrentFileName(const TTaString<char>& name)
+{
+    ms_currentFile = name.IsEmpty() ? CTaIdentifier() : CTaIdentifier(name);
+    ms_currentFileName = name;
+}
+
+CTaIdentifier CTaEditorFileManager::GetCurrentDocumentIdentifier()
+{
+    if (ms_currentFileName.IsEmpty())
+        return ms_currentFile;
+    return CTaIdentifier(FileName(ms_currentFileName));
 }
 
 // --- Loading -----------------------------------------------------------------
@@ -349,14 +478,14 @@ bool CTaEditorFileManager::LoadLevel(const TTaString<char>& file)
         if (CTaCollisionData* data = UseSceneCollisionData())
             data->Build();
         levels->SetEditorLevel(level);
-        ms_currentFile = CTaIdentifier(name);
+        SetCurrentFileName(name);
         objects->SetAlreadySave(true);
         level->SetStatus(CTaResource::e_status_loaded);
         CTaGameEditorSettings::AddRecentFile(name);
     }
     else
     {
-        ms_currentFile = CTaIdentifier("Level Default");
+        SetCurrentFileName("Level Default");
         level = new CTaLevel(CTaIdentifier("Level Default"));
         levels->GetLevelArray().Add(level);
         levels->SetEditorLevel(level);
@@ -381,7 +510,7 @@ bool CTaEditorFileManager::LoadLevel(const TTaString<char>& file)
     FinishLoadingDocument(window, explorers, objects);
 
     ms_eCurrentFileType = FILE_TYPE_LEVEL;
-    ms_currentFile = CTaIdentifier(file);
+    SetCurrentFileName(file);
     window->ChangeWindowTitle(DocumentText(file));
     QTaPropertySheetLevel::GetInstance()->LoadLevelData(level);
     CTaExtensionsManager::GetInstance()->OnLevelLoaded(CTaIdentifier(file));
@@ -412,7 +541,7 @@ bool CTaEditorFileManager::LoadPrefab(const TTaString<char>& file)
         resource->InstanciateObjectsInEditor(
             CTaLayerManager::GetInstance()->FindLayer(TAID::GetSingleton()->layer_default));
         prefabs->SetEditorPrefabResource(resource);
-        ms_currentFile = CTaIdentifier(name);
+        SetCurrentFileName(name);
         objects->SetAlreadySave(true);
         CTaGameEditorSettings::AddRecentFile(name);
         UseSceneCollisionData();
@@ -433,7 +562,7 @@ bool CTaEditorFileManager::LoadPrefab(const TTaString<char>& file)
     FinishLoadingDocument(window, explorers, objects);
 
     ms_eCurrentFileType = FILE_TYPE_PREFAB;
-    ms_currentFile = CTaIdentifier(file);
+    SetCurrentFileName(file);
     window->ChangeWindowTitle(DocumentText(file));
     QTaPropertySheetLevel::GetInstance()->LoadPrefabData(resource);
     CTaExtensionsManager::GetInstance()->OnLevelLoaded(CTaIdentifier(file));
@@ -480,14 +609,13 @@ bool CTaEditorFileManager::SaveLevel()
         PreviewOn();
         return false;
     }
-    if (!level->Save())
+    const TTaString<char> name = level->GetIdentifier().DebugString();
+    if (!WriteLevelFile(level, name, LevelPath(name)))
     {
         Warn(CTaEditorStringManager::MSG_FAILED_TO_SAVE_TITLE);
         return false;
     }
     level->SetStatus(CTaResource::e_status_loaded);
-    const TTaString<char> name = level->GetIdentifier().DebugString();
-    RewriteSettings(LevelPath(name));
     objects->SetNeedToSave(false);
     QTaAssetCompilerWindow::GetInstance()->SetCallback(SaveLevelCallBack);
     CompileAssetsForEditor();
@@ -511,7 +639,8 @@ bool CTaEditorFileManager::SaveAsLevel(const TTaString<char>& name)
 
     CTaLevel* level = new CTaLevel(CTaIdentifier(fileName));
     CopyPluginsAndDataSets(level);
-    if (!level->Save())
+    const TTaString<char> source = current ? LevelPath(current->GetIdentifier().DebugString()) : TTaString<char>();
+    if (!WriteLevelFile(level, fileName, source))
     {
         Warn(CTaEditorStringManager::MSG_FAILED_TO_SAVE_TITLE);
         delete level;
@@ -550,13 +679,12 @@ bool CTaEditorFileManager::SaveAsLevel(const TTaString<char>& name)
                                      "\\" + levelName + ".navmesh";
         meshes->AddVoidObject(CTaNavMeshFileManager::CreateEmptyObject(path), path);
     }
-    RewriteSettings(LevelPath(levelName));
 
     CTaEditorObjectManager* objects = CTaEditorObjectManager::GetInstance();
     objects->SetNeedToSave(false);
     objects->SetAlreadySave(true);
     ms_eCurrentFileType = FILE_TYPE_LEVEL;
-    ms_currentFile = CTaIdentifier(name);
+    SetCurrentFileName(name);
     QTaMainWindow::GetInstance()->ChangeWindowTitle(DocumentText(name));
     QTaAssetCompilerWindow::GetInstance()->SetCallback(SaveAsLevelCallBack);
     CompileAssetsForEditor();
@@ -607,7 +735,7 @@ bool CTaEditorFileManager::SaveAsPrefab(const TTaString<char>& name)
 
     CTaPrefabResource* prefab = CTaPrefabResourceManager::CreateEmptyObject(fileName);
     CopyPluginsAndDataSets(prefab);
-    if (!prefab->Save())
+    if (!WritePrefabFile(prefab, fileName))
     {
         Warn(CTaEditorStringManager::MSG_FAILED_TO_SAVE_TITLE);
         delete prefab;
@@ -619,7 +747,7 @@ bool CTaEditorFileManager::SaveAsPrefab(const TTaString<char>& name)
     CTaEditorObjectManager* objects = CTaEditorObjectManager::GetInstance();
     objects->SetNeedToSave(false);
     objects->SetAlreadySave(true);
-    ms_currentFile = CTaIdentifier(name);
+    SetCurrentFileName(name);
     QTaMainWindow::GetInstance()->ChangeWindowTitle(DocumentText(name));
     ms_eCurrentFileType = FILE_TYPE_PREFAB;
     RewritePrefab(PrefabPath(prefab->GetIdentifier().DebugString()));
@@ -732,7 +860,7 @@ bool CTaEditorFileManager::ReleaseDocument(bool releaseLevel)
         g_pCameraList->ClearCameraList();
     StartSceneParticleSystems();
 
-    ms_currentFile = CTaIdentifier();
+    SetCurrentFileName(TTaString<char>());
     MarkPickBuffer();
     g_EditorRenderer.Initialize();
     window->SetIsLoadingLevel(false);

@@ -40,7 +40,11 @@ public:
     // is reported to the user. Always true.
     static bool FileLoad(const TTaString<char>& file);
     // Saves the document under its own name and recompiles the assets; false
-    // (nothing written) when there is no name or nothing to save.
+    // (nothing written) when there is no name or nothing to save. A level is
+    // written with everything it loaded: objects in no layer, and the
+    // attributes its file held for an object that the engine leaves out (a
+    // missing mesh, sprite or particle system is no reason to drop them). A
+    // new level or prefab's file keeps the letter case of the name typed.
     static bool FileSave();
     // Saves the document as the level or prefab named by the file's suffix
     // ("level", "prefab"); the save's result, false for another suffix.
@@ -54,9 +58,17 @@ public:
     static void (*GetSaveFileCallBack())() { return ms_pSaveFileCallBack; }
     // Runs the save-file callback when set and clears it.
     static void CallSaveFileCallBack();
-    // The name of the document being edited; empty when none.
-    static void SetCurrentFileLoadedIdentifier(const CTaIdentifier& identifier) { ms_currentFile = identifier; }
+    // The name of the document being edited; empty when none. The
+    // identifier is for look-ups (case-insensitive, its text folded); the
+    // name keeps the letter case the user typed or the file has, and is what
+    // the title shows. Setting the identifier alone makes its text the name.
+    static void SetCurrentFileLoadedIdentifier(const CTaIdentifier& identifier);
     static const CTaIdentifier& GetCurrentFileLoadedIdentifier() { return ms_currentFile; }
+    static void SetCurrentFileName(const TTaString<char>& name);
+    static const TTaString<char>& GetCurrentFileName() { return ms_currentFileName; }
+    // The identifier of the document's own name, without folder or suffix
+    // ("lantern.prefab" is the prefab lantern): what resource lists name it.
+    static CTaIdentifier GetCurrentDocumentIdentifier();
     // Whether the document being edited is a level or a prefab.
     static void SetCurrentFileTypeLoaded(EFileType type) { ms_eCurrentFileType = type; }
     static EFileType GetCurrentFileTypeLoaded() { return ms_eCurrentFileType; }
@@ -112,5 +124,6 @@ private:
     static EFileType ms_eCurrentFileType;
     static void (*ms_pSaveFileCallBack)();
     static CTaIdentifier ms_currentFile;
+    static TTaString<char> ms_currentFileName;
     static CTaPrefabResource* ms_pCurrentSavedPrefab;
 };

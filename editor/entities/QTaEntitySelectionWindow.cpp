@@ -172,7 +172,7 @@ void QTaEntitySelectionWindow::UpdateLists()
     // A prefab cannot be placed inside itself.
     if (CTaEditorFileManager::GetCurrentFileTypeLoaded() == CTaEditorFileManager::FILE_TYPE_PREFAB)
     {
-        const CTaIdentifier& edited = CTaEditorFileManager::GetCurrentFileLoadedIdentifier();
+        const CTaIdentifier edited = CTaEditorFileManager::GetCurrentDocumentIdentifier();
         for (int32_t i = prefabs.GetCount() - 1; i >= 0; --i)
             if (prefabs[i] == edited)
                 prefabs.RemoveAt(i);

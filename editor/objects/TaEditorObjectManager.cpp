@@ -169,8 +169,8 @@ void CTaEditorObjectManager::SetNeedToSave(bool need)
     QTaMainWindow* window = QTaMainWindow::GetExistingInstance();
     if (!window)
         return;
-    const char* file = CTaEditorFileManager::GetCurrentFileLoadedIdentifier().GetName();
-    QString name = QString::fromUtf8(file ? file : "");
+    // The name as the user typed it, not the identifier's folded text.
+    QString name = QString::fromUtf8(CTaEditorFileManager::GetCurrentFileName().GetText());
     if (need)
         name += " *";
     window->ChangeWindowTitle(name);

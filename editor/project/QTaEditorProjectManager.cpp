@@ -7,21 +7,27 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "documents/TaEditorFileManager.h"
 #include "entities/QTaEntitySelectionWindow.h"
 #include "entities/QTaEntityPreviewWidget.h"
 #include "extensions/TaExtension.h"
 #include "files/TaScriptTreeNode.h"
+#include "objects/TaPrefabResource.h"
 #include "platform/os/TaOsFile.h"
 #include "project/QTaProjectUpdaterWindow.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
 #include "scene/TaGlobalSettings.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/QTaStatusBar.h"
 #include "shell/TaExtensionsManager.h"
 #include "shell/TaGameEditorSettings.h"
 #include "viewport/QTaCameraList.h"
 #include "viewport/QTaRenderView.h"
+#include "viewport/TaCreator.h"
+#include "viewport/TaGameEditorRenderer.h"
 
 QTaEditorProjectManager* QTaEditorProjectManager::ms_pInstance = nullptr;
 
@@ -148,9 +154,36 @@ void QTaEditorProjectManager::ReintialiseManager()
 {
     if (!g_pRenderView || !g_pCameraList)
         return;
+    // Reinitialize frees every engine object of the previous project. What
+    // the editor keeps pointing at goes first, in this order: the creation
+    // tool's and the link gesture's objects (while the document still holds
+    // them), the document (its objects, the selection, the explorers' rows,
+    // the undo stack), the previous project's levels, the cameras the list
+    // made (the manipulators, renderers and effects let go of them), then the
+    // editor renderer's camera and manipulator.
+    if (CTaCreator* creator = g_pRenderView->GetCreator())
+        creator->NotifyEscape();
+    g_pRenderView->SetCreator(nullptr);
+    g_pRenderView->ResetLink();
+    const bool documentOpen = CTaLevelManager::GetInstance()->GetEditorLevel() ||
+                              CTaPrefabResourceManager::GetInstance()->GetEditorPrefabResource();
+    if (documentOpen)
+        CTaEditorFileManager::FileRelease();
+    // The level manager lists the new project's levels in a new list; the
+    // levels of this one (and the editor's "Level Default") go with it.
+    CTaArray<CTaLevel*>& levels = CTaLevelManager::GetInstance()->GetLevelArray();
+    for (int32_t i = 0; i < levels.GetCount(); ++i)
+        delete levels[i];
+    levels.SetCount(0);
+    g_pCameraList->Release();
+    g_EditorRenderer.Release();
     g_pRenderView->Reinitialize();
     g_pCameraList->ClearCameraList();
     g_pRenderView->SetStatus(CTaApplication::e_status_quit);
+    // The new project starts on the empty document, as at start-up: its
+    // editor camera is made in the new engine.
+    if (documentOpen)
+        CTaEditorFileManager::FileLoad(TTaString<char>());
     QTaEntityPreviewWidget* preview = QTaEntitySelectionWindow::GetInstance()->GetPreviewWidget();
     if (preview)
     {

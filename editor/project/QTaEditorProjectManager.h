@@ -29,10 +29,14 @@ public:
     bool IsUpToDate();
     // Hands the project's "editor_settings" node to the editor settings.
     bool LoadEditorSettings();
-    // In a running editor (render view and camera list exist): the engine
-    // managers are made again from the resource paths now set, the camera
-    // list is emptied, the status becomes 4 and the entity preview remakes
-    // its read-back surface and render texture.
+    // In a running editor (render view and camera list exist): the open
+    // document is released and the cameras the camera list made destroyed,
+    // so that no manipulator, renderer or view keeps an engine object of the
+    // previous project; the engine managers are made again from the resource
+    // paths now set, the camera list is emptied, the status becomes 4, the
+    // empty document is loaded when one was open before (as at start-up),
+    // and the entity preview remakes its read-back surface and render
+    // texture.
     void ReintialiseManager();
     // Activates the extensions the current project lists, in its order. A
     // name without a package is warned about, skipped and stays listed; the

@@ -285,7 +285,7 @@ void CTaEditorInterface::CloseMainWindow()
 
 void CTaEditorInterface::ChangeLevelName(const TTaString<char>& name)
 {
-    CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier(name));
+    CTaEditorFileManager::SetCurrentFileName(name);
     QTaMainWindow::GetInstance()->ChangeWindowTitle(Text(name));
 }
 

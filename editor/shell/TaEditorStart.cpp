@@ -16,6 +16,7 @@
 #include "explorers/QTaItemExplorer.h"
 #include "properties/QTaPropertySheets.h"
 #include "platform/os/TaOsFile.h"
+#include "platform/window/TaWindow.h"
 #include "project/TaProject.h"
 #include "project/TaProjectManager.h"
 #include "project/QTaAssetCompilerWindow.h"
@@ -82,6 +83,8 @@ int TaEditorHandleArguments(int argc, char** argv)
 
 void TaEditorPrepareEnvironment()
 {
+    // SIGINT and SIGTERM end the editor as they end any Qt program.
+    TaWindowLeaveSignalsToHost();
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }

@@ -24,7 +24,8 @@ void TaEditorSetUp(const QString& programFolder);
 int TaEditorHandleArguments(int argc, char** argv);
 // Before the application exists: Qt's own OpenGL stays out of the X11
 // windows, so that widget windows keep the screen's default visual, the one
-// the engine's GPU layer draws into.
+// the engine's GPU layer draws into; SDL installs no signal handlers, so that
+// SIGINT and SIGTERM end the process (writing nothing).
 void TaEditorPrepareEnvironment();
 // main: the application, TaEditorSetUp, TaEditorHandleArguments, the loop.
 int TaEditorMain(int argc, char** argv);

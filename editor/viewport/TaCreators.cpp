@@ -219,7 +219,7 @@ CTaObject* CTaCreatorPrefab::Create(const CTaVector3& point)
         return nullptr;
     if (CTaEditorFileManager::GetCurrentFileTypeLoaded() == CTaEditorFileManager::FILE_TYPE_PREFAB)
     {
-        const CTaIdentifier& edited = CTaEditorFileManager::GetCurrentFileLoadedIdentifier();
+        const CTaIdentifier edited = CTaEditorFileManager::GetCurrentDocumentIdentifier();
         if (prefab->GetIdentifier() == edited || prefab->ContainsPrefabFromPrefabResourceIdentifier(edited))
             return nullptr;
     }

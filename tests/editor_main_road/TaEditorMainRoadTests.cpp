@@ -6,8 +6,10 @@
 // pick buffer's picture of the view's X11 window pixel for pixel, Ctrl+S
 // writes the level and compiles again, and the level released and loaded
 // again holds the light and saves to the same file. The render view: a dummy
-// in the pick buffer, clicked and dragged on the server. One test a process:
-// the editor starts once in a process.
+// in the pick buffer, clicked and dragged on the server. Project > Load
+// Project twice in one editor, a level drawn each time. The shipped levels
+// saved unchanged keep every object and attribute. One test a process: the
+// editor starts once in a process.
 //
 // The program lives in its own folder, whose Tools/ links to the real asset
 // compiler (the editor starts the compiler beside itself).
@@ -36,6 +38,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "support/TaTestSupport.h"
@@ -52,6 +56,7 @@
 #include "files/TaScriptTreeSerializerXML.h"
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
+#include "objects/TaCameraManipulator.h"
 #include "objects/TaDummyAABB2.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaLight.h"
@@ -60,8 +65,12 @@
 #include "core/TaLog.h"
 #include "project/QTaAssetCompilerWindow.h"
 #include "project/QTaNewProjectWizard.h"
+#include "project/QTaEditorProjectManager.h"
 #include "render/TaDisplayWindow.h"
+#include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
+#include "scene/TaLevel.h"
+#include "scene/TaLevelManager.h"
 #include "scene/TaMovable.h"
 #include "scene/TaObject.h"
 #include "shell/QTaMainWindow.h"
@@ -759,6 +768,250 @@ TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
         shots.setAutoRemove(false);
     RecordProperty("shots", shots.path().toStdString());
 
+// --- Project > Load Project in a running editor ----------------------------------
+
+// The level of the current project opened through the load dialog and drawn:
+// its objects in the kind rows, the editor camera the current one and driven
+// by the view's manipulator, frames ticking, the view showing more than its
+// clear colour.
+void OpenAndDraw(const QString& projectFolder, const QTemporaryDir& scratch)
+{
+    LoadThroughDialog(kLevel);
+    ExpectKindRowsOf(QString("%1/Generic/Levels/%2/%2.level").arg(projectFolder, kLevel));
+    CTaCamera* camera = g_EditorRenderer.GetEditorCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(camera, CTaCameraManager::GetInstance()->GetCurrentCamera());
+    ASSERT_NE(nullptr, g_EditorRenderer.GetEditorCameraManipulator());
+    EXPECT_EQ(camera, g_EditorRenderer.GetEditorCameraManipulator()->GetCamera());
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
+                                ta_test_support::kTestWaitLimitMs));
+    // A frame after the load: the pick render it was asked for is done.
+    g_pRenderView->SetPickBufferNeedToUpdate(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs))
+        << "no frame was drawn";
+    if (g_pRenderView->IsShowDebugInfo())
+        Action("actionDebugInformation")->trigger();
+    Action("actionFinal")->trigger();
+    // The level's particles keep the picture moving: one frame drawn after
+    // the surface changed is enough.
+    g_pRenderView->SetPickBufferNeedToUpdate(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs));
+    QTest::qWait(250);
+    const QImage shot = GrabWindow(QString::number(g_pRenderView->winId()), scratch);
+    ASSERT_FALSE(shot.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y) & 0xFFFFFFu);
+    EXPECT_GT(colours.size(), 1u) << "the view shows one flat colour";
+}
+
+// Project > Load Project (the path the menu's chooser takes) twice in one
+// editor: from the sample A to its copy B and back to A, a level opened and
+// drawn each time. The previous project's level, cameras and manipulators
+// are let go before its engine objects are freed: under the sanitizers no
+// frame reaches a freed camera.
+TEST(EditorLoadProject, AnotherProjectAndBackEachTimeALevelOpensAndDraws)
+{
+    QTemporaryDir work;
+    StartOnSample(work);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QTemporaryDir scratch;
+    const QString a = work.filePath("SampleGame");
+    // B: the compiled sample under another folder.
+    const QString b = work.filePath("SampleCopy");
+    ASSERT_TRUE(CTaEditorFileManager::CopyRecursively(a, b));
+    OpenAndDraw(a, scratch);
+    if (HasFatalFailure())
+        return;
+
+    for (const QString& folder : {b, a})
+    {
+        SCOPED_TRACE(folder.toStdString());
+        const QString project = folder + "/SampleGame.project";
+        ASSERT_TRUE(QTaEditorProjectManager::GetInstance()->LoadProject(
+            TTaString<char>(QFile::encodeName(project).constData())));
+        EXPECT_EQ(folder + "/Generic/",
+                  QString::fromUtf8(CTaGlobalSettings::GetInstance()->GetGenericResourcePath().GetText())
+                      .replace('\\', '/'));
+        // The new project starts on the empty document with a camera of its own.
+        ASSERT_NE(nullptr, CTaLevelManager::GetInstance()->GetEditorLevel());
+        EXPECT_EQ(CTaIdentifier("Level Default"), CTaLevelManager::GetInstance()->GetEditorLevel()->GetIdentifier());
+        EXPECT_NE(nullptr, g_EditorRenderer.GetEditorCamera());
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
+                                    ta_test_support::kTestWaitLimitMs));
+        QTest::qWait(200);
+        OpenAndDraw(folder, scratch);
+        if (HasFatalFailure())
+            return;
+    }
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
+// --- The shipped levels saved unchanged --------------------------------------------
+
+// A node's key among its siblings of the same kind: a particle system
+// instance is named by its instance name (the engine renames it so), any
+// other object by its name; nodes without either by their order.
+std::string NodeKey(const CTaScriptTreeNode* node)
+{
+    const CTaIdentifier kind = node->GetIdentifier();
+    for (const char* attribute : {"instancename", "name"})
+    {
+        if (kind != CTaIdentifier("particle_system") && std::string(attribute) == "instancename")
+            continue;
+        if (const CTaScriptTreeAttribute* found = node->FindAttribute(CTaIdentifier(attribute)))
+        {
+            std::string key = QString::fromUtf8(found->GetValue().GetText()).toLower().toStdString();
+            // Data set instances of one data set differ by their instance name.
+            if (const CTaScriptTreeAttribute* instance = node->FindAttribute(CTaIdentifier("instance_name")))
+                key += std::string(":") + instance->GetValue().GetText();
+            return key;
+        }
+    }
+    return {};
+}
+
+// The node kind as written: a 2D entity read from "sprite" is written "entity2".
+CTaIdentifier WrittenKind(const CTaScriptTreeNode* node)
+{
+    return node->GetIdentifier() == CTaIdentifier("sprite") ? CTaIdentifier("entity2") : node->GetIdentifier();
+}
+
+// Two attribute values that read back the same: numbers within a millionth,
+// true/false as 1/0, names without regard to case, any other text exactly.
+bool SameValue(const std::string& attribute, const QString& a, const QString& b)
+{
+    const auto number = [](QString text, bool& ok) {
+        if (text == "true")
+            text = "1";
+        else if (text == "false")
+            text = "0";
+        return text.toDouble(&ok);
+    };
+    bool okA = false, okB = false;
+    const double x = number(a, okA), y = number(b, okB);
+    if (okA && okB)
+        return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::fabs(x));
+    if (attribute == "name" || attribute == "instancename" || attribute == "layer" || attribute == "parent_point")
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a == b;
+}
+
+// Every node below `original` has its match below `saved` (same kind, same
+// key, or the same place among the unnamed nodes of its kind), holding each
+// of its attributes with the same value. What is missing goes to `lost`.
+void ExpectKept(const CTaScriptTreeNode* original, const CTaScriptTreeNode* saved, const std::string& path,
+                std::vector<std::string>& lost)
+{
+    std::map<std::string, int> unnamed;
+    for (int i = 0; i < original->GetChildCount(); ++i)
+    {
+        const CTaScriptTreeNode* child = original->GetChild(i);
+        const CTaIdentifier kind = WrittenKind(child);
+        const std::string key = NodeKey(child);
+        const std::string kindText = kind.DebugString().GetText();
+        const int place = key.empty() ? unnamed[kindText]++ : 0;
+        const std::string where = path + "/" + kindText + "[" + (key.empty() ? std::to_string(place) : key) + "]";
+        const CTaScriptTreeNode* match = nullptr;
+        int seen = 0;
+        for (int j = 0; saved && j < saved->GetChildCount() && !match; ++j)
+        {
+            const CTaScriptTreeNode* candidate = saved->GetChild(j);
+            if (WrittenKind(candidate) != kind || NodeKey(candidate) != key)
+                continue;
+            if (key.empty() && seen++ != place)
+                continue;
+            match = candidate;
+        }
+        if (!match)
+        {
+            lost.push_back(where);
+            continue;
+        }
+        for (int a = 0; a < child->GetAttributeCount(); ++a)
+        {
+            const CTaScriptTreeAttribute& attribute = child->GetAttribute(a);
+            const std::string name = attribute.GetIdentifier().DebugString().GetText();
+            // A particle system instance is named by its instance name.
+            if (name == "name" && kind == CTaIdentifier("particle_system"))
+                continue;
+            const CTaScriptTreeAttribute* written = match->FindAttribute(attribute.GetIdentifier());
+            const QString value = QString::fromUtf8(attribute.GetValue().GetText());
+            if (!written)
+                lost.push_back(where + "@" + name);
+            else if (!SameValue(name, value, QString::fromUtf8(written->GetValue().GetText())))
+                lost.push_back(where + "@" + name + "=" + value.toStdString() + " became " +
+                               written->GetValue().GetText());
+        }
+        ExpectKept(child, match, where, lost);
+    }
+}
+
+// The rows of every object kind.
+std::map<QString, int> KindRowCounts()
+{
+    std::map<QString, int> counts;
+    for (int i = 0; i < QTaExplorerManager::KIND_ROW_COUNT; ++i)
+        if (QTaItemExplorer* row = QTaExplorerManager::GetInstance()->GetKindRow(i))
+            counts[row->text()] = row->rowCount();
+    return counts;
+}
+
+// Each level the sample ships, loaded and saved without a change: every
+// node it had (the editor's settings and the layers' bounds aside) is in the
+// saved file with each of its attributes and their values, whether or not
+// the object's resource exists; loaded again, every kind row holds as many
+// objects as before the save.
+TEST(EditorLevels, EachShippedLevelSavedUnchangedKeepsEveryObjectAndAttribute)
+{
+    QTemporaryDir work;
+    StartOnSample(work);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    const QString levels = work.filePath("SampleGame/Generic/Levels");
+    QStringList names;
+    for (const QString& folder : QDir(levels).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo::exists(QString("%1/%2/%2.level").arg(levels, folder)))
+            names.append(folder);
+    EXPECT_EQ((QStringList{"Cloister", "Courtyard", "Garden", "Ruins"}), names);
+    for (const QString& name : names)
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = QString("%1/%2/%2.level").arg(levels, name);
+        CTaScriptTree original;
+        CTaScriptTreeSerializerXML xml;
+        ASSERT_TRUE(xml.Load(original, QFile::encodeName(file).constData()));
+        LoadThroughDialog(name.toUtf8().constData());
+        const std::map<QString, int> before = KindRowCounts();
+
+        g_EditorInterface.SetNeedToSave(true);
+        ASSERT_TRUE(CTaEditorFileManager::FileSave());
+        ASSERT_EQ(0, WaitForCompile());
+        CTaScriptTree saved;
+        ASSERT_TRUE(xml.Load(saved, QFile::encodeName(file).constData())) << "no level at " << file.toStdString();
+        CTaScriptTreeNode* root = original.GetRootNode();
+        DropChildren(root, "editor_settings");
+        if (CTaScriptTreeNode* layers = root->FindChild(CTaIdentifier("layer_list")))
+            for (int i = 0; i < layers->GetChildCount(); ++i)
+                for (const char* bound : {"min_x", "min_y", "max_x", "max_y"})
+                    if (const CTaScriptTreeAttribute* found = layers->GetChild(i)->FindAttribute(CTaIdentifier(bound)))
+                        layers->GetChild(i)->RemoveAttribute(CTaScriptTreeAttribute(*found));
+        std::vector<std::string> lost;
+        ExpectKept(root, saved.GetRootNode(), "level", lost);
+        for (const std::string& missing : lost)
+            ADD_FAILURE() << "lost by the save: " << missing;
+
+        CTaEditorFileManager::FileRelease();
+        LoadThroughDialog(name.toUtf8().constData());
+        EXPECT_EQ(before, KindRowCounts());
+    }
     g_EditorInterface.SetNeedToSave(false);
     window->close();
 }

@@ -1,7 +1,8 @@
 // The editor program opening a copy of the sample project: the real asset
 // compiler runs for the editor's own target from the editor's Tools/ folder,
 // and with "autoskip" on its success builds the editor windows with no click.
-// A second start finds the content compiled and goes on the same way.
+// A second start finds the content compiled and goes on the same way. Each
+// editor is ended by a signal (SIGINT, then SIGTERM), as a Qt program is.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -12,8 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "support/TaTestSupport.h"
+#include <csignal>
+#include <sys/types.h>
+
 #include "TaEditorXvfbSupport.h"
+#include "support/TaTestSupport.h"
 #include "documents/TaEditorFileManager.h"
 
 namespace
@@ -54,6 +58,9 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
     store.write("[assetswindow]\nautoskip=true\n");
     store.close();
 
+    // A shell that starts a program in the background has it ignore SIGINT,
+    // and a child inherits that: the editors get the default action.
+    std::signal(SIGINT, SIG_DFL);
     QMap<QString, QDateTime> first;
     for (int start = 0; start < 2; ++start)
     {
@@ -67,8 +74,23 @@ TEST(EditorProgram, OpensTheSampleCompilesItAndBuildsTheEditorWithoutAClick)
         const QStringList found = WaitForWindows("^Talvo Editor - $");
         EXPECT_EQ(1, found.size()) << "the editor windows did not appear";
         EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Asset Compiler$"}).trimmed());
-        editor.kill();
-        editor.waitForFinished(ta_test_support::kTestWaitLimitMs);
+        // With its view running (SDL started), SIGINT ends the first editor and
+        // SIGTERM the second, by the signal's own action: nothing turns them
+        // into a quit message that no loop reads.
+        const int signal = start == 0 ? SIGINT : SIGTERM;
+        ASSERT_EQ(0, ::kill(pid_t(editor.processId()), signal));
+        const bool ended = editor.waitForFinished(ta_test_support::kTestWaitLimitMs);
+        EXPECT_TRUE(ended) << "the editor did not end on signal " << signal;
+        if (!ended)
+        {
+            editor.kill();
+            editor.waitForFinished(ta_test_support::kTestWaitLimitMs);
+        }
+        else
+        {
+            EXPECT_EQ(QProcess::CrashExit, editor.exitStatus());
+            EXPECT_EQ(signal, editor.exitCode());
+        }
         // The compile the editor started: its own target, from Tools/.
         const QString trace = QString::fromLocal8Bit(editor.readAllStandardError());
         EXPECT_TRUE(trace.contains(TA_EDITOR_BIN_DIR "/Tools/TaAssetCompiler (" + project +

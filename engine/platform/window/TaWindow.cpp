@@ -372,6 +372,11 @@ bool TaWindowShowErrorBox(const char* caption, const char* text)
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
 }
 
+void TaWindowLeaveSignalsToHost()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
 void TaWindowPumpEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))

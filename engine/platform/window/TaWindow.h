@@ -35,6 +35,11 @@ enum ETaWindowStyle : uint32_t
 // True when SDL video runs on a real display (X11 or Wayland); starts SDL's
 // video on first use.
 bool TaWindowHasDisplay();
+// For a host program with its own event loop (the editor): SDL installs no
+// handlers for SIGINT and SIGTERM when it starts, so that the signals keep
+// the action the host gave them (by default they end the process) instead of
+// becoming a quit event nobody reads. Called before anything of SDL starts.
+void TaWindowLeaveSignalsToHost();
 
 // Creates a hidden SDL window for OpenGL drawing at (x, y) with a client area
 // of width × height. A child window is placed inside `parent` (an X11 window)

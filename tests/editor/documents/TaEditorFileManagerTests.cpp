@@ -128,6 +128,7 @@ TEST_F(FileManager, ALevelFromTheLoadDialogIsEditedUnderItsFileName)
     EXPECT_EQ("forest", EditorLevelName());
     EXPECT_EQ("forest.level", CurrentFile());
     EXPECT_EQ("Talvo Editor - Forest.level", Title());
+    EXPECT_STREQ("Forest.level", CTaEditorFileManager::GetCurrentFileName().GetText());
     EXPECT_EQ(CTaEditorFileManager::FILE_TYPE_LEVEL, CTaEditorFileManager::GetCurrentFileTypeLoaded());
     EXPECT_EQ(std::vector<std::string>{"Forest"}, RecentFiles());
     EXPECT_TRUE(Objects()->IsAlreadySave());
@@ -137,6 +138,11 @@ TEST_F(FileManager, ALevelFromTheLoadDialogIsEditedUnderItsFileName)
     EXPECT_TRUE(Objects()->ObjectExistInList("rock"));
     EXPECT_TRUE(Objects()->ObjectExistInList("tree"));
     EXPECT_TRUE(QTaExplorerManager::GetInstance()->ItemInMapExists("rock"));
+    // An edit marks the title; the name keeps the file's letter case.
+    Objects()->SetNeedToSave(true);
+    EXPECT_EQ("Talvo Editor - Forest.level *", Title());
+    Objects()->SetNeedToSave(false);
+    EXPECT_EQ("Talvo Editor - Forest.level", Title());
 }
 
 TEST_F(FileManager, AMissingLevelIsReportedAndChangesNothing)
@@ -174,6 +180,8 @@ TEST_F(FileManager, APrefabLoadsAsType1)
     LoadFromDialog("crate", true);
     EXPECT_EQ(CTaEditorFileManager::FILE_TYPE_PREFAB, CTaEditorFileManager::GetCurrentFileTypeLoaded());
     EXPECT_EQ("crate.prefab", CurrentFile());
+    // The prefab's own name, as the prefab lists name it.
+    EXPECT_EQ(CTaIdentifier("crate"), CTaEditorFileManager::GetCurrentDocumentIdentifier());
     CTaPrefabResource* edited = CTaPrefabResourceManager::GetInstance()->GetEditorPrefabResource();
     ASSERT_NE(nullptr, edited);
     EXPECT_STREQ("crate", edited->GetIdentifier().GetName());
@@ -250,17 +258,24 @@ TEST_F(FileManager, SaveAsByTheSuffixOfTheName)
     EXPECT_FALSE(CTaEditorFileManager::FileSaveAs("Forest.level"));  // nothing changed since
 
     // A new name: the level is saved as Town, which is edited from now on;
-    // an empty navigation mesh is registered for it, no file written.
+    // an empty navigation mesh is registered for it, no file written. Its
+    // folder and file keep the letter case typed (the identifier is folded).
     CTaNavMeshFileManager* meshes = CTaNavMeshFileManager::GetInstance();
     EXPECT_TRUE(CTaEditorFileManager::FileSaveAs("Town.level"));
     EXPECT_EQ("town", EditorLevelName());
     EXPECT_EQ("town", CurrentFile());
+    EXPECT_STREQ("Town", CTaEditorFileManager::GetCurrentFileName().GetText());
     EXPECT_EQ("Talvo Editor - Town", Title());
     EXPECT_TRUE(Objects()->IsAlreadySave());
     EXPECT_FALSE(Objects()->IsNeedToSave());
     EXPECT_TRUE(CTaLevelManager::GetInstance()->IsLevelExists("town"));
-    EXPECT_EQ("1", XPathOf(LevelFile("town"), "count(/level/object_list//*[@name=\"rock\"])"));
-    EXPECT_EQ("1", XPathOf(LevelFile("town"), "count(/level/editor_settings)"));
+    EXPECT_EQ(QStringList{"Town.level"}, QDir(m_generic + "Levels/Town").entryList(QDir::Files));
+    EXPECT_FALSE(QFileInfo::exists(m_generic + "Levels/town"));
+    EXPECT_EQ("1", XPathOf(LevelFile("Town"), "count(/level/object_list//*[@name=\"rock\"])"));
+    EXPECT_EQ("1", XPathOf(LevelFile("Town"), "count(/level/editor_settings)"));
+    Objects()->SetNeedToSave(true);
+    EXPECT_EQ("Talvo Editor - Town *", Title());
+    Objects()->SetNeedToSave(false);
     CTaResource* mesh = meshes->FindExistVoidObject(CTaIdentifier("Town"));
     ASSERT_NE(nullptr, mesh);
     EXPECT_FALSE(QFileInfo::exists(m_compiled + "Levels"));
@@ -301,7 +316,7 @@ TEST_F(FileManager, SaveAsCopiesTheDataSetsItDoesNotShareThem)
     EXPECT_NE(rules, town->GetDataSet(0));
     EXPECT_STREQ("rules", town->GetDataSet(0)->GetDataSetInstanceName().GetText());
     EXPECT_EQ(1, town->GetPlugins().GetCount());
-    EXPECT_EQ("1", XPathOf(LevelFile("town"), "count(/level/data_set/data_set)"));
+    EXPECT_EQ("1", XPathOf(LevelFile("Town"), "count(/level/data_set/data_set)"));
     ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
     // Both levels are deleted at the end (the fixture): each its own instances.
 }
@@ -314,8 +329,9 @@ TEST_F(FileManager, ANewPrefabIsRegisteredWhenItsCompileEnds)
     LoadFromDialog("Forest");
     CTaPrefabResourceManager* prefabs = CTaPrefabResourceManager::GetInstance();
     CTaEditorFileManager::SetSaveFileCallBack(CountSaveCallBack);
-    EXPECT_TRUE(CTaEditorFileManager::FileSaveAs("barrel.prefab"));
-    EXPECT_TRUE(QFileInfo::exists(m_generic + "Resources/Prefab/barrel.prefab"));
+    EXPECT_TRUE(CTaEditorFileManager::FileSaveAs("Barrel.prefab"));
+    // The file as the name was typed; the resource by its identifier.
+    EXPECT_EQ(QStringList{"Barrel.prefab"}, QDir(m_generic + "Resources/Prefab").entryList(QDir::Files));
     EXPECT_EQ(CTaEditorFileManager::FILE_TYPE_PREFAB, CTaEditorFileManager::GetCurrentFileTypeLoaded());
     CTaPrefabResource* barrel = prefabs->GetEditorPrefabResource();
     ASSERT_NE(nullptr, barrel);
@@ -332,7 +348,7 @@ TEST_F(FileManager, ANewPrefabIsRegisteredWhenItsCompileEnds)
     {
         CTaScriptTree tree;
         CTaScriptTreeSerializerXML xml;
-        ASSERT_TRUE(xml.Load(tree, EngineText(m_generic + "Resources/Prefab/barrel.prefab")));
+        ASSERT_TRUE(xml.Load(tree, EngineText(m_generic + "Resources/Prefab/Barrel.prefab")));
         ASSERT_TRUE(QDir().mkpath(m_compiled + "Resources/Prefab"));
         CTaScriptTreeSerializerSML sml;
         ASSERT_TRUE(sml.Save(tree, EngineText(m_compiled + "Resources/Prefab/barrel.prefab"), false));
@@ -540,7 +556,8 @@ TEST_F(FileManager, SaveAsReturnsTheResultOfTheSave)
     EXPECT_FALSE(CTaEditorFileManager::FileSaveAs(""));
     EXPECT_FALSE(CTaEditorFileManager::FileSaveAs(".level"));
     EXPECT_TRUE(CTaEditorFileManager::FileSaveAs("Plain.level"));
-    EXPECT_TRUE(QFileInfo::exists(LevelFile("plain")));
+    EXPECT_EQ(QStringList{"Plain"}, QDir(m_generic + "Levels").entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFileInfo::exists(LevelFile("Plain")));
     ASSERT_TRUE(QTest::qWaitFor([] { return !QTaAssetCompilerWindow::GetInstance()->HasCallback(); }, ta_test_support::kTestWaitLimitMs));
 }
 

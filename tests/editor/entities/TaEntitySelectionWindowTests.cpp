@@ -204,6 +204,10 @@ TEST_F(EntitySelectionTest, EditedPrefabIsNotListedUntilALevelLoads)
     Window()->UpdateLists();
     Window()->SetEntityType(3);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"q"}));
+    // As a load names it: the file, with its suffix and in its own case.
+    CTaEditorFileManager::SetCurrentFileName("P.prefab");
+    Window()->UpdateLists();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"q"}));
     CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_LEVEL);
     CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier("Forest"));
     Window()->UpdateLists();

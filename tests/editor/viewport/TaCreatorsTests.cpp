@@ -442,7 +442,8 @@ TEST_F(CreationTools, MeshNameUpperCasedAndPrefabNotIntoItself)
     CTaPrefabResourceManager::GetInstance()->AddVoidObject(house, TTaString<char>("house.prefab"));
     ChooseResource("house");
     CTaEditorFileManager::SetCurrentFileTypeLoaded(CTaEditorFileManager::FILE_TYPE_PREFAB);
-    CTaEditorFileManager::SetCurrentFileLoadedIdentifier(CTaIdentifier("house"));
+    // As a load names it: the file, with its suffix.
+    CTaEditorFileManager::SetCurrentFileName("House.prefab");
     const int listed = Objects()->GetCountObjectInList();
     CTaCreator* prefab = TaGetCreator(T::e_object_type_prefab);
     Play(prefab, {{'D', 32, 32}, {'U', 32, 32}});
