@@ -768,6 +768,10 @@ TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
         shots.setAutoRemove(false);
     RecordProperty("shots", shots.path().toStdString());
 
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
 // --- Project > Load Project in a running editor ----------------------------------
 
 // The level of the current project opened through the load dialog and drawn:
