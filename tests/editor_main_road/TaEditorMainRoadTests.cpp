@@ -13,7 +13,13 @@
 // compiler (the editor starts the compiler beside itself).
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -23,13 +29,16 @@
 #include <QLineF>
 #include <QMainWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -38,6 +47,7 @@
 #include "documents/QTaSelectFileModel.h"
 #include "documents/QTaSelectLevelWindows.h"
 #include "documents/TaEditorFileManager.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "editor_xvfb/TaEditorXvfbSupport.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
@@ -57,6 +67,7 @@
 #include "scene/TaLayerManager.h"
 #include "scene/TaMovable.h"
 #include "scene/TaObject.h"
+#include "shell/QTaConsole.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorInterface.h"
 #include "shell/TaEditorStart.h"
@@ -72,6 +83,9 @@ using ta_editor_xvfb::GrabWindow;
 using ta_editor_xvfb::RunCommand;
 
 constexpr int kCompileMs = 900000;
+
+// What Qt printed about its automatic slot connections since the start.
+QStringList g_slotWarnings;
 const char* const kLevel = "Garden";
 
 // The level file's object kinds and the object explorer's kind rows.
@@ -242,6 +256,8 @@ CTaObject* LightNamed(const QString& name)
 // The editor started on a copy of the sample project in `work`, brought up
 // to date by the project updater: the project opens, the real compile runs
 // and its one continuation builds the editor windows, the view runs.
+void StartOnProject(const QString& project);
+
 void StartOnSample(const QTemporaryDir& work)
 {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
@@ -250,6 +266,15 @@ void StartOnSample(const QTemporaryDir& work)
     int status = -1;
     RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status, 300000);
     ASSERT_EQ(0, status);
+    StartOnProject(project);
+}
+
+// The editor started on the project as the program's argument starts it: the
+// compile, its continuation, the running view. Qt said nothing about slots
+// it could not connect.
+void StartOnProject(const QString& project)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
     QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
     TaEditorSetUp(TA_EDITOR_BIN_DIR);
     OpenProjectAndCompile(QFile::encodeName(project).constData());
@@ -260,6 +285,7 @@ void StartOnSample(const QTemporaryDir& work)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
                                 60000));
+    EXPECT_EQ(QStringList(), g_slotWarnings);
 }
 
 // Runs the next frame's pick render and lets the frame reach the screen.
@@ -570,6 +596,231 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
     window->close();
 }
 
+// --- the windows read as a user meets them -------------------------------------
+
+// Brightness of a colour, 0 to 255 (the luma weights of video).
+int Brightness(QRgb colour)
+{
+    return (299 * qRed(colour) + 587 * qGreen(colour) + 114 * qBlue(colour)) / 1000;
+}
+
+// Inside the area of the shot: the ground is the colour most of its pixels
+// have; the answer is the largest difference in brightness between a pixel
+// and the ground, and `text` counts the pixels that differ by at least half
+// the range.
+int TextContrast(const QImage& shot, const QRect& area, int& text)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y) & 0xFFFFFFu];
+    QRgb ground = 0;
+    int most = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            most = count, ground = colour;
+    int largest = 0;
+    text = 0;
+    for (const auto& [colour, count] : counts)
+    {
+        const int difference = std::abs(Brightness(colour) - Brightness(ground));
+        largest = std::max(largest, difference);
+        if (difference >= 128)
+            text += count;
+    }
+    return largest;
+}
+
+// The rectangle of the console's last fully shown line drawn in the colour,
+// in the coordinates of the window; empty when none is shown.
+QRect ConsoleLine(QTaConsole* console, const QColor& colour, QWidget* window)
+{
+    QRect found;
+    const QPoint scroll(console->horizontalScrollBar()->value(), console->verticalScrollBar()->value());
+    const QRect viewport = console->viewport()->rect();
+    for (QTextBlock block = console->document()->begin(); block.isValid(); block = block.next())
+    {
+        if (block.text().trimmed().isEmpty() || !block.begin().fragment().isValid() ||
+            block.begin().fragment().charFormat().foreground().color() != colour)
+            continue;
+        const QRect rect =
+            console->document()->documentLayout()->blockBoundingRect(block).toAlignedRect().translated(-scroll);
+        if (viewport.contains(rect))
+            found = QRect(console->viewport()->mapTo(window, rect.topLeft()), rect.size());
+    }
+    return found;
+}
+
+// The part of `shot` (the screen) that the widget covers shows the widget's
+// own picture: at least nine pixels in ten the same.
+bool ShownOnTop(const QImage& screen, QWidget* widget)
+{
+    const QImage own = widget->grab().toImage();
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    int same = 0, all = 0;
+    for (int y = 0; y < own.height(); y += 2)
+        for (int x = 0; x < own.width(); x += 2)
+        {
+            const QPoint at = origin + QPoint(x, y);
+            if (!screen.rect().contains(at))
+                continue;
+            ++all;
+            same += (screen.pixel(at) & 0xFFFFFFu) == (own.pixel(x, y) & 0xFFFFFFu);
+        }
+    return all > 0 && same * 10 >= all * 9;
+}
+
+// Where the tests that span two starts of the editor keep their project.
+QString KeptFolder(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+QString ShotFolder()
+{
+    QDir().mkpath(QCoreApplication::applicationDirPath() + "/shots");
+    return QCoreApplication::applicationDirPath() + "/shots";
+}
+
+const QByteArray kShippedSettings = "    <editor_settings>\n        <recent_file_list max_recent_file=\"5\"/>\n"
+                                    "    </editor_settings>\n";
+
+// The sample started from a project file without the editor's node, as
+// projects of earlier editors are: Garden opened and saved with Ctrl+S. The
+// compile window that follows the save opens above the main window (no
+// window manager runs), transient for it; its console's plain lines and the
+// object explorer's rows read against their ground. The project file then
+// differs from before only by the node, which lists Garden; the entity
+// selection's sprite list holds the sample's packed sprites. The next start
+// (the test below, the next process) finds Garden under File > Recent Level.
+TEST(EditorOnSample, ReadableWindowsTheCompileWindowOnTopAndARecentLevel)
+{
+    const QString kept = KeptFolder("recent_levels");
+    QDir(kept).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(kept));
+    ASSERT_TRUE(CTaEditorFileManager::CopyRecursively(TA_EXAMPLES_DIR "/SampleGame", kept + "/SampleGame"));
+    const QString project = kept + "/SampleGame/SampleGame.project";
+    int status = -1;
+    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status, 300000);
+    ASSERT_EQ(0, status);
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(before.contains(kShippedSettings));
+    before.replace(kShippedSettings, "");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(before);
+    file.close();
+
+    StartOnProject(project);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    LoadThroughDialog("Garden");
+
+    // The 2D entities' list: every sprite of the packed libraries.
+    g_EditorInterface.OpenEntity2SelectionWindow();
+    QTaEntitySelectionWindow* selection = QTaEntitySelectionWindow::GetInstance();
+    ASSERT_TRUE(selection->isVisible());
+    QStringList sprites;
+    for (int row = 0; row < selection->GetProxyModel()->rowCount(); ++row)
+        sprites.append(selection->GetProxyModel()->index(row, 0).data().toString());
+    sprites.sort();
+    EXPECT_EQ(QStringList({"hero.idle", "hero.run", "logo.*"}), sprites);
+    selection->close();
+
+    // The object explorer: the row of the dummy "box" under its kind row.
+    QTreeView* explorer = QTaExplorerManager::GetInstance()->GetObjectTreeView();
+    QTaItemExplorer* kind = KindRow("Dummy AABB2");
+    ASSERT_NE(nullptr, kind);
+    ASSERT_EQ(1, kind->rowCount());
+    QTaItemExplorer* boxRow = static_cast<QTaItemExplorer*>(kind->child(0));
+    explorer->expand(kind->GetProxyModelIndex());
+    explorer->scrollTo(boxRow->GetProxyModelIndex());
+    explorer->clearSelection();
+    QTest::qWait(300);
+    ASSERT_TRUE(explorer->isVisible());
+    QRect rowRect = explorer->visualRect(boxRow->GetProxyModelIndex());
+    ASSERT_FALSE(rowRect.isEmpty());
+    rowRect = QRect(explorer->viewport()->mapTo(window, rowRect.topLeft()), rowRect.size());
+    QTemporaryDir scratch;
+    const QImage mainShot = GrabWindow(QString::number(window->winId()), scratch);
+    mainShot.save(ShotFolder() + "/main_window.png");
+    int textPixels = 0;
+    EXPECT_GE(TextContrast(mainShot, rowRect, textPixels), 128) << "the explorer's row cannot be read";
+    EXPECT_GT(textPixels, 10);
+
+    // Ctrl+S, with the compile window left open once the compile has ended.
+    QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", false);
+    g_EditorInterface.SetNeedToSave(true);
+    window->activateWindow();
+    QTest::qWait(100);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTaAssetCompilerWindow* compile = QTaAssetCompilerWindow::GetInstance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [compile] { return compile->GetProcess() && compile->GetProcess()->state() == QProcess::NotRunning; },
+        kCompileMs));
+    ASSERT_TRUE(compile->isVisible());
+    EXPECT_EQ(window, compile->parentWidget());
+    const QString transient = RunCommand("xprop", {"-id", QString::number(compile->winId()), "WM_TRANSIENT_FOR"});
+    EXPECT_TRUE(transient.contains("0x" + QString::number(window->winId(), 16))) << transient.toStdString();
+    QTest::qWait(500);
+    const QImage screen = GrabWindow("root", scratch);
+    screen.save(ShotFolder() + "/screen_after_save.png");
+    EXPECT_TRUE(ShownOnTop(screen, compile)) << "the compile window is not above the main window";
+
+    // A plain output line of the compile against the console's ground.
+    QTaConsole* console = compile->findChild<QTaConsole*>("console");
+    ASSERT_NE(nullptr, console);
+    const QImage compileShot = GrabWindow(QString::number(compile->winId()), scratch);
+    compileShot.save(ShotFolder() + "/compile_window.png");
+    const QRect line = ConsoleLine(console, QColor(Qt::white), compile);
+    ASSERT_FALSE(line.isEmpty()) << "no plain line shown";
+    EXPECT_GE(TextContrast(compileShot, line, textPixels), 128) << "the console's line cannot be read";
+    EXPECT_GT(textPixels, 10);
+    compile->findChild<QPushButton*>("pushButtonSkip")->click();
+    EXPECT_TRUE(QTest::qWaitFor([compile] { return !compile->isVisible(); }, 5000));
+    QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
+
+    // The project file: as before but for the editor's node, which lists
+    // Garden.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray after = file.readAll();
+    file.close();
+    const int start = after.indexOf("    <editor_settings>\n");
+    const int end = after.indexOf("    </editor_settings>\n");
+    ASSERT_TRUE(start >= 0 && end > start) << after.toStdString();
+    const QByteArray node = after.mid(start, end + 23 - start);
+    EXPECT_TRUE(node.toLower().contains("name_file=\"garden")) << node.toStdString();
+    after.remove(start, node.size());
+    EXPECT_EQ(before, after);
+
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
+// The editor started again on the project the test above left: File >
+// Recent Level is enabled and lists Garden.
+TEST(EditorOnSampleRestarted, FileRecentLevelListsTheSavedLevel)
+{
+    const QString project = KeptFolder("recent_levels") + "/SampleGame/SampleGame.project";
+    ASSERT_TRUE(QFileInfo::exists(project)) << "the first start left no project";
+    StartOnProject(project);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QMenu* recent = window->menuBar()->findChild<QMenu*>("Recent_Level");
+    ASSERT_NE(nullptr, recent);
+    EXPECT_TRUE(recent->isEnabled());
+    QStringList names;
+    for (QAction* action : recent->actions())
+        names.append(action->text().toLower());
+    EXPECT_EQ(QStringList({"garden"}), names);
+    window->close();
+}
+
 } // namespace
 
 // Read before the environment's options, which keep it unless they name
@@ -579,8 +830,19 @@ extern "C" const char* __asan_default_options()
     return "suppressions=" TA_EDITOR_ASAN_SUPP;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+void CatchSlotWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains("connectSlotsByName"))
+        g_slotWarnings.append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 int main(int argc, char** argv)
 {
+    g_previousHandler = qInstallMessageHandler(CatchSlotWarnings);
     // The editor's settings store of this run only.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
