@@ -58,6 +58,11 @@
 #include "objects/TaCamera.h"
 #include "objects/TaCameraManager.h"
 #include "objects/TaDummyAABB2.h"
+#include "objects/TaDummyAABB3.h"
+#include "objects/TaDummyCircle.h"
+#include "objects/TaDummySphere.h"
+#include "objects/TaEntity3.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaLight.h"
 #include "objects/TaPickableContainer.h"
@@ -65,6 +70,7 @@
 #include "project/QTaAssetCompilerWindow.h"
 #include "render/TaDisplayWindow.h"
 #include "scene/TaLayerManager.h"
+#include "scene/TaLayerObject.h"
 #include "scene/TaMovable.h"
 #include "scene/TaObject.h"
 #include "shell/QTaConsole.h"
@@ -818,6 +824,201 @@ TEST(EditorOnSampleRestarted, FileRecentLevelListsTheSavedLevel)
     for (QAction* action : recent->actions())
         names.append(action->text().toLower());
     EXPECT_EQ(QStringList({"garden"}), names);
+    window->close();
+}
+
+// --- clicks on the shipped levels --------------------------------------------------
+
+// One object of a level as the view shows it: the points in its own frame
+// where its marker is drawn, the first being its centre.
+struct SShownObject
+{
+    CTaObject* object = nullptr;
+    QString name;
+    CTaMatrix44 frame;
+    std::vector<CTaVector3> points;
+    bool solid = false;  // the marker fills its centre
+};
+
+// The level's lights, dummies, particle systems and entities with a mesh,
+// as the object explorer lists them, but those hidden or frozen.
+std::vector<SShownObject> ShownObjects()
+{
+    std::vector<SShownObject> shown;
+    for (const char* kind : {"Light", "Dummy AABB2", "Dummy AABB3", "Dummy Circle", "Dummy Sphere", "Particle System",
+                             "Entity 3"})
+    {
+        QTaItemExplorer* row = KindRow(kind);
+        EXPECT_NE(nullptr, row) << kind;
+        for (int i = 0; row && i < row->rowCount(); ++i)
+        {
+            CTaPickableObject* handle = static_cast<QTaItemExplorer*>(row->child(i))->GetCorrespondingObject();
+            CTaObject* object = handle ? handle->GetAsObject() : nullptr;
+            CTaMovable* movable = handle ? handle->GetAsMovable() : nullptr;
+            if (!object || !movable || movable->IsHidden() || movable->IsFrozen())
+                continue;
+            // An object the level does not show ("show" false) is drawn as a
+            // marker but not selected by a click.
+            const CTaLayerObject* placed = dynamic_cast<const CTaLayerObject*>(object);
+            if (placed && !placed->IsShow())
+                continue;
+            SShownObject item;
+            item.object = object;
+            item.name = QString::fromUtf8(object->GetObjectName().GetText());
+            item.frame = movable->GetWorldTM();
+            item.points.push_back(CTaVector3(0.0f, 0.0f, 0.0f));
+            if (auto* light = dynamic_cast<CTaLight*>(object))
+            {
+                item.frame = CTaMatrix44::makeTranslation(light->GetLightPosition());
+                item.solid = true;
+            }
+            else if (auto* particles = dynamic_cast<CTaParticleSystemInstance*>(object))
+            {
+                item.frame = CTaMatrix44::makeTranslation(particles->GetWorldPosition());
+                item.solid = true;
+            }
+            else if (auto* entity = dynamic_cast<CTaEntity3*>(object))
+            {
+                if (!entity->GetMesh())
+                    continue;  // nothing drawn
+                item.solid = true;
+            }
+            else if (auto* box = dynamic_cast<CTaDummyAABB2*>(object))
+            {
+                const CTaVector2 a = box->GetAABB().GetMin(), b = box->GetAABB().GetMax();
+                item.points[0] = CTaVector3((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0f);
+                for (float t : {0.5f, 0.25f, 0.75f})
+                    for (const CTaVector3& p :
+                         {CTaVector3(a.x + t * (b.x - a.x), b.y, 0.0f), CTaVector3(a.x + t * (b.x - a.x), a.y, 0.0f),
+                          CTaVector3(a.x, a.y + t * (b.y - a.y), 0.0f), CTaVector3(b.x, a.y + t * (b.y - a.y), 0.0f)})
+                        item.points.push_back(p);
+            }
+            else if (auto* box3 = dynamic_cast<CTaDummyAABB3*>(object))
+            {
+                const CTaVector3 a = box3->GetAABB().GetMin(), b = box3->GetAABB().GetMax();
+                item.points[0] = (a + b) * 0.5f;
+                for (float t : {0.5f, 0.25f, 0.75f})
+                    for (float y : {a.y, b.y})
+                        for (float z : {a.z, b.z})
+                            item.points.push_back(CTaVector3(a.x + t * (b.x - a.x), y, z));
+            }
+            else
+            {
+                float radius = 0.0f;
+                if (auto* circle = dynamic_cast<CTaDummyCircle*>(object))
+                    radius = circle->GetRadius();
+                else if (auto* sphere = dynamic_cast<CTaDummySphere*>(object))
+                    radius = sphere->GetRadius();
+                for (int step = 0; step < 16; ++step)
+                {
+                    const float angle = float(step) * 6.2831853f / 16.0f;
+                    item.points.push_back(CTaVector3(radius * std::cos(angle), radius * std::sin(angle), 0.0f));
+                }
+            }
+            shown.push_back(item);
+        }
+    }
+    return shown;
+}
+
+// For each shipped level, from the editor's default camera with the markers
+// shown: each light, particle system and entity is selected by a Select
+// click on its projected centre; each dummy (drawn as an outline) by a click
+// on its outline, and a click at its centre picks nothing else. No marker
+// covers another object's point.
+TEST(SampleLevels, AClickOnEachShownObjectSelectsIt)
+{
+    QTemporaryDir work;
+    StartOnSample(work);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QTaRenderView* view = g_pRenderView;
+    // The main window at a working size: without a window manager it opens
+    // at the size its layout asks for.
+    window->resize(1600, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->width() > 1000; }, 5000));
+    QTest::qWait(500);
+    QTemporaryDir scratch;
+    int levelsWithObjects = 0;
+    for (const char* level : {"Cloister", "Courtyard", "Garden", "Ruins"})
+    {
+        SCOPED_TRACE(level);
+        g_EditorInterface.SetNeedToSave(false);
+        LoadThroughDialog(level);
+        if (HasFatalFailure())
+            return;
+        if (!view->IsShowDebugInfo())
+            Action("actionDebugInformation")->trigger();
+        Action("actionModifierSelect")->trigger();
+        if (!Action("actionPickBuffer")->isChecked())
+            Action("actionPickBuffer")->trigger();
+        DrawPickBuffer();
+        SettledShot(scratch).save(ShotFolder() + "/pick_" + level + ".png");
+        CTaCamera* camera = g_EditorRenderer.GetEditorCamera();
+        ASSERT_NE(nullptr, camera);
+        const CTaVector2 size(float(view->width()), float(view->height()));
+        const std::vector<SShownObject> objects = ShownObjects();
+        levelsWithObjects += !objects.empty();
+        for (const SShownObject& item : objects)
+        {
+            SCOPED_TRACE(item.name.toStdString());
+            // The pick buffer as the click will find it (the markers' size
+            // follows the last selection).
+            DrawPickBuffer();
+            const QImage pick = SettledShot(scratch);
+            const QRgb colour = PickColour(item.object->GetPickId());
+            const auto onScreen = [&](const CTaVector3& local) {
+                const CTaVector3 p = local.Project(item.frame, camera->GetViewMatrix(), camera->GetProjectionMatrix(), size);
+                return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+            };
+            const QPoint centre = onScreen(item.points[0]);
+            EXPECT_TRUE(pick.rect().contains(centre)) << "out of the view at " << centre.x() << ", " << centre.y();
+            if (!pick.rect().contains(centre))
+                continue;
+            // The point to click: the centre of a filled marker, else the
+            // outline pixel of the object's colour nearest a drawn point.
+            QPoint click(-1, -1);
+            const size_t first = item.solid ? 0 : 1;
+            for (size_t i = first; i < item.points.size() && click.x() < 0; ++i)
+            {
+                const QPoint at = onScreen(item.points[i]);
+                for (int d = 0; d <= 2 && click.x() < 0; ++d)
+                    for (int dy = -d; dy <= d && click.x() < 0; ++dy)
+                        for (int dx = -d; dx <= d && click.x() < 0; ++dx)
+                        {
+                            const QPoint p = at + QPoint(dx, dy);
+                            if (pick.rect().contains(p) && (pick.pixel(p) & 0xFFFFFFu) == colour)
+                                click = p;
+                        }
+                if (item.solid)
+                    break;
+            }
+            const QRgb underCentre = pick.pixel(centre) & 0xFFFFFFu;
+            EXPECT_GE(click.x(), 0) << "its marker is covered; at its centre " << centre.x() << ", " << centre.y()
+                                    << " the pick colour is " << std::hex << underCentre;
+            if (!item.solid)
+                EXPECT_TRUE(underCentre == 0u || underCentre == colour)
+                    << "its centre " << centre.x() << ", " << centre.y() << " lies on another object's marker, "
+                    << std::hex << underCentre;
+            if (click.x() < 0)
+                continue;
+            // The server's pointer rests on the click: a motion it reports
+            // between the press and the release would stretch a rubber band.
+            const QPoint global = view->mapToGlobal(click);
+            RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+            QTest::qWait(50);
+            g_Selection.Clear(false);
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, click);
+            QTest::qWait(50);
+            EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
+            EXPECT_TRUE(g_Selection.Find(item.object)) << "the click at " << click.x() << ", " << click.y()
+                                                       << " did not select it";
+            g_Selection.Clear(false);
+        }
+    }
+    EXPECT_GE(levelsWithObjects, 2);
+    g_EditorInterface.SetNeedToSave(false);
     window->close();
 }
 

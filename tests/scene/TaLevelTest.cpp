@@ -655,7 +655,7 @@ TEST_F(TaLevelTest, SampleLevelResavesByteForByte)
         torch->SetColor(CTaRGBA<float>(1.0f, 0.9f, 0.8f, 1.0f));
         ASSERT_NE(nullptr, particles->CreateParticleSystemInstance(
                                Global(), Layers()->FindLayer(Id()->layer_default), CTaIdentifier("torch"),
-                               CTaIdentifier("torch_fire"), CTaVector3(0, -4, 0), CTaEulerAngles(0, 0, 0),
+                               CTaIdentifier("torch_fire"), CTaVector3(18, 8, 0), CTaEulerAngles(0, 0, 0),
                                CTaVector3(1, 1, 1)));
         CTaParticleSystemManager::DeleteInstance();
         ASSERT_TRUE(garden.Save());
