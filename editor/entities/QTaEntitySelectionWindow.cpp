@@ -182,7 +182,11 @@ void QTaEntitySelectionWindow::UpdateLists()
         CTaSpriteManager* sprites = CTaSpriteManager::GetInstance();
         for (int32_t i = 0; i < sprites->GetSpriteLibraryCount(); ++i)
         {
-            const CTaSpriteLibrary* library = sprites->GetSpriteLibrary(i);
+            // The libraries are registered from the compiled sprite big file
+            // at start-up and read on first use: finding one loads it.
+            const CTaSpriteLibrary* registered = sprites->GetSpriteLibrary(i);
+            const CTaSpriteLibrary* library =
+                registered ? sprites->FindSpriteLibrary(registered->GetIdentifier()) : nullptr;
             if (!library)
                 continue;
             const QString prefix = IdentifierText(library->GetIdentifier()) + ".";

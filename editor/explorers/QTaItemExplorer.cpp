@@ -113,7 +113,7 @@ void QTaItemExplorer::UpdateDisplay()
 {
     QBrush brush(Qt::white, Qt::SolidPattern);
     if (!m_bShow)
-        brush = QBrush(Qt::black, Qt::SolidPattern);
+        brush = QBrush(QColor(HIDDEN_ROW_COLOUR), Qt::SolidPattern);
     else if (m_pCorrespondingObject)
     {
         const CTaObject* object = m_pCorrespondingObject->GetAsObject();

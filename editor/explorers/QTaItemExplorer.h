@@ -2,7 +2,8 @@
 // view that shows it (to reach the view's proxy and selection), the same
 // object's row in the other explorer and the object's pickable handle; it
 // owns none of them. Its shown and frozen states decide the text colour
-// (white, black when hidden, gray for a shown object that is frozen).
+// (white, slate when hidden, gray for a shown object that is frozen), drawn
+// on the explorers' near-black ground.
 //
 // A value type for Qt's meta-type system too: it streams as a QStandardItem
 // (its data roles and flags), and a copy keeps the five fields.
@@ -21,6 +22,10 @@ class QTreeView;
 class QTaItemExplorer : public QStandardItem
 {
 public:
+    // The text colour of a row whose object is hidden: dimmer than the
+    // frozen gray and bluish, still readable on the explorers' dark ground.
+    static constexpr QRgb HIDDEN_ROW_COLOUR = 0x7d8ea3;
+
     // Empty text, no tree view.
     QTaItemExplorer();
     explicit QTaItemExplorer(const QString& text, QTreeView* view = nullptr);

@@ -32,6 +32,19 @@ QTaAssetCompilerWindow* QTaAssetCompilerWindow::GetInstance()
     return ms_pInstance;
 }
 
+QTaAssetCompilerWindow::~QTaAssetCompilerWindow()
+{
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+}
+
+void QTaAssetCompilerWindow::KeepAboveMainWindow()
+{
+    QTaMainWindow* main = QTaMainWindow::GetExistingInstance();
+    if (main && parentWidget() != main)
+        setParent(main, windowFlags());
+}
+
 void QTaAssetCompilerWindow::Initialize()
 {
     if (m_pConsole)
@@ -41,8 +54,8 @@ void QTaAssetCompilerWindow::Initialize()
     setWindowModality(Qt::ApplicationModal);
     setModal(true);
     resize(900, 737);
-    // A title bar without close, minimise or maximise buttons.
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A dialog's title bar without close, minimise or maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QVBoxLayout* layout = new QVBoxLayout(this);
     layout->setObjectName("verticalLayout");
     QLabel* logo = new QLabel(this);
@@ -92,7 +105,9 @@ QProcess* QTaAssetCompilerWindow::ExecuteAssetCompilerWindow(const QString& prog
     qDebug().noquote() << program << arguments;
     m_pProcess->start(QIODevice::ReadWrite);
     m_pProcess->waitForStarted(30000);
+    KeepAboveMainWindow();
     show();
+    raise();
     return m_pProcess;
 }
 

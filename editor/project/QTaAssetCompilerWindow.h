@@ -44,8 +44,18 @@ private Q_SLOTS:
     void on_pushButtonSkip_clicked(bool clicked);
     void on_checkBoxStartEditor_stateChanged(int state);
 
+public:
+    // A window deleted with the main window it was given to is made anew by
+    // the next GetInstance.
+    ~QTaAssetCompilerWindow() override;
+
 private:
     QTaAssetCompilerWindow() = default;
+    // Once the main window exists, the window becomes its child (transient
+    // for it, so that it stays over it) and is raised when shown: without a
+    // window manager nothing else would put it above the main window, whose
+    // menus then seem dead behind an unseen modal window.
+    void KeepAboveMainWindow();
 
     QProcess* m_pProcess = nullptr;
     QProgressBar* m_pProgress = nullptr;

@@ -587,7 +587,7 @@ void QTaMainWindow::on_actionAbout_triggered()
 // Left without behaviour: what they should do is open.
 void QTaMainWindow::ChangeCameraView() {}
 void QTaMainWindow::on_actionMirror_triggered() {}
-void QTaMainWindow::on_actionPluginPause_triggered() {}
+void QTaMainWindow::PluginPause() {}
 void QTaMainWindow::on_actionImportTerrain_triggered() {}
 void QTaMainWindow::on_actionSelectByType_triggered() {}
 void QTaMainWindow::on_actionHideByType_triggered() {}

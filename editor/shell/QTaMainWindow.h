@@ -154,7 +154,9 @@ public Q_SLOTS:
     void on_actionPivotObject_triggered();
     void on_actionPivotSelection_triggered();
     void on_actionPluginPlay_triggered();
-    void on_actionPluginPause_triggered();
+    // Pausing the game plug-ins: no action of the form carries it yet, so its
+    // name is not one that Qt's automatic connection looks up.
+    void PluginPause();
     void on_actionPluginStop_triggered();
     void on_actionObjectTypeParticleSystem_triggered();
     void on_actionObjectTypeBillboard_triggered();

@@ -299,6 +299,11 @@ bool CTaGameEditorSettings::AddRecentFile(const TTaString<char>& name)
     const TAID* id = Id();
     CTaScriptTree tree;
     CTaScriptTreeNode* settings = LoadProjectSettings(tree);
+    // A project file without the editor's node (one written by hand or by the
+    // tools) gets it with the first recent file, appended after the root's
+    // other children, which stay as they are.
+    if (!settings && tree.GetRootNode())
+        settings = AddChild(tree.GetRootNode(), id->editor_settings);
     if (!settings)
         return false;
     CTaScriptTreeNode* list = settings->FindChild(id->recent_file_list);

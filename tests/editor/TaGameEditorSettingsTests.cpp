@@ -423,6 +423,12 @@ protected:
         m_path = m_folder.path() + "/SampleGame.project";
         QByteArray project = ReadBytes(TA_EXAMPLES_DIR "/SampleGame/SampleGame.project");
         ASSERT_TRUE(project.contains("</project>"));
+        // The sample ships with the editor's node; the fixture's projects are
+        // made from the file without it.
+        const QByteArray shipped = "    <editor_settings>\n        <recent_file_list max_recent_file=\"5\"/>\n"
+                                   "    </editor_settings>\n";
+        ASSERT_TRUE(project.contains(shipped));
+        project.replace(shipped, "");
         m_sample = project;
         project.replace("</project>", "    <editor_settings/>\n</project>");
         WriteFile(m_path, project);
@@ -545,13 +551,36 @@ TEST_F(EditorRecentFiles, TheMaximumIsTheFilesAndALongerListLosesOneEntryPerAddi
     EXPECT_EQ((std::vector<std::string>{"f", "e", "d", "c"}), Recent());
 }
 
-TEST_F(EditorRecentFiles, AProjectWithoutTheNodeIsNeitherChangedNorRead)
+// A project file without the editor's node is not cleared, and gets the node
+// with its first recent file: the rest of the file stays as it was, byte for
+// byte.
+TEST_F(EditorRecentFiles, AProjectWithoutTheNodeGetsItWithTheFirstRecentFile)
 {
     WriteFile(m_path, m_sample);
-    EXPECT_FALSE(Add("A.level"));
+    EXPECT_EQ(std::vector<std::string>{}, Recent());
     EXPECT_FALSE(CTaGameEditorSettings::ClearRecentFile());
     EXPECT_EQ(m_sample, ReadBytes(m_path));
-    EXPECT_EQ(std::vector<std::string>{}, Recent());
+
+    EXPECT_TRUE(Add("Garden"));
+    QByteArray expected = m_sample;
+    expected.replace("</project>", "    <editor_settings>\n"
+                                   "        <recent_file_list max_recent_file=\"5\">\n"
+                                   "            <recent_file name_file=\"Garden\" type=\"level\"/>\n"
+                                   "        </recent_file_list>\n"
+                                   "    </editor_settings>\n"
+                                   "</project>");
+    EXPECT_EQ(expected, ReadBytes(m_path));
+    EXPECT_EQ(std::vector<std::string>{"Garden"}, Recent());
+    EXPECT_TRUE(Add("Ruins"));
+    EXPECT_EQ((std::vector<std::string>{"Ruins", "Garden"}), Recent());
+}
+
+// The shipped sample lists recent files from its first start on.
+TEST_F(EditorRecentFiles, TheSampleShipsWithTheNode)
+{
+    WriteFile(m_path, ReadBytes(TA_EXAMPLES_DIR "/SampleGame/SampleGame.project"));
+    EXPECT_TRUE(Add("Garden"));
+    EXPECT_EQ(std::vector<std::string>{"Garden"}, Recent());
 }
 
 TEST_F(EditorRecentFiles, AReadOnlyProjectFileIsWrittenOnlyWhenTheUserAgrees)

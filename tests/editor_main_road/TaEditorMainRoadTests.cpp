@@ -15,7 +15,13 @@
 // compiler (the editor starts the compiler beside itself).
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -29,13 +35,16 @@
 #include <QTimer>
 #include <QMainWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -47,6 +56,7 @@
 #include "documents/QTaSelectFileModel.h"
 #include "documents/QTaSelectLevelWindows.h"
 #include "documents/TaEditorFileManager.h"
+#include "entities/QTaEntitySelectionWindow.h"
 #include "editor_xvfb/TaEditorXvfbSupport.h"
 #include "explorers/QTaExplorerManager.h"
 #include "explorers/QTaItemExplorer.h"
@@ -58,6 +68,11 @@
 #include "objects/TaCameraManager.h"
 #include "objects/TaCameraManipulator.h"
 #include "objects/TaDummyAABB2.h"
+#include "objects/TaDummyAABB3.h"
+#include "objects/TaDummyCircle.h"
+#include "objects/TaDummySphere.h"
+#include "objects/TaEntity3.h"
+#include "particles/TaParticleSystemInstance.h"
 #include "objects/TaEditorObjectManager.h"
 #include "objects/TaLight.h"
 #include "objects/TaPickableContainer.h"
@@ -71,8 +86,10 @@
 #include "scene/TaLayerManager.h"
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
+#include "scene/TaLayerObject.h"
 #include "scene/TaMovable.h"
 #include "scene/TaObject.h"
+#include "shell/QTaConsole.h"
 #include "shell/QTaMainWindow.h"
 #include "shell/TaEditorInterface.h"
 #include "shell/TaEditorStart.h"
@@ -87,6 +104,8 @@ namespace
 using ta_editor_xvfb::GrabWindow;
 using ta_editor_xvfb::RunCommand;
 
+// What Qt printed about its automatic slot connections since the start.
+QStringList g_slotWarnings;
 const char* const kLevel = "Garden";
 
 // The level file's object kinds and the object explorer's kind rows.
@@ -257,6 +276,8 @@ CTaObject* LightNamed(const QString& name)
 // The editor started on a copy of the sample project in `work`, brought up
 // to date by the project updater: the project opens, the real compile runs
 // and its one continuation builds the editor windows, the view runs.
+void StartOnProject(const QString& project);
+
 void StartOnSample(const QTemporaryDir& work)
 {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
@@ -265,6 +286,15 @@ void StartOnSample(const QTemporaryDir& work)
     int status = -1;
     RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status);
     ASSERT_EQ(0, status);
+    StartOnProject(project);
+}
+
+// The editor started on the project as the program's argument starts it: the
+// compile, its continuation, the running view. Qt said nothing about slots
+// it could not connect.
+void StartOnProject(const QString& project)
+{
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
     QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
     TaEditorSetUp(TA_EDITOR_BIN_DIR);
     OpenProjectAndCompile(QFile::encodeName(project).constData());
@@ -275,6 +305,7 @@ void StartOnSample(const QTemporaryDir& work)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, ta_test_support::kTestWaitLimitMs));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
                                 ta_test_support::kTestWaitLimitMs));
+    EXPECT_EQ(QStringList(), g_slotWarnings);
 }
 
 // The server's own pointer rests on the view's point, so that a motion it
@@ -1020,6 +1051,428 @@ TEST(EditorLevels, EachShippedLevelSavedUnchangedKeepsEveryObjectAndAttribute)
     window->close();
 }
 
+// --- the windows read as a user meets them -------------------------------------
+
+// Brightness of a colour, 0 to 255 (the luma weights of video).
+int Brightness(QRgb colour)
+{
+    return (299 * qRed(colour) + 587 * qGreen(colour) + 114 * qBlue(colour)) / 1000;
+}
+
+// Inside the area of the shot: the ground is the colour most of its pixels
+// have; the answer is the largest difference in brightness between a pixel
+// and the ground, and `text` counts the pixels that differ by at least half
+// the range.
+int TextContrast(const QImage& shot, const QRect& area, int& text)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y) & 0xFFFFFFu];
+    QRgb ground = 0;
+    int most = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            most = count, ground = colour;
+    int largest = 0;
+    text = 0;
+    for (const auto& [colour, count] : counts)
+    {
+        const int difference = std::abs(Brightness(colour) - Brightness(ground));
+        largest = std::max(largest, difference);
+        if (difference >= 128)
+            text += count;
+    }
+    return largest;
+}
+
+// The rectangle of the console's last fully shown line drawn in the colour,
+// in the coordinates of the window; empty when none is shown.
+QRect ConsoleLine(QTaConsole* console, const QColor& colour, QWidget* window)
+{
+    QRect found;
+    const QPoint scroll(console->horizontalScrollBar()->value(), console->verticalScrollBar()->value());
+    const QRect viewport = console->viewport()->rect();
+    for (QTextBlock block = console->document()->begin(); block.isValid(); block = block.next())
+    {
+        if (block.text().trimmed().isEmpty() || !block.begin().fragment().isValid() ||
+            block.begin().fragment().charFormat().foreground().color() != colour)
+            continue;
+        const QRect rect =
+            console->document()->documentLayout()->blockBoundingRect(block).toAlignedRect().translated(-scroll);
+        if (viewport.contains(rect))
+            found = QRect(console->viewport()->mapTo(window, rect.topLeft()), rect.size());
+    }
+    return found;
+}
+
+// The part of `shot` (the screen) that the widget covers shows the widget's
+// own picture: at least nine pixels in ten the same.
+bool ShownOnTop(const QImage& screen, QWidget* widget)
+{
+    const QImage own = widget->grab().toImage();
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    int same = 0, all = 0;
+    for (int y = 0; y < own.height(); y += 2)
+        for (int x = 0; x < own.width(); x += 2)
+        {
+            const QPoint at = origin + QPoint(x, y);
+            if (!screen.rect().contains(at))
+                continue;
+            ++all;
+            same += (screen.pixel(at) & 0xFFFFFFu) == (own.pixel(x, y) & 0xFFFFFFu);
+        }
+    return all > 0 && same * 10 >= all * 9;
+}
+
+// Where the tests that span two starts of the editor keep their project.
+QString KeptFolder(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+QString ShotFolder()
+{
+    QDir().mkpath(QCoreApplication::applicationDirPath() + "/shots");
+    return QCoreApplication::applicationDirPath() + "/shots";
+}
+
+const QByteArray kShippedSettings = "    <editor_settings>\n        <recent_file_list max_recent_file=\"5\"/>\n"
+                                    "    </editor_settings>\n";
+
+// The sample started from a project file without the editor's node, as
+// projects of earlier editors are: Garden opened and saved with Ctrl+S. The
+// compile window that follows the save opens above the main window (no
+// window manager runs), transient for it; its console's plain lines and the
+// object explorer's rows read against their ground. The project file then
+// differs from before only by the node, which lists Garden; the entity
+// selection's sprite list holds the sample's packed sprites. The next start
+// (the test below, the next process) finds Garden under File > Recent Level.
+TEST(EditorOnSample, ReadableWindowsTheCompileWindowOnTopAndARecentLevel)
+{
+    const QString kept = KeptFolder("recent_levels");
+    QDir(kept).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(kept));
+    ASSERT_TRUE(CTaEditorFileManager::CopyRecursively(TA_EXAMPLES_DIR "/SampleGame", kept + "/SampleGame"));
+    const QString project = kept + "/SampleGame/SampleGame.project";
+    int status = -1;
+    RunCommand(TA_EDITOR_BIN_DIR "/TaProjectUpdater", {project}, &status);
+    ASSERT_EQ(0, status);
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(before.contains(kShippedSettings));
+    before.replace(kShippedSettings, "");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(before);
+    file.close();
+
+    StartOnProject(project);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    LoadThroughDialog("Garden");
+
+    // The 2D entities' list: every sprite of the packed libraries.
+    g_EditorInterface.OpenEntity2SelectionWindow();
+    QTaEntitySelectionWindow* selection = QTaEntitySelectionWindow::GetInstance();
+    ASSERT_TRUE(selection->isVisible());
+    QStringList sprites;
+    for (int row = 0; row < selection->GetProxyModel()->rowCount(); ++row)
+        sprites.append(selection->GetProxyModel()->index(row, 0).data().toString());
+    sprites.sort();
+    EXPECT_EQ(QStringList({"hero.idle", "hero.run", "logo.*"}), sprites);
+    selection->close();
+
+    // The object explorer: the row of the dummy "box" under its kind row.
+    QTreeView* explorer = QTaExplorerManager::GetInstance()->GetObjectTreeView();
+    QTaItemExplorer* kind = KindRow("Dummy AABB2");
+    ASSERT_NE(nullptr, kind);
+    ASSERT_EQ(1, kind->rowCount());
+    QTaItemExplorer* boxRow = static_cast<QTaItemExplorer*>(kind->child(0));
+    explorer->expand(kind->GetProxyModelIndex());
+    explorer->scrollTo(boxRow->GetProxyModelIndex());
+    explorer->clearSelection();
+    QTest::qWait(300);
+    ASSERT_TRUE(explorer->isVisible());
+    QRect rowRect = explorer->visualRect(boxRow->GetProxyModelIndex());
+    ASSERT_FALSE(rowRect.isEmpty());
+    rowRect = QRect(explorer->viewport()->mapTo(window, rowRect.topLeft()), rowRect.size());
+    QTemporaryDir scratch;
+    const QImage mainShot = GrabWindow(QString::number(window->winId()), scratch);
+    mainShot.save(ShotFolder() + "/main_window.png");
+    int textPixels = 0;
+    EXPECT_GE(TextContrast(mainShot, rowRect, textPixels), 128) << "the explorer's row cannot be read";
+    EXPECT_GT(textPixels, 10);
+
+    // Ctrl+S, with the compile window left open once the compile has ended.
+    QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", false);
+    g_EditorInterface.SetNeedToSave(true);
+    window->activateWindow();
+    QTest::qWait(100);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTaAssetCompilerWindow* compile = QTaAssetCompilerWindow::GetInstance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [compile] { return compile->GetProcess() && compile->GetProcess()->state() == QProcess::NotRunning; },
+        ta_test_support::kTestWaitLimitMs));
+    ASSERT_TRUE(compile->isVisible());
+    EXPECT_EQ(window, compile->parentWidget());
+    const QString transient = RunCommand("xprop", {"-id", QString::number(compile->winId()), "WM_TRANSIENT_FOR"});
+    EXPECT_TRUE(transient.contains("0x" + QString::number(window->winId(), 16))) << transient.toStdString();
+    QTest::qWait(500);
+    const QImage screen = GrabWindow("root", scratch);
+    screen.save(ShotFolder() + "/screen_after_save.png");
+    EXPECT_TRUE(ShownOnTop(screen, compile)) << "the compile window is not above the main window";
+
+    // A plain output line of the compile against the console's ground.
+    QTaConsole* console = compile->findChild<QTaConsole*>("console");
+    ASSERT_NE(nullptr, console);
+    const QImage compileShot = GrabWindow(QString::number(compile->winId()), scratch);
+    compileShot.save(ShotFolder() + "/compile_window.png");
+    const QRect line = ConsoleLine(console, QColor(Qt::white), compile);
+    ASSERT_FALSE(line.isEmpty()) << "no plain line shown";
+    EXPECT_GE(TextContrast(compileShot, line, textPixels), 128) << "the console's line cannot be read";
+    EXPECT_GT(textPixels, 10);
+    compile->findChild<QPushButton*>("pushButtonSkip")->click();
+    EXPECT_TRUE(QTest::qWaitFor([compile] { return !compile->isVisible(); }, ta_test_support::kTestWaitLimitMs));
+    QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", true);
+
+    // The project file: as before but for the editor's node, which lists
+    // Garden.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray after = file.readAll();
+    file.close();
+    const int start = after.indexOf("    <editor_settings>\n");
+    const int end = after.indexOf("    </editor_settings>\n");
+    ASSERT_TRUE(start >= 0 && end > start) << after.toStdString();
+    const QByteArray node = after.mid(start, end + 23 - start);
+    EXPECT_TRUE(node.toLower().contains("name_file=\"garden")) << node.toStdString();
+    after.remove(start, node.size());
+    EXPECT_EQ(before, after);
+
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
+// The editor started again on the project the test above left: File >
+// Recent Level is enabled and lists Garden.
+TEST(EditorOnSampleRestarted, FileRecentLevelListsTheSavedLevel)
+{
+    const QString project = KeptFolder("recent_levels") + "/SampleGame/SampleGame.project";
+    ASSERT_TRUE(QFileInfo::exists(project)) << "the first start left no project";
+    StartOnProject(project);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QMenu* recent = window->menuBar()->findChild<QMenu*>("Recent_Level");
+    ASSERT_NE(nullptr, recent);
+    EXPECT_TRUE(recent->isEnabled());
+    QStringList names;
+    for (QAction* action : recent->actions())
+        names.append(action->text().toLower());
+    EXPECT_EQ(QStringList({"garden"}), names);
+    window->close();
+}
+
+// --- clicks on the shipped levels --------------------------------------------------
+
+// One object of a level as the view shows it: the points in its own frame
+// where its marker is drawn, the first being its centre.
+struct SShownObject
+{
+    CTaObject* object = nullptr;
+    QString name;
+    CTaMatrix44 frame;
+    std::vector<CTaVector3> points;
+    bool solid = false;  // the marker fills its centre
+};
+
+// The level's lights, dummies, particle systems and entities with a mesh,
+// as the object explorer lists them, but those hidden or frozen.
+std::vector<SShownObject> ShownObjects()
+{
+    std::vector<SShownObject> shown;
+    for (const char* kind : {"Light", "Dummy AABB2", "Dummy AABB3", "Dummy Circle", "Dummy Sphere", "Particle System",
+                             "Entity 3"})
+    {
+        QTaItemExplorer* row = KindRow(kind);
+        EXPECT_NE(nullptr, row) << kind;
+        for (int i = 0; row && i < row->rowCount(); ++i)
+        {
+            CTaPickableObject* handle = static_cast<QTaItemExplorer*>(row->child(i))->GetCorrespondingObject();
+            CTaObject* object = handle ? handle->GetAsObject() : nullptr;
+            CTaMovable* movable = handle ? handle->GetAsMovable() : nullptr;
+            if (!object || !movable || movable->IsHidden() || movable->IsFrozen())
+                continue;
+            // An object the level does not show ("show" false) is drawn as a
+            // marker but not selected by a click.
+            const CTaLayerObject* placed = dynamic_cast<const CTaLayerObject*>(object);
+            if (placed && !placed->IsShow())
+                continue;
+            SShownObject item;
+            item.object = object;
+            item.name = QString::fromUtf8(object->GetObjectName().GetText());
+            item.frame = movable->GetWorldTM();
+            item.points.push_back(CTaVector3(0.0f, 0.0f, 0.0f));
+            if (auto* light = dynamic_cast<CTaLight*>(object))
+            {
+                item.frame = CTaMatrix44::makeTranslation(light->GetLightPosition());
+                item.solid = true;
+            }
+            else if (auto* particles = dynamic_cast<CTaParticleSystemInstance*>(object))
+            {
+                item.frame = CTaMatrix44::makeTranslation(particles->GetWorldPosition());
+                item.solid = true;
+            }
+            else if (auto* entity = dynamic_cast<CTaEntity3*>(object))
+            {
+                if (!entity->GetMesh())
+                    continue;  // nothing drawn
+                item.solid = true;
+            }
+            else if (auto* box = dynamic_cast<CTaDummyAABB2*>(object))
+            {
+                const CTaVector2 a = box->GetAABB().GetMin(), b = box->GetAABB().GetMax();
+                item.points[0] = CTaVector3((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0f);
+                for (float t : {0.5f, 0.25f, 0.75f})
+                    for (const CTaVector3& p :
+                         {CTaVector3(a.x + t * (b.x - a.x), b.y, 0.0f), CTaVector3(a.x + t * (b.x - a.x), a.y, 0.0f),
+                          CTaVector3(a.x, a.y + t * (b.y - a.y), 0.0f), CTaVector3(b.x, a.y + t * (b.y - a.y), 0.0f)})
+                        item.points.push_back(p);
+            }
+            else if (auto* box3 = dynamic_cast<CTaDummyAABB3*>(object))
+            {
+                const CTaVector3 a = box3->GetAABB().GetMin(), b = box3->GetAABB().GetMax();
+                item.points[0] = (a + b) * 0.5f;
+                for (float t : {0.5f, 0.25f, 0.75f})
+                    for (float y : {a.y, b.y})
+                        for (float z : {a.z, b.z})
+                            item.points.push_back(CTaVector3(a.x + t * (b.x - a.x), y, z));
+            }
+            else
+            {
+                float radius = 0.0f;
+                if (auto* circle = dynamic_cast<CTaDummyCircle*>(object))
+                    radius = circle->GetRadius();
+                else if (auto* sphere = dynamic_cast<CTaDummySphere*>(object))
+                    radius = sphere->GetRadius();
+                for (int step = 0; step < 16; ++step)
+                {
+                    const float angle = float(step) * 6.2831853f / 16.0f;
+                    item.points.push_back(CTaVector3(radius * std::cos(angle), radius * std::sin(angle), 0.0f));
+                }
+            }
+            shown.push_back(item);
+        }
+    }
+    return shown;
+}
+
+// For each shipped level, from the editor's default camera with the markers
+// shown: each light, particle system and entity is selected by a Select
+// click on its projected centre; each dummy (drawn as an outline) by a click
+// on its outline, and a click at its centre picks nothing else. No marker
+// covers another object's point.
+TEST(SampleLevels, AClickOnEachShownObjectSelectsIt)
+{
+    QTemporaryDir work;
+    StartOnSample(work);
+    if (HasFatalFailure())
+        return;
+    QTaMainWindow* window = QTaMainWindow::GetInstance();
+    QTaRenderView* view = g_pRenderView;
+    // The main window at a working size: without a window manager it opens
+    // at the size its layout asks for.
+    window->resize(1600, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->width() > 1000; }, ta_test_support::kTestWaitLimitMs));
+    QTest::qWait(500);
+    QTemporaryDir scratch;
+    int levelsWithObjects = 0;
+    for (const char* level : {"Cloister", "Courtyard", "Garden", "Ruins"})
+    {
+        SCOPED_TRACE(level);
+        g_EditorInterface.SetNeedToSave(false);
+        LoadThroughDialog(level);
+        if (HasFatalFailure())
+            return;
+        if (!view->IsShowDebugInfo())
+            Action("actionDebugInformation")->trigger();
+        Action("actionModifierSelect")->trigger();
+        if (!Action("actionPickBuffer")->isChecked())
+            Action("actionPickBuffer")->trigger();
+        DrawPickBuffer();
+        SettledShot(scratch).save(ShotFolder() + "/pick_" + level + ".png");
+        CTaCamera* camera = g_EditorRenderer.GetEditorCamera();
+        ASSERT_NE(nullptr, camera);
+        const CTaVector2 size(float(view->width()), float(view->height()));
+        const std::vector<SShownObject> objects = ShownObjects();
+        levelsWithObjects += !objects.empty();
+        for (const SShownObject& item : objects)
+        {
+            SCOPED_TRACE(item.name.toStdString());
+            // The pick buffer as the click will find it (the markers' size
+            // follows the last selection).
+            DrawPickBuffer();
+            const QImage pick = SettledShot(scratch);
+            const QRgb colour = PickColour(item.object->GetPickId());
+            const auto onScreen = [&](const CTaVector3& local) {
+                const CTaVector3 p = local.Project(item.frame, camera->GetViewMatrix(), camera->GetProjectionMatrix(), size);
+                return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+            };
+            const QPoint centre = onScreen(item.points[0]);
+            EXPECT_TRUE(pick.rect().contains(centre)) << "out of the view at " << centre.x() << ", " << centre.y();
+            if (!pick.rect().contains(centre))
+                continue;
+            // The point to click: the centre of a filled marker, else the
+            // outline pixel of the object's colour nearest a drawn point.
+            QPoint click(-1, -1);
+            const size_t first = item.solid ? 0 : 1;
+            for (size_t i = first; i < item.points.size() && click.x() < 0; ++i)
+            {
+                const QPoint at = onScreen(item.points[i]);
+                for (int d = 0; d <= 2 && click.x() < 0; ++d)
+                    for (int dy = -d; dy <= d && click.x() < 0; ++dy)
+                        for (int dx = -d; dx <= d && click.x() < 0; ++dx)
+                        {
+                            const QPoint p = at + QPoint(dx, dy);
+                            if (pick.rect().contains(p) && (pick.pixel(p) & 0xFFFFFFu) == colour)
+                                click = p;
+                        }
+                if (item.solid)
+                    break;
+            }
+            const QRgb underCentre = pick.pixel(centre) & 0xFFFFFFu;
+            EXPECT_GE(click.x(), 0) << "its marker is covered; at its centre " << centre.x() << ", " << centre.y()
+                                    << " the pick colour is " << std::hex << underCentre;
+            if (!item.solid)
+            {
+                EXPECT_TRUE(underCentre == 0u || underCentre == colour)
+                    << "its centre " << centre.x() << ", " << centre.y() << " lies on another object's marker, "
+                    << std::hex << underCentre;
+            }
+            if (click.x() < 0)
+                continue;
+            // The server's pointer rests on the click: a motion it reports
+            // between the press and the release would stretch a rubber band.
+            const QPoint global = view->mapToGlobal(click);
+            RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+            QTest::qWait(50);
+            g_Selection.Clear(false);
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, click);
+            QTest::qWait(50);
+            EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
+            EXPECT_TRUE(g_Selection.Find(item.object)) << "the click at " << click.x() << ", " << click.y()
+                                                       << " did not select it";
+            g_Selection.Clear(false);
+        }
+    }
+    EXPECT_GE(levelsWithObjects, 2);
+    g_EditorInterface.SetNeedToSave(false);
+    window->close();
+}
+
 } // namespace
 
 // Read before the environment's options, which keep it unless they name
@@ -1029,8 +1482,19 @@ extern "C" const char* __asan_default_options()
     return "suppressions=" TA_EDITOR_ASAN_SUPP;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+void CatchSlotWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains("connectSlotsByName"))
+        g_slotWarnings.append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 int main(int argc, char** argv)
 {
+    g_previousHandler = qInstallMessageHandler(CatchSlotWarnings);
     // The editor's settings store of this run only.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));

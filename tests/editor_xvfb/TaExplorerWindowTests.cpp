@@ -1,7 +1,7 @@
 // The explorers in a real window on the X server: two scene rows dragged
 // with the X server's own mouse (xdotool, through XTest) onto a third are
 // linked to it, and a screenshot of the object explorer shows the rows of a
-// hidden kind in black and the shown rows in white.
+// hidden kind in slate and the shown rows in white.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -45,7 +45,7 @@ protected:
         TaRenderSetBackEnd(m_backEnd);
     }
     // The dock as its own window at the top left of the screen; the views on
-    // a mid blue, where both black and white text stand out.
+    // a mid blue, where both slate and white text stand out.
     QString ShowDock()
     {
         QTaExplorerManager* explorers = ta_editor_test::Explorers();
@@ -120,10 +120,10 @@ TEST_F(ExplorerWindow, RowsDraggedWithTheMouseLinkToTheRowTheyAreDroppedOn)
     EXPECT_EQ("<root>", ParentOf(SceneRow("c")));
 }
 
-// Near-black and near-white pixels inside a row's text.
+// Pixels of the hidden rows' slate and near-white pixels inside a row's text.
 struct SInk
 {
-    int dark = 0;
+    int slate = 0;
     int light = 0;
 };
 
@@ -137,15 +137,17 @@ SInk InkOfRow(const QImage& shot, QTaExplorerManager* explorers, QTaItemExplorer
         for (int x = topLeft.x(); x < topLeft.x() + rect.width() && x < shot.width(); ++x)
         {
             const QRgb pixel = shot.pixel(x, y);
-            if (qRed(pixel) < 50 && qGreen(pixel) < 50 && qBlue(pixel) < 50)
-                ++ink.dark;
+            const QRgb slate = QTaItemExplorer::HIDDEN_ROW_COLOUR;
+            if (qAbs(qRed(pixel) - qRed(slate)) < 8 && qAbs(qGreen(pixel) - qGreen(slate)) < 8 &&
+                qAbs(qBlue(pixel) - qBlue(slate)) < 8)
+                ++ink.slate;
             if (qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) > 200)
                 ++ink.light;
         }
     return ink;
 }
 
-TEST_F(ExplorerWindow, AHiddenKindsRowsAreDrawnBlackAndShownRowsWhite)
+TEST_F(ExplorerWindow, AHiddenKindsRowsAreDrawnSlateAndShownRowsWhite)
 {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "no X display";
     BuildLevel();
@@ -161,7 +163,7 @@ TEST_F(ExplorerWindow, AHiddenKindsRowsAreDrawnBlackAndShownRowsWhite)
     {
         SCOPED_TRACE(name);
         const SInk ink = InkOfRow(shot, explorers, ObjectRow(name));
-        EXPECT_GT(ink.dark, 5);
+        EXPECT_GT(ink.slate, 5);
         EXPECT_EQ(0, ink.light);
     }
     for (const char* name : {"ball", "route"})
@@ -169,7 +171,7 @@ TEST_F(ExplorerWindow, AHiddenKindsRowsAreDrawnBlackAndShownRowsWhite)
         SCOPED_TRACE(name);
         const SInk ink = InkOfRow(shot, explorers, ObjectRow(name));
         EXPECT_GT(ink.light, 5);
-        EXPECT_EQ(0, ink.dark);
+        EXPECT_EQ(0, ink.slate);
     }
     explorers->GetKindRow(10)->setCheckState(Qt::Checked);
 }

@@ -236,8 +236,14 @@ TEST_F(ProjectManagerTest, TheSampleProjectIsAWorkspaceWithACurrentProjectFile)
     EXPECT_STREQ(project->GetProjectGenericPath().GetText(), "Generic");
     EXPECT_STREQ(project->GetProjectTempDirectory().GetText(), "Cooking");
 
-    // Saving a copy of it (with the path of the copy) reproduces it byte for byte.
-    const std::string original = ReadFile(sample + "SampleGame.project");
+    // Saving a copy of it (with the path of the copy) reproduces it byte for
+    // byte, but for the editor's node, which only a file saved over keeps.
+    std::string original = ReadFile(sample + "SampleGame.project");
+    const std::string editorNode = "    <editor_settings>\n        <recent_file_list max_recent_file=\"5\"/>\n"
+                                   "    </editor_settings>\n";
+    const size_t at = original.find(editorNode);
+    ASSERT_NE(std::string::npos, at);
+    original.erase(at, editorNode.size());
     project->SetProjectFile(TaPath("SampleGame.project"));
     ASSERT_TRUE(project->Save());
     EXPECT_EQ(ReadText("SampleGame.project"), original);

@@ -377,7 +377,9 @@ TEST_F(ProjectTest, TheReasonAFileDidNotRead)
             << c.first << ": " << project.GetLastLoadError().GetText();
         // The version check says the same of a file it cannot read.
         if (!project.CheckProjectVersion() && c.second[0] != 0)
+        {
             EXPECT_NE(project.GetLastLoadError().GetLength(), 0) << c.first;
+        }
     }
 }
 

@@ -100,10 +100,10 @@ protected:
         CTaLayer* extra = Layers()->CreateLayer(CTaIdentifier("layer_background"), CTaVector3(0, 0, -5), true);
         CTaLayer* standard = Layers()->FindLayer(Id()->layer_default);
         CTaDummyAABB2Manager::GetInstance()->CreateDummyAABB2(
-            Global(), CTaIdentifier("box"), extra, true, CTaVector3(1, 2, 3), CTaEulerAngles(0, 0, 0.5f),
+            Global(), CTaIdentifier("box"), extra, true, CTaVector3(-30, 2, 3), CTaEulerAngles(0, 0, 0.5f),
             CTaVector3(1, 1, 1), CTaAABB2(CTaVector2(-1, -2), CTaVector2(3, 4)));
         CTaDummySphereManager::GetInstance()->CreateDummySphere(Global(), CTaIdentifier("ball"), standard, false,
-                                                               CTaVector3(-4, 0.25f, 8), CTaEulerAngles(0, 0, 0),
+                                                               CTaVector3(-15, 0.25f, 25), CTaEulerAngles(0, 0, 0),
                                                                CTaVector3(2, 2, 2));
         CTaRulerManager::GetInstance()->CreateRuler(Global(), CTaIdentifier("guide"), standard,
                                                     CTaRuler::EAxis(1), CTaVector3(0, 16, 0), true);

@@ -296,12 +296,12 @@ TEST_F(Explorers, AKindCheckBoxHidesAndShowsItsObjectsAndTheRowsBelow)
         SCOPED_TRACE(name);
         EXPECT_FALSE(ObjectRow(name)->IsShow());
         EXPECT_FALSE(SceneRow(name)->IsShow());
-        EXPECT_EQ(QColor(Qt::black), Colour(ObjectRow(name)));
-        EXPECT_EQ(QColor(Qt::black), Colour(SceneRow(name)));
+        EXPECT_EQ(QColor(QTaItemExplorer::HIDDEN_ROW_COLOUR), Colour(ObjectRow(name)));
+        EXPECT_EQ(QColor(QTaItemExplorer::HIDDEN_ROW_COLOUR), Colour(SceneRow(name)));
     }
     EXPECT_EQ(QColor(Qt::white), Colour(ObjectRow("ball")));
     EXPECT_FALSE(lights->IsShow());
-    EXPECT_EQ(QColor(Qt::black), Colour(lights));
+    EXPECT_EQ(QColor(QTaItemExplorer::HIDDEN_ROW_COLOUR), Colour(lights));
     // A light added now lands under a hidden kind row: hidden too.
     CTaLight* late = AddLight("lamp_late");
     EXPECT_TRUE(late->IsHidden());

@@ -34,7 +34,7 @@ TEST_F(ExplorerRows, DisplayRuleCopiesAndRowsWithoutAView)
     row.SetShow(true);
     EXPECT_EQ(QColor(Qt::gray), row.foreground().color());
     row.SetShow(false);
-    EXPECT_EQ(QColor(Qt::black), row.foreground().color());
+    EXPECT_EQ(QColor(QTaItemExplorer::HIDDEN_ROW_COLOUR), row.foreground().color());
     sphere->SetFrozen(false);
     row.SetShow(true);
     EXPECT_EQ(QColor(Qt::white), row.foreground().color());
