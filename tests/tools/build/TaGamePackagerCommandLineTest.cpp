@@ -113,7 +113,7 @@ TEST_F(GamePackagerCommandLineTest, ATemporaryFolderOutsideTheProjectIsRefused)
     fs::create_directory_symlink(outside, m_project / "Linked");
     WriteIcon("logo.png");
     WriteBuildFile({{"Release", "Windows", "", "DX9"}});
-    for (const std::string temporary : {std::string("../outside"), outside.string(), std::string("Linked"),
+    for (const std::string& temporary : {std::string("../outside"), outside.string(), std::string("Linked"),
                                         std::string("Linked/../../outside")})
     {
         SCOPED_TRACE(temporary);

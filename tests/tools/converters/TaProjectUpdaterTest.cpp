@@ -379,7 +379,7 @@ TEST_F(ProjectUpdater, AGenericFolderOutsideTheProjectIsRefused)
     WriteText("outside/Levels/a/a.level", "<level engine_save_ver=\"1.3.1\"/>");
     fs::create_directories(Path("p"));
     fs::create_directory_symlink(Path("outside"), Path("p/Linked"));
-    for (const std::string generic : {std::string("..\\outside"), std::string("../outside"), Path("outside"),
+    for (const std::string& generic : {std::string("..\\outside"), std::string("../outside"), Path("outside"),
                                       std::string("Linked")})
     {
         SCOPED_TRACE(generic);
