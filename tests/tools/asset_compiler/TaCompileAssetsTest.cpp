@@ -80,6 +80,7 @@ protected:
         LinkFakeTool(m_tools, "ffmpeg");
         WriteText("game/game.project", PROJECT);
         WriteText("game/Generic/Settings/sounds.xml", "<sounds/>\n");
+        WriteText("game/Generic/Settings/EventSystem/Events/events.xml", "<events/>\n");
         WriteText("game/Generic/Settings/InputActions/configuration.xml", "<inputs/>\n");
         WriteText("game/Generic/Levels/L1/L1.level", "<level/>\n");
         WriteText("game/Generic/Resources/Prefab/crate.prefab", "<prefab/>\n");

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ protected:
         m_compiled = Path("my project/Temp/Windows/DX9");
         fs::create_directories(m_generic);
         fs::create_directories(m_compiled);
+        // Something for the event compiler (a project without it skips it).
+        fs::create_directories(m_generic + "/Settings/EventSystem/Events");
+        std::ofstream(m_generic + "/Settings/EventSystem/Events/events.xml") << "<events/>\n";
         m_log = std::make_unique<CScopedEnvironment>("TA_FAKE_TOOL_LOG", Path("tools.log").c_str());
         CTaProcess::ClearErrors();
         ::testing::internal::CaptureStdout(); // the slots' echo lines
@@ -139,6 +143,25 @@ TEST_F(TaSettingsAndSpritesTest, SettingsToolsGetTheirArgumentsWithTheTargetsByt
         EXPECT_TRUE(fs::is_directory(m_compiled + "/Settings"));
         EXPECT_FALSE(CTaProcess::CheckForErrors());
     }
+}
+
+// A new project has no stats, events, achievements, leaderboards or Steam
+// settings: the event compiler, which refuses an empty folder, is not run and
+// the settings compile without an error.
+TEST_F(TaSettingsAndSpritesTest, WithoutEventSettingsTheEventCompilerIsNotRun)
+{
+    UseFakeTools();
+    fs::remove_all(m_generic + "/Settings/EventSystem/Events");
+    fs::create_directories(m_generic + "/Settings/EventSystem");
+    std::ofstream(m_generic + "/Settings/EventSystem/README.txt") << "events go here\n";
+    CTaAssetConverterTable::GetInstance().SetPlatform(CTaCompiler::e_platform_linux);
+    const std::string output = m_compiled + "\\Settings";
+    CompileSettings(Generic("\\Settings"), output.c_str());
+    const std::vector<SRun> runs = Runs();
+    EXPECT_FALSE(runs.empty()) << "the other settings steps ran";
+    for (const SRun& run : runs)
+        EXPECT_NE("TaGameEventCompiler", run.empty() ? std::string() : run[0]);
+    EXPECT_FALSE(CTaProcess::CheckForErrors());
 }
 
 TEST_F(TaSettingsAndSpritesTest, AFailingSettingsToolRaisesTheErrorFlagAndThePhaseGoesOn)

@@ -3,6 +3,7 @@
 #include "TaAssetCompilation/TaAssetConverterTable.h"
 #include "TaAssetCompilation/TaWorkerPool.h"
 #include "TaAssetTargets/TaCompiler.h"
+#include "TaGameEvents/TaGameEventCompiler.h"
 
 #include "core/TaStringPrimitives.h"
 #include "files/TaDirectory.h"
@@ -147,9 +148,13 @@ void CompileSettings(const TTaString<char>& sourceFolder, const TTaString<char>&
     if (platformId == CTaCompiler::e_platform_windows || platformId == CTaCompiler::e_platform_linux ||
         platformId == CTaCompiler::e_platform_mac)
         eventOutputs.Add(outputFolder + "\\Steam.sml");
-    StartToolUnlessCurrent(TA_GAME_EVENT_COMPILER_TOOL,
-                           TaQuotePathArgument(events) + " " + TaQuotePathArgument(outputFolder) + " " + platform,
-                           eventInputs, eventOutputs);
+    // A project without stats, events, achievements, leaderboards or Steam
+    // settings (a new one) has nothing for the event compiler, which refuses
+    // an empty folder: the step is left out.
+    if (CTaGameEventCompiler::HasInputs(events, platformId))
+        StartToolUnlessCurrent(TA_GAME_EVENT_COMPILER_TOOL,
+                               TaQuotePathArgument(events) + " " + TaQuotePathArgument(outputFolder) + " " + platform,
+                               eventInputs, eventOutputs);
 
     const char* const conversions[2][2] = {{"\\InputActions\\configuration.xml", "\\inputs.sml"},
                                            {"\\sounds.xml", "\\sounds.sml"}};
