@@ -341,6 +341,7 @@ TEST_F(TaAssetCompilerProgramTest, RunsTheSettingsAndSpritePhasesWithItsSiblingT
     LinkFakeTool(tools, "TaTextureCompiler");
     WriteText("my game/game.project", ProjectText("Temp"));
     WriteText("my game/Generic/Resources/Sprites/logo.tga", "L\n");
+    WriteText("my game/Generic/Settings/EventSystem/Events/events.xml", "<events/>\n");
     CScopedEnvironment log("TA_FAKE_TOOL_LOG", Path("tools.log").c_str());
 
     SToolRun run = RunProgram((tools / "TaAssetCompiler").string(), {Path("my game/game.project"), "xbox360", "DX9"});
