@@ -1,8 +1,9 @@
 // Two ways to crash, for the crash handler's tests: a write through a null
 // pointer and a recursion that runs out of stack. Exported under C names (a
-// crash report reads names from the dynamic symbol table) and left
-// uninstrumented by the sanitizers, so that the fault reaches the process
-// as a signal.
+// crash report reads names from the dynamic symbol table), kept whole by the
+// optimiser (no inlined or cloned copies, whose local names the dynamic
+// table lacks) and left uninstrumented by the sanitizers, so that the fault
+// reaches the process as a signal.
 #pragma once
 
 namespace ta_test_crashes
@@ -12,13 +13,13 @@ inline int* volatile g_nowhere = nullptr;
 inline volatile int g_depthLimit = -1;  // never reached: negative
 } // namespace ta_test_crashes
 
-extern "C" __attribute__((visibility("default"), noinline, no_sanitize_address, no_sanitize_undefined)) inline void
+extern "C" __attribute__((visibility("default"), noipa, no_sanitize_address, no_sanitize_undefined)) inline void
 TaTestWriteThroughNull()
 {
     *ta_test_crashes::g_nowhere = 135;
 }
 
-extern "C" __attribute__((visibility("default"), noinline, no_sanitize_undefined)) inline int
+extern "C" __attribute__((visibility("default"), noipa, no_sanitize_undefined)) inline int
 TaTestOverflowStack(int depth)
 {
     volatile char block[4096];
