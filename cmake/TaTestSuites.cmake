@@ -36,6 +36,13 @@ foreach(line IN LISTS suites)
   set_tests_properties("${suite}" PROPERTIES
     WORKING_DIRECTORY "${ta_workdir}"
     ENVIRONMENT "${ta_environment}")
+  # The editor's suites share the fake tools beside their program (Tools/),
+  # and some of them write a recipe there that every run of that tool reads
+  # (a compile that ends with errors): two of them at once would answer each
+  # other's compiles. They take turns; other programs' tests run beside them.
+  if(ta_target STREQUAL "ta_editor_tests")
+    set_tests_properties("${suite}" PROPERTIES RESOURCE_LOCK editor_fake_tools)
+  endif()
   list(FIND ta_long_suites "${suite}" long)
   if(NOT long EQUAL -1)
     # Minutes of real work under the sanitizers (whole projects compiled,
