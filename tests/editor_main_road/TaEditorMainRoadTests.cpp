@@ -433,7 +433,7 @@ TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
     // Ctrl+S: the level file differs from the original only by the light,
     // its layer's box and the editor settings; a second real compile.
     window->activateWindow();
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([window] { return window->isActiveWindow(); }, ta_test_support::kTestWaitLimitMs);
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(0, WaitForCompile());
     EXPECT_GT(QFileInfo(hashMap).lastModified(), firstCompile);
@@ -762,7 +762,7 @@ TEST(NewProjectView, AWizardMadeProjectDrawsItsGridAndMarkers)
     Action("actionObjectTypeLightOmni")->trigger();
     QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
     QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&lightName] { return LightNamed(lightName) != nullptr; }, ta_test_support::kTestWaitLimitMs);
     CTaObject* light = LightNamed(lightName);
     ASSERT_NE(nullptr, light) << "no light " << lightName.toStdString();
     Action("actionModifierSelect")->trigger();
@@ -833,7 +833,10 @@ void OpenAndDraw(const QString& projectFolder, const QTemporaryDir& scratch)
     g_pRenderView->SetPickBufferNeedToUpdate(true);
     EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
                                 ta_test_support::kTestWaitLimitMs));
-    QTest::qWait(250);
+    // One more frame, so that the one drawn after the change reached the screen.
+    g_pRenderView->SetPickBufferNeedToUpdate(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
+                                ta_test_support::kTestWaitLimitMs));
     const QImage shot = GrabWindow(QString::number(g_pRenderView->winId()), scratch);
     ASSERT_FALSE(shot.isNull());
     std::set<QRgb> colours;
@@ -879,7 +882,6 @@ TEST(EditorLoadProject, AnotherProjectAndBackEachTimeALevelOpensAndDraws)
         EXPECT_NE(nullptr, g_EditorRenderer.GetEditorCamera());
         ASSERT_TRUE(QTest::qWaitFor([] { return g_pRenderView->GetStatus() == CTaApplication::e_status_running; },
                                     ta_test_support::kTestWaitLimitMs));
-        QTest::qWait(200);
         OpenAndDraw(folder, scratch);
         if (HasFatalFailure())
             return;
@@ -1195,7 +1197,9 @@ TEST(EditorOnSample, ReadableWindowsTheCompileWindowOnTopAndARecentLevel)
     explorer->expand(kind->GetProxyModelIndex());
     explorer->scrollTo(boxRow->GetProxyModelIndex());
     explorer->clearSelection();
-    QTest::qWait(300);
+    (void)QTest::qWaitFor([explorer, boxRow] {
+        return explorer->isVisible() && explorer->visualRect(boxRow->GetProxyModelIndex()).isValid();
+    }, ta_test_support::kTestWaitLimitMs);
     ASSERT_TRUE(explorer->isVisible());
     QRect rowRect = explorer->visualRect(boxRow->GetProxyModelIndex());
     ASSERT_FALSE(rowRect.isEmpty());
@@ -1211,7 +1215,7 @@ TEST(EditorOnSample, ReadableWindowsTheCompileWindowOnTopAndARecentLevel)
     QSettings("TalvoResearch", "TalvoEditor").setValue("assetswindow/autoskip", false);
     g_EditorInterface.SetNeedToSave(true);
     window->activateWindow();
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([window] { return window->isActiveWindow(); }, ta_test_support::kTestWaitLimitMs);
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     QTaAssetCompilerWindow* compile = QTaAssetCompilerWindow::GetInstance();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -1221,7 +1225,7 @@ TEST(EditorOnSample, ReadableWindowsTheCompileWindowOnTopAndARecentLevel)
     EXPECT_EQ(window, compile->parentWidget());
     const QString transient = RunCommand("xprop", {"-id", QString::number(compile->winId()), "WM_TRANSIENT_FOR"});
     EXPECT_TRUE(transient.contains("0x" + QString::number(window->winId(), 16))) << transient.toStdString();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(compile, ta_test_support::kTestWaitLimitMs));
     const QImage screen = GrabWindow("root", scratch);
     screen.save(ShotFolder() + "/screen_after_save.png");
     EXPECT_TRUE(ShownOnTop(screen, compile)) << "the compile window is not above the main window";
