@@ -149,7 +149,9 @@ QImage SettledShot(const QTemporaryDir& folder)
 {
     const QString window = QString::number(g_pRenderView->winId());
     QImage previous;
-    for (int attempt = 0; attempt < 40; ++attempt)
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ta_test_support::kTestWaitLimitMs)
     {
         QTest::qWait(250);
         QImage shot = GrabWindow(window, folder);
@@ -1226,9 +1228,15 @@ TEST(EditorOnSample, ReadableWindowsTheCompileWindowOnTopAndARecentLevel)
     const QString transient = RunCommand("xprop", {"-id", QString::number(compile->winId()), "WM_TRANSIENT_FOR"});
     EXPECT_TRUE(transient.contains("0x" + QString::number(window->winId(), 16))) << transient.toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(compile, ta_test_support::kTestWaitLimitMs));
-    const QImage screen = GrabWindow("root", scratch);
+    // Exposed is not yet drawn on the screen: look again until the window's
+    // pixels are there, or the suite's limit says it never came up on top.
+    QImage screen;
+    const bool onTop = QTest::qWaitFor([&] {
+        screen = GrabWindow("root", scratch);
+        return ShownOnTop(screen, compile);
+    }, ta_test_support::kTestWaitLimitMs);
     screen.save(ShotFolder() + "/screen_after_save.png");
-    EXPECT_TRUE(ShownOnTop(screen, compile)) << "the compile window is not above the main window";
+    EXPECT_TRUE(onTop) << "the compile window is not above the main window";
 
     // A plain output line of the compile against the console's ground.
     QTaConsole* console = compile->findChild<QTaConsole*>("console");
