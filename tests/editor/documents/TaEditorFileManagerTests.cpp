@@ -210,7 +210,11 @@ TEST_F(FileManager, SaveWritesOneSettingsNodeAndCompilesOnce)
     EXPECT_FALSE(Objects()->IsNeedToSave());
     EXPECT_EQ("Level Saved...", QTaStatusBar::GetInstance()->currentMessage());
     ASSERT_TRUE(WaitForSaveCallBacks(1));
-    QTest::qWait(50);
+    // The one compile has ended and no second one runs: nothing more can
+    // call back but events already posted.
+    QProcess* compile = QTaAssetCompilerWindow::GetInstance()->GetProcess();
+    EXPECT_TRUE(!compile || compile->state() == QProcess::NotRunning);
+    QTest::qWait(0);
     EXPECT_EQ(1, g_iSaveCallBacks);
     EXPECT_EQ(nullptr, CTaEditorFileManager::GetSaveFileCallBack());
     EXPECT_EQ(1, log.Runs().size());

@@ -14,6 +14,8 @@
 #include <QRegExpValidator>
 #include <QTreeView>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "support/TaTestSupport.h"
@@ -294,7 +296,28 @@ TEST(FileSystemWatcher, TracesChangesOfTheWatchedFolderOnly)
     g_pTraced = &traced;
     const QtMessageHandler previous = qInstallMessageHandler(CaptureTrace);
 
-    const auto waitForTrace = [&traced] { return QTest::qWaitFor([&traced] { return !traced.empty(); }, ta_test_support::kTestWaitLimitMs); };
+    // A second watched folder marks the end of a change's traces: the
+    // system reports changes in the order they happened, and a folder made in
+    // the marker folder is one change of it, traced once. The lines before the
+    // marker's are then all those of the change.
+    const QString marker = folder.path() + "/Marker";
+    ASSERT_TRUE(QDir().mkpath(marker));
+    ASSERT_TRUE(watcher->addPath(marker));
+    int marks = 0;
+    const auto tracesOf = [&](const std::function<void()>& change) {
+        traced.clear();
+        change();
+        EXPECT_TRUE(QDir().mkdir(marker + "/" + QString::number(++marks)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::count(traced.begin(), traced.end(), marker + "\n") > 0; },
+                                    ta_test_support::kTestWaitLimitMs))
+            << "the marker's change was not traced";
+        EXPECT_EQ(1, std::count(traced.begin(), traced.end(), marker + "\n"));
+        QStringList lines;
+        for (const QString& line : traced)
+            if (line != marker + "\n")
+                lines.append(line);
+        return lines;
+    };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"created", [&] { WriteFile(watched + "/new.txt", "x"); }},
         {"renamed", [&] { QFile::rename(watched + "/new.txt", watched + "/renamed.txt"); }},
@@ -303,22 +326,18 @@ TEST(FileSystemWatcher, TracesChangesOfTheWatchedFolderOnly)
     for (const auto& [name, change] : changes)
     {
         SCOPED_TRACE(name);
-        traced.clear();
-        change();
-        EXPECT_TRUE(waitForTrace());
-        QTest::qWait(100);
-        for (const QString& line : traced)
+        const QStringList lines = tracesOf(change);
+        EXPECT_FALSE(lines.empty());
+        for (const QString& line : lines)
         {
             EXPECT_EQ(watched + "\n", line);
         }
     }
     // Two levels down: nothing.
-    traced.clear();
-    WriteFile(watched + "/Levels/Forest/deep.txt", "x");
-    QTest::qWait(500);
-    EXPECT_TRUE(traced.empty());
+    EXPECT_EQ("", tracesOf([&] { WriteFile(watched + "/Levels/Forest/deep.txt", "x"); }).join("").toStdString());
 
     qInstallMessageHandler(previous);
     g_pTraced = nullptr;
     watcher->removePath(watched);
+    watcher->removePath(marker);
 }

@@ -117,6 +117,7 @@ TEST_F(EditorProjectManager, TheRecentProjectList)
     const QString b = Project("B.project", "1.1");
     ASSERT_TRUE(Load(a));
     const QDateTime first = ReadRecent().at(0).date;
+    // The second load's date must be a later one than the first's.
     QTest::qWait(20);
     ASSERT_TRUE(Load(b));
     ASSERT_TRUE(Load(a));

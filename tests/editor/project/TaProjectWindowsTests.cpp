@@ -276,7 +276,9 @@ TEST_F(AssetCompilerWindows, SkipKillsAndACrashIsAnError)
     Button(compile, "pushButtonSkip")->click();
     EXPECT_EQ(1, ms_iRuns);
     EXPECT_EQ(QProcess::NotRunning, process->state());
-    QTest::qWait(50);
+    // The child was waited for: only events already posted could run the
+    // continuation a second time.
+    QTest::qWait(0);
     EXPECT_EQ(1, ms_iRuns);
 
     ms_iRuns = 0;

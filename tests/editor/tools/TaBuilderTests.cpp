@@ -254,7 +254,8 @@ TEST_F(BuilderTest, ClosingEndsARunningBuildAndReturnsToTheFirstPage)
     EXPECT_EQ(nullptr, m_builder->GetProcess());
     EXPECT_FALSE(m_builder->isVisible());
     EXPECT_EQ(0, m_builder->currentId());
-    QTest::qWait(50);
+    // The process is gone: only events already posted could still add an end line.
+    QTest::qWait(0);
     EXPECT_FALSE(Console().contains("Build ended"));
     EXPECT_TRUE(m_builder->findChild<QPushButton*>("pushButtonBuild")->isEnabled());
 

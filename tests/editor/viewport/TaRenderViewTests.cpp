@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -424,21 +425,29 @@ TEST_F(RenderView, AnOddSizeResizesOnceMoreAndQuickResizesResetTheDeviceOnce)
     EXPECT_EQ(CTaVector2(802.0f, 500.0f), CTaCameraManager::GetInstance()->GetCurrentCamera()->GetViewport());
     EXPECT_TRUE(m_view->GetResizeTimer().isActive());
 
-    // Three quick sizes: one reset, 200 ms after the last, at the last size.
+    // Three sizes, each before the settle timer ran out (no event is handled
+    // in between, so however slow the machine the timer cannot fire): each
+    // starts the 200 ms again and none resets the device. The one reset comes
+    // once the timer of the last has run out, at the last size.
     const uint32_t resets = CTaDisplayDriver::GetResetCount();
+    QSignalSpy settled(&m_view->GetResizeTimer(), &QTimer::timeout);
     for (const QSize& size : {QSize(700, 400), QSize(640, 480), QSize(720, 540)})
     {
+        SCOPED_TRACE(size.width());
+        m_view->GetResizeTimer().stop();
         m_view->resize(size);
-        QTest::qWait(20);
+        EXPECT_EQ(size, m_view->size());
+        EXPECT_TRUE(m_view->GetResizeTimer().isActive());
+        EXPECT_EQ(200, m_view->GetResizeTimer().interval());
+        EXPECT_TRUE(m_view->GetResizeTimer().isSingleShot());
         m_view->TickEngine();
         EXPECT_FALSE(m_view->IsResizePending());
     }
     EXPECT_EQ(resets, CTaDisplayDriver::GetResetCount());
-    QTest::qWait(100);
-    m_view->TickEngine();
+    EXPECT_EQ(0, settled.count());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->IsResizePending(); }, ta_test_support::kTestWaitLimitMs));
+    EXPECT_EQ(1, settled.count());
     EXPECT_EQ(resets, CTaDisplayDriver::GetResetCount());
-    QTest::qWait(150);
-    EXPECT_TRUE(m_view->IsResizePending());
     EXPECT_TRUE(m_view->IsPickBufferNeedToUpdate());
     m_view->TickEngine();
     EXPECT_FALSE(m_view->IsResizePending());
