@@ -26,7 +26,7 @@
 namespace
 {
 
-using ta_editor_xvfb::GrabWindow;
+using ta_editor_xvfb::GrabWindowWhen;
 using ta_editor_xvfb::HoldsImage;
 
 // The image file as a tool button draws it at the icon size.
@@ -74,13 +74,13 @@ protected:
             return {};
         return QRect(button->mapTo(m_window.get(), QPoint(0, 0)), button->size());
     }
-    // The window as the server shows it, once the last change is drawn.
-    QImage Shot()
+    // The window as the server shows it, once the area holds the image: the
+    // last change reaches the screen some time after it is made.
+    QImage ShotShowing(const QRect& area, const QImage& image)
     {
-        QApplication::processEvents();
-        QTest::qWait(200);
-        QApplication::processEvents();
-        return GrabWindow(QString::number(m_window->winId()), m_shots);
+        return GrabWindowWhen(QString::number(m_window->winId()), m_shots, [&](const QImage& shot) {
+            return shot.size() == m_window->size() && HoldsImage(shot, area, image);
+        });
     }
     QSize IconSize(const char* toolBarName) const { return m_window->findChild<QToolBar*>(toolBarName)->iconSize(); }
 
@@ -113,13 +113,13 @@ TEST_F(EditorFormWindow, ButtonsShowTheImageOfTheirActionsState)
         const QImage before = IconImage(c.before, IconSize(c.toolBar));
         const QImage after = IconImage(c.after, IconSize(c.toolBar));
 
-        QImage shot = Shot();
+        QImage shot = ShotShowing(button, before);
         ASSERT_EQ(m_window->size(), shot.size());
         EXPECT_TRUE(HoldsImage(shot, button, before));
         EXPECT_FALSE(HoldsImage(shot, button, after));
 
         c.change(m_window->findChild<QAction*>(c.action));
-        shot = Shot();
+        shot = ShotShowing(button, after);
         EXPECT_TRUE(HoldsImage(shot, button, after));
         EXPECT_FALSE(HoldsImage(shot, button, before));
     }

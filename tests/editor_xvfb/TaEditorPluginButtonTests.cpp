@@ -71,8 +71,9 @@ TEST(EditorPluginButton, AClickOnTheServerRunsTheFunctionOnce)
     const QPoint centre = button->mapToGlobal(button->rect().center());
     RunCommand("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
     RunCommand("xdotool", {"click", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(!calls.empty(), ta_test_support::kTestWaitLimitMs);
-    QTest::qWait(200);
+    // A call made and the button up again: the click's release is handled,
+    // and with it every call the click makes.
+    QTRY_VERIFY_WITH_TIMEOUT(!calls.empty() && !button->isDown(), ta_test_support::kTestWaitLimitMs);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:ButtonLeft"}));
 
     manager->Initialize(); // releases the record: library, tool bar

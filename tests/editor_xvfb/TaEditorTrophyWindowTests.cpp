@@ -59,16 +59,18 @@ TEST(EditorTrophyWindow, TheShownTrophysIconIsDrawn)
         window.move(0, 0);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, ta_test_support::kTestWaitLimitMs));
-        QApplication::processEvents();
-        QTest::qWait(200);
-        QApplication::processEvents();
-        QTemporaryDir shots;
-        const QImage shot = ta_editor_xvfb::GrabWindow(QString::number(window.winId()), shots);
-        ASSERT_EQ(window.size(), shot.size());
         QPushButton* button = window.findChild<QPushButton*>("pushButtonTrophyIcon");
         ASSERT_NE(nullptr, button);
         const QRect area(button->mapTo(&window, QPoint(0, 0)), button->size());
-        EXPECT_TRUE(ta_editor_xvfb::HoldsImage(shot, area, icon.copy(24, 24, 16, 16)));
+        const QImage middle = icon.copy(24, 24, 16, 16);
+        // Exposed is not yet drawn on the screen: read until the icon shows.
+        QTemporaryDir shots;
+        const QImage shot = ta_editor_xvfb::GrabWindowWhen(
+            QString::number(window.winId()), shots, [&](const QImage& picture) {
+                return picture.size() == window.size() && ta_editor_xvfb::HoldsImage(picture, area, middle);
+            });
+        ASSERT_EQ(window.size(), shot.size());
+        EXPECT_TRUE(ta_editor_xvfb::HoldsImage(shot, area, middle));
         window.hide();
     }
     CTaProjectManager::GetInstance()->SetCurrentProject(nullptr);

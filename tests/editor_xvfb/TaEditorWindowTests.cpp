@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -36,7 +35,6 @@ namespace
 
 using ta_editor_xvfb::EditorEnvironment;
 using ta_editor_xvfb::EditorProgram;
-using ta_editor_xvfb::GrabWindow;
 using ta_editor_xvfb::RunCommand;
 using ta_editor_xvfb::WindowSize;
 
@@ -57,15 +55,10 @@ TEST(EditorProgram, WithoutArgumentsShowsTheLauncherOnly)
     EXPECT_EQ("", RunCommand("xdotool", {"search", "--onlyvisible", "--name", "^Talvo Editor$"}).trimmed());
 
     QTemporaryDir shots;
-    QImage shot;
     // The first frames may still be on their way.
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        shot = GrabWindow(id, shots);
-        if (!shot.isNull() && shot.pixelColor(285, 125 + 250) == QColor(0xe5, 0xe5, 0xe5))
-            break;
-        QThread::msleep(100);
-    }
+    const QImage shot = ta_editor_xvfb::GrabWindowWhen(id, shots, [](const QImage& picture) {
+        return picture.size() == QSize(570, 518) && picture.pixelColor(285, 125 + 250) == QColor(0xe5, 0xe5, 0xe5);
+    });
     ASSERT_FALSE(shot.isNull());
     ASSERT_EQ(QSize(570, 518), shot.size());
     // Table of (x, y) and colour: the tile row below the tiles, the empty
@@ -174,21 +167,28 @@ TEST(EditorNativeView, GpuDeviceDrawsIntoTheWidgetsWindow)
     {
         device->Clear(0, nullptr, TA_GPU_CLEAR_TARGET, 0xFF204080, 1.0f, 0);
         EXPECT_EQ(TA_GPU_OK, device->Present());
-        QTest::qWait(50);
     }
 
+    // Every seventh pixel each way, and the last corner, not in the cleared
+    // colour.
+    const auto wrongPixels = [](const QImage& shot) {
+        int wrong = (shot.pixel(159, 99) & 0xFFFFFF) != 0x204080;
+        for (int y = 0; y < shot.height(); y += 7)
+        {
+            for (int x = 0; x < shot.width(); x += 7)
+                wrong += (shot.pixel(x, y) & 0xFFFFFF) != 0x204080;
+        }
+        return wrong;
+    };
+    // The presented frame reaches the screen some time after the call.
     QTemporaryDir shots;
-    const QImage shot = GrabWindow(QString::number(view.winId()), shots);
+    const QImage shot = ta_editor_xvfb::GrabWindowWhen(QString::number(view.winId()), shots, [&](const QImage& picture) {
+        return picture.size() == QSize(160, 100) && wrongPixels(picture) == 0;
+    });
     device->Release();
     XCloseDisplay(display);
     ASSERT_EQ(QSize(160, 100), shot.size());
-    int wrong = 0;
-    for (int y = 0; y < shot.height(); y += 7)
-    {
-        for (int x = 0; x < shot.width(); x += 7)
-            wrong += (shot.pixel(x, y) & 0xFFFFFF) != 0x204080;
-    }
-    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0, wrongPixels(shot));
     EXPECT_EQ(0x204080u, shot.pixel(159, 99) & 0xFFFFFF);
 }
 

@@ -7,7 +7,11 @@
 
 #include "support/TaTestSupport.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QImage>
 #include <QRect>
 #include <QProcess>
@@ -17,7 +21,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+
+#include <functional>
 
 namespace ta_editor_xvfb
 {
@@ -78,6 +85,51 @@ inline QImage GrabWindow(const QString& windowId, const QTemporaryDir& folder)
     RunCommand("import", {"-window", windowId, file}, &status);
     EXPECT_EQ(0, status) << "import failed";
     return QImage(file);
+}
+
+// The window as the X server shows it once `drawn` holds for the picture: a
+// window exposed or changed reaches the screen some time later, so it is read
+// again until it shows what the test expects, for at most the shared limit.
+// The last picture either way, for the test to judge.
+inline QImage GrabWindowWhen(const QString& windowId, const QTemporaryDir& folder,
+                             const std::function<bool(const QImage&)>& drawn)
+{
+    QImage shot;
+    (void)QTest::qWaitFor(
+        [&] {
+            shot = GrabWindow(windowId, folder);
+            return !shot.isNull() && drawn(shot);
+        },
+        ta_test_support::kTestWaitLimitMs);
+    return shot;
+}
+
+// Moves the server's pointer to the point of the screen and waits until this
+// process has seen it there: a motion to that point reached one of its
+// windows. False when none came within the shared limit. A pointer that rests
+// there already moves nowhere and reports nothing; the motion that brought it
+// there was seen when it came through here.
+inline bool MovePointerTo(const QPoint& global)
+{
+    if (QCursor::pos() == global)
+        return true;
+    struct CMotionSeen : QObject
+    {
+        QPoint at;
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->globalPos() == at)
+                seen = true;
+            return false;
+        }
+    } motion;
+    motion.at = global;
+    QCoreApplication::instance()->installEventFilter(&motion);
+    RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+    const bool seen = QTest::qWaitFor([&motion] { return motion.seen; }, ta_test_support::kTestWaitLimitMs);
+    QCoreApplication::instance()->removeEventFilter(&motion);
+    return seen;
 }
 
 // A window's width and height from xwininfo.

@@ -67,14 +67,17 @@ TEST(EditorEntitySelectionWindow, TheChosenSpritesPictureIsDrawnWithItsAspect)
         view->setCurrentIndex(view->model()->index(0, 0));
         ASSERT_STREQ(window.GetSelectedName().GetText(), "lib.a");
         ASSERT_EQ(preview->pixmap(Qt::ReturnByValue).size(), QSize(300, 150));
-        QTest::qWait(200);
-        QApplication::processEvents();
-        QTemporaryDir shots;
-        const QImage shot = ta_editor_xvfb::GrabWindow(QString::number(window.winId()), shots);
-        ASSERT_EQ(window.size(), shot.size());
         const QRect area(preview->mapTo(&window, QPoint(0, 0)), preview->size());
         QImage block(300, 150, QImage::Format_RGB32);
         block.fill(QColor(0xC8, 0x28, 0xA0));
+        // The picture reaches the screen some time after the choice: read
+        // until it shows.
+        QTemporaryDir shots;
+        const QImage shot = ta_editor_xvfb::GrabWindowWhen(
+            QString::number(window.winId()), shots, [&](const QImage& picture) {
+                return picture.size() == window.size() && ta_editor_xvfb::HoldsImage(picture, area, block);
+            });
+        ASSERT_EQ(window.size(), shot.size());
         EXPECT_TRUE(ta_editor_xvfb::HoldsImage(shot, area, block));
         QImage taller(300, 151, QImage::Format_RGB32);
         taller.fill(QColor(0xC8, 0x28, 0xA0));

@@ -63,7 +63,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(explorers, ta_test_support::kTestWaitLimitMs));
         explorers->GetObjectTreeView()->expandAll();
         explorers->GetSceneTreeView()->expandAll();
-        QTest::qWait(100);
         return QString::number(explorers->winId());
     }
     static QPoint GlobalCentre(QTreeView* view, QTaItemExplorer* row)
@@ -86,7 +85,12 @@ TEST_F(ExplorerWindow, RowsDraggedWithTheMouseLinkToTheRowTheyAreDroppedOn)
     explorers->GetTabWidget()->setCurrentIndex(1);
     QTreeView* scene = explorers->GetSceneTreeView();
     scene->expandAll();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return scene->visualRect(SceneRow("a")->GetProxyModelIndex()).isValid() &&
+                   scene->visualRect(SceneRow("c")->GetProxyModelIndex()).isValid();
+        },
+        ta_test_support::kTestWaitLimitMs));
     SceneRow("a")->SetSelected(QItemSelectionModel::Select);
     SceneRow("b")->SetSelected(QItemSelectionModel::Select);
     const QPoint from = GlobalCentre(scene, SceneRow("a"));
@@ -105,11 +109,13 @@ TEST_F(ExplorerWindow, RowsDraggedWithTheMouseLinkToTheRowTheyAreDroppedOn)
     QTimer cancel; // ends with the test, so it never reaches a later one
     cancel.setSingleShot(true);
     QObject::connect(&cancel, &QTimer::timeout, [] { RunCommand("xdotool", {"key", "Escape", "mouseup", "1"}); });
-    cancel.start(15000);
+    cancel.start(ta_test_support::kTestWaitLimitMs);
     mouse.start("xdotool", arguments);
     ASSERT_TRUE(mouse.waitForStarted(ta_test_support::kTestWaitLimitMs));
     QTRY_VERIFY_WITH_TIMEOUT(mouse.state() == QProcess::NotRunning, ta_test_support::kTestWaitLimitMs);
-    QTest::qWait(200);
+    // The drop is handled once both links are made.
+    (void)QTest::qWaitFor([undo] { return ta_editor_test::EditorActions()->GetUndoCount() >= undo + 2; },
+                          ta_test_support::kTestWaitLimitMs);
 
     ASSERT_EQ(undo + 2, ta_editor_test::EditorActions()->GetUndoCount());
     for (int i = 0; i < 2; ++i)
@@ -155,18 +161,34 @@ TEST_F(ExplorerWindow, AHiddenKindsRowsAreDrawnSlateAndShownRowsWhite)
     explorers->GetKindRow(10)->setCheckState(Qt::Unchecked); // "Light"
     const QString id = ShowDock();
     explorers->DeselectAll();
-    QTest::qWait(200);
+    const char* const hidden[] = {"lamp_a", "lamp_b"};
+    const char* const shown[] = {"ball", "route"};
+    // The rows reach the screen some time after the change: the window is
+    // read until they show as expected, or the shared limit passed.
     QTemporaryDir folder;
-    const QImage shot = ta_editor_xvfb::GrabWindow(id, folder);
+    const QImage shot = ta_editor_xvfb::GrabWindowWhen(id, folder, [&](const QImage& picture) {
+        bool drawn = true;
+        for (const char* name : hidden)
+        {
+            const SInk ink = InkOfRow(picture, explorers, ObjectRow(name));
+            drawn = drawn && ink.slate > 5 && ink.light == 0;
+        }
+        for (const char* name : shown)
+        {
+            const SInk ink = InkOfRow(picture, explorers, ObjectRow(name));
+            drawn = drawn && ink.light > 5 && ink.slate == 0;
+        }
+        return drawn;
+    });
     ASSERT_FALSE(shot.isNull());
-    for (const char* name : {"lamp_a", "lamp_b"})
+    for (const char* name : hidden)
     {
         SCOPED_TRACE(name);
         const SInk ink = InkOfRow(shot, explorers, ObjectRow(name));
         EXPECT_GT(ink.slate, 5);
         EXPECT_EQ(0, ink.light);
     }
-    for (const char* name : {"ball", "route"})
+    for (const char* name : shown)
     {
         SCOPED_TRACE(name);
         const SInk ink = InkOfRow(shot, explorers, ObjectRow(name));

@@ -17,17 +17,19 @@ using namespace ta_property_test;
 
 namespace
 {
-QRgb PropertyListButtonCentre(QTaPropertyList& list, QWidget* button, const QTemporaryDir& shots)
+// The colour the server shows at the button's centre, once it is the
+// expected one (a change reaches the screen some time after it is made) or
+// the shared limit passed.
+QRgb PropertyListButtonCentre(QTaPropertyList& list, QWidget* button, const QTemporaryDir& shots, QRgb expected)
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(20);
-    }
-    const QImage shot = ta_editor_xvfb::GrabWindow(QString::number(list.winId()), shots);
     const QPoint centre = button->mapTo(&list, button->rect().center());
+    const auto colourAt = [centre](const QImage& shot) {
+        return shot.rect().contains(centre) ? shot.pixel(centre) & 0xFFFFFF : 0;
+    };
+    const QImage shot = ta_editor_xvfb::GrabWindowWhen(
+        QString::number(list.winId()), shots, [&](const QImage& picture) { return colourAt(picture) == expected; });
     EXPECT_TRUE(shot.rect().contains(centre));
-    return shot.rect().contains(centre) ? shot.pixel(centre) & 0xFFFFFF : 0;
+    return colourAt(shot);
 }
 } // namespace
 
@@ -45,7 +47,7 @@ TEST(PropertyListWindow, TheColourButtonShowsTheObjectsColourAgainAfterACancel)
     QWidget* button = row->GetColorWidget()->GetColorButton();
     ASSERT_TRUE(button->isVisible());
     const QTemporaryDir shots;
-    EXPECT_EQ(PropertyListButtonCentre(bound.list, button, shots), 0x336699u);
+    EXPECT_EQ(PropertyListButtonCentre(bound.list, button, shots, 0x336699u), 0x336699u);
 
     QTest::mouseClick(button, Qt::LeftButton);
     QColorDialog* dialog = row->GetColorWidget()->GetColorDialog();
@@ -54,8 +56,8 @@ TEST(PropertyListWindow, TheColourButtonShowsTheObjectsColourAgainAfterACancel)
     dialog->window()->move(700, 0);
     dialog->setCurrentColor(QColor(255, 0, 0));
     EXPECT_EQ(object.color, CTaRGBA<float>(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(PropertyListButtonCentre(bound.list, button, shots), 0xFF0000u);
+    EXPECT_EQ(PropertyListButtonCentre(bound.list, button, shots, 0xFF0000u), 0xFF0000u);
     dialog->reject();
-    EXPECT_EQ(PropertyListButtonCentre(bound.list, button, shots), 0x336699u);
+    EXPECT_EQ(PropertyListButtonCentre(bound.list, button, shots, 0x336699u), 0x336699u);
     bound.list.hide();
 }
