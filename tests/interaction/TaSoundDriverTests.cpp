@@ -4,6 +4,7 @@
 // "disk" audio driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -604,7 +605,9 @@ TEST(SoundDriverSdl, ASoundReachesSdlsDiskDriver)
         if (voice)
         {
             voice->Play(false, nullptr);
-            for (int wait = 0; wait < 5000 && !voice->IsEnd(); ++wait)
+            const auto limit =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+            while (!voice->IsEnd() && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             EXPECT_TRUE(voice->IsEnd());
         }

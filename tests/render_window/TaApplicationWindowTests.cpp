@@ -105,8 +105,13 @@ TEST(ApplicationWindow, TicksOnceFocusedTouchesAtTheCentreAndEndsOnEscape)
     std::atomic<bool> finished{false};
     std::thread script([&] {
         const std::string id = std::to_string(window);
-        // Let the loop see the focus changes, then watch it stand still.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The focus changes were queued before the loop began, which takes
+        // them all in its first pass: once it runs, watch it stand still.
+        // The pause stays: the fault it looks for is a tick that comes.
+        const auto runDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+        while (host.GetStatus() != CTaApplication::e_status_running && std::chrono::steady_clock::now() < runDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ticksUnfocused = g_ticks.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ticksBeforeFocus = g_ticks.load();

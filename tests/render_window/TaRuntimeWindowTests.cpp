@@ -125,7 +125,8 @@ TEST_P(RuntimeWindow, OneWindowOpensAndTheGameEndsWithExit0)
         TaOsWaitProcess(game);
         FAIL() << "no window \"Talvo Runtime\"; the game said:\n" << game.err;
     }
-    // One window, whatever comes later.
+    // One window, whatever comes later. The pause stays: the fault it looks
+    // for is a second window that comes.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     windows = RuntimeWindows();
     ASSERT_EQ(1u, windows.size());

@@ -45,14 +45,16 @@ public:
     CStandInBrowser(const CStandInBrowser&) = delete;
     CStandInBrowser& operator=(const CStandInBrowser&) = delete;
 
-    // The addresses handed over, sorted, once `count` of them arrived (5 s
-    // at most) and a further 100 ms passed, so that one too many shows. The
-    // opener is started detached: the order of arrival is not the order of
-    // the calls.
+    // The addresses handed over, sorted, once `count` of them arrived (the
+    // shared wait limit at most) and a further 100 ms passed, so that one too
+    // many shows. The opener is started detached: the order of arrival is not
+    // the order of the calls.
     std::vector<std::string> Received(size_t count) const
     {
-        for (int i = 0; i < 500 && Lines().size() < count; ++i)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTestWaitLimitMs);
+        while (Lines().size() < count && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Nothing to wait on: one address too many would come late, if at all.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::vector<std::string> lines = Lines();
         std::sort(lines.begin(), lines.end());

@@ -12,10 +12,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/gpu/TaGpuDevice.h"
 #include "platform/gpu/TaGpuGL.h"
 #include "platform/os/TaOsProcess.h"
+#include "support/TaTestSupport.h"
 
 namespace
 {
@@ -33,21 +35,31 @@ uint32_t WindowPixel(Display* display, Window window, int x, int y)
 }
 
 // Clears the back buffer's top half to `top` and its bottom half to
-// `bottom` and presents it twice (the first frame may land before the
-// window is shown).
-void PresentTwoHalves(ITaGpuDevice* device, uint32_t top, uint32_t bottom)
+// `bottom`, presents it, and reads the window's pixel at the middle of each
+// half's outer row band (`x`, `yTop`) and (`x`, `yBottom`): again, frame
+// after frame, until they are the halves' colours or the shared limit
+// passed (a frame reaches the window some time after it is presented; the
+// first may land before the window is shown). The pixels last read.
+std::pair<uint32_t, uint32_t> PresentHalvesUntilShown(ITaGpuDevice* device, Display* display, Window window,
+                                                      uint32_t top, uint32_t bottom, int x, int yTop, int yBottom)
 {
     const STaGpuPresentParameters& p = device->GetPresentParameters();
-    for (int frame = 0; frame < 2; ++frame)
+    const STaGpuRect upper = {0, 0, int32_t(p.BackBufferWidth), int32_t(p.BackBufferHeight / 2)};
+    const STaGpuRect lower = {0, int32_t(p.BackBufferHeight / 2), int32_t(p.BackBufferWidth),
+                              int32_t(p.BackBufferHeight)};
+    const std::pair<uint32_t, uint32_t> wanted(top & 0xFFFFFF, bottom & 0xFFFFFF);
+    std::pair<uint32_t, uint32_t> seen;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+    do
     {
-        STaGpuRect upper = {0, 0, int32_t(p.BackBufferWidth), int32_t(p.BackBufferHeight / 2)};
-        STaGpuRect lower = {0, int32_t(p.BackBufferHeight / 2), int32_t(p.BackBufferWidth),
-                            int32_t(p.BackBufferHeight)};
         device->Clear(1, &upper, TA_GPU_CLEAR_TARGET, top, 1.0f, 0);
         device->Clear(1, &lower, TA_GPU_CLEAR_TARGET, bottom, 1.0f, 0);
-        ASSERT_EQ(TA_GPU_OK, device->Present());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        EXPECT_EQ(TA_GPU_OK, device->Present());
+        seen = {WindowPixel(display, window, x, yTop), WindowPixel(display, window, x, yBottom)};
+        if (seen != wanted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (seen != wanted && std::chrono::steady_clock::now() < limit);
+    return seen;
 }
 
 // The value of the glxinfo -B line that starts with `label`.
@@ -88,9 +100,10 @@ TEST(GpuWindow, SdlWindowPresentsAFlippedClearedFrame)
             {
             }
         }
-        PresentTwoHalves(device, 0xFF20A060, 0xFF0000FF);
-        EXPECT_EQ(0x20A060u, WindowPixel(info.info.x11.display, info.info.x11.window, 80, 10));
-        EXPECT_EQ(0x0000FFu, WindowPixel(info.info.x11.display, info.info.x11.window, 80, 110));
+        const std::pair<uint32_t, uint32_t> seen = PresentHalvesUntilShown(
+            device, info.info.x11.display, info.info.x11.window, 0xFF20A060, 0xFF0000FF, 80, 10, 110);
+        EXPECT_EQ(0x20A060u, seen.first);
+        EXPECT_EQ(0x0000FFu, seen.second);
         device->Release();
     }
     // SDL's video stays started: quitting it unloads the GL libraries,
@@ -121,9 +134,10 @@ TEST(GpuWindow, HostX11WindowPresentsAClearedFrame)
         ASSERT_EQ(TA_GPU_OK, system.CreateDevice(0, parameters.DeviceWindow, 0, &parameters, &device));
         EXPECT_EQ(200u, parameters.BackBufferWidth);
         EXPECT_EQ(100u, parameters.BackBufferHeight);
-        PresentTwoHalves(device, 0xFFC08040, 0xFF102030);
-        EXPECT_EQ(0xC08040u, WindowPixel(display, window, 100, 5));
-        EXPECT_EQ(0x102030u, WindowPixel(display, window, 100, 95));
+        const std::pair<uint32_t, uint32_t> seen =
+            PresentHalvesUntilShown(device, display, window, 0xFFC08040, 0xFF102030, 100, 5, 95);
+        EXPECT_EQ(0xC08040u, seen.first);
+        EXPECT_EQ(0x102030u, seen.second);
 
         // The renderer and version are what glxinfo reports for the display.
         STaOsChildProcess child;

@@ -29,7 +29,8 @@ using ta_test_support::CScopedEnvironment;
 
 std::string ReadWhenComplete(const fs::path& path)
 {
-    for (int i = 0; i < 500; ++i)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
+    while (std::chrono::steady_clock::now() < limit)
     {
         if (fs::exists(path.string() + ".done"))
         {

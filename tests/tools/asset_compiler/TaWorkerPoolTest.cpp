@@ -6,6 +6,7 @@
 
 #include "core/TaSystem.h"
 #include "platform/os/TaOsProcess.h"
+#include "support/TaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,11 @@ private:
     bool m_taken = false;
 };
 
-// Waits (up to a minute) until the slot's child has ended, without
+// Waits (up to the shared limit) until the slot's child has ended, without
 // completing it.
 void AwaitEnd(CTaProcess& slot)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
     while (!slot.HasEnded() && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
