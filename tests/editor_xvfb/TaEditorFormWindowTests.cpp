@@ -26,7 +26,7 @@
 namespace
 {
 
-using ta_editor_xvfb::GrabWindowWhen;
+using ta_editor_xvfb::GrabWindowHolding;
 using ta_editor_xvfb::HoldsImage;
 
 // The image file as a tool button draws it at the icon size.
@@ -78,9 +78,7 @@ protected:
     // last change reaches the screen some time after it is made.
     QImage ShotShowing(const QRect& area, const QImage& image)
     {
-        return GrabWindowWhen(QString::number(m_window->winId()), m_shots, [&](const QImage& shot) {
-            return shot.size() == m_window->size() && HoldsImage(shot, area, image);
-        });
+        return GrabWindowHolding(QString::number(m_window->winId()), m_shots, m_window->size(), area, image);
     }
     QSize IconSize(const char* toolBarName) const { return m_window->findChild<QToolBar*>(toolBarName)->iconSize(); }
 

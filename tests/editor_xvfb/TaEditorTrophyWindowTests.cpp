@@ -65,10 +65,8 @@ TEST(EditorTrophyWindow, TheShownTrophysIconIsDrawn)
         const QImage middle = icon.copy(24, 24, 16, 16);
         // Exposed is not yet drawn on the screen: read until the icon shows.
         QTemporaryDir shots;
-        const QImage shot = ta_editor_xvfb::GrabWindowWhen(
-            QString::number(window.winId()), shots, [&](const QImage& picture) {
-                return picture.size() == window.size() && ta_editor_xvfb::HoldsImage(picture, area, middle);
-            });
+        const QImage shot =
+            ta_editor_xvfb::GrabWindowHolding(QString::number(window.winId()), shots, window.size(), area, middle);
         ASSERT_EQ(window.size(), shot.size());
         EXPECT_TRUE(ta_editor_xvfb::HoldsImage(shot, area, middle));
         window.hide();

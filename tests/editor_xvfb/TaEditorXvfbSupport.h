@@ -168,4 +168,14 @@ inline bool HoldsImage(const QImage& shot, const QRect& area, const QImage& imag
     return false;
 }
 
+// The window, of that size, as the X server shows it once the area holds the
+// image (the last picture when the shared limit passed first).
+inline QImage GrabWindowHolding(const QString& windowId, const QTemporaryDir& folder, const QSize& windowSize,
+                                const QRect& area, const QImage& image)
+{
+    return GrabWindowWhen(windowId, folder, [&](const QImage& shot) {
+        return shot.size() == windowSize && HoldsImage(shot, area, image);
+    });
+}
+
 }  // namespace ta_editor_xvfb

@@ -73,10 +73,8 @@ TEST(EditorEntitySelectionWindow, TheChosenSpritesPictureIsDrawnWithItsAspect)
         // The picture reaches the screen some time after the choice: read
         // until it shows.
         QTemporaryDir shots;
-        const QImage shot = ta_editor_xvfb::GrabWindowWhen(
-            QString::number(window.winId()), shots, [&](const QImage& picture) {
-                return picture.size() == window.size() && ta_editor_xvfb::HoldsImage(picture, area, block);
-            });
+        const QImage shot =
+            ta_editor_xvfb::GrabWindowHolding(QString::number(window.winId()), shots, window.size(), area, block);
         ASSERT_EQ(window.size(), shot.size());
         EXPECT_TRUE(ta_editor_xvfb::HoldsImage(shot, area, block));
         QImage taller(300, 151, QImage::Format_RGB32);
