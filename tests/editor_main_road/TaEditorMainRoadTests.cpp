@@ -102,6 +102,7 @@ namespace
 {
 
 using ta_editor_xvfb::GrabWindow;
+using ta_editor_xvfb::MovePointerTo;
 using ta_editor_xvfb::RunCommand;
 
 // What Qt printed about its automatic slot connections since the start.
@@ -143,17 +144,46 @@ int WaitForCompile()
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
 }
 
+// Counts the frames the view draws while it lives: each is one paint event.
+class CFrameCounter : public QObject
+{
+public:
+    explicit CFrameCounter(QWidget* view) : m_view(view) { m_view->installEventFilter(this); }
+    ~CFrameCounter() override { m_view->removeEventFilter(this); }
+    // True once `frames` more frames were drawn, false when the shared limit
+    // came first.
+    bool WaitForMore(int frames)
+    {
+        const int wanted = m_frames + frames;
+        return QTest::qWaitFor([this, wanted] { return m_frames >= wanted; }, ta_test_support::kTestWaitLimitMs);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_view && event->type() == QEvent::Paint)
+            ++m_frames;
+        return false;
+    }
+
+private:
+    QWidget* m_view;
+    int m_frames = 0;
+};
+
 // The view's window as the X server shows it, once two shots in a row agree
-// (the frames have settled).
+// with frames drawn before each (the frames have settled). Two frames: the
+// first draws the last change, and the second comes only after the event
+// loop has sent the first to the server.
 QImage SettledShot(const QTemporaryDir& folder)
 {
     const QString window = QString::number(g_pRenderView->winId());
+    CFrameCounter frames(g_pRenderView);
     QImage previous;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ta_test_support::kTestWaitLimitMs)
     {
-        QTest::qWait(250);
+        if (!frames.WaitForMore(2))
+            break;
         QImage shot = GrabWindow(window, folder);
         if (!shot.isNull() && shot == previous)
             return shot;
@@ -314,9 +344,7 @@ void StartOnProject(const QString& project)
 // reports between a press and its release cannot stretch a rubber band.
 void RestPointerOn(const QPoint& click)
 {
-    const QPoint onScreen = g_pRenderView->mapToGlobal(click);
-    RunCommand("xdotool", {"mousemove", "--sync", QString::number(onScreen.x()), QString::number(onScreen.y())});
-    QTest::qWait(50);
+    EXPECT_TRUE(MovePointerTo(g_pRenderView->mapToGlobal(click))) << "the pointer's motion did not come";
 }
 
 // A dummy box of that half size at the origin, on the default layer, placed
@@ -334,14 +362,16 @@ CTaDummyAABB2* AddDummyAtOrigin(const char* name, float half)
     return dummy;
 }
 
-// Runs the next frame's pick render and lets the frame reach the screen.
+// Runs the next frame's pick render, then a frame after it, so that the
+// pick render's picture has gone to the server.
 void DrawPickBuffer()
 {
     g_pRenderView->SetPickBufferNeedToUpdate(true);
     EXPECT_TRUE(QTest::qWaitFor([] { return !g_pRenderView->IsPickBufferNeedToUpdate(); },
                                 ta_test_support::kTestWaitLimitMs))
         << "no frame drew the pick buffer";
-    QTest::qWait(100);
+    CFrameCounter frames(g_pRenderView);
+    EXPECT_TRUE(frames.WaitForMore(1)) << "no frame after the pick render";
 }
 
 TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
@@ -380,11 +410,17 @@ TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
     const QString lightName = QString::fromUtf8(
         CTaLightManager::GetInstance()->GenerateAutoName(TAID::GetSingleton()->global).DebugString().GetText());
     EXPECT_TRUE(lightName.startsWith("light_auto_")) << lightName.toStdString();
-    const auto place = [&click] {
+    // A frame draws the new light before anything else happens: the markers
+    // take their size as that frame draws the selection.
+    const auto place = [&click, &lightName] {
         Action("actionObjectTypeLightOmni")->trigger();
         QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
         QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
-        QTest::qWait(100);
+        if (QTest::qWaitFor([&lightName] { return LightNamed(lightName) != nullptr; },
+                            ta_test_support::kTestWaitLimitMs))
+        {
+            EXPECT_TRUE(CFrameCounter(g_pRenderView).WaitForMore(1)) << "no frame drew the light";
+        }
     };
     // The point markers take their size from the last selection, which the
     // new light becomes: the picture before the light is taken once a light
@@ -416,7 +452,7 @@ TEST(EditorMainRoad, OpenPlaceALightUndoSaveAndReload)
     Action("actionModifierSelect")->trigger();
     g_Selection.Clear(false);
     QTest::mouseClick(g_pRenderView, Qt::LeftButton, Qt::NoModifier, click);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([] { return !g_Selection.IsEmpty(); }, ta_test_support::kTestWaitLimitMs);
     ASSERT_EQ(1, g_Selection.GetPickedObjectListSize());
     EXPECT_EQ(light, g_Selection.GetPickedObject(0)->GetAsObject());
     g_Selection.Clear(false);
@@ -576,9 +612,7 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
 
     // A click on the server on the outline selects the dummy.
     g_Selection.Clear(false);
-    const QPoint global = view->mapToGlobal(onEdge);
-    RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-    QTest::qWait(50);
+    ASSERT_TRUE(MovePointerTo(view->mapToGlobal(onEdge)));
     RunCommand("xdotool", {"click", "1"});
     QTRY_VERIFY_WITH_TIMEOUT(!g_Selection.IsEmpty(), ta_test_support::kTestWaitLimitMs);
     EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
@@ -609,15 +643,16 @@ TEST(RenderViewOnSample, ThePickBufferShowsADummyARealClickSelectsItAndItsXArrow
     const float sx = unitX.x - centre.x, sy = unitX.y - centre.y;
     const float expected = 40.0f * sx / (sx * sx + sy * sy);
     ASSERT_GT(std::fabs(expected), 0.01f);
+    // Each step waits until the view has seen the last: the press takes hold
+    // of the arrow, each motion reaches the view before the next is made.
     const QPoint from = view->mapToGlobal(onArrow);
-    RunCommand("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
-    QTest::qWait(50);
+    ASSERT_TRUE(MovePointerTo(from));
     RunCommand("xdotool", {"mousedown", "1"});
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsDraggingManipulator(); }, ta_test_support::kTestWaitLimitMs))
+        << "the press did not take hold of the arrow";
     for (int step = 10; step <= 40; step += 10)
     {
-        RunCommand("xdotool", {"mousemove", "--sync", QString::number(from.x() + step), QString::number(from.y())});
-        QTest::qWait(30);
+        EXPECT_TRUE(MovePointerTo(from + QPoint(step, 0))) << step;
     }
     RunCommand("xdotool", {"mouseup", "1"});
     QTRY_VERIFY_WITH_TIMEOUT(!view->IsDraggingManipulator(), ta_test_support::kTestWaitLimitMs);
@@ -1399,7 +1434,9 @@ TEST(SampleLevels, AClickOnEachShownObjectSelectsIt)
     // at the size its layout asks for.
     window->resize(1600, 1000);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->width() > 1000; }, ta_test_support::kTestWaitLimitMs));
-    QTest::qWait(500);
+    // The size settles: the device is reset at it once the resize timer ran out.
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->GetResizeTimer().isActive() && !view->IsResizePending(); },
+                                ta_test_support::kTestWaitLimitMs));
     QTemporaryDir scratch;
     int levelsWithObjects = 0;
     for (const char* level : {"Cloister", "Courtyard", "Garden", "Ruins"})
@@ -1468,12 +1505,11 @@ TEST(SampleLevels, AClickOnEachShownObjectSelectsIt)
                 continue;
             // The server's pointer rests on the click: a motion it reports
             // between the press and the release would stretch a rubber band.
-            const QPoint global = view->mapToGlobal(click);
-            RunCommand("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-            QTest::qWait(50);
+            EXPECT_TRUE(MovePointerTo(view->mapToGlobal(click))) << "the pointer's motion did not come";
             g_Selection.Clear(false);
+            // The press and release are handed to the view as they are sent:
+            // the selection is made by the time the call returns.
             QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, click);
-            QTest::qWait(50);
             EXPECT_EQ(1, g_Selection.GetPickedObjectListSize());
             EXPECT_TRUE(g_Selection.Find(item.object)) << "the click at " << click.x() << ", " << click.y()
                                                        << " did not select it";
