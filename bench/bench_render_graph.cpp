@@ -10,6 +10,7 @@
 // read-back of the main target.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,10 @@
 #include <unistd.h>
 
 #include "TaBenchDriver.h"
+#include "TaBenchGLTrace.h"
 #include "TaBenchRawGL.h"
 #include "TaBenchApplication.h"
 #include "objects/TaCamera.h"
-#include "platform/gpu/TaGpuRecording.h"
 #include "render/TaRenderGraph.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
@@ -108,71 +109,94 @@ struct SEngine
     }
 };
 
-// One frame of the default graph on the recording device: its draws, and
-// its passes (the innermost named events holding at least one draw: the
-// light pass's tiles are one pass).
+// The GL work of one frame of variant `variant` (see the engine's
+// benchmark): the calls the engine made from the start of its device to the
+// end of its third frame, as recorded through the GL entry points; Setup up
+// to the end of the second frame, Frame the third one, read-back included.
+// Its draws and passes (the innermost debug groups holding at least one
+// draw: the light pass's tiles are one pass).
 struct SRecordedFrame
 {
+    ta_bench_gltrace::CallList Setup, Frame;
     int Draws = 0;
     int Passes = 0;
+    bool Made = false;
+    bool Tried = false;
 };
 
-const SRecordedFrame& Recorded()
+// The variant's changes to a started engine.
+void Apply(SEngine& engine, int64_t variant)
 {
-    static SRecordedFrame recorded;
-    static bool done = false;
-    if (done)
-        return recorded;
-    done = true;
-    SEngine engine;
-    if (!engine.Create(TA_RENDER_BACKEND_RECORDING))
-        return recorded;
-    engine.Application->Tick();  // the first frame makes what it needs
-    ITaGpuDevice* device = CTaDisplayDriver::GetInstance()->GetDevice();
-    TaGpuClearRecordedLog(device);
-    engine.Application->Tick();
-    std::stringstream log(TaGpuRecordedLog(device));
-    bool drawnInEvent = false;
-    for (std::string line; std::getline(log, line);)
+    // 1: without shadows, 2: without occlusion, 3: without the 3D node (the
+    // 3D option off: the 2D, GUI and debug nodes' share).
+    if (variant == 1)
+        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bShadows = false; });
+    else if (variant == 2)
+        engine.Application->GetLightPrePassRenderer().DisableSSAO();
+    else if (variant == 3)
+        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bScene3D = false; });
+}
+
+const SRecordedFrame& Recorded(int64_t variant)
+{
+    static SRecordedFrame recorded[4];
+    SRecordedFrame& frame = recorded[variant];
+    if (frame.Tried)
+        return frame;
+    frame.Tried = true;
+    ta_bench_gltrace::Start();
     {
-        if (line.compare(0, 10, "BeginEvent") == 0 || line == "EndEvent")
-            drawnInEvent = false;
-        else if (line.compare(0, 4, "Draw") == 0)
+        SEngine engine;
+        if (engine.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
         {
-            ++recorded.Draws;
-            recorded.Passes += !drawnInEvent;
-            drawnInEvent = true;
+            Apply(engine, variant);
+            ta_bench_driver::SReadBack readBack(kWidth, kHeight);
+            engine.Frame(readBack);
+            engine.Frame(readBack);
+            frame.Setup = ta_bench_gltrace::Take();
+            engine.Frame(readBack);
+            frame.Frame = ta_bench_gltrace::Take();
+            frame.Made = true;
         }
     }
-    return recorded;
+    ta_bench_gltrace::Stop();
+    bool drawnInGroup = false;
+    for (const std::unique_ptr<ta_bench_gltrace::ICall>& call : frame.Frame)
+    {
+        if (call->Opens() || call->Closes())
+            drawnInGroup = false;
+        else if (std::string(call->Name()).compare(0, 6, "glDraw") == 0 && std::string(call->Name()) != "glDrawBuffer" &&
+                 std::string(call->Name()) != "glDrawBuffers")
+        {
+            ++frame.Draws;
+            frame.Passes += !drawnInGroup;
+            drawnInGroup = true;
+        }
+    }
+    if (getenv("TA_BENCH_GL_CALLS"))
+        fprintf(stderr, "variant %lld: %zu setup calls, %zu frame calls:\n%s", (long long)variant, frame.Setup.size(),
+                frame.Frame.size(), ta_bench_gltrace::Counts(frame.Frame).c_str());
+    return frame;
 }
 
 void BM_Engine_DefaultGraphFrame1280x720(benchmark::State& state)
 {
-    const SRecordedFrame& recorded = Recorded();
+    const SRecordedFrame& recorded = Recorded(state.range(0));
     SEngine engine;
     if (!engine.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
     {
         state.SkipWithError("no device");
         return;
     }
-    // 1: without shadows, 2: without occlusion, 3: without the 3D node (the
-    // 3D option off: the 2D, GUI and debug nodes' share).
-    if (state.range(0) == 1)
-        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bShadows = false; });
-    else if (state.range(0) == 2)
-        engine.Application->GetLightPrePassRenderer().DisableSSAO();
-    else if (state.range(0) == 3)
-        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bScene3D = false; });
+    Apply(engine, state.range(0));
     ta_bench_driver::SReadBack readBack(kWidth, kHeight);
     engine.Frame(readBack);  // programs and targets made outside the time
+    engine.Frame(readBack);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.Frame(readBack));
-    if (state.range(0) == 0)
-    {
-        state.counters["draws"] = recorded.Draws;
-        state.counters["passes"] = recorded.Passes;
-    }
+    state.counters["draws"] = recorded.Draws;
+    state.counters["passes"] = recorded.Passes;
+    state.counters["gl_calls"] = double(recorded.Frame.size());
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -206,56 +230,47 @@ void BM_Engine_3DNodeOnly1280x720(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// The raw peer: as many full-screen passes as the frame draws, each sampling
-// the last pass's texture into the other one of two 1280 × 720 targets.
-const char* const kRawVertex = "#version 330 core\nlayout(location = 0) in vec4 p;\nout vec2 uv;\n"
-                               "void main() { gl_Position = p; uv = p.xy * 0.5 + 0.5; }\n";
-const char* const kRawPixel = "#version 330 core\nuniform sampler2D source;\nin vec2 uv;\nout vec4 o;\n"
-                              "void main() { o = texture(source, uv) * 0.5 + vec4(0.25); }\n";
-
-void BM_RawGL_FullScreenPasses1280x720(benchmark::State& state)
+// The raw peer: the recorded GL calls of the variant's frame issued again,
+// one after the other, on a context of its own, after the calls that made
+// the engine's programs, buffers, textures and targets (outside the time).
+// Its first frame's read-back must equal the engine's pixels, and every name
+// and location it is handed must be the engine's.
+void BM_RawGL_SameCallsFrame1280x720(benchmark::State& state)
 {
-    const int draws = Recorded().Passes;
-    ta_bench_gl::SRawGL g;
-    if (draws <= 0 || !g.Create(kWidth, kHeight))
+    const SRecordedFrame& recorded = Recorded(state.range(0));
+    if (!recorded.Made)
     {
-        state.SkipWithError("no context or no recorded draws");
+        state.SkipWithError("no recording");
         return;
     }
-    const GLuint other = ta_bench_gl::MakeRawTexture(0, kWidth, kHeight, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    GLuint otherFbo = 0;
-    glGenFramebuffers(1, &otherFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, otherFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, other, 0);
-    const GLuint program = ta_bench_gl::LinkRawProgram(kRawVertex, kRawPixel);
-    glUniform1i(glGetUniformLocation(program, "source"), 0);
-    ta_bench_gl::UploadRawFullScreenQuad();
-    const ta_bench_gl::SRawPass passes[2] = {{program, g.Fbo, kWidth, kHeight}, {program, otherFbo, kWidth, kHeight}};
-    const GLuint sources[2] = {other, g.Texture};
-    auto frame = [&] {
-        for (int d = 0; d < draws; ++d)
-        {
-            // The last pass lands in g's target.
-            const int target = (draws - 1 - d) % 2;
-            glBindTexture(GL_TEXTURE_2D, sources[target]);
-            passes[target].Draw();
-        }
-        g.ReadBack();
-    };
-    frame();
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    if (!ta_bench_gl::MakeRawContext(display, context))
+    {
+        state.SkipWithError("no context");
+        return;
+    }
+    std::string error;
+    if (!ta_bench_gltrace::Replay(recorded.Setup, true, error) ||
+        !ta_bench_gltrace::Replay(recorded.Frame, true, error))
+    {
+        ta_bench_gl::ReleaseRawContext(display, context);
+        state.SkipWithError(("the replay differs: " + error).c_str());
+        return;
+    }
     for (auto _ : state)
-        frame();
-    glDeleteFramebuffers(1, &otherFbo);
-    glDeleteTextures(1, &other);
-    glDeleteProgram(program);
-    state.counters["passes"] = draws;
+        ta_bench_gltrace::Replay(recorded.Frame, false, error);
+    ta_bench_gl::ReleaseRawContext(display, context);
+    state.counters["draws"] = recorded.Draws;
+    state.counters["passes"] = recorded.Passes;
+    state.counters["gl_calls"] = double(recorded.Frame.size());
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawGL_FullScreenPasses1280x720)->Unit(benchmark::kMillisecond);
+// The frame and its shares (without shadows, without occlusion, without the
+// 3D node), each beside its peer.
+BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGL_SameCallsFrame1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Unit(benchmark::kMillisecond);
-// The shares of the shadows, the occlusion and the 3D node: the frame without each.
-BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
