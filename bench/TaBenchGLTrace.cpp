@@ -9,6 +9,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -281,6 +283,71 @@ std::string Counts(const CallList& calls)
     for (const auto& [count, name] : sorted)
         text += name + " " + std::to_string(count) + "\n";
     return text;
+}
+
+void CountFrame(SRecordedFrame& recorded, const char* title)
+{
+    recorded.Draws = recorded.Passes = 0;
+    bool drawnInGroup = false;
+    for (const std::unique_ptr<ICall>& call : recorded.Frame)
+    {
+        const std::string name = call->Name();
+        if (call->Opens() || call->Closes())
+            drawnInGroup = false;
+        else if (name == "glDrawArrays" || name == "glDrawElements" || name == "glDrawElementsBaseVertex")
+        {
+            ++recorded.Draws;
+            recorded.Passes += !drawnInGroup;
+            drawnInGroup = true;
+        }
+    }
+    if (getenv("TA_BENCH_GL_CALLS"))
+        fprintf(stderr, "%s: %zu setup calls, %zu frame calls:\n%s", title, recorded.Setup.size(),
+                recorded.Frame.size(), Counts(recorded.Frame).c_str());
+}
+
+void RunSameCallsPeer(benchmark::State& state, const SRecordedFrame& recorded)
+{
+    if (!recorded.Made)
+    {
+        state.SkipWithError("no recording");
+        return;
+    }
+    // The engine's context, current again at the end.
+    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    const EGLContext previousContext = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW), previousRead = eglGetCurrentSurface(EGL_READ);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLContext context = EGL_NO_CONTEXT;
+    if (eglInitialize(display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_API))
+    {
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
+    }
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        state.SkipWithError("no context");
+    else
+    {
+        std::string error;
+        if (!Replay(recorded.Setup, true, error) || !Replay(recorded.Frame, true, error))
+            state.SkipWithError(("the replay differs: " + error).c_str());
+        else
+            for (auto _ : state)
+                Replay(recorded.Frame, false, error);
+    }
+    if (context != EGL_NO_CONTEXT)
+    {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, context);
+    }
+    if (previousContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
+    state.counters["draws"] = recorded.Draws;
+    state.counters["passes"] = recorded.Passes;
+    state.counters["gl_calls"] = double(recorded.Frame.size());
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
 }  // namespace ta_bench_gltrace

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 namespace ta_bench_gltrace
 {
 
@@ -59,5 +61,29 @@ bool Replay(const CallList& calls, bool check, std::string& error);
 // The number of calls in `calls` per entry point, most frequent first, as
 // "name count" lines (for reports).
 std::string Counts(const CallList& calls);
+
+// The GL work of one frame of a program: the calls from the start of its
+// device to the end of its warm-up frames (Setup), then one frame's calls,
+// read-back included (Frame); its draws and its passes (the innermost debug
+// groups holding at least one draw).
+struct SRecordedFrame
+{
+    CallList Setup, Frame;
+    int Draws = 0;
+    int Passes = 0;
+    bool Made = false;
+};
+
+// Counts the frame's draws and passes; with TA_BENCH_GL_CALLS set, prints
+// the number of calls per entry point to stderr under `title`.
+void CountFrame(SRecordedFrame& recorded, const char* title);
+
+// The raw peer of a recorded frame: a GL 3.3 core context of its own
+// (surfaceless EGL), the setup calls issued once and the frame once, both
+// checked (names, locations, statuses and the read-back's pixels as the
+// engine got them), outside the time; then the frame's calls issued again
+// per iteration. The context current before is current again after. Skips
+// with an error when there is no context or the replay differs.
+void RunSameCallsPeer(benchmark::State& state, const SRecordedFrame& recorded);
 
 }  // namespace ta_bench_gltrace

@@ -1,13 +1,20 @@
 // The application's default render graph at 1280 × 720 on the headless
-// OpenGL back-end (llvmpipe): one frame (the 3D node with shadows, the light
-// pre-pass renderer with occlusion and FXAA passing the picture through, then
-// the 2D, GUI and debug nodes) over an empty scene through a perspective
-// camera; for the shares, the 3D node alone, the graph without its 3D node,
-// and the frame without shadows and without occlusion. Beside it, in the same
-// run, as many raw GL full-screen passes at 1280 × 720 as the frame draws
-// passes, counted from one frame on the recording device (a pass: a named
-// step that draws, whatever its number of draws). Each iteration ends in a
-// read-back of the main target.
+// OpenGL back-end (llvmpipe), on an empty level: one frame (the 3D node with
+// shadows, the light pre-pass renderer with occlusion and FXAA passing the
+// picture through, then the 2D, GUI and debug nodes) over an empty layer
+// through a perspective camera, ending in a read-back of the main target;
+// for the shares, the frame without shadows, without occlusion and without
+// the 3D node, and the 3D node alone.
+//
+// Beside each, in the same run, its raw GL peer doing the same GL work: the
+// GL calls the engine made for that frame, recorded through the program's
+// own GL entry points (TaBenchGLTrace.cpp), issued again call for call on a
+// context of its own, with no engine code in between. The peer first issues
+// the calls that made the engine's programs, buffers, textures and targets,
+// outside the time; its first frame must read back the engine's pixels. The
+// difference between the two is the engine's own CPU cost per frame.
+//
+// TA_BENCH_GL_CALLS=1 prints each recorded frame's calls per entry point.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,7 +28,6 @@
 
 #include "TaBenchDriver.h"
 #include "TaBenchGLTrace.h"
-#include "TaBenchRawGL.h"
 #include "TaBenchApplication.h"
 #include "objects/TaCamera.h"
 #include "render/TaRenderGraph.h"
@@ -109,21 +115,6 @@ struct SEngine
     }
 };
 
-// The GL work of one frame of variant `variant` (see the engine's
-// benchmark): the calls the engine made from the start of its device to the
-// end of its third frame, as recorded through the GL entry points; Setup up
-// to the end of the second frame, Frame the third one, read-back included.
-// Its draws and passes (the innermost debug groups holding at least one
-// draw: the light pass's tiles are one pass).
-struct SRecordedFrame
-{
-    ta_bench_gltrace::CallList Setup, Frame;
-    int Draws = 0;
-    int Passes = 0;
-    bool Made = false;
-    bool Tried = false;
-};
-
 // The variant's changes to a started engine.
 void Apply(SEngine& engine, int64_t variant)
 {
@@ -137,13 +128,17 @@ void Apply(SEngine& engine, int64_t variant)
         engine.Rebuild([](CTaDisplayOptions& options) { options.m_bScene3D = false; });
 }
 
-const SRecordedFrame& Recorded(int64_t variant)
+// The GL work of one frame of the variant (see the engine's benchmark): the
+// calls the engine made from the start of its device to the end of its
+// second frame, then its third frame's.
+const ta_bench_gltrace::SRecordedFrame& Recorded(int64_t variant)
 {
-    static SRecordedFrame recorded[4];
-    SRecordedFrame& frame = recorded[variant];
-    if (frame.Tried)
+    static ta_bench_gltrace::SRecordedFrame recorded[4];
+    static bool tried[4] = {};
+    ta_bench_gltrace::SRecordedFrame& frame = recorded[variant];
+    if (tried[variant])
         return frame;
-    frame.Tried = true;
+    tried[variant] = true;
     ta_bench_gltrace::Start();
     {
         SEngine engine;
@@ -160,28 +155,13 @@ const SRecordedFrame& Recorded(int64_t variant)
         }
     }
     ta_bench_gltrace::Stop();
-    bool drawnInGroup = false;
-    for (const std::unique_ptr<ta_bench_gltrace::ICall>& call : frame.Frame)
-    {
-        if (call->Opens() || call->Closes())
-            drawnInGroup = false;
-        else if (std::string(call->Name()).compare(0, 6, "glDraw") == 0 && std::string(call->Name()) != "glDrawBuffer" &&
-                 std::string(call->Name()) != "glDrawBuffers")
-        {
-            ++frame.Draws;
-            frame.Passes += !drawnInGroup;
-            drawnInGroup = true;
-        }
-    }
-    if (getenv("TA_BENCH_GL_CALLS"))
-        fprintf(stderr, "variant %lld: %zu setup calls, %zu frame calls:\n%s", (long long)variant, frame.Setup.size(),
-                frame.Frame.size(), ta_bench_gltrace::Counts(frame.Frame).c_str());
+    ta_bench_gltrace::CountFrame(frame, ("variant " + std::to_string(variant)).c_str());
     return frame;
 }
 
 void BM_Engine_DefaultGraphFrame1280x720(benchmark::State& state)
 {
-    const SRecordedFrame& recorded = Recorded(state.range(0));
+    const ta_bench_gltrace::SRecordedFrame& recorded = Recorded(state.range(0));
     SEngine engine;
     if (!engine.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
     {
@@ -237,34 +217,7 @@ void BM_Engine_3DNodeOnly1280x720(benchmark::State& state)
 // and location it is handed must be the engine's.
 void BM_RawGL_SameCallsFrame1280x720(benchmark::State& state)
 {
-    const SRecordedFrame& recorded = Recorded(state.range(0));
-    if (!recorded.Made)
-    {
-        state.SkipWithError("no recording");
-        return;
-    }
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
-    if (!ta_bench_gl::MakeRawContext(display, context))
-    {
-        state.SkipWithError("no context");
-        return;
-    }
-    std::string error;
-    if (!ta_bench_gltrace::Replay(recorded.Setup, true, error) ||
-        !ta_bench_gltrace::Replay(recorded.Frame, true, error))
-    {
-        ta_bench_gl::ReleaseRawContext(display, context);
-        state.SkipWithError(("the replay differs: " + error).c_str());
-        return;
-    }
-    for (auto _ : state)
-        ta_bench_gltrace::Replay(recorded.Frame, false, error);
-    ta_bench_gl::ReleaseRawContext(display, context);
-    state.counters["draws"] = recorded.Draws;
-    state.counters["passes"] = recorded.Passes;
-    state.counters["gl_calls"] = double(recorded.Frame.size());
-    state.SetItemsProcessed(int64_t(state.iterations()));
+    ta_bench_gltrace::RunSameCallsPeer(state, Recorded(state.range(0)));
 }
 
 }  // namespace
