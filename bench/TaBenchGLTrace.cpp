@@ -29,6 +29,36 @@ namespace
 
 bool g_Recording = false;
 CallList g_Calls;
+
+// The pass clock: the depth of debug groups, the open outermost one's label
+// and start, and the sums per label.
+bool g_TimingPasses = false;
+int g_GroupDepth = 0;
+std::string g_OpenPass;
+double g_PassStart = 0;
+std::vector<SPassTime> g_PassTimes;
+
+void PassOpened(const char* label)
+{
+    if (g_GroupDepth++ != 0)
+        return;
+    g_OpenPass = label;
+    g_PassStart = ThreadMilliseconds();
+}
+
+void PassClosed()
+{
+    if (g_GroupDepth == 0 || --g_GroupDepth != 0)
+        return;
+    const double ms = ThreadMilliseconds() - g_PassStart;
+    for (SPassTime& time : g_PassTimes)
+        if (time.Label == g_OpenPass)
+        {
+            time.Milliseconds += ms;
+            return;
+        }
+    g_PassTimes.push_back({g_OpenPass, ms});
+}
 // The pixel-store alignments of the recorded context (GL's initial 4).
 GLint g_UnpackAlignment = 4, g_PackAlignment = 4;
 
@@ -301,53 +331,168 @@ void CountFrame(SRecordedFrame& recorded, const char* title)
             drawnInGroup = true;
         }
     }
-    if (getenv("TA_BENCH_GL_CALLS"))
-        fprintf(stderr, "%s: %zu setup calls, %zu frame calls:\n%s", title, recorded.Setup.size(),
-                recorded.Frame.size(), Counts(recorded.Frame).c_str());
+    if (!getenv("TA_BENCH_GL_CALLS"))
+        return;
+    fprintf(stderr, "%s: %zu setup calls, %zu frame calls:\n%s", title, recorded.Setup.size(),
+            recorded.Frame.size(), Counts(recorded.Frame).c_str());
+    // The debug groups holding draws, with their draws and calls.
+    std::vector<std::string> open;
+    std::vector<std::pair<int, size_t>> counts;  // draws, calls of each open group
+    for (const std::unique_ptr<ICall>& call : recorded.Frame)
+    {
+        const std::string name = call->Name();
+        for (std::pair<int, size_t>& count : counts)
+        {
+            ++count.second;
+            count.first += name == "glDrawArrays" || name == "glDrawElements" || name == "glDrawElementsBaseVertex";
+        }
+        if (call->Opens())
+        {
+            open.push_back(call->Opens());
+            counts.emplace_back(0, 0);
+        }
+        else if (call->Closes() && !open.empty())
+        {
+            if (counts.back().first > 0)
+                fprintf(stderr, "%*s%s: %d draws, %zu calls\n", int(2 * open.size()), "", open.back().c_str(),
+                        counts.back().first, counts.back().second);
+            open.pop_back();
+            counts.pop_back();
+        }
+    }
 }
+
+namespace
+{
+
+// A GL 3.3 core context of the peer's own (surfaceless EGL), current while it
+// lives; the context current before is current again after.
+class CPeerContext
+{
+public:
+    CPeerContext()
+        : m_PreviousDisplay(eglGetCurrentDisplay()), m_PreviousContext(eglGetCurrentContext()),
+          m_PreviousDraw(eglGetCurrentSurface(EGL_DRAW)), m_PreviousRead(eglGetCurrentSurface(EGL_READ))
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        m_Display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (!eglInitialize(m_Display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
+            return;
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        m_Context = eglCreateContext(m_Display, nullptr, EGL_NO_CONTEXT, attributes);
+        m_Current = m_Context != EGL_NO_CONTEXT && eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
+    }
+    ~CPeerContext()
+    {
+        if (m_Context != EGL_NO_CONTEXT)
+        {
+            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(m_Display, m_Context);
+        }
+        if (m_PreviousContext != EGL_NO_CONTEXT)
+            eglMakeCurrent(m_PreviousDisplay, m_PreviousDraw, m_PreviousRead, m_PreviousContext);
+    }
+    CPeerContext(const CPeerContext&) = delete;
+    CPeerContext& operator=(const CPeerContext&) = delete;
+
+    bool IsCurrent() const { return m_Current; }
+
+    // The recording's setup and one frame, checked; false with `error` set
+    // when there is no context or the replay differs.
+    bool Prepare(const SRecordedFrame& recorded, std::string& error)
+    {
+        if (!recorded.Made)
+            error = "no recording";
+        else if (!m_Current)
+            error = "no context";
+        else if (!Replay(recorded.Setup, true, error) || !Replay(recorded.Frame, true, error))
+            error = "the replay differs: " + error;
+        else
+            return true;
+        return false;
+    }
+
+private:
+    EGLDisplay m_PreviousDisplay;
+    EGLContext m_PreviousContext;
+    EGLSurface m_PreviousDraw, m_PreviousRead;
+    EGLDisplay m_Display = EGL_NO_DISPLAY;
+    EGLContext m_Context = EGL_NO_CONTEXT;
+    bool m_Current = false;
+};
+
+}  // namespace
 
 void RunSameCallsPeer(benchmark::State& state, const SRecordedFrame& recorded)
 {
-    if (!recorded.Made)
     {
-        state.SkipWithError("no recording");
-        return;
-    }
-    // The engine's context, current again at the end.
-    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
-    const EGLContext previousContext = eglGetCurrentContext();
-    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW), previousRead = eglGetCurrentSurface(EGL_READ);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLContext context = EGL_NO_CONTEXT;
-    if (eglInitialize(display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_API))
-    {
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-        context = eglCreateContext(display, nullptr, EGL_NO_CONTEXT, attributes);
-    }
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-        state.SkipWithError("no context");
-    else
-    {
+        CPeerContext context;
         std::string error;
-        if (!Replay(recorded.Setup, true, error) || !Replay(recorded.Frame, true, error))
-            state.SkipWithError(("the replay differs: " + error).c_str());
+        if (!context.Prepare(recorded, error))
+            state.SkipWithError(error.c_str());
         else
             for (auto _ : state)
                 Replay(recorded.Frame, false, error);
     }
-    if (context != EGL_NO_CONTEXT)
-    {
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display, context);
-    }
-    if (previousContext != EGL_NO_CONTEXT)
-        eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
     state.counters["draws"] = recorded.Draws;
     state.counters["passes"] = recorded.Passes;
     state.counters["gl_calls"] = double(recorded.Frame.size());
     state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void TimePasses(bool on)
+{
+    g_TimingPasses = on;
+    g_GroupDepth = 0;
+}
+
+std::vector<SPassTime> TakePassTimes() { return std::move(g_PassTimes); }
+
+bool ReplayPassTimes(const SRecordedFrame& recorded, int frames, std::vector<SPassTime>& times,
+                     double& milliseconds, std::string& error)
+{
+    CPeerContext context;
+    if (!context.Prepare(recorded, error))
+        return false;
+    g_PassTimes.clear();
+    g_GroupDepth = 0;
+    const double start = ThreadMilliseconds();
+    for (int frame = 0; frame < frames; ++frame)
+        for (const std::unique_ptr<ICall>& call : recorded.Frame)
+        {
+            if (const char* label = call->Opens())
+                PassOpened(label);
+            call->Run(false);
+            if (call->Closes())
+                PassClosed();
+        }
+    milliseconds = ThreadMilliseconds() - start;
+    times = TakePassTimes();
+    return true;
+}
+
+void PrintPassTimes(const char* title, const std::vector<SPassTime>& engine, double engineFrame,
+                    const std::vector<SPassTime>& peer, double peerFrame, int frames)
+{
+    printf("%s: ms per frame over %d frames\n%-40s %10s %10s %7s\n", title, frames, "pass", "engine", "peer", "ratio");
+    const double n = double(frames);
+    double engineSum = 0, peerSum = 0;
+    for (const SPassTime& e : engine)
+    {
+        double p = 0;
+        for (const SPassTime& candidate : peer)
+            if (candidate.Label == e.Label)
+                p = candidate.Milliseconds;
+        engineSum += e.Milliseconds;
+        peerSum += p;
+        printf("%-40s %10.3f %10.3f %7.2f\n", e.Label.c_str(), e.Milliseconds / n, p / n,
+               p > 0 ? e.Milliseconds / p : 0.0);
+    }
+    printf("%-40s %10.3f %10.3f %7.2f\n", "(outside the passes)", (engineFrame - engineSum) / n,
+           (peerFrame - peerSum) / n, peerFrame - peerSum > 0 ? (engineFrame - engineSum) / (peerFrame - peerSum) : 0.0);
+    printf("%-40s %10.3f %10.3f %7.2f\n", "frame", engineFrame / n, peerFrame / n,
+           peerFrame > 0 ? engineFrame / peerFrame : 0.0);
 }
 
 }  // namespace ta_bench_gltrace
@@ -451,6 +596,8 @@ extern "C" void glPopDebugGroup()
     if (g_Recording)
         TA_RECORD(glPopDebugGroup)()->Closing = true;
     real();
+    if (g_TimingPasses)
+        PassClosed();
 }
 
 // Calls that return what the replay compares -------------------------------
@@ -665,6 +812,8 @@ extern "C" void glPushDebugGroup(GLenum source, GLuint id, GLsizei length, const
         std::get<3>(call->Args) = kept;
         call->Label = kept;
     }
+    if (g_TimingPasses)
+        PassOpened(length < 0 ? message : std::string(message, size_t(length)).c_str());
     real(source, id, length, message);
 }
 

@@ -15,6 +15,7 @@
 // recorded, and read-backs are compared with the recorded pixels.
 #pragma once
 
+#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -85,5 +86,54 @@ void CountFrame(SRecordedFrame& recorded, const char* title);
 // per iteration. The context current before is current again after. Skips
 // with an error when there is no context or the replay differs.
 void RunSameCallsPeer(benchmark::State& state, const SRecordedFrame& recorded);
+
+// The calling thread's CPU time in ms (the software rasteriser draws on the
+// calling thread when it runs without threads of its own: LP_NUM_THREADS=0).
+inline double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// The CPU time of each pass: the thread's CPU time between the opening and the closing of
+// each outermost debug group, in the engine's calls while TimePasses is on
+// and in the peer's replay of ReplayPassTimes, summed per label.
+struct SPassTime
+{
+    std::string Label;
+    double Milliseconds = 0;
+};
+void TimePasses(bool on);
+// The times summed since TimePasses(true), in the order the passes first
+// opened; the sums start again.
+std::vector<SPassTime> TakePassTimes();
+
+// The peer's pass times over `frames` frames of the recording, issued on a
+// context of its own after the setup (the context current before is current
+// again after), and the frames' whole time in `milliseconds`; false with
+// `error` set when there is no context or the replay differs.
+bool ReplayPassTimes(const SRecordedFrame& recorded, int frames, std::vector<SPassTime>& times,
+                     double& milliseconds, std::string& error);
+
+// The engine's pass times over `frames` calls of `frame`, and their whole
+// time in `milliseconds`.
+template <class TFrame>
+std::vector<SPassTime> EnginePassTimes(int frames, double& milliseconds, TFrame frame)
+{
+    TimePasses(true);
+    TakePassTimes();
+    const double start = ThreadMilliseconds();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    milliseconds = ThreadMilliseconds() - start;
+    TimePasses(false);
+    return TakePassTimes();
+}
+
+// Prints the engine's and the peer's time per pass and per frame, in ms per
+// frame, and the ratio, as a table on stdout under `title`.
+void PrintPassTimes(const char* title, const std::vector<SPassTime>& engine, double engineFrame,
+                    const std::vector<SPassTime>& peer, double peerFrame, int frames);
 
 }  // namespace ta_bench_gltrace

@@ -14,20 +14,24 @@
 // outside the time; its first frame must read back the engine's pixels. The
 // difference between the two is the engine's own CPU cost per frame.
 //
-// TA_BENCH_GL_CALLS=1 prints each recorded frame's calls per entry point.
+// TA_BENCH_GL_CALLS=1 prints each recorded frame's calls per entry point;
+// TA_BENCH_PASSES=<frames> prints the engine's and the peer's time per pass
+// (each outermost debug group) of the whole frame over that many frames
+// before the benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "TaBenchDriver.h"
 #include "TaBenchGLTrace.h"
+#include "TaBenchProcess.h"
 #include "TaBenchApplication.h"
 #include "objects/TaCamera.h"
 #include "render/TaRenderGraph.h"
@@ -227,3 +231,30 @@ void BM_RawGL_SameCallsFrame1280x720(benchmark::State& state)
 BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGL_SameCallsFrame1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (const char* passes = getenv("TA_BENCH_PASSES"))
+    {
+        const int frames = std::max(1, atoi(passes));
+        const ta_bench_gltrace::SRecordedFrame& recorded = Recorded(0);
+        double engineMs = 0, peerMs = 0;
+        std::vector<ta_bench_gltrace::SPassTime> peer, engine;
+        std::string error;
+        if (!ta_bench_gltrace::ReplayPassTimes(recorded, frames, peer, peerMs, error))
+            fprintf(stderr, "%s\n", error.c_str());
+        else
+        {
+            SEngine bench;
+            if (bench.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
+            {
+                ta_bench_driver::SReadBack readBack(kWidth, kHeight);
+                bench.Frame(readBack);
+                bench.Frame(readBack);
+                engine = ta_bench_gltrace::EnginePassTimes(frames, engineMs, [&] { bench.Frame(readBack); });
+            }
+            ta_bench_gltrace::PrintPassTimes("empty level", engine, engineMs, peer, peerMs, frames);
+        }
+    }
+    return BenchMain(argc, argv);
+}

@@ -20,7 +20,9 @@
 // difference between the two is the engine's own CPU cost per frame (the
 // game's update included).
 //
-// TA_BENCH_GL_CALLS=1 prints the recorded frame's calls per entry point.
+// TA_BENCH_GL_CALLS=1 prints the recorded frame's calls per entry point;
+// TA_BENCH_PASSES=<frames> prints the engine's and the peer's time per pass
+// (each outermost debug group) over that many frames before the benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -54,6 +56,9 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
+
+// Frames drawn before the recorded one.
+const int kWarmUpFrames = getenv("TA_BENCH_WARM_UP") ? atoi(getenv("TA_BENCH_WARM_UP")) : 10;
 
 CTaApplication* g_Game = nullptr;
 
@@ -164,8 +169,9 @@ SGame& Game()
         return game;
     }
     game.ReadBack = std::make_unique<ta_bench_driver::SReadBack>(kWidth, kHeight);
-    game.Frame();  // the first frames make what they need
-    game.Frame();
+    // The first frames make what they need; the game's clock runs on.
+    for (int frame = 0; frame < kWarmUpFrames; ++frame)
+        game.Frame();
     game.Recorded.Setup = ta_bench_gltrace::Take();
     game.Frame();
     game.Recorded.Frame = ta_bench_gltrace::Take();
@@ -227,9 +233,33 @@ BENCHMARK(ta_bench_sample_frame::BM_RawGL_SampleCourtyardSameCalls1280x720)->Uni
 
 int main(int argc, char** argv)
 {
+    // TA_BENCH_PASSES=<frames>: the time per pass of the engine and the peer
+    // first, over that many frames each.
+    if (const char* passes = getenv("TA_BENCH_PASSES"))
+    {
+        ta_bench_sample_frame::SGame& game = ta_bench_sample_frame::Game();
+        const int frames = std::max(1, atoi(passes));
+        double engineMs = 0, peerMs = 0;
+        std::vector<ta_bench_gltrace::SPassTime> peer;
+        std::string error;
+        if (!game.Recorded.Made)
+            fprintf(stderr, "%s\n", game.Error.c_str());
+        else if (!ta_bench_gltrace::ReplayPassTimes(game.Recorded, frames, peer, peerMs, error))
+            fprintf(stderr, "%s\n", error.c_str());
+        else
+        {
+            const std::vector<ta_bench_gltrace::SPassTime> engine =
+                ta_bench_gltrace::EnginePassTimes(frames, engineMs, [&game] { game.Frame(); });
+            ta_bench_gltrace::PrintPassTimes("Courtyard", engine, engineMs, peer, peerMs, frames);
+        }
+    }
     const int result = BenchMain(argc, argv);
-    // The game's end as TaMain ends it.
+    // The game's end as TaMain ends it, the read-back's surface released
+    // before the device.
     if (ta_bench_sample_frame::g_Game)
+    {
+        ta_bench_sample_frame::Game().ReadBack.reset();
         ta_bench_sample_frame::g_Game->Release();
+    }
     return result;
 }
