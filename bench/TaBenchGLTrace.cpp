@@ -266,6 +266,21 @@ const GLchar* KeepString(Call* call, const GLchar* text)
     return text ? call->template Keep<GLchar>(text, strlen(text) + 1) : nullptr;
 }
 
+// The call passed on and kept with a copy of `bytes` bytes of what its last
+// argument points to.
+template <class F, class... A>
+void KeepingLast(const char* name, F real, size_t bytes, A... args)
+{
+    if (g_Recording)
+    {
+        auto* call = TRecorder<F>{name, real}(args...);
+        auto& last = std::get<sizeof...(A) - 1>(call->Args);
+        last = static_cast<std::decay_t<decltype(last)>>(
+            static_cast<const void*>(call->template Keep<uint8_t>(last, bytes)));
+    }
+    real(args...);
+}
+
 }  // namespace
 
 void Start()
@@ -489,8 +504,9 @@ void PrintPassTimes(const char* title, const std::vector<SPassTime>& engine, dou
         printf("%-40s %10.3f %10.3f %7.2f\n", e.Label.c_str(), e.Milliseconds / n, p / n,
                p > 0 ? e.Milliseconds / p : 0.0);
     }
-    printf("%-40s %10.3f %10.3f %7.2f\n", "(outside the passes)", (engineFrame - engineSum) / n,
-           (peerFrame - peerSum) / n, peerFrame - peerSum > 0 ? (engineFrame - engineSum) / (peerFrame - peerSum) : 0.0);
+    const double engineOutside = engineFrame - engineSum, peerOutside = peerFrame - peerSum;
+    printf("%-40s %10.3f %10.3f %7.2f\n", "(outside the passes)", engineOutside / n, peerOutside / n,
+           peerOutside > 0 ? engineOutside / peerOutside : 0.0);
     printf("%-40s %10.3f %10.3f %7.2f\n", "frame", engineFrame / n, peerFrame / n,
            peerFrame > 0 ? engineFrame / peerFrame : 0.0);
 }
@@ -602,72 +618,40 @@ extern "C" void glPopDebugGroup()
 
 // Calls that return what the replay compares -------------------------------
 
-extern "C" GLuint glCreateProgram()
+// The call passed on and kept with its result; a name string (the second
+// argument of the location queries) is kept as a copy.
+template <class F>
+struct TChecked
 {
-    TA_REAL(glCreateProgram);
-    const GLuint made = real();
-    if (g_Recording)
+    const char* Name;
+    F Real;
+    template <class... A>
+    auto operator()(A... args) const
     {
-        auto* call = TA_RECORD(glCreateProgram)();
-        call->Result = made;
-        call->CheckResult = true;
+        const auto result = Real(args...);
+        if (g_Recording)
+        {
+            auto* call = TRecorder<F>{Name, Real}(args...);
+            call->Result = result;
+            call->CheckResult = true;
+            if constexpr (sizeof...(A) == 2)
+                std::get<1>(call->Args) = KeepString(call, std::get<1>(call->Args));
+        }
+        return result;
     }
-    return made;
-}
+};
 
-extern "C" GLuint glCreateShader(GLenum type)
-{
-    TA_REAL(glCreateShader);
-    const GLuint made = real(type);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glCreateShader)(type);
-        call->Result = made;
-        call->CheckResult = true;
+#define TA_GL_CHECKED(R, name, params, args) \
+    extern "C" R name params                 \
+    {                                        \
+        TA_REAL(name);                       \
+        return TChecked<decltype(&::name)>{#name, real} args; \
     }
-    return made;
-}
-
-extern "C" GLenum glCheckFramebufferStatus(GLenum target)
-{
-    TA_REAL(glCheckFramebufferStatus);
-    const GLenum status = real(target);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glCheckFramebufferStatus)(target);
-        call->Result = status;
-        call->CheckResult = true;
-    }
-    return status;
-}
-
-extern "C" GLint glGetUniformLocation(GLuint program, const GLchar* name)
-{
-    TA_REAL(glGetUniformLocation);
-    const GLint location = real(program, name);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetUniformLocation)(program, name);
-        std::get<1>(call->Args) = KeepString(call, name);
-        call->Result = location;
-        call->CheckResult = true;
-    }
-    return location;
-}
-
-extern "C" GLint glGetAttribLocation(GLuint program, const GLchar* name)
-{
-    TA_REAL(glGetAttribLocation);
-    const GLint location = real(program, name);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetAttribLocation)(program, name);
-        std::get<1>(call->Args) = KeepString(call, name);
-        call->Result = location;
-        call->CheckResult = true;
-    }
-    return location;
-}
+TA_GL_CHECKED(GLuint, glCreateProgram, (), ())
+TA_GL_CHECKED(GLuint, glCreateShader, (GLenum type), (type))
+TA_GL_CHECKED(GLenum, glCheckFramebufferStatus, (GLenum target), (target))
+TA_GL_CHECKED(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name))
+TA_GL_CHECKED(GLint, glGetAttribLocation, (GLuint program, const GLchar* name), (program, name))
 
 extern "C" const GLubyte* glGetString(GLenum name)
 {
@@ -733,60 +717,33 @@ extern "C" void glBufferData(GLenum target, GLsizeiptr size, const void* data, G
 extern "C" void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
 {
     TA_REAL(glBufferSubData);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glBufferSubData)(target, offset, size, data);
-        std::get<3>(call->Args) = call->Keep<uint8_t>(data, size_t(size));
-    }
-    real(target, offset, size, data);
+    KeepingLast("glBufferSubData", real, size_t(size), target, offset, size, data);
 }
 
-extern "C" void glClearBufferfv(GLenum buffer, GLint drawbuffer, const GLfloat* value)
-{
-    TA_REAL(glClearBufferfv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glClearBufferfv)(buffer, drawbuffer, value);
-        std::get<2>(call->Args) = call->Keep<GLfloat>(value, (buffer == GL_COLOR ? 4 : 1) * sizeof(GLfloat));
+// A colour clear value has four components, a depth or stencil one one.
+#define TA_GL_CLEAR_BUFFER(name, T)                                                               \
+    extern "C" void name(GLenum buffer, GLint drawbuffer, const T* value)                         \
+    {                                                                                             \
+        TA_REAL(name);                                                                            \
+        KeepingLast(#name, real, (buffer == GL_COLOR ? 4 : 1) * sizeof(T), buffer, drawbuffer, value); \
     }
-    real(buffer, drawbuffer, value);
-}
-
-extern "C" void glClearBufferiv(GLenum buffer, GLint drawbuffer, const GLint* value)
-{
-    TA_REAL(glClearBufferiv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glClearBufferiv)(buffer, drawbuffer, value);
-        std::get<2>(call->Args) = call->Keep<GLint>(value, (buffer == GL_COLOR ? 4 : 1) * sizeof(GLint));
-    }
-    real(buffer, drawbuffer, value);
-}
+TA_GL_CLEAR_BUFFER(glClearBufferfv, GLfloat)
+TA_GL_CLEAR_BUFFER(glClearBufferiv, GLint)
 
 extern "C" void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
                                        GLsizei height, GLint border, GLsizei imageSize, const void* data)
 {
     TA_REAL(glCompressedTexImage2D);
-    if (g_Recording)
-    {
-        auto* call =
-            TA_RECORD(glCompressedTexImage2D)(target, level, internalformat, width, height, border, imageSize, data);
-        std::get<7>(call->Args) = call->Keep<uint8_t>(data, size_t(imageSize > 0 ? imageSize : 0));
-    }
-    real(target, level, internalformat, width, height, border, imageSize, data);
+    KeepingLast("glCompressedTexImage2D", real, size_t(imageSize > 0 ? imageSize : 0), target, level,
+                internalformat, width, height, border, imageSize, data);
 }
 
 extern "C" void glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
                                           GLsizei height, GLenum format, GLsizei imageSize, const void* data)
 {
     TA_REAL(glCompressedTexSubImage2D);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glCompressedTexSubImage2D)(target, level, xoffset, yoffset, width, height, format,
-                                                          imageSize, data);
-        std::get<8>(call->Args) = call->Keep<uint8_t>(data, size_t(imageSize > 0 ? imageSize : 0));
-    }
-    real(target, level, xoffset, yoffset, width, height, format, imageSize, data);
+    KeepingLast("glCompressedTexSubImage2D", real, size_t(imageSize > 0 ? imageSize : 0), target, level,
+                xoffset, yoffset, width, height, format, imageSize, data);
 }
 
 extern "C" void glDrawBuffers(GLsizei n, const GLenum* bufs)
@@ -842,39 +799,22 @@ extern "C" void glTexImage2D(GLenum target, GLint level, GLint internalformat, G
                              GLint border, GLenum format, GLenum type, const void* pixels)
 {
     TA_REAL(glTexImage2D);
-    if (g_Recording)
-    {
-        auto* call =
-            TA_RECORD(glTexImage2D)(target, level, internalformat, width, height, border, format, type, pixels);
-        std::get<8>(call->Args) =
-            call->Keep<uint8_t>(pixels, ImageBytes(width, height, format, type, g_UnpackAlignment));
-    }
-    real(target, level, internalformat, width, height, border, format, type, pixels);
+    KeepingLast("glTexImage2D", real, ImageBytes(width, height, format, type, g_UnpackAlignment), target, level,
+                internalformat, width, height, border, format, type, pixels);
 }
 
 extern "C" void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
                                 GLsizei height, GLenum format, GLenum type, const void* pixels)
 {
     TA_REAL(glTexSubImage2D);
-    if (g_Recording)
-    {
-        auto* call =
-            TA_RECORD(glTexSubImage2D)(target, level, xoffset, yoffset, width, height, format, type, pixels);
-        std::get<8>(call->Args) =
-            call->Keep<uint8_t>(pixels, ImageBytes(width, height, format, type, g_UnpackAlignment));
-    }
-    real(target, level, xoffset, yoffset, width, height, format, type, pixels);
+    KeepingLast("glTexSubImage2D", real, ImageBytes(width, height, format, type, g_UnpackAlignment), target, level,
+                xoffset, yoffset, width, height, format, type, pixels);
 }
 
 extern "C" void glVertexAttrib4fv(GLuint index, const GLfloat* v)
 {
     TA_REAL(glVertexAttrib4fv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glVertexAttrib4fv)(index, v);
-        std::get<1>(call->Args) = call->Keep<GLfloat>(v, 4 * sizeof(GLfloat));
-    }
-    real(index, v);
+    KeepingLast("glVertexAttrib4fv", real, 4 * sizeof(GLfloat), index, v);
 }
 
 #define TA_GL_UNIFORMS(name, T, per)                                      \
@@ -906,73 +846,49 @@ extern "C" void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean tran
 
 // Calls writing through pointers: room of their own on replay --------------
 
+// The call passed on and kept with room for `count` values of T in place of
+// its last argument.
+template <class T, class F, class... A>
+void WithRoom(const char* name, F real, size_t count, A... args)
+{
+    if (g_Recording)
+    {
+        auto* call = TRecorder<F>{name, real}(args...);
+        std::get<sizeof...(A) - 1>(call->Args) = call->template Space<T>(count * sizeof(T));
+    }
+    real(args...);
+}
+
 extern "C" void glGetIntegerv(GLenum pname, GLint* data)
 {
     TA_REAL(glGetIntegerv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetIntegerv)(pname, data);
-        std::get<1>(call->Args) = call->Space<GLint>(16 * sizeof(GLint));
-    }
-    real(pname, data);
+    WithRoom<GLint>("glGetIntegerv", real, 16, pname, data);
 }
 
-extern "C" void glGetProgramiv(GLuint program, GLenum pname, GLint* params)
-{
-    TA_REAL(glGetProgramiv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetProgramiv)(program, pname, params);
-        std::get<2>(call->Args) = call->Space<GLint>(4 * sizeof(GLint));
+#define TA_GL_GET_IV(name, T, count)                           \
+    extern "C" void name(GLuint object, GLenum pname, T* params) \
+    {                                                          \
+        TA_REAL(name);                                         \
+        WithRoom<T>(#name, real, count, object, pname, params); \
     }
-    real(program, pname, params);
-}
+TA_GL_GET_IV(glGetProgramiv, GLint, 4)
+TA_GL_GET_IV(glGetShaderiv, GLint, 4)
+TA_GL_GET_IV(glGetQueryObjectuiv, GLuint, 1)
 
-extern "C" void glGetShaderiv(GLuint shader, GLenum pname, GLint* params)
-{
-    TA_REAL(glGetShaderiv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetShaderiv)(shader, pname, params);
-        std::get<2>(call->Args) = call->Space<GLint>(4 * sizeof(GLint));
+#define TA_GL_INFO_LOG(name)                                                                    \
+    extern "C" void name(GLuint object, GLsizei bufSize, GLsizei* length, GLchar* infoLog)      \
+    {                                                                                           \
+        TA_REAL(name);                                                                          \
+        if (g_Recording)                                                                        \
+        {                                                                                       \
+            auto* call = TA_RECORD(name)(object, bufSize, length, infoLog);                     \
+            std::get<2>(call->Args) = length ? call->Space<GLsizei>(sizeof(GLsizei)) : nullptr; \
+            std::get<3>(call->Args) = call->Space<GLchar>(size_t(bufSize > 0 ? bufSize : 0));   \
+        }                                                                                       \
+        real(object, bufSize, length, infoLog);                                                 \
     }
-    real(shader, pname, params);
-}
-
-extern "C" void glGetQueryObjectuiv(GLuint id, GLenum pname, GLuint* params)
-{
-    TA_REAL(glGetQueryObjectuiv);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetQueryObjectuiv)(id, pname, params);
-        std::get<2>(call->Args) = call->Space<GLuint>(sizeof(GLuint));
-    }
-    real(id, pname, params);
-}
-
-extern "C" void glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog)
-{
-    TA_REAL(glGetProgramInfoLog);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetProgramInfoLog)(program, bufSize, length, infoLog);
-        std::get<2>(call->Args) = length ? call->Space<GLsizei>(sizeof(GLsizei)) : nullptr;
-        std::get<3>(call->Args) = call->Space<GLchar>(size_t(bufSize > 0 ? bufSize : 0));
-    }
-    real(program, bufSize, length, infoLog);
-}
-
-extern "C" void glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog)
-{
-    TA_REAL(glGetShaderInfoLog);
-    if (g_Recording)
-    {
-        auto* call = TA_RECORD(glGetShaderInfoLog)(shader, bufSize, length, infoLog);
-        std::get<2>(call->Args) = length ? call->Space<GLsizei>(sizeof(GLsizei)) : nullptr;
-        std::get<3>(call->Args) = call->Space<GLchar>(size_t(bufSize > 0 ? bufSize : 0));
-    }
-    real(shader, bufSize, length, infoLog);
-}
+TA_GL_INFO_LOG(glGetProgramInfoLog)
+TA_GL_INFO_LOG(glGetShaderInfoLog)
 
 #define TA_GL_ACTIVE(name)                                                                                   \
     extern "C" void name(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size,         \

@@ -37,8 +37,6 @@
 #include "TaBenchDriver.h"
 #include "TaBenchGLTrace.h"
 #include "TaBenchProcess.h"
-#include "app/TaApplicationRuntime.h"
-#include "render/TaDisplayWindow.h"
 
 // The sample game's own source. Its entry hands the display properties to
 // TaMain, which here starts the runtime application as TaMain does and
@@ -215,16 +213,7 @@ void BM_RawGL_SampleCourtyardSameCalls1280x720(benchmark::State& state)
 // folder, started.
 int BenchTaMain(void* instance, const TaDisplayProperties& properties)
 {
-    const CTaDisplayOptions options(properties);
-    CTaApplication* application =
-        new CTaApplicationRuntime("Talvo Runtime", "Generic\\", "Linux\\OpenGL3\\", options);
-    g_pApplication = application;
-    application->SetInstanceHandle(instance ? *static_cast<void**>(instance) : nullptr);
-    CTaDisplayWindow* window = CTaDisplayWindow::GetInstance();
-    window->SetWidth(unsigned(properties.m_iWidth));
-    window->SetHeight(unsigned(properties.m_iHeight));
-    application->Initialize();
-    ta_bench_sample_frame::g_Game = application;
+    ta_bench_sample_frame::g_Game = TaStartRuntimeApplication(instance, properties);
     return 0;
 }
 
