@@ -30,35 +30,39 @@ namespace
 bool g_Recording = false;
 CallList g_Calls;
 
-// The pass clock: the depth of debug groups, the open outermost one's label
-// and start, and the sums per label.
+// The pass clock: the open debug groups (their paths and starts), and the
+// sums per path.
 bool g_TimingPasses = false;
-int g_GroupDepth = 0;
-std::string g_OpenPass;
-double g_PassStart = 0;
+struct SOpenGroup
+{
+    std::string Path;
+    double Start;
+};
+std::vector<SOpenGroup> g_OpenGroups;
 std::vector<SPassTime> g_PassTimes;
 
 void PassOpened(const char* label)
 {
-    if (g_GroupDepth++ != 0)
-        return;
-    g_OpenPass = label;
-    g_PassStart = ThreadMilliseconds();
+    std::string path = g_OpenGroups.empty() ? std::string() : g_OpenGroups.back().Path + " / ";
+    g_OpenGroups.push_back({path + label, ThreadMilliseconds()});
 }
 
 void PassClosed()
 {
-    if (g_GroupDepth == 0 || --g_GroupDepth != 0)
+    if (g_OpenGroups.empty())
         return;
-    const double ms = ThreadMilliseconds() - g_PassStart;
+    const double ms = ThreadMilliseconds() - g_OpenGroups.back().Start;
+    const std::string path = std::move(g_OpenGroups.back().Path);
+    g_OpenGroups.pop_back();
     for (SPassTime& time : g_PassTimes)
-        if (time.Label == g_OpenPass)
+        if (time.Label == path)
         {
             time.Milliseconds += ms;
             return;
         }
-    g_PassTimes.push_back({g_OpenPass, ms});
+    g_PassTimes.push_back({path, int(g_OpenGroups.size()), ms});
 }
+
 // The pixel-store alignments of the recorded context (GL's initial 4).
 GLint g_UnpackAlignment = 4, g_PackAlignment = 4;
 
@@ -459,7 +463,7 @@ void RunSameCallsPeer(benchmark::State& state, const SRecordedFrame& recorded)
 void TimePasses(bool on)
 {
     g_TimingPasses = on;
-    g_GroupDepth = 0;
+    g_OpenGroups.clear();
 }
 
 std::vector<SPassTime> TakePassTimes() { return std::move(g_PassTimes); }
@@ -471,7 +475,7 @@ bool ReplayPassTimes(const SRecordedFrame& recorded, int frames, std::vector<SPa
     if (!context.Prepare(recorded, error))
         return false;
     g_PassTimes.clear();
-    g_GroupDepth = 0;
+    g_OpenGroups.clear();
     const double start = ThreadMilliseconds();
     for (int frame = 0; frame < frames; ++frame)
         for (const std::unique_ptr<ICall>& call : recorded.Frame)
@@ -490,25 +494,30 @@ bool ReplayPassTimes(const SRecordedFrame& recorded, int frames, std::vector<SPa
 void PrintPassTimes(const char* title, const std::vector<SPassTime>& engine, double engineFrame,
                     const std::vector<SPassTime>& peer, double peerFrame, int frames)
 {
-    printf("%s: ms per frame over %d frames\n%-40s %10s %10s %7s\n", title, frames, "pass", "engine", "peer", "ratio");
+    printf("%s: ms per frame over %d frames (nested groups indented)\n%-48s %10s %10s %7s\n", title, frames,
+           "pass", "engine", "peer", "ratio");
     const double n = double(frames);
     double engineSum = 0, peerSum = 0;
+    auto row = [n](const std::string& label, int depth, double e, double p) {
+        printf("%*s%-*s %10.3f %10.3f %7.2f\n", 2 * depth, "", 48 - 2 * depth, label.c_str(), e / n, p / n,
+               p > 0 ? e / p : 0.0);
+    };
     for (const SPassTime& e : engine)
     {
         double p = 0;
         for (const SPassTime& candidate : peer)
             if (candidate.Label == e.Label)
                 p = candidate.Milliseconds;
-        engineSum += e.Milliseconds;
-        peerSum += p;
-        printf("%-40s %10.3f %10.3f %7.2f\n", e.Label.c_str(), e.Milliseconds / n, p / n,
-               p > 0 ? e.Milliseconds / p : 0.0);
+        if (e.Depth == 0)
+        {
+            engineSum += e.Milliseconds;
+            peerSum += p;
+        }
+        const size_t leaf = e.Label.rfind(" / ");
+        row(leaf == std::string::npos ? e.Label : e.Label.substr(leaf + 3), e.Depth, e.Milliseconds, p);
     }
-    const double engineOutside = engineFrame - engineSum, peerOutside = peerFrame - peerSum;
-    printf("%-40s %10.3f %10.3f %7.2f\n", "(outside the passes)", engineOutside / n, peerOutside / n,
-           peerOutside > 0 ? engineOutside / peerOutside : 0.0);
-    printf("%-40s %10.3f %10.3f %7.2f\n", "frame", engineFrame / n, peerFrame / n,
-           peerFrame > 0 ? engineFrame / peerFrame : 0.0);
+    row("(outside the passes)", 0, engineFrame - engineSum, peerFrame - peerSum);
+    row("frame", 0, engineFrame, peerFrame);
 }
 
 }  // namespace ta_bench_gltrace

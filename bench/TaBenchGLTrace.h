@@ -96,12 +96,14 @@ inline double ThreadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
-// The CPU time of each pass: the thread's CPU time between the opening and the closing of
-// each outermost debug group, in the engine's calls while TimePasses is on
-// and in the peer's replay of ReplayPassTimes, summed per label.
+// The CPU time of each pass: the thread's CPU time between the opening and
+// the closing of each debug group, in the engine's calls while TimePasses is
+// on and in the peer's replay of ReplayPassTimes, summed per group (its
+// label and those of the groups around it).
 struct SPassTime
 {
-    std::string Label;
+    std::string Label;  // the labels of the group and the groups around it, "outer / inner"
+    int Depth = 0;      // the groups around it
     double Milliseconds = 0;
 };
 void TimePasses(bool on);

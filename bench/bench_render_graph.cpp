@@ -16,7 +16,7 @@
 //
 // TA_BENCH_GL_CALLS=1 prints each recorded frame's calls per entry point;
 // TA_BENCH_PASSES=<frames> prints the engine's and the peer's time per pass
-// (each outermost debug group) of the whole frame over that many frames
+// (each debug group) of the whole frame over that many frames
 // before the benchmarks.
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@
 //
 // TA_BENCH_GL_CALLS=1 prints the recorded frame's calls per entry point;
 // TA_BENCH_PASSES=<frames> prints the engine's and the peer's time per pass
-// (each outermost debug group) over that many frames before the benchmarks.
+// (each debug group) over that many frames before the benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
