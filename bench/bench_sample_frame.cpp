@@ -55,8 +55,9 @@ namespace fs = std::filesystem;
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 
-// Frames drawn before the recorded one.
-const int kWarmUpFrames = getenv("TA_BENCH_WARM_UP") ? atoi(getenv("TA_BENCH_WARM_UP")) : 10;
+// Frames drawn before the recorded one: the first frames make what they
+// need (programs, targets).
+constexpr int kWarmUpFrames = 10;
 
 CTaApplication* g_Game = nullptr;
 
@@ -167,7 +168,6 @@ SGame& Game()
         return game;
     }
     game.ReadBack = std::make_unique<ta_bench_driver::SReadBack>(kWidth, kHeight);
-    // The first frames make what they need; the game's clock runs on.
     for (int frame = 0; frame < kWarmUpFrames; ++frame)
         game.Frame();
     game.Recorded.Setup = ta_bench_gltrace::Take();
