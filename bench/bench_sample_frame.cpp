@@ -153,6 +153,8 @@ SGame& Game()
     setenv("XDG_DATA_HOME", (fs::path(TA_BENCH_SAMPLE_DIR) / "data").c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // No sound device is needed to draw the frame.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (chdir(folder.c_str()) != 0)
     {
         game.Error = "cannot enter " + folder.string();
