@@ -79,6 +79,19 @@ struct SRecordedFrame
 // the number of calls per entry point to stderr under `title`.
 void CountFrame(SRecordedFrame& recorded, const char* title);
 
+// The frame benchmarks' settings: ms, and beside the mean, median and
+// deviation of repetitions their minimum, the figure least disturbed by
+// other work on the machine.
+inline void FrameBenchmark(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->ComputeStatistics("min", [](const std::vector<double>& values) {
+        double least = values.empty() ? 0.0 : values[0];
+        for (double value : values)
+            least = value < least ? value : least;
+        return least;
+    });
+}
+
 // The raw peer of a recorded frame: a GL 3.3 core context of its own
 // (surfaceless EGL), the setup calls issued once and the frame once, both
 // checked (names, locations, statuses and the read-back's pixels as the

@@ -228,9 +228,9 @@ void BM_RawGL_SameCallsFrame1280x720(benchmark::State& state)
 
 // The frame and its shares (without shadows, without occlusion, without the
 // 3D node), each beside its peer.
-BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawGL_SameCallsFrame1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->DenseRange(0, 3)->Apply(ta_bench_gltrace::FrameBenchmark);
+BENCHMARK(BM_RawGL_SameCallsFrame1280x720)->DenseRange(0, 3)->Apply(ta_bench_gltrace::FrameBenchmark);
+BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Apply(ta_bench_gltrace::FrameBenchmark);
 
 int main(int argc, char** argv)
 {

@@ -219,8 +219,9 @@ int BenchTaMain(void* instance, const TaDisplayProperties& properties)
     return 0;
 }
 
-BENCHMARK(ta_bench_sample_frame::BM_Engine_SampleCourtyardFrame1280x720)->Unit(benchmark::kMillisecond);
-BENCHMARK(ta_bench_sample_frame::BM_RawGL_SampleCourtyardSameCalls1280x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(ta_bench_sample_frame::BM_Engine_SampleCourtyardFrame1280x720)->Apply(ta_bench_gltrace::FrameBenchmark);
+BENCHMARK(ta_bench_sample_frame::BM_RawGL_SampleCourtyardSameCalls1280x720)
+    ->Apply(ta_bench_gltrace::FrameBenchmark);
 
 int main(int argc, char** argv)
 {
