@@ -1,28 +1,39 @@
 // The application's default render graph at 1280 × 720 on the headless
-// OpenGL back-end (llvmpipe): one frame (the 3D node with shadows, the light
-// pre-pass renderer with occlusion and FXAA passing the picture through, then
-// the 2D, GUI and debug nodes) over an empty scene through a perspective
-// camera; for the shares, the 3D node alone, the graph without its 3D node,
-// and the frame without shadows and without occlusion. Beside it, in the same
-// run, as many raw GL full-screen passes at 1280 × 720 as the frame draws
-// passes, counted from one frame on the recording device (a pass: a named
-// step that draws, whatever its number of draws). Each iteration ends in a
-// read-back of the main target.
+// OpenGL back-end (llvmpipe), on an empty level: one frame (the 3D node with
+// shadows, the light pre-pass renderer with occlusion and FXAA passing the
+// picture through, then the 2D, GUI and debug nodes) over an empty layer
+// through a perspective camera, ending in a read-back of the main target;
+// for the shares, the frame without shadows, without occlusion and without
+// the 3D node, and the 3D node alone.
+//
+// Beside each, in the same run, its raw GL peer doing the same GL work: the
+// GL calls the engine made for that frame, recorded through the program's
+// own GL entry points (TaBenchGLTrace.cpp), issued again call for call on a
+// context of its own, with no engine code in between. The peer first issues
+// the calls that made the engine's programs, buffers, textures and targets,
+// outside the time; its first frame must read back the engine's pixels. The
+// difference between the two is the engine's own CPU cost per frame.
+//
+// TA_BENCH_GL_CALLS=1 prints each recorded frame's calls per entry point;
+// TA_BENCH_PASSES=<frames> prints the engine's and the peer's time per pass
+// (each debug group) of the whole frame over that many frames
+// before the benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "TaBenchDriver.h"
-#include "TaBenchRawGL.h"
+#include "TaBenchGLTrace.h"
+#include "TaBenchProcess.h"
 #include "TaBenchApplication.h"
 #include "objects/TaCamera.h"
-#include "platform/gpu/TaGpuRecording.h"
 #include "render/TaRenderGraph.h"
 #include "scene/TaGlobalSettings.h"
 #include "scene/TaLayerManager.h"
@@ -108,71 +119,68 @@ struct SEngine
     }
 };
 
-// One frame of the default graph on the recording device: its draws, and
-// its passes (the innermost named events holding at least one draw: the
-// light pass's tiles are one pass).
-struct SRecordedFrame
+// The variant's changes to a started engine.
+void Apply(SEngine& engine, int64_t variant)
 {
-    int Draws = 0;
-    int Passes = 0;
-};
+    // 1: without shadows, 2: without occlusion, 3: without the 3D node (the
+    // 3D option off: the 2D, GUI and debug nodes' share).
+    if (variant == 1)
+        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bShadows = false; });
+    else if (variant == 2)
+        engine.Application->GetLightPrePassRenderer().DisableSSAO();
+    else if (variant == 3)
+        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bScene3D = false; });
+}
 
-const SRecordedFrame& Recorded()
+// The GL work of one frame of the variant (see the engine's benchmark): the
+// calls the engine made from the start of its device to the end of its
+// second frame, then its third frame's.
+const ta_bench_gltrace::SRecordedFrame& Recorded(int64_t variant)
 {
-    static SRecordedFrame recorded;
-    static bool done = false;
-    if (done)
-        return recorded;
-    done = true;
-    SEngine engine;
-    if (!engine.Create(TA_RENDER_BACKEND_RECORDING))
-        return recorded;
-    engine.Application->Tick();  // the first frame makes what it needs
-    ITaGpuDevice* device = CTaDisplayDriver::GetInstance()->GetDevice();
-    TaGpuClearRecordedLog(device);
-    engine.Application->Tick();
-    std::stringstream log(TaGpuRecordedLog(device));
-    bool drawnInEvent = false;
-    for (std::string line; std::getline(log, line);)
+    static ta_bench_gltrace::SRecordedFrame recorded[4];
+    static bool tried[4] = {};
+    ta_bench_gltrace::SRecordedFrame& frame = recorded[variant];
+    if (tried[variant])
+        return frame;
+    tried[variant] = true;
+    ta_bench_gltrace::Start();
     {
-        if (line.compare(0, 10, "BeginEvent") == 0 || line == "EndEvent")
-            drawnInEvent = false;
-        else if (line.compare(0, 4, "Draw") == 0)
+        SEngine engine;
+        if (engine.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
         {
-            ++recorded.Draws;
-            recorded.Passes += !drawnInEvent;
-            drawnInEvent = true;
+            Apply(engine, variant);
+            ta_bench_driver::SReadBack readBack(kWidth, kHeight);
+            engine.Frame(readBack);
+            engine.Frame(readBack);
+            frame.Setup = ta_bench_gltrace::Take();
+            engine.Frame(readBack);
+            frame.Frame = ta_bench_gltrace::Take();
+            frame.Made = true;
         }
     }
-    return recorded;
+    ta_bench_gltrace::Stop();
+    ta_bench_gltrace::CountFrame(frame, ("variant " + std::to_string(variant)).c_str());
+    return frame;
 }
 
 void BM_Engine_DefaultGraphFrame1280x720(benchmark::State& state)
 {
-    const SRecordedFrame& recorded = Recorded();
+    const ta_bench_gltrace::SRecordedFrame& recorded = Recorded(state.range(0));
     SEngine engine;
     if (!engine.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
     {
         state.SkipWithError("no device");
         return;
     }
-    // 1: without shadows, 2: without occlusion, 3: without the 3D node (the
-    // 3D option off: the 2D, GUI and debug nodes' share).
-    if (state.range(0) == 1)
-        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bShadows = false; });
-    else if (state.range(0) == 2)
-        engine.Application->GetLightPrePassRenderer().DisableSSAO();
-    else if (state.range(0) == 3)
-        engine.Rebuild([](CTaDisplayOptions& options) { options.m_bScene3D = false; });
+    Apply(engine, state.range(0));
     ta_bench_driver::SReadBack readBack(kWidth, kHeight);
     engine.Frame(readBack);  // programs and targets made outside the time
+    engine.Frame(readBack);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.Frame(readBack));
-    if (state.range(0) == 0)
-    {
-        state.counters["draws"] = recorded.Draws;
-        state.counters["passes"] = recorded.Passes;
-    }
+    state.counters["draws"] = recorded.Draws;
+    state.counters["passes"] = recorded.Passes;
+    state.counters["gl_calls"] = double(recorded.Frame.size());
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -206,56 +214,47 @@ void BM_Engine_3DNodeOnly1280x720(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// The raw peer: as many full-screen passes as the frame draws, each sampling
-// the last pass's texture into the other one of two 1280 × 720 targets.
-const char* const kRawVertex = "#version 330 core\nlayout(location = 0) in vec4 p;\nout vec2 uv;\n"
-                               "void main() { gl_Position = p; uv = p.xy * 0.5 + 0.5; }\n";
-const char* const kRawPixel = "#version 330 core\nuniform sampler2D source;\nin vec2 uv;\nout vec4 o;\n"
-                              "void main() { o = texture(source, uv) * 0.5 + vec4(0.25); }\n";
-
-void BM_RawGL_FullScreenPasses1280x720(benchmark::State& state)
+// The raw peer: the recorded GL calls of the variant's frame issued again,
+// one after the other, on a context of its own, after the calls that made
+// the engine's programs, buffers, textures and targets (outside the time).
+// Its first frame's read-back must equal the engine's pixels, and every name
+// and location it is handed must be the engine's.
+void BM_RawGL_SameCallsFrame1280x720(benchmark::State& state)
 {
-    const int draws = Recorded().Passes;
-    ta_bench_gl::SRawGL g;
-    if (draws <= 0 || !g.Create(kWidth, kHeight))
-    {
-        state.SkipWithError("no context or no recorded draws");
-        return;
-    }
-    const GLuint other = ta_bench_gl::MakeRawTexture(0, kWidth, kHeight, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    GLuint otherFbo = 0;
-    glGenFramebuffers(1, &otherFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, otherFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, other, 0);
-    const GLuint program = ta_bench_gl::LinkRawProgram(kRawVertex, kRawPixel);
-    glUniform1i(glGetUniformLocation(program, "source"), 0);
-    ta_bench_gl::UploadRawFullScreenQuad();
-    const ta_bench_gl::SRawPass passes[2] = {{program, g.Fbo, kWidth, kHeight}, {program, otherFbo, kWidth, kHeight}};
-    const GLuint sources[2] = {other, g.Texture};
-    auto frame = [&] {
-        for (int d = 0; d < draws; ++d)
-        {
-            // The last pass lands in g's target.
-            const int target = (draws - 1 - d) % 2;
-            glBindTexture(GL_TEXTURE_2D, sources[target]);
-            passes[target].Draw();
-        }
-        g.ReadBack();
-    };
-    frame();
-    for (auto _ : state)
-        frame();
-    glDeleteFramebuffers(1, &otherFbo);
-    glDeleteTextures(1, &other);
-    glDeleteProgram(program);
-    state.counters["passes"] = draws;
-    state.SetItemsProcessed(int64_t(state.iterations()));
+    ta_bench_gltrace::RunSameCallsPeer(state, Recorded(state.range(0)));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawGL_FullScreenPasses1280x720)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Unit(benchmark::kMillisecond);
-// The shares of the shadows, the occlusion and the 3D node: the frame without each.
-BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// The frame and its shares (without shadows, without occlusion, without the
+// 3D node), each beside its peer.
+BENCHMARK(BM_Engine_DefaultGraphFrame1280x720)->DenseRange(0, 3)->Apply(ta_bench_gltrace::FrameBenchmark);
+BENCHMARK(BM_RawGL_SameCallsFrame1280x720)->DenseRange(0, 3)->Apply(ta_bench_gltrace::FrameBenchmark);
+BENCHMARK(BM_Engine_3DNodeOnly1280x720)->Apply(ta_bench_gltrace::FrameBenchmark);
+
+int main(int argc, char** argv)
+{
+    if (const char* passes = getenv("TA_BENCH_PASSES"))
+    {
+        const int frames = std::max(1, atoi(passes));
+        const ta_bench_gltrace::SRecordedFrame& recorded = Recorded(0);
+        double engineMs = 0, peerMs = 0;
+        std::vector<ta_bench_gltrace::SPassTime> peer, engine;
+        std::string error;
+        if (!ta_bench_gltrace::ReplayPassTimes(recorded, frames, peer, peerMs, error))
+            fprintf(stderr, "%s\n", error.c_str());
+        else
+        {
+            SEngine bench;
+            if (bench.Create(TA_RENDER_BACKEND_OPENGL_HEADLESS))
+            {
+                ta_bench_driver::SReadBack readBack(kWidth, kHeight);
+                bench.Frame(readBack);
+                bench.Frame(readBack);
+                engine = ta_bench_gltrace::EnginePassTimes(frames, engineMs, [&] { bench.Frame(readBack); });
+            }
+            ta_bench_gltrace::PrintPassTimes("empty level", engine, engineMs, peer, peerMs, frames);
+        }
+    }
+    return BenchMain(argc, argv);
+}

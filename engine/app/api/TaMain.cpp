@@ -3,7 +3,7 @@
 #include "app/TaApplicationRuntime.h"
 #include "render/TaDisplayWindow.h"
 
-int TaMain(void* instance, const TaDisplayProperties& properties)
+CTaApplication* TaStartRuntimeApplication(void* instance, const TaDisplayProperties& properties)
 {
     const CTaDisplayOptions options(properties);
     // The game's compiled content sits under "Linux\OpenGL3\" beside
@@ -16,6 +16,12 @@ int TaMain(void* instance, const TaDisplayProperties& properties)
     window->SetWidth(unsigned(properties.m_iWidth));
     window->SetHeight(unsigned(properties.m_iHeight));
     application->Initialize();
+    return application;
+}
+
+int TaMain(void* instance, const TaDisplayProperties& properties)
+{
+    CTaApplication* application = TaStartRuntimeApplication(instance, properties);
     application->MainLoop();
     application->Release();
     return 0;

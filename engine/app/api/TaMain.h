@@ -20,3 +20,9 @@ static_assert(sizeof(TaDisplayProperties) == sizeof(CTaDisplayOptions), "the dis
 // instance points to the game module's handle, which the application keeps.
 // 0 when the game has ended.
 int TaMain(void* instance, const TaDisplayProperties& properties);
+
+class CTaApplication;
+// TaMain's start alone: the runtime application made and started
+// (g_pApplication points at it), for a host that draws the frames itself
+// (Tick) and releases it at its end.
+CTaApplication* TaStartRuntimeApplication(void* instance, const TaDisplayProperties& properties);
