@@ -1,7 +1,9 @@
 #include "files/TaScriptTreeSerializerSML.h"
 
+#include "core/TaChunkPool.h"
 #include "core/TaId.h"
 #include "core/TaIdentifier.h"
+#include "core/TaObjectArena.h"
 #include "core/TaStringArena.h"
 #include "core/TaStringPrimitives.h"
 #include "core/TaSystem.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -36,6 +39,15 @@ enum ETaSmlType : uint32_t
     e_sml_type_float = 3,
     e_sml_type_text = 4
 };
+
+// Images from this size on are loaded into huge-page chunks (see
+// CTaObjectArena): their tree fills at least one.
+constexpr uint64_t TA_SML_HUGE_PAGE_LOAD_MIN = 256 * 1024;
+// The bytes of tree per byte of image, about: a level's tree takes a little
+// more than twice its file (an attribute is 48 bytes, and a number stored in
+// 4 bytes becomes a text again). The chunks for that much are made ready
+// before the load, faulted in by one call.
+constexpr uint64_t TA_SML_TREE_BYTES_PER_IMAGE_BYTE = 2;
 
 // The smallest records, used to check counts against the bytes that remain.
 constexpr uint64_t TA_SML_MIN_ATTRIBUTE_BYTES = 8 + 4 + 1; // an empty text
@@ -70,6 +82,9 @@ ETaSmlType TaChooseSmlType(const TTaString<char>& value, int32_t& intValue, floa
 // after them), so a remembered identifier is the one a new lookup would give.
 struct STaSmlLoadState
 {
+    // Blocks from huge pages for a large file (see CTaStringArena).
+    explicit STaSmlLoadState(bool large) : Texts(large) {}
+
     CTaStringArena Texts;
 
     struct SKnownIdentifier
@@ -432,7 +447,7 @@ bool CTaScriptTreeSerializerSML::Save(CTaScriptTree& tree, const TTaString<char>
 
 bool CTaScriptTreeSerializerSML::RecursiveLoad(CTaMemFileReader& reader, CTaScriptTreeNode* node)
 {
-    STaSmlLoadState state;
+    STaSmlLoadState state(static_cast<uint64_t>(reader.GetBytesLeft()) >= TA_SML_HUGE_PAGE_LOAD_MIN);
     STaSmlCursor cursor{reader.GetCursor(), reader.GetBytesLeft()};
     const bool loaded = TaReadSmlRecords(state, cursor, node);
     // The memory reader continues after the records (the name table).
@@ -445,6 +460,17 @@ bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* d
     if (size > 0x7FFFFFFFu || (!data && size > 0))
         return false;
     CTaMemFileReader reader(data, static_cast<int32_t>(size));
+    // A large file's nodes and attribute arrays are packed into huge pages
+    // (a first load in a fresh process otherwise spends most of its time in
+    // page faults); a small one's come from the heap as usual.
+    CTaObjectArena arena;
+    std::optional<CTaObjectArena::CScope> inArena;
+    if (size >= TA_SML_HUGE_PAGE_LOAD_MIN)
+    {
+        // Fewer would do too: the arenas take more chunks one by one.
+        TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + TA_CHUNK_SIZE - 1) / TA_CHUNK_SIZE);
+        inArena.emplace(arena);
+    }
     CTaScriptTreeNode* loaded = new CTaScriptTreeNode();
     bool sound = RecursiveLoad(reader, loaded);
 

@@ -305,6 +305,63 @@ TEST(TaSmlTest, WhatIsTakenOutOfALoadedTreeOutlivesIt)
     delete kept;
 }
 
+// A file of a megabyte or so is loaded into huge-page chunks: the tree is the
+// same, and its nodes, attribute lists and texts change, move out and die one
+// by one like any others, before and after the tree (the sanitizer's leak
+// check sees a chunk never given back). A damaged large file still leaves
+// the tree as it was.
+TEST(TaSmlTest, LargeFilesLoadLikeSmallOnes)
+{
+    CTaScriptTree source;
+    CTaScriptTreeNode* sourceRoot = source.CreateRootNode(CTaIdentifier("level"));
+    for (int i = 0; i < 12000; ++i)
+    {
+        CTaScriptTreeNode* entity = new CTaScriptTreeNode(CTaIdentifier("entity2"));
+        entity->AddAttribute(Attr(CTaIdentifier("name"), (std::string("entity_") + std::to_string(i)).c_str()));
+        entity->AddAttribute(Attr(CTaIdentifier("position"), "1.250000 2.500000 0.000000"));
+        entity->AddAttribute(Attr(CTaIdentifier("pivot"), i % 9));
+        entity->AddAttribute(Attr(CTaIdentifier("scale_y"), static_cast<float>(i % 3) + 0.5f));
+        if (i % 8 == 0)
+            entity->AddChild(new CTaScriptTreeNode(CTaIdentifier("tag_list")));
+        sourceRoot->AddChild(entity);
+    }
+    const Bytes image = ImageOf(source, false);
+    ASSERT_GT(image.size(), 512u * 1024u);
+
+    CTaScriptTreeNode* kept = nullptr;
+    TTaString<char> text;
+    {
+        CTaScriptTree tree;
+        ASSERT_TRUE(LoadBytes(tree, image));
+        CTaScriptTreeNode* root = tree.GetRootNode();
+        EXPECT_TRUE(*root == *sourceRoot);
+        kept = root->GetChild(5000);
+        root->RemoveChild(5000);
+        text = std::move(root->GetChild(7)->GetAttribute(0).GetValue());
+        // Lists grow into new blocks and let the loaded ones go.
+        root->GetChild(8)->AddAttribute(Attr(CTaIdentifier("added"), "yes"));
+        root->GetChild(8)->AddChild(new CTaScriptTreeNode(CTaIdentifier("child")));
+        CTaScriptTreeAttribute first = root->GetChild(9)->GetAttribute(0);
+        root->GetChild(9)->RemoveAttribute(first);
+        EXPECT_EQ(root->GetChild(8)->GetAttributeCount(), 5);
+        EXPECT_STREQ(root->GetChild(8)->GetAttribute(4).GetValue().GetText(), "yes");
+        EXPECT_EQ(root->GetChild(9)->GetAttributeCount(), 3);
+        CTaScriptTreeNode copy(*root->GetChild(10));
+        EXPECT_TRUE(copy == *sourceRoot->GetChild(10));
+        copy.Empty();
+    }
+    EXPECT_STREQ(text.GetText(), "entity_7");
+    EXPECT_TRUE(*kept == *sourceRoot->GetChild(5000));
+    kept->Empty();
+    delete kept;
+
+    CTaScriptTree damaged;
+    BuildExample(damaged);
+    const CTaScriptTreeNode before(*damaged.GetRootNode());
+    EXPECT_FALSE(LoadBytes(damaged, Bytes(image.begin(), image.end() - 3)));
+    EXPECT_TRUE(*damaged.GetRootNode() == before);
+}
+
 TEST(TaSmlTest, LoadAppendsToAnExistingRoot)
 {
     CTaScriptTree source;
