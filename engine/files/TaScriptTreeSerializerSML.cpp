@@ -45,10 +45,11 @@ enum ETaSmlType : uint32_t
 // Images from this size on are loaded into huge-page chunks (see
 // CTaObjectArena): their tree fills at least one.
 constexpr uint64_t TA_SML_HUGE_PAGE_LOAD_MIN = 256 * 1024;
-// The bytes of tree per byte of image, about: a level's tree takes a little
-// more than twice its file (an attribute is 48 bytes, and a number stored in
-// 4 bytes becomes a text again). The chunks for that much are made ready
-// before the load, faulted in by one call.
+// The bytes of tree per byte of image at least, for most files: a level's
+// tree takes two to three times its file (an attribute is 48 bytes, and a
+// number stored in 4 bytes becomes a text again). The chunks for that much
+// are made ready before the load, faulted in by one call; the arenas take
+// any more one by one.
 constexpr uint64_t TA_SML_TREE_BYTES_PER_IMAGE_BYTE = 2;
 
 // The smallest records, used to check counts against the bytes that remain.
@@ -176,7 +177,8 @@ struct STaSmlCursor
         if (static_cast<size_t>(n) > Window->GetSize())
         {
             CTaOsLargeBlock larger;
-            if (!larger.Allocate(std::max(static_cast<size_t>(n), Window->GetSize() * 2)))
+            const int64_t doubled = static_cast<int64_t>(Window->GetSize()) * 2;
+            if (!larger.Allocate(static_cast<size_t>(std::min(Left, std::max(n, doubled)))))
                 return false;
             std::memcpy(larger.GetData(), At, static_cast<size_t>(Ready));
             Window->Swap(larger);
@@ -535,7 +537,6 @@ CTaScriptTreeNode* TaLoadSmlTree(STaSmlCursor& cursor, uint64_t size)
     std::optional<CTaObjectArena::CScope> inArena;
     if (large)
     {
-        // Fewer would do too: the arenas take more chunks one by one.
         TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + TA_CHUNK_SIZE - 1) / TA_CHUNK_SIZE);
         inArena.emplace(arena);
     }
