@@ -19,6 +19,12 @@
 // Texts longer than MAX_LENGTH, and every text once a block cannot be had,
 // are made on the heap as usual. The arena itself is not thread-safe: one
 // thread makes strings from it.
+//
+// An arena made for a large load takes its blocks CHUNK_BLOCKS at a time from
+// 2 MiB chunks (TaChunkPool: huge pages faulted in by one call, kept for
+// reuse): filling fresh heap costs a page fault per 4 KiB, which on a
+// virtualised machine costs tens of microseconds. A chunk goes back to the
+// pool once the arena has moved on and its blocks are all freed.
 #pragma once
 
 #include "core/TaString.h"
@@ -35,7 +41,13 @@ public:
     // The longest text placed in a block; longer ones go to the heap.
     static constexpr int32_t MAX_LENGTH = 1024;
 
+    // Blocks of one huge-page chunk.
+    static constexpr int32_t CHUNK_BLOCKS = 32;
+
     CTaStringArena() = default;
+    // With hugeChunks, blocks come from huge-page chunks (for loads of
+    // megabytes: a chunk is 2 MiB).
+    explicit CTaStringArena(bool hugeChunks) : m_hugeChunks(hugeChunks) {}
     CTaStringArena(const CTaStringArena&) = delete;
     CTaStringArena& operator=(const CTaStringArena&) = delete;
     // Lets go of the current block (freed at once when no string uses it).
@@ -66,8 +78,11 @@ public:
     // Called by TTaString when a text in a block is let go of.
     static void ReleaseText(char* text);
 
-private:
+    // The heads of a block and of a chunk (defined where they are used).
     struct SBlock;
+    struct SChunk;
+
+private:
 
     // Copies n bytes (at most MAX_LENGTH) in pieces of 16, 8, 4 or 1, the last
     // piece overlapping the one before: most texts are a few bytes long, and
@@ -105,9 +120,17 @@ private:
     // Ends the arena's use of the current block; the block is freed when no
     // string is left in it.
     void CloseBlock();
+    // A fresh block's memory (from the current chunk when the arena uses
+    // chunks); null when none can be had.
+    void* TakeBlockMemory(SChunk*& chunk);
+    // Ends the arena's use of the current chunk.
+    void CloseChunk();
 
     SBlock* m_pBlock = nullptr;
     char* m_pNext = nullptr;       // the next free byte of the current block
     char* m_pEnd = nullptr;        // the end of the current block
     int64_t m_iMadeInBlock = 0;    // strings made in the current block
+    bool m_hugeChunks = false;
+    SChunk* m_pChunk = nullptr;    // the chunk blocks are taken from
+    int32_t m_iChunkBlocksTaken = 0;
 };

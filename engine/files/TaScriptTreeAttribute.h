@@ -14,7 +14,10 @@
 #pragma once
 
 #include "core/TaIdentifier.h"
+#include "core/TaObjectArena.h"
 #include "core/TaString.h"
+
+#include <new>
 
 #include <cstdint>
 #include <utility>
@@ -73,6 +76,19 @@ public:
     CTaScriptTreeAttribute& operator=(const CTaScriptTreeAttribute& other);
     CTaScriptTreeAttribute& operator=(CTaScriptTreeAttribute&& other) noexcept;
     virtual ~CTaScriptTreeAttribute() = default;
+
+    // Arrays of attributes (a node's list) come from the object arena current
+    // on the thread (a large file's load), else from the heap (see
+    // CTaObjectArena).
+    static void* operator new[](size_t size)
+    {
+        if (void* memory = CTaObjectArena::Allocate(size))
+            return memory;
+        throw std::bad_alloc();
+    }
+    static void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CTaObjectArena::Allocate(size); }
+    static void operator delete[](void* memory) noexcept { CTaObjectArena::Release(memory); }
+    static void operator delete[](void* memory, const std::nothrow_t&) noexcept { CTaObjectArena::Release(memory); }
 
     // Identifier values, texts (bytes; null and empty alike), raw values and
     // types all equal.

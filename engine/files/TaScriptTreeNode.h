@@ -16,8 +16,11 @@
 
 #include "core/TaArray.h"
 #include "core/TaIdentifier.h"
+#include "core/TaObjectArena.h"
 #include "core/TaString.h"
 #include "files/TaScriptTreeAttribute.h"
+
+#include <new>
 
 class CTaVector2;
 class CTaVector3;
@@ -36,6 +39,18 @@ public:
     CTaScriptTreeNode& operator=(const CTaScriptTreeNode& other);
     // Releases the node's own members, not its children (see Empty).
     virtual ~CTaScriptTreeNode() = default;
+
+    // Nodes come from the object arena current on the thread (a large file's
+    // load), else from the heap (see CTaObjectArena).
+    static void* operator new(size_t size)
+    {
+        if (void* memory = CTaObjectArena::Allocate(size))
+            return memory;
+        throw std::bad_alloc();
+    }
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return CTaObjectArena::Allocate(size); }
+    static void operator delete(void* memory) noexcept { CTaObjectArena::Release(memory); }
+    static void operator delete(void* memory, const std::nothrow_t&) noexcept { CTaObjectArena::Release(memory); }
 
     // Copies the identifier, the attributes (raw values included) and the text,
     // then appends a deep copy of each of the source's children after the

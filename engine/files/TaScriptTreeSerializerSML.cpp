@@ -1,21 +1,26 @@
 #include "files/TaScriptTreeSerializerSML.h"
 
+#include "core/TaChunkPool.h"
 #include "core/TaId.h"
 #include "core/TaIdentifier.h"
+#include "core/TaObjectArena.h"
 #include "core/TaStringArena.h"
 #include "core/TaStringPrimitives.h"
 #include "core/TaSystem.h"
+#include "files/TaCompressedFile.h"
 #include "files/TaFile.h"
 #include "files/TaFileSystemUnCached.h"
 #include "files/TaMemFileReader.h"
 #include "platform/os/TaOsMemory.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -36,6 +41,16 @@ enum ETaSmlType : uint32_t
     e_sml_type_float = 3,
     e_sml_type_text = 4
 };
+
+// Images from this size on are loaded into huge-page chunks (see
+// CTaObjectArena): their tree fills at least one.
+constexpr uint64_t TA_SML_HUGE_PAGE_LOAD_MIN = 256 * 1024;
+// The bytes of tree per byte of image at least, for most files: a level's
+// tree takes two to three times its file (an attribute is 48 bytes, and a
+// number stored in 4 bytes becomes a text again). The chunks for that much
+// are made ready before the load, faulted in by one call; the arenas take
+// any more one by one.
+constexpr uint64_t TA_SML_TREE_BYTES_PER_IMAGE_BYTE = 2;
 
 // The smallest records, used to check counts against the bytes that remain.
 constexpr uint64_t TA_SML_MIN_ATTRIBUTE_BYTES = 8 + 4 + 1; // an empty text
@@ -70,6 +85,9 @@ ETaSmlType TaChooseSmlType(const TTaString<char>& value, int32_t& intValue, floa
 // after them), so a remembered identifier is the one a new lookup would give.
 struct STaSmlLoadState
 {
+    // Blocks from huge pages for a large file (see CTaStringArena).
+    explicit STaSmlLoadState(bool large) : Texts(large) {}
+
     CTaStringArena Texts;
 
     struct SKnownIdentifier
@@ -96,21 +114,86 @@ struct STaSmlLoadState
 };
 
 // The bytes still to read, taken field by field (little-endian, as the
-// machine's); every take checks what is left first.
+// machine's); every take checks what is left first. The image is either all
+// in memory, or read from a file as the records need it, through a window
+// refilled in place: a level's file of tens of megabytes then costs a window
+// of a megabyte or two instead of fresh memory as large as the file (which a
+// fresh process pays for page by page).
 struct STaSmlCursor
 {
     const uint8_t* At;
-    int64_t Left;
+    int64_t Left;  // bytes of the image from At on
+    int64_t Ready; // of those, the ones in memory at At
+    CTaCompressedFileReader* Source = nullptr; // delivers the rest; null: all in memory
+    CTaOsLargeBlock* Window = nullptr;         // where the source's bytes go
+
+    // A cursor over an image all in memory.
+    STaSmlCursor(const uint8_t* at, int64_t left) : At(at), Left(left), Ready(left) {}
 
     template <class T>
     bool Take(T& value)
     {
-        if (Left < static_cast<int64_t>(sizeof(T)))
+        if (Left < static_cast<int64_t>(sizeof(T)) ||
+            (Ready < static_cast<int64_t>(sizeof(T)) && !Refill(static_cast<int64_t>(sizeof(T)))))
             return false;
         std::memcpy(&value, At, sizeof(T));
-        At += sizeof(T);
-        Left -= static_cast<int64_t>(sizeof(T));
+        Skip(static_cast<int64_t>(sizeof(T)));
         return true;
+    }
+
+    // Steps over n ready bytes.
+    void Skip(int64_t n)
+    {
+        At += n;
+        Left -= n;
+        Ready -= n;
+    }
+
+    // The length of the text at At, up to its NUL, which must lie within the
+    // image; the NUL is then ready too.
+    bool FindText(int32_t& length)
+    {
+        int64_t searched = 0;
+        for (;;)
+        {
+            if (const void* nul = std::memchr(At + searched, 0, static_cast<size_t>(Ready - searched)))
+            {
+                length = static_cast<int32_t>(static_cast<const uint8_t*>(nul) - At);
+                return true;
+            }
+            searched = Ready;
+            if (Ready >= Left || !Refill(Ready + 1))
+                return false;
+        }
+    }
+
+    // At least n (<= Left) bytes ready: the ready ones moved to the window's
+    // start (into a larger window when n does not fit), the rest of the
+    // window filled from the source. False when the source cannot deliver.
+    bool Refill(int64_t n)
+    {
+        if (!Source || n > Left)
+            return false;
+        if (static_cast<size_t>(n) > Window->GetSize())
+        {
+            CTaOsLargeBlock larger;
+            const int64_t doubled = static_cast<int64_t>(Window->GetSize()) * 2;
+            if (!larger.Allocate(static_cast<size_t>(std::min(Left, std::max(n, doubled)))))
+                return false;
+            std::memcpy(larger.GetData(), At, static_cast<size_t>(Ready));
+            Window->Swap(larger);
+        }
+        else
+            std::memmove(Window->GetData(), At, static_cast<size_t>(Ready));
+        At = reinterpret_cast<const uint8_t*>(Window->GetData());
+        const int64_t wanted = std::min(Left, static_cast<int64_t>(Window->GetSize())) - Ready;
+        if (wanted > 0)
+        {
+            if (Source->Read(Window->GetData() + Ready, static_cast<int>(wanted)) != wanted)
+                return false;
+            Ready += wanted;
+        }
+        return Ready >= n;
     }
 };
 
@@ -178,14 +261,12 @@ bool TaReadSmlNodeRecord(STaSmlLoadState& state, STaSmlCursor& reader, CTaScript
         case e_sml_type_text:
         {
             // Up to the first NUL, which must be within the image.
-            const char* text = reinterpret_cast<const char*>(reader.At);
-            const void* nul = std::memchr(text, 0, static_cast<size_t>(reader.Left));
-            if (!nul)
+            int32_t length = 0;
+            if (!reader.FindText(length))
                 return false;
-            const int32_t length = static_cast<int32_t>(static_cast<const char*>(nul) - text);
-            TaAddSmlAttribute(state, node, name, text, length, CTaScriptTreeAttribute::e_type_string);
-            reader.At += length + 1;
-            reader.Left -= length + 1;
+            TaAddSmlAttribute(state, node, name, reinterpret_cast<const char*>(reader.At), length,
+                              CTaScriptTreeAttribute::e_type_string);
+            reader.Skip(length + 1);
             break;
         }
         default:
@@ -432,47 +513,73 @@ bool CTaScriptTreeSerializerSML::Save(CTaScriptTree& tree, const TTaString<char>
 
 bool CTaScriptTreeSerializerSML::RecursiveLoad(CTaMemFileReader& reader, CTaScriptTreeNode* node)
 {
-    STaSmlLoadState state;
-    STaSmlCursor cursor{reader.GetCursor(), reader.GetBytesLeft()};
+    STaSmlLoadState state(static_cast<uint64_t>(reader.GetBytesLeft()) >= TA_SML_HUGE_PAGE_LOAD_MIN);
+    STaSmlCursor cursor(reader.GetCursor(), reader.GetBytesLeft());
     const bool loaded = TaReadSmlRecords(state, cursor, node);
     // The memory reader continues after the records (the name table).
     reader.Skip(static_cast<int>(reader.GetBytesLeft() - cursor.Left));
     return loaded;
 }
 
-bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* data, uint64_t size)
+namespace
 {
-    if (size > 0x7FFFFFFFu || (!data && size > 0))
-        return false;
-    CTaMemFileReader reader(data, static_cast<int32_t>(size));
+
+// Reads the records and the name table of an image of `size` bytes at the
+// cursor: the root of the loaded tree, or null when the image is damaged (or
+// its file cannot be read).
+CTaScriptTreeNode* TaLoadSmlTree(STaSmlCursor& cursor, uint64_t size)
+{
+    // A large file's nodes, attribute lists and texts are packed into huge
+    // pages (a first load in a fresh process otherwise spends most of its
+    // time in page faults); a small one's come from the heap as usual.
+    const bool large = size >= TA_SML_HUGE_PAGE_LOAD_MIN;
+    CTaObjectArena arena;
+    std::optional<CTaObjectArena::CScope> inArena;
+    if (large)
+    {
+        TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + TA_CHUNK_SIZE - 1) / TA_CHUNK_SIZE);
+        inArena.emplace(arena);
+    }
     CTaScriptTreeNode* loaded = new CTaScriptTreeNode();
-    bool sound = RecursiveLoad(reader, loaded);
+    bool sound = false;
+    {
+        STaSmlLoadState state(large);
+        sound = TaReadSmlRecords(state, cursor, loaded);
+    }
 
     // The name table registers the texts of the file's identifiers.
     uint32_t nameCount = 0;
-    sound = sound && reader.ReadU32(nameCount) == e_file_system_error_none &&
-            nameCount <= static_cast<uint32_t>(reader.GetBytesLeft());
+    sound = sound && cursor.Take(nameCount) && nameCount <= static_cast<uint64_t>(cursor.Left);
     for (uint32_t i = 0; sound && i < nameCount; ++i)
     {
-        TTaString<char> name;
-        sound = reader.ReadString(name) == e_file_system_error_none;
+        int32_t length = 0;
+        sound = cursor.FindText(length);
         if (sound)
+        {
+            const TTaString<char> name(reinterpret_cast<const char*>(cursor.At));
             CTaIdentifier registered(name);
+            cursor.Skip(length + 1);
+        }
     }
     if (!sound)
     {
         loaded->Empty();
         delete loaded;
-        return false;
+        return nullptr;
     }
+    return loaded;
+}
 
+// Puts a loaded root into the tree: as its root, or into the root it has
+// (after what that holds already).
+void TaPlaceSmlTree(CTaScriptTree& tree, CTaScriptTreeNode* loaded)
+{
     CTaScriptTreeNode* root = tree.GetRootNode();
     if (!root)
     {
         tree.SetRootNode(loaded);
-        return true;
+        return;
     }
-    // Into an existing root: after what it holds already.
     root->SetIdentifier(loaded->GetIdentifier());
     root->ReserveAttributes(root->GetAttributeCount() + loaded->GetAttributeCount());
     for (int i = 0; i < loaded->GetAttributeCount(); ++i)
@@ -482,6 +589,22 @@ bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* d
     while (loaded->GetChildCount() > 0)
         loaded->RemoveChild(loaded->GetChildCount() - 1);
     delete loaded;
+}
+
+// The bytes a window holds at most to begin with (it grows for a longer text).
+constexpr int64_t TA_SML_WINDOW_SIZE = int64_t(1) << 20;
+
+} // namespace
+
+bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* data, uint64_t size)
+{
+    if (size > 0x7FFFFFFFu || (!data && size > 0))
+        return false;
+    STaSmlCursor cursor(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
+    CTaScriptTreeNode* loaded = TaLoadSmlTree(cursor, size);
+    if (!loaded)
+        return false;
+    TaPlaceSmlTree(tree, loaded);
     return true;
 }
 
@@ -495,8 +618,47 @@ bool CTaScriptTreeSerializerSML::LoadSmlFromFileHandle(CTaScriptTree& tree, CTaF
     if (!handle)
         return false;
     CTaFile file(handle);
-    // A level's file runs to tens of megabytes: held in huge pages where the
-    // system offers them, it costs a few page faults instead of one per 4 KiB.
+    {
+        int size = 0;
+        CTaCompressedFileReader reader(&file, size);
+        if (reader.HasFailed() || size < 0)
+            return false;
+        if (!reader.IsCompressed())
+        {
+            // A plain file is read as the records need it (its size is bytes
+            // that exist, so the counts it bounds are sound).
+            CTaOsLargeBlock window;
+            if (!window.Allocate(static_cast<size_t>(std::min<int64_t>(size, TA_SML_WINDOW_SIZE))))
+                return false;
+            STaSmlCursor cursor(reinterpret_cast<const uint8_t*>(window.GetData()), size);
+            cursor.Ready = 0;
+            cursor.Source = &reader;
+            cursor.Window = &window;
+            CTaScriptTreeNode* loaded = TaLoadSmlTree(cursor, static_cast<uint64_t>(size));
+            // Whatever follows the name table is read too: the file must be
+            // whole, as when it is read at once.
+            bool sound = loaded != nullptr;
+            while (sound && cursor.Left > 0)
+            {
+                cursor.Skip(cursor.Ready);
+                sound = cursor.Left == 0 || cursor.Refill(std::min(cursor.Left, static_cast<int64_t>(window.GetSize())));
+            }
+            sound = sound && reader.Finish();
+            if (!sound)
+            {
+                if (loaded)
+                {
+                    loaded->Empty();
+                    delete loaded;
+                }
+                return false;
+            }
+            TaPlaceSmlTree(tree, loaded);
+            return true;
+        }
+    }
+    // A compressed file's size is only its header's promise until the data
+    // delivers it: read whole first, so that no count is trusted before.
     CTaOsLargeBlock image;
     int size = 0;
     if (!file.ReadEntireFile(image, size))

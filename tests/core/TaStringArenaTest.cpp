@@ -67,9 +67,15 @@ TEST(TaStringArena, EveryLengthIsCopiedExactly)
     EXPECT_EQ(std::string(longest.GetText()), source.substr(0, CTaStringArena::MAX_LENGTH));
 }
 
+// Both kinds of arena: blocks of their own, and blocks taken from huge-page
+// chunks (more texts than one chunk holds, so that chunks change too).
 TEST(TaStringArena, LongTextsAndManyBlocks)
 {
-    CTaStringArena arena;
+    for (const bool hugeChunks : {false, true})
+    {
+    SCOPED_TRACE(hugeChunks ? "huge-page chunks" : "blocks of their own");
+    const int count = hugeChunks ? 160000 : 40000;
+    CTaStringArena arena(hugeChunks);
     const std::string longText(CTaStringArena::MAX_LENGTH + 1, 'a');
     TTaString<char> heap = arena.Make(longText.c_str(), static_cast<int32_t>(longText.size()));
     EXPECT_FALSE(CTaStringArena::IsArenaText(heap.GetText()));
@@ -78,7 +84,7 @@ TEST(TaStringArena, LongTextsAndManyBlocks)
     // Several blocks' worth, every text where it was put; half let go of
     // early, in an order unrelated to the blocks.
     std::vector<TTaString<char>> strings;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const std::string text = "text_" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'z');
         strings.push_back(arena.Make(text.c_str(), static_cast<int32_t>(text.size())));
@@ -86,10 +92,34 @@ TEST(TaStringArena, LongTextsAndManyBlocks)
     }
     for (size_t i = 0; i < strings.size(); i += 2)
         strings[i] = TTaString<char>();
-    for (int i = 1; i < 40000; i += 2)
+    for (int i = 1; i < count; i += 2)
     {
         const std::string text = "text_" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'z');
         ASSERT_STREQ(strings[static_cast<size_t>(i)].GetText(), text.c_str());
+    }
+    }
+}
+
+// Strings of a huge-page arena outlive it, and the chunks go only with the
+// last of their strings (the sanitizer's leak check sees a chunk kept, and
+// any use after one is gone).
+TEST(TaStringArena, HugeChunkStringsOutliveTheArena)
+{
+    std::vector<TTaString<char>> kept;
+    {
+        CTaStringArena arena(true);
+        for (int i = 0; i < 100000; ++i)
+        {
+            TTaString<char> text = arena.Make("a text of the chunk", 19);
+            if (i % 9999 == 0)
+                kept.push_back(std::move(text));
+        }
+    }
+    ASSERT_EQ(kept.size(), 11u);
+    for (const TTaString<char>& text : kept)
+    {
+        EXPECT_TRUE(CTaStringArena::IsArenaText(text.GetText()));
+        EXPECT_STREQ(text.GetText(), "a text of the chunk");
     }
 }
 
@@ -97,7 +127,9 @@ TEST(TaStringArena, LongTextsAndManyBlocks)
 // goes on filling its block.
 TEST(TaStringArena, StringsLetGoOnAnyThread)
 {
-    CTaStringArena arena;
+    for (const bool hugeChunks : {false, true})
+    {
+    CTaStringArena arena(hugeChunks);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
@@ -114,6 +146,7 @@ TEST(TaStringArena, StringsLetGoOnAnyThread)
         thread.join();
     TTaString<char> last = arena.Make("last", 4);
     EXPECT_STREQ(last.GetText(), "last");
+    }
 }
 
 } // namespace ta_string_arena_test

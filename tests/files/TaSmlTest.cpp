@@ -305,6 +305,63 @@ TEST(TaSmlTest, WhatIsTakenOutOfALoadedTreeOutlivesIt)
     delete kept;
 }
 
+// A file of a megabyte or so is loaded into huge-page chunks: the tree is the
+// same, and its nodes, attribute lists and texts change, move out and die one
+// by one like any others, before and after the tree (the sanitizer's leak
+// check sees a chunk never given back). A damaged large file still leaves
+// the tree as it was.
+TEST(TaSmlTest, LargeFilesLoadLikeSmallOnes)
+{
+    CTaScriptTree source;
+    CTaScriptTreeNode* sourceRoot = source.CreateRootNode(CTaIdentifier("level"));
+    for (int i = 0; i < 12000; ++i)
+    {
+        CTaScriptTreeNode* entity = new CTaScriptTreeNode(CTaIdentifier("entity2"));
+        entity->AddAttribute(Attr(CTaIdentifier("name"), (std::string("entity_") + std::to_string(i)).c_str()));
+        entity->AddAttribute(Attr(CTaIdentifier("position"), "1.250000 2.500000 0.000000"));
+        entity->AddAttribute(Attr(CTaIdentifier("pivot"), i % 9));
+        entity->AddAttribute(Attr(CTaIdentifier("scale_y"), static_cast<float>(i % 3) + 0.5f));
+        if (i % 8 == 0)
+            entity->AddChild(new CTaScriptTreeNode(CTaIdentifier("tag_list")));
+        sourceRoot->AddChild(entity);
+    }
+    const Bytes image = ImageOf(source, false);
+    ASSERT_GT(image.size(), 512u * 1024u);
+
+    CTaScriptTreeNode* kept = nullptr;
+    TTaString<char> text;
+    {
+        CTaScriptTree tree;
+        ASSERT_TRUE(LoadBytes(tree, image));
+        CTaScriptTreeNode* root = tree.GetRootNode();
+        EXPECT_TRUE(*root == *sourceRoot);
+        kept = root->GetChild(5000);
+        root->RemoveChild(5000);
+        text = std::move(root->GetChild(7)->GetAttribute(0).GetValue());
+        // Lists grow into new blocks and let the loaded ones go.
+        root->GetChild(8)->AddAttribute(Attr(CTaIdentifier("added"), "yes"));
+        root->GetChild(8)->AddChild(new CTaScriptTreeNode(CTaIdentifier("child")));
+        CTaScriptTreeAttribute first = root->GetChild(9)->GetAttribute(0);
+        root->GetChild(9)->RemoveAttribute(first);
+        EXPECT_EQ(root->GetChild(8)->GetAttributeCount(), 5);
+        EXPECT_STREQ(root->GetChild(8)->GetAttribute(4).GetValue().GetText(), "yes");
+        EXPECT_EQ(root->GetChild(9)->GetAttributeCount(), 3);
+        CTaScriptTreeNode copy(*root->GetChild(10));
+        EXPECT_TRUE(copy == *sourceRoot->GetChild(10));
+        copy.Empty();
+    }
+    EXPECT_STREQ(text.GetText(), "entity_7");
+    EXPECT_TRUE(*kept == *sourceRoot->GetChild(5000));
+    kept->Empty();
+    delete kept;
+
+    CTaScriptTree damaged;
+    BuildExample(damaged);
+    const CTaScriptTreeNode before(*damaged.GetRootNode());
+    EXPECT_FALSE(LoadBytes(damaged, Bytes(image.begin(), image.end() - 3)));
+    EXPECT_TRUE(*damaged.GetRootNode() == before);
+}
+
 TEST(TaSmlTest, LoadAppendsToAnExistingRoot)
 {
     CTaScriptTree source;
@@ -540,6 +597,81 @@ TEST(TaSmlTest, DamagedRecordsAreRefused)
     ASSERT_TRUE(LoadBytes(tree, sound.bytes));
     EXPECT_STREQ(tree.GetRootNode()->GetAttribute(0).GetValue().GetText(), "0X000000000000ABCD");
     EXPECT_EQ(tree.GetRootNode()->GetAttribute(0).GetRawValue(), 0xABCDu);
+}
+
+// A file is read as its records need it, through a window of a megabyte or
+// so: texts across the window's edges, a text longer than the window and
+// whatever follows the name table load as they do from memory; a file that
+// ends early anywhere, or holds damaged records, is refused and leaves the
+// tree as it was.
+TEST_F(SmlFileTest, FilesLoadLikeTheirBytesInMemory)
+{
+    CTaScriptTree source;
+    CTaScriptTreeNode* sourceRoot = source.CreateRootNode(CTaIdentifier("level"));
+    for (int i = 0; i < 30000; ++i)
+    {
+        CTaScriptTreeNode* entity = new CTaScriptTreeNode(CTaIdentifier("entity2"));
+        entity->AddAttribute(Attr(CTaIdentifier("name"), (std::string("entity_") + std::to_string(i) +
+                                                         std::string(static_cast<size_t>(i % 37), 'x')).c_str()));
+        entity->AddAttribute(Attr(CTaIdentifier("pivot"), i % 9));
+        entity->AddAttribute(Attr(CTaIdentifier("scale_y"), static_cast<float>(i % 3) + 0.5f));
+        if (i == 15000)
+            entity->AddAttribute(Attr(CTaIdentifier("script"), std::string(3u << 20, 's').c_str()));
+        sourceRoot->AddChild(entity);
+    }
+    const Bytes image = ImageOf(source, false);
+    ASSERT_GT(image.size(), 5u << 20);
+
+    CTaScriptTreeSerializerSML sml;
+    Write("level.sml", image);
+    CTaScriptTree loaded;
+    ASSERT_TRUE(sml.Load(loaded, Path("level.sml")));
+    EXPECT_TRUE(*loaded.GetRootNode() == *sourceRoot);
+
+    // Bytes after the name table are read and left alone, from a file as
+    // from memory.
+    Bytes trailing = image;
+    trailing.insert(trailing.end(), {'e', 'x', 't', 'r', 'a'});
+    Write("trailing.sml", trailing);
+    CTaScriptTree fromFile;
+    CTaScriptTree fromMemory;
+    ASSERT_TRUE(sml.Load(fromFile, Path("trailing.sml")));
+    ASSERT_TRUE(LoadBytes(fromMemory, trailing));
+    EXPECT_TRUE(*fromFile.GetRootNode() == *fromMemory.GetRootNode());
+
+    // Ends: none, within the first record, around the window's edge, within
+    // the long text, within the name table, one byte short.
+    const size_t window = size_t(1) << 20;
+    const size_t ends[] = {0, 1, 15, window - 1, window, window + 1, image.size() / 2, image.size() - 40,
+                           image.size() - 1};
+    for (size_t end : ends)
+    {
+        Write("short.sml", Bytes(image.begin(), image.begin() + static_cast<long>(end)));
+        CTaScriptTree tree;
+        CTaScriptTreeNode* existing = tree.CreateRootNode(CTaIdentifier("keep"));
+        EXPECT_FALSE(sml.Load(tree, Path("short.sml"))) << end;
+        EXPECT_EQ(tree.GetRootNode(), existing);
+        EXPECT_EQ(existing->GetAttributeCount(), 0) << end;
+        EXPECT_EQ(existing->GetChildCount(), 0) << end;
+    }
+
+    SSmlBytes hugeChildren;
+    hugeChildren.Id("a").U32(0).U32(0x10000000u).U32(0);
+    SSmlBytes unterminated;
+    unterminated.Id("a").U32(1).U32(0).Id("b").U32(4);
+    unterminated.bytes.insert(unterminated.bytes.end(), {'a', 'b', 'c'});
+    SSmlBytes hugeNameTable;
+    hugeNameTable.Id("a").U32(0).U32(0).U32(1000).Text("a");
+    SSmlBytes unterminatedName;
+    unterminatedName.Id("a").U32(0).U32(0).U32(1);
+    unterminatedName.bytes.push_back('a');
+    for (const SSmlBytes* damaged : {&hugeChildren, &unterminated, &hugeNameTable, &unterminatedName})
+    {
+        Write("damaged.sml", damaged->bytes);
+        CTaScriptTree tree;
+        EXPECT_FALSE(sml.Load(tree, Path("damaged.sml")));
+        EXPECT_EQ(tree.GetRootNode(), nullptr);
+    }
 }
 
 // A chain of `depth` nodes, each the only child of the one before.

@@ -10,6 +10,13 @@ namespace
 // The size of a transparent huge page on x86-64 and most 64-bit ARM kernels.
 constexpr size_t TA_OS_HUGE_PAGE = size_t(2) << 20;
 
+// Faults a range in for writing (Linux 5.14 on); older headers lack the name.
+#ifdef MADV_POPULATE_WRITE
+constexpr int TA_OS_MADV_POPULATE_WRITE = MADV_POPULATE_WRITE;
+#else
+constexpr int TA_OS_MADV_POPULATE_WRITE = 23;
+#endif
+
 size_t TaOsRoundToHugePages(size_t size)
 {
     return (size + TA_OS_HUGE_PAGE - 1) & ~(TA_OS_HUGE_PAGE - 1);
@@ -41,6 +48,9 @@ void* TaOsAllocateLargeBlock(size_t size)
         munmap(reinterpret_cast<void*>(end), first + reserved - end);
     // Advice only: without huge pages the block still works page by page.
     madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
+    // Faulted in now, in one call; a kernel without the call faults the pages
+    // in one by one as they are written.
+    madvise(reinterpret_cast<void*>(start), rounded, TA_OS_MADV_POPULATE_WRITE);
     return reinterpret_cast<void*>(start);
 }
 

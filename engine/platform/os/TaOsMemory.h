@@ -5,17 +5,22 @@
 // virtualised machine each fault is expensive (tens of microseconds). A block
 // of TA_OS_LARGE_BLOCK_MIN bytes or more is therefore mapped on its own, on a
 // 2 MiB boundary and rounded up to whole 2 MiB, and offered to the system as
-// a candidate for transparent huge pages: one fault then fills 2 MiB. The
-// system may decline (no huge page free, or huge pages disabled); the block
-// then works as ordinary memory. Smaller blocks come from malloc.
+// a candidate for transparent huge pages, and faulted in at once by one call
+// (every caller fills its block right away). Where the machine's page tables
+// are kept by the hypervisor, each first touch of a 4 KiB page traps to it
+// even inside a huge page, unless the page was faulted in that way: filling a
+// 50 MB block cost half a second, faulted in at once a few tens of
+// milliseconds. The system may decline huge pages (none free, or disabled) or
+// the call; the block then works as ordinary memory. Smaller blocks come from
+// malloc.
 //
-// Cost: a large block occupies its size rounded up to 2 MiB once written.
+// Cost: a large block occupies its size rounded up to 2 MiB from the start.
 #pragma once
 
 #include <cstddef>
 
 // Blocks at least this large are mapped on their own (see above).
-constexpr size_t TA_OS_LARGE_BLOCK_MIN = size_t(1) << 20;
+constexpr size_t TA_OS_LARGE_BLOCK_MIN = size_t(256) << 10;
 
 // A block of at least `size` bytes (at least one byte for 0), uninitialised;
 // null when memory is exhausted. Release it with TaOsFreeLargeBlock and the

@@ -1,0 +1,117 @@
+#include "core/TaObjectArena.h"
+
+#include "core/TaChunkPool.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+// The arena's own hold on the chunk it fills, far above any number of blocks
+// a chunk can hold, so that blocks released while it is still being filled
+// never bring the count to zero. Closing trades it for the blocks made.
+constexpr int64_t TA_OBJECT_ARENA_OPEN_HOLD = int64_t(1) << 40;
+
+// What precedes every block: its chunk, or null for a heap block.
+struct alignas(16) STaObjectHead
+{
+    void* Chunk;
+};
+static_assert(sizeof(STaObjectHead) == 16, "a block's head keeps it aligned to 16");
+
+thread_local CTaObjectArena* t_currentArena = nullptr;
+} // namespace
+
+// The head of a chunk: its blocks still alive, plus the arena's hold while it
+// fills the chunk. The blocks follow.
+struct alignas(64) CTaObjectArena::SChunk
+{
+    std::atomic<int64_t> Live{TA_OBJECT_ARENA_OPEN_HOLD};
+};
+
+CTaObjectArena::~CTaObjectArena()
+{
+    CloseChunk();
+}
+
+void CTaObjectArena::CloseChunk()
+{
+    if (!m_chunk)
+        return;
+    const int64_t change = m_made - TA_OBJECT_ARENA_OPEN_HOLD;
+    if (m_chunk->Live.fetch_add(change, std::memory_order_acq_rel) + change == 0)
+    {
+        m_chunk->~SChunk();
+        TaGiveBackChunk(m_chunk);
+    }
+    m_chunk = nullptr;
+    m_next = nullptr;
+    m_end = nullptr;
+    m_made = 0;
+}
+
+void* CTaObjectArena::Take(size_t bytes)
+{
+    if (!m_chunk || static_cast<size_t>(m_end - m_next) < bytes)
+    {
+        CloseChunk();
+        void* memory = TaTakeChunk();
+        if (!memory)
+            return nullptr;
+        m_chunk = new (memory) SChunk();
+        m_next = static_cast<char*>(memory) + sizeof(SChunk);
+        m_end = static_cast<char*>(memory) + CHUNK_SIZE;
+    }
+    STaObjectHead* head = reinterpret_cast<STaObjectHead*>(m_next);
+    head->Chunk = m_chunk;
+    m_next += bytes;
+    ++m_made;
+    return head + 1;
+}
+
+void* CTaObjectArena::Allocate(size_t size)
+{
+    CTaObjectArena* arena = t_currentArena;
+    if (arena && size <= MAX_OBJECT_SIZE)
+    {
+        const size_t bytes = (size + sizeof(STaObjectHead) + 15) & ~size_t(15);
+        if (void* memory = arena->Take(bytes))
+            return memory;
+    }
+    if (size > ~size_t(0) - sizeof(STaObjectHead))
+        return nullptr;
+    STaObjectHead* head = static_cast<STaObjectHead*>(std::malloc(size + sizeof(STaObjectHead)));
+    if (!head)
+        return nullptr;
+    head->Chunk = nullptr;
+    return head + 1;
+}
+
+void CTaObjectArena::Release(void* memory)
+{
+    if (!memory)
+        return;
+    STaObjectHead* head = static_cast<STaObjectHead*>(memory) - 1;
+    SChunk* chunk = static_cast<SChunk*>(head->Chunk);
+    if (!chunk)
+    {
+        std::free(head);
+        return;
+    }
+    if (chunk->Live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        chunk->~SChunk();
+        TaGiveBackChunk(chunk);
+    }
+}
+
+CTaObjectArena::CScope::CScope(CTaObjectArena& arena) : m_previous(t_currentArena)
+{
+    t_currentArena = &arena;
+}
+
+CTaObjectArena::CScope::~CScope()
+{
+    t_currentArena = m_previous;
+}

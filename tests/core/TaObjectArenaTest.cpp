@@ -1,0 +1,98 @@
+// Objects placed by CTaObjectArena: from the arena current on the thread,
+// from the heap otherwise, released one by one on any thread, outliving the
+// arena (the sanitizer's leak check sees a chunk never given back, and any
+// use after one is).
+#include "core/TaObjectArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace ta_object_arena_test
+{
+
+struct SBlock
+{
+    void* Memory;
+    size_t Size;
+    uint8_t Fill;
+};
+
+void Check(const SBlock& block)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(block.Memory);
+    for (size_t i = 0; i < block.Size; ++i)
+        ASSERT_EQ(bytes[i], block.Fill) << i;
+}
+
+TEST(TaObjectArena, BlocksAreAlignedWholeAndOutliveTheArena)
+{
+    std::vector<SBlock> blocks;
+    auto make = [&](size_t size) {
+        void* memory = CTaObjectArena::Allocate(size);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % 16, 0u) << size;
+        const uint8_t fill = static_cast<uint8_t>(blocks.size() * 37 + 1);
+        std::memset(memory, fill, size);
+        blocks.push_back(SBlock{memory, size, fill});
+    };
+    make(24); // no arena: the heap
+    {
+        CTaObjectArena arena;
+        CTaObjectArena::CScope scope(arena);
+        // Several chunks' worth of sizes (0 included), and objects too large
+        // for the arena.
+        for (int i = 0; i < 30000; ++i)
+            make(static_cast<size_t>((i * 53) % 400));
+        make(CTaObjectArena::MAX_OBJECT_SIZE + 1);
+        {
+            // A nested scope's arena, then the outer one again.
+            CTaObjectArena inner;
+            CTaObjectArena::CScope innerScope(inner);
+            make(80);
+        }
+        make(96);
+    }
+    make(48); // the heap again
+    for (const SBlock& block : blocks)
+        Check(block);
+    // Every other one first, then the rest: chunks go with their last block.
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        CTaObjectArena::Release(blocks[i].Memory);
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        Check(blocks[i]);
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        CTaObjectArena::Release(blocks[i].Memory);
+    CTaObjectArena::Release(nullptr);
+}
+
+// Blocks made on one thread are released on others while the arena goes on
+// filling the same chunk; another thread without a scope uses the heap.
+TEST(TaObjectArena, BlocksAreReleasedOnAnyThread)
+{
+    CTaObjectArena arena;
+    CTaObjectArena::CScope scope(arena);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        std::vector<void*> batch;
+        for (int i = 0; i < 2000; ++i)
+            batch.push_back(CTaObjectArena::Allocate(40));
+        threads.emplace_back([batch] {
+            for (void* memory : batch)
+                CTaObjectArena::Release(memory);
+            void* own = CTaObjectArena::Allocate(40);
+            CTaObjectArena::Release(own);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    void* last = CTaObjectArena::Allocate(40);
+    ASSERT_NE(last, nullptr);
+    CTaObjectArena::Release(last);
+}
+
+} // namespace ta_object_arena_test
