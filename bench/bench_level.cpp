@@ -9,6 +9,12 @@
 // part. TA_BENCH_LEVEL_KEEP=1 keeps the level files (to compare the saves of
 // two builds).
 //
+// BM_LevelReleaseVsTinyXmlFree times the release of a loaded level
+// (CTaLevel::ReleaseManager: every object taken out of its layer and its pool
+// and destroyed) beside TinyXML freeing its parsed document of the same file
+// (the TiXmlDocument's destruction), the load and the parse untimed, and
+// reports the medians and their ratio; the sizes show the growth.
+//
 // BM_LevelLoadVsTinyXmlFreshProcess meets both sides as a game or the editor
 // does once per level: each repetition starts this program anew twice (a
 // fresh process sharing no heap, page or cache with earlier runs), once to
@@ -286,6 +292,46 @@ void BM_LevelLoadVsTinyXml(benchmark::State& state)
     ReportLoadVsParse(state, objects, loads, parses);
 }
 
+// A loaded level released, and TinyXML's document of the same file freed, in
+// turn, each iteration: the medians and release / free.
+void BM_LevelReleaseVsTinyXmlFree(benchmark::State& state)
+{
+    SLevelScene& scene = Scene();
+    const int objects = static_cast<int>(state.range(0));
+    CTaLevel* level = scene.Level(objects);
+    const std::string path = scene.Path(objects);
+    STaBenchTimes releases;
+    STaBenchTimes frees;
+    for (auto _ : state)
+    {
+        CTaFileHandle* handle = nullptr;
+        CTaFileSystemUnCached::Open(handle, scene.File(objects), e_file_system_open_mode_read_binary, false);
+        const bool loaded = level->LoadLevel(handle, CTaLevel::LOAD_ALL);
+        CTaFileSystemUnCached::Close(handle);
+        TaBenchTime(releases, [&] { level->ReleaseManager(); });
+        auto* document = new TiXmlDocument();
+        const bool parsed = document->LoadFile(path.c_str());
+        TaBenchTime(frees, [&] { delete document; });
+        if (!loaded || !parsed)
+        {
+            state.SkipWithError("a load failed");
+            break;
+        }
+        state.SetIterationTime(releases.wall.back() + frees.wall.back());
+    }
+    const double release = TaBenchMedian(releases.wall);
+    const double free = TaBenchMedian(frees.wall);
+    const double releaseCpu = TaBenchMedian(releases.cpu);
+    const double freeCpu = TaBenchMedian(frees.cpu);
+    state.counters["objects"] = objects;
+    state.counters["release_ms"] = release * 1e3;
+    state.counters["tinyxml_free_ms"] = free * 1e3;
+    state.counters["ratio"] = free > 0.0 ? release / free : 0.0;
+    state.counters["release_cpu_ms"] = releaseCpu * 1e3;
+    state.counters["tinyxml_free_cpu_ms"] = freeCpu * 1e3;
+    state.counters["ratio_cpu"] = freeCpu > 0.0 ? releaseCpu / freeCpu : 0.0;
+}
+
 // The child of the fresh-process benchmark: one load of the level of that
 // many objects in folder (side "level") or TinyXML's load of its file, the
 // wall and CPU seconds written to out; false when the load failed.
@@ -383,6 +429,7 @@ void PairedSizes(benchmark::internal::Benchmark* bench)
 }
 BENCHMARK(BM_LevelLoadVsTinyXml)->Apply(PairedSizes);
 BENCHMARK(BM_LevelLoadVsTinyXmlFreshProcess)->Apply(PairedSizes);
+BENCHMARK(BM_LevelReleaseVsTinyXmlFree)->Apply(PairedSizes);
 
 int main(int argc, char** argv)
 {
