@@ -259,16 +259,24 @@ void BM_TinyXmlParseLevelFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
+// The medians of ours and theirs (seconds) as "<ours>_ms" and
+// "<theirs>_ms", and ours / theirs as "ratio<suffix>".
+void ReportMedians(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& theirs,
+                   const std::string& ourName, const std::string& theirName, const std::string& suffix = "")
+{
+    const double our = TaBenchMedian(ours);
+    const double their = TaBenchMedian(theirs);
+    state.counters[ourName + "_ms"] = our * 1e3;
+    state.counters[theirName + "_ms"] = their * 1e3;
+    state.counters["ratio" + suffix] = their > 0.0 ? our / their : 0.0;
+}
+
 // The medians of the loads and parses and their ratio.
 void ReportLoadVsParse(benchmark::State& state, int objects, const std::vector<double>& loads,
                        const std::vector<double>& parses)
 {
-    const double load = TaBenchMedian(loads);
-    const double parse = TaBenchMedian(parses);
     state.counters["objects"] = objects;
-    state.counters["load_ms"] = load * 1e3;
-    state.counters["tinyxml_ms"] = parse * 1e3;
-    state.counters["ratio"] = parse > 0.0 ? load / parse : 0.0;
+    ReportMedians(state, loads, parses, "load", "tinyxml");
 }
 
 // The load and the parse of the same file in turn, each iteration: the
@@ -319,17 +327,9 @@ void BM_LevelReleaseVsTinyXmlFree(benchmark::State& state)
         }
         state.SetIterationTime(releases.wall.back() + frees.wall.back());
     }
-    const double release = TaBenchMedian(releases.wall);
-    const double free = TaBenchMedian(frees.wall);
-    const double releaseCpu = TaBenchMedian(releases.cpu);
-    const double freeCpu = TaBenchMedian(frees.cpu);
     state.counters["objects"] = objects;
-    state.counters["release_ms"] = release * 1e3;
-    state.counters["tinyxml_free_ms"] = free * 1e3;
-    state.counters["ratio"] = free > 0.0 ? release / free : 0.0;
-    state.counters["release_cpu_ms"] = releaseCpu * 1e3;
-    state.counters["tinyxml_free_cpu_ms"] = freeCpu * 1e3;
-    state.counters["ratio_cpu"] = freeCpu > 0.0 ? releaseCpu / freeCpu : 0.0;
+    ReportMedians(state, releases.wall, frees.wall, "release", "tinyxml_free");
+    ReportMedians(state, releases.cpu, frees.cpu, "release_cpu", "tinyxml_free_cpu", "_cpu");
 }
 
 // The child of the fresh-process benchmark: one load of the level of that
@@ -397,11 +397,7 @@ void BM_LevelLoadVsTinyXmlFreshProcess(benchmark::State& state)
     ReportLoadVsParse(state, objects, loads.wall, parses.wall);
     // CPU time leaves out the waits for a core of a loaded machine; the
     // worst single repetition of each.
-    const double loadCpu = TaBenchMedian(loads.cpu);
-    const double parseCpu = TaBenchMedian(parses.cpu);
-    state.counters["load_cpu_ms"] = loadCpu * 1e3;
-    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
-    state.counters["ratio_cpu"] = parseCpu > 0.0 ? loadCpu / parseCpu : 0.0;
+    ReportMedians(state, loads.cpu, parses.cpu, "load_cpu", "tinyxml_cpu", "_cpu");
     double worst = 0.0;
     double worstCpu = 0.0;
     for (size_t i = 0; i < loads.wall.size() && i < parses.wall.size(); ++i)
