@@ -51,21 +51,22 @@ void KeepWhere(CTaArray<T>& list, FKeep keep)
 }
 } // namespace
 
-template <class FLeaves>
-void CTaLayer::TakeOutWhere(FLeaves leaves, CTaArray<CTaLayerObject*>& out)
+template <class FLeaves, class FTakenOut>
+void CTaLayer::TakeOutWhere(FLeaves leaves, FTakenOut takenOut)
 {
-    const int32_t before = out.GetCount();
+    bool any = false;
     for (CTaArray<CTaLayerObject*>* list : {&m_aShown, &m_aHidden})
     {
         KeepWhere(*list, [&](CTaLayerObject* object) {
             if (!leaves(object))
                 return true;
-            out.Add(object);
             m_lists.Erase(ListsKey(object));
+            takenOut(object);
+            any = true;
             return false;
         });
     }
-    if (out.GetCount() == before)
+    if (!any)
         return;
     // Every object of a kind list or a queue is shown or hidden too: what
     // left the book leaves them as well.
@@ -80,14 +81,12 @@ template <class FLeaves>
 void CTaLayer::DetachWhere(FLeaves leaves)
 {
     // One pass per list: detaching the objects one by one would move the
-    // rest of a list for each of them.
-    CTaArray<CTaLayerObject*> leaving;
-    TakeOutWhere(leaves, leaving);
-    for (CTaLayerObject* object : leaving)
-    {
+    // rest of a list for each of them. Nothing is allocated (a level's
+    // release comes right after its file's tree was freed).
+    TakeOutWhere(leaves, [this](CTaLayerObject* object) {
         if (object->GetLayer() == this)
             object->SetLayerWithoutAddInLayer(nullptr);
-    }
+    });
 }
 
 void CTaLayer::Release()

@@ -243,10 +243,10 @@ private:
     void TakeOut(CTaLayerObject* object, uint8_t lists);
     // Takes every listed object for which leaves(object) holds out of the
     // lists, the queues and the list book in one pass over each list (the
-    // others keep their order), and appends it to out: shown ones first, then
-    // hidden ones, in list order. Their layer pointers are left alone.
-    template <class FLeaves>
-    void TakeOutWhere(FLeaves leaves, CTaArray<CTaLayerObject*>& out);
+    // others keep their order), calling takenOut(object) for each: shown ones
+    // first, then hidden ones, in list order.
+    template <class FLeaves, class FTakenOut>
+    void TakeOutWhere(FLeaves leaves, FTakenOut takenOut);
     // The same, then each object taken out that pointed at this layer points
     // at none (what SetLayer(null) does for one object).
     template <class FLeaves>
