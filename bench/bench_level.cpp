@@ -9,6 +9,12 @@
 // part. TA_BENCH_LEVEL_KEEP=1 keeps the level files (to compare the saves of
 // two builds).
 //
+// BM_LevelReleaseVsTinyXmlFree times the release of a loaded level
+// (CTaLevel::ReleaseManager: every object taken out of its layer and its pool
+// and destroyed) beside TinyXML freeing its parsed document of the same file
+// (the TiXmlDocument's destruction), the load and the parse untimed, and
+// reports the medians and their ratio; the sizes show the growth.
+//
 // BM_LevelLoadVsTinyXmlFreshProcess meets both sides as a game or the editor
 // does once per level: each repetition starts this program anew twice (a
 // fresh process sharing no heap, page or cache with earlier runs), once to
@@ -253,16 +259,24 @@ void BM_TinyXmlParseLevelFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
+// The medians of ours and theirs (seconds) as "<ours>_ms" and
+// "<theirs>_ms", and ours / theirs as "ratio<suffix>".
+void ReportMedians(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& theirs,
+                   const std::string& ourName, const std::string& theirName, const std::string& suffix = "")
+{
+    const double our = TaBenchMedian(ours);
+    const double their = TaBenchMedian(theirs);
+    state.counters[ourName + "_ms"] = our * 1e3;
+    state.counters[theirName + "_ms"] = their * 1e3;
+    state.counters["ratio" + suffix] = their > 0.0 ? our / their : 0.0;
+}
+
 // The medians of the loads and parses and their ratio.
 void ReportLoadVsParse(benchmark::State& state, int objects, const std::vector<double>& loads,
                        const std::vector<double>& parses)
 {
-    const double load = TaBenchMedian(loads);
-    const double parse = TaBenchMedian(parses);
     state.counters["objects"] = objects;
-    state.counters["load_ms"] = load * 1e3;
-    state.counters["tinyxml_ms"] = parse * 1e3;
-    state.counters["ratio"] = parse > 0.0 ? load / parse : 0.0;
+    ReportMedians(state, loads, parses, "load", "tinyxml");
 }
 
 // The load and the parse of the same file in turn, each iteration: the
@@ -284,6 +298,38 @@ void BM_LevelLoadVsTinyXml(benchmark::State& state)
         state.SetIterationTime(load + parse);
     }
     ReportLoadVsParse(state, objects, loads, parses);
+}
+
+// A loaded level released, and TinyXML's document of the same file freed, in
+// turn, each iteration: the medians and release / free.
+void BM_LevelReleaseVsTinyXmlFree(benchmark::State& state)
+{
+    SLevelScene& scene = Scene();
+    const int objects = static_cast<int>(state.range(0));
+    CTaLevel* level = scene.Level(objects);
+    const std::string path = scene.Path(objects);
+    STaBenchTimes releases;
+    STaBenchTimes frees;
+    for (auto _ : state)
+    {
+        CTaFileHandle* handle = nullptr;
+        CTaFileSystemUnCached::Open(handle, scene.File(objects), e_file_system_open_mode_read_binary, false);
+        const bool loaded = level->LoadLevel(handle, CTaLevel::LOAD_ALL);
+        CTaFileSystemUnCached::Close(handle);
+        TaBenchTime(releases, [&] { level->ReleaseManager(); });
+        auto* document = new TiXmlDocument();
+        const bool parsed = document->LoadFile(path.c_str());
+        TaBenchTime(frees, [&] { delete document; });
+        if (!loaded || !parsed)
+        {
+            state.SkipWithError("a load failed");
+            break;
+        }
+        state.SetIterationTime(releases.wall.back() + frees.wall.back());
+    }
+    state.counters["objects"] = objects;
+    ReportMedians(state, releases.wall, frees.wall, "release", "tinyxml_free");
+    ReportMedians(state, releases.cpu, frees.cpu, "release_cpu", "tinyxml_free_cpu", "_cpu");
 }
 
 // The child of the fresh-process benchmark: one load of the level of that
@@ -351,11 +397,7 @@ void BM_LevelLoadVsTinyXmlFreshProcess(benchmark::State& state)
     ReportLoadVsParse(state, objects, loads.wall, parses.wall);
     // CPU time leaves out the waits for a core of a loaded machine; the
     // worst single repetition of each.
-    const double loadCpu = TaBenchMedian(loads.cpu);
-    const double parseCpu = TaBenchMedian(parses.cpu);
-    state.counters["load_cpu_ms"] = loadCpu * 1e3;
-    state.counters["tinyxml_cpu_ms"] = parseCpu * 1e3;
-    state.counters["ratio_cpu"] = parseCpu > 0.0 ? loadCpu / parseCpu : 0.0;
+    ReportMedians(state, loads.cpu, parses.cpu, "load_cpu", "tinyxml_cpu", "_cpu");
     double worst = 0.0;
     double worstCpu = 0.0;
     for (size_t i = 0; i < loads.wall.size() && i < parses.wall.size(); ++i)
@@ -383,6 +425,7 @@ void PairedSizes(benchmark::internal::Benchmark* bench)
 }
 BENCHMARK(BM_LevelLoadVsTinyXml)->Apply(PairedSizes);
 BENCHMARK(BM_LevelLoadVsTinyXmlFreshProcess)->Apply(PairedSizes);
+BENCHMARK(BM_LevelReleaseVsTinyXmlFree)->Apply(PairedSizes);
 
 int main(int argc, char** argv)
 {

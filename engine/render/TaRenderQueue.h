@@ -24,11 +24,20 @@ public:
     // Takes every occurrence of the entity out, the others keeping their order.
     void Remove(CTaEntity3* entity)
     {
-        for (int i = m_aEntities.GetCount() - 1; i >= 0; --i)
+        RemoveWhere([entity](const CTaEntity3* queued) { return queued == entity; });
+    }
+    // Takes out every entry for which leaves(entity) holds, in one pass; the
+    // others keep their order.
+    template <class FLeaves>
+    void RemoveWhere(FLeaves leaves)
+    {
+        int kept = 0;
+        for (int i = 0; i < m_aEntities.GetCount(); ++i)
         {
-            if (m_aEntities[i] == entity)
-                m_aEntities.RemoveAt(i);
+            if (!leaves(m_aEntities[i]))
+                m_aEntities[kept++] = m_aEntities[i];
         }
+        m_aEntities.SetCount(kept);
     }
     // Empties the queue; the storage stays.
     void Clear() { m_aEntities.SetCount(0); }

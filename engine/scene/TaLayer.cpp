@@ -34,29 +34,69 @@ CTaLayer::~CTaLayer()
     Release();
 }
 
+namespace
+{
+// Keeps the elements for which keep(element) holds, in their order, in one
+// pass.
+template <class T, class FKeep>
+void KeepWhere(CTaArray<T>& list, FKeep keep)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        if (keep(list[i]))
+            list[kept++] = list[i];
+    }
+    list.SetCount(kept);
+}
+} // namespace
+
+template <class FLeaves, class FTakenOut>
+void CTaLayer::TakeOutWhere(FLeaves leaves, FTakenOut takenOut)
+{
+    bool any = false;
+    for (CTaArray<CTaLayerObject*>* list : {&m_aShown, &m_aHidden})
+    {
+        KeepWhere(*list, [&](CTaLayerObject* object) {
+            if (!leaves(object))
+                return true;
+            m_lists.Erase(ListsKey(object));
+            takenOut(object);
+            any = true;
+            return false;
+        });
+    }
+    if (!any)
+        return;
+    // Every object of a kind list or a queue is shown or hidden too: what
+    // left the book leaves them as well.
+    auto stays = [this](const CTaLayerObject* object) { return m_lists.Find(ListsKey(object)) != nullptr; };
+    for (CTaArray<CTaLayerObject*>& list : m_aKinds)
+        KeepWhere(list, stays);
+    for (CTaRenderQueue* queue : {&m_defaultQueue, &m_shadowQueue})
+        queue->RemoveWhere([&](const CTaEntity3* entity) { return !stays(entity); });
+}
+
+template <class FLeaves>
+void CTaLayer::DetachWhere(FLeaves leaves)
+{
+    // One pass per list: detaching the objects one by one would move the
+    // rest of a list for each of them. Nothing is allocated (a level's
+    // release comes right after its file's tree was freed).
+    TakeOutWhere(leaves, [this](CTaLayerObject* object) {
+        if (object->GetLayer() == this)
+            object->SetLayerWithoutAddInLayer(nullptr);
+    });
+}
+
 void CTaLayer::Release()
 {
-    while (!m_aHidden.IsEmpty())
-        m_aHidden[0]->SetLayer(nullptr);
-    while (!m_aShown.IsEmpty())
-        m_aShown[0]->SetLayer(nullptr);
+    DetachWhere([](const CTaLayerObject*) { return true; });
 }
 
 void CTaLayer::Clear(const CTaIdentifier& pool)
 {
-    CTaArray<CTaLayerObject*> leaving;
-    for (CTaLayerObject* object : m_aShown)
-    {
-        if (object->GetPoolIdentifier() == pool)
-            leaving.Add(object);
-    }
-    for (CTaLayerObject* object : m_aHidden)
-    {
-        if (object->GetPoolIdentifier() == pool)
-            leaving.Add(object);
-    }
-    for (CTaLayerObject* object : leaving)
-        object->SetLayer(nullptr);
+    DetachWhere([&pool](const CTaLayerObject* object) { return object->GetPoolIdentifier() == pool; });
 }
 
 int CTaLayer::KindListOf(CTaLayerObject::EType kind)

@@ -112,12 +112,12 @@ public:
     const CTaVector3& GetPosition() const { return m_position; }
     void Translate(const CTaVector3& delta) { m_position += delta; }
 
-    // Detaches every object (SetLayer(null)): the hidden ones first, then the
-    // shown ones. Nothing is destroyed.
+    // Detaches every object (as SetLayer(null) each). Nothing is destroyed.
+    // Time linear in the objects listed.
     void Release();
     void Clear() { Release(); }
-    // Detaches the objects of one pool, shown ones first, keeping the others
-    // in their order.
+    // Detaches the objects of one pool, keeping the others in their order.
+    // Time linear in the objects listed.
     void Clear(const CTaIdentifier& pool);
 
     // List maintenance, called by the layer objects. RemoveObject also takes
@@ -241,6 +241,16 @@ private:
         IN_KIND = 4,
     };
     void TakeOut(CTaLayerObject* object, uint8_t lists);
+    // Takes every listed object for which leaves(object) holds out of the
+    // lists, the queues and the list book in one pass over each list (the
+    // others keep their order), calling takenOut(object) for each: shown ones
+    // first, then hidden ones, in list order.
+    template <class FLeaves, class FTakenOut>
+    void TakeOutWhere(FLeaves leaves, FTakenOut takenOut);
+    // The same, then each object taken out that pointed at this layer points
+    // at none (what SetLayer(null) does for one object).
+    template <class FLeaves>
+    void DetachWhere(FLeaves leaves);
     static uint64_t ListsKey(const CTaLayerObject* object);
 
     CTaArray<CTaLayerObject*> m_aHidden;

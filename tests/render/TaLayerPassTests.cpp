@@ -265,6 +265,42 @@ TEST_F(LayerPassTest, AnEntityLeavingTheLayerLeavesItsQueues)
     EXPECT_EQ((CallList{"default c", "shadow c", "colliders c"}), m_calls);
 }
 
+// Detaching a pool's objects after the update, or every object of the layer,
+// takes the leaving entities out of both queues; the others stay, in order.
+TEST_F(LayerPassTest, DetachedEntitiesLeaveTheQueues)
+{
+    CTaLayer* layer = Default();
+    const CTaIdentifier level("queue_level_pool");
+    std::vector<CTestEntity3*> entities;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        entities.push_back(Entity(name, layer));
+    for (int i : {0, 2, 3})
+        entities[i]->SetPoolIdentifier(level);
+    entities[4]->SetShow(false);
+    layer->DisableVisibility();
+    layer->UpdateEntities(false, m_camera, m_shadowCamera, 0.0f);
+    ASSERT_EQ((CallList{"a", "b", "c", "d", "e"}), Names(layer->GetDefaultQueue()));
+
+    Layers()->Clear(level);
+    EXPECT_EQ((CallList{"b", "e"}), Names(layer->GetDefaultQueue()));
+    EXPECT_EQ((CallList{"b", "e"}), Names(layer->GetShadowQueue()));
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(nullptr, entities[i]->GetLayer()) << i;
+    EXPECT_EQ(layer, entities[1]->GetLayer());
+    EXPECT_EQ(2, layer->GetEntity3Count());
+
+    layer->Release();
+    EXPECT_EQ(0, layer->GetDefaultQueue().GetCount());
+    EXPECT_EQ(0, layer->GetShadowQueue().GetCount());
+    EXPECT_EQ(0, layer->GetEntity3Count());
+    EXPECT_EQ(nullptr, entities[4]->GetLayer());
+    // The queues' cameras stay; the entities can join again.
+    EXPECT_EQ(m_camera, layer->GetDefaultQueue().GetCamera());
+    entities[2]->SetLayer(layer);
+    layer->UpdateEntities(false, m_camera, m_shadowCamera, 0.0f);
+    EXPECT_EQ((CallList{"c"}), Names(layer->GetDefaultQueue()));
+}
+
 // Particles: culling off, the instances that are neither hidden nor outside
 // the particle camera drawn in list order, culling back to clockwise; the
 // heat haze of the same instances with the culling left alone. Whether an

@@ -199,9 +199,11 @@ TEST_F(TaLayerTest, ListsAgainstAModel)
     for (int l = 0; l < kLayers; ++l)
         layers.push_back(Layers()->CreateLayer(CTaIdentifier(("model_" + std::to_string(l)).c_str()), CTaVector3(),
                                                true));
+    // Two pools, so that clearing one leaves the other's objects in place.
+    const CTaIdentifier pools[] = {TAID::GetSingleton()->global, CTaIdentifier("model_level")};
     std::vector<std::unique_ptr<CTestLayerObject>> objects;
     for (int i = 0; i < kObjects; ++i)
-        objects.push_back(Object(("o" + std::to_string(i)).c_str(), kinds[i % 4]));
+        objects.push_back(Object(("o" + std::to_string(i)).c_str(), kinds[i % 4], pools[i % 3 == 0 ? 1 : 0]));
 
     // The model: per layer, shown, hidden and kind lists of object indexes.
     struct SLayerModel
@@ -216,14 +218,47 @@ TEST_F(TaLayerTest, ListsAgainstAModel)
         list.erase(std::remove(list.begin(), list.end(), value), list.end());
     };
 
+    // Every object of the model's layer l for which leaves(object) holds
+    // taken out, in no layer afterwards.
+    auto detach = [&](int l, auto leaves) {
+        SLayerModel& in = model[l];
+        for (int i = 0; i < kObjects; ++i)
+        {
+            if (where[i] != l || !leaves(i))
+                continue;
+            erase(in.shown, i);
+            erase(in.hidden, i);
+            for (std::vector<int>& list : in.kind)
+                erase(list, i);
+            where[i] = -1;
+        }
+    };
+
     std::mt19937 random(27120);
     for (int step = 0; step < 2000; ++step)
     {
         const int o = static_cast<int>(random() % kObjects);
-        const int op = static_cast<int>(random() % 4);
+        // Mostly moves and shows; now and then a whole pool or a whole layer
+        // detached at once.
+        const int op = static_cast<int>(random() % 42);
         const int target = static_cast<int>(random() % (kLayers + 1)) - 1;
         const int kindList = CTaLayer::KindListOf(objects[o]->GetType());
-        if (op <= 1)
+        if (op == 40)
+        {
+            const CTaIdentifier& pool = objects[o]->GetPoolIdentifier();
+            Layers()->Clear(pool);
+            for (int l = 0; l < kLayers; ++l)
+                detach(l, [&](int i) { return objects[i]->GetPoolIdentifier() == pool; });
+        }
+        else if (op == 41)
+        {
+            if (target >= 0)
+            {
+                layers[target]->Release();
+                detach(target, [](int) { return true; });
+            }
+        }
+        else if (op < 20)
         {
             objects[o]->SetLayer(target < 0 ? nullptr : layers[target]);
             if (where[o] >= 0)
@@ -244,7 +279,7 @@ TEST_F(TaLayerTest, ListsAgainstAModel)
         }
         else
         {
-            const bool show = op == 2;
+            const bool show = op < 30;
             objects[o]->SetShow(show);
             flag[o] = show;
             if (where[o] >= 0)
