@@ -202,10 +202,7 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
         centres.push_back(t->GetCenter());
     }
     std::vector<uint8_t> inContainer;
-    if (m_outlineStart.GetCount() >= 2)
-        IsInOutlineMany(0, centres, inContainer);
-    else
-        inContainer.assign(centres.size(), 0);
+    IsInPolygon(centres, inContainer);
     for (size_t i = 0; i < tested.size(); ++i)
         drop[tested[i]] = !inContainer[i] || IsInHole(*m_triangles[tested[i]]);
     m_skipVertexIndex = true;
@@ -302,8 +299,11 @@ bool CTaDelaunay::InitDelaunay()
     const CTaVector2 c0(2.0f * minX - maxX, 2.0f * minY - maxY);
     const CTaVector2 c1(2.0f * minX - maxX, 3.0f * maxY - 2.0f * minY);
     const CTaVector2 c2(3.0f * maxX - 2.0f * minX, 2.0f * minY - maxY);
+    // An area so small that the float products of the side tests underflow
+    // (every point would lie on every line) cannot be triangulated either.
     if (!(maxX > minX) || !(maxY > minY) || !std::isfinite(c1.y) || !std::isfinite(c2.x) ||
-        !std::isfinite(c0.x) || !std::isfinite(c0.y))
+        !std::isfinite(c0.x) || !std::isfinite(c0.y) ||
+        !(static_cast<double>(maxX - minX) * (static_cast<double>(maxY) - minY) >= 1e-30))
         return false;
     m_superTriangle[0] = c0;
     m_superTriangle[1] = c1;
@@ -1372,6 +1372,153 @@ void CTaDelaunay::BuildOutlineNodes(SOutlineIndex& index)
     }
 }
 
+int CTaDelaunay::SOutlineIndex::LeafOf(const CTaVector2& p) const
+{
+    if (!(p.y >= minY && p.y <= maxY) || !(p.x > loX) || p.x > hiX)
+        return -1;
+    // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1: k is the first
+    // height not below p.y.
+    const int bucket = BucketOf(p.y);
+    int k = yBucket[bucket];
+    while (k < yBucket[bucket + 1] && ys[k] < p.y)
+        ++k;
+    if (k == 0 || k >= static_cast<int>(ys.size()))
+        return -1;
+    return k - 1;
+}
+
+bool CTaDelaunay::IsInOutlineManyOrdered(int shape, const std::vector<CTaVector2>& points,
+                                         std::vector<uint8_t>& inside) const
+{
+    const SOutlineIndex& index = m_outlineIndex[shape];
+    const int n = static_cast<int>(index.edgeLeafA.size());
+    const CTaVector2* outline = &m_outline[m_outlineStart[shape]];
+    // The rounding bounds below hold for coordinates well inside the float
+    // range (no difference of two of them overflows).
+    for (int j = 0; j <= n; ++j)
+    {
+        if (!(std::fabs(outline[j].x) <= 1e30f) || !(std::fabs(outline[j].y) <= 1e30f))
+            return false;
+    }
+    const int leaves = index.leaves;
+    const int nodes = 2 * leaves;
+
+    // The height range of a node: (ys[first], ys[first + span]] over its
+    // leaves [first, first + span); every edge it holds spans all of it.
+    auto nodeHeights = [&](int node, double& bottom, double& top) {
+        const int depth = 31 - __builtin_clz(static_cast<unsigned>(node));
+        const int span = leaves >> depth;
+        const int first = (node - (1 << depth)) * span;
+        bottom = index.ys[first];
+        top = index.ys[first + span];
+    };
+    // x of edge j at height y, in double: within about 1e-16 of |x| of the
+    // exact crossing, far below the float crossing's own rounding.
+    std::vector<double> slope(n);
+    for (int j = 0; j < n; ++j)
+    {
+        if (index.edgeLeafA[j] < index.edgeLeafB[j])
+            slope[j] = (static_cast<double>(outline[j + 1].x) - outline[j].x) /
+                       (static_cast<double>(outline[j + 1].y) - outline[j].y);
+    }
+    auto xAt = [&](int32_t j, double y) { return outline[j].x + (y - outline[j].y) * slope[j]; };
+    // The band around a point's x where crossings are computed: twice the
+    // largest crossing margin of any edge (the float crossing lies within one
+    // margin of the exact one; the double rounding, also summed over a long
+    // run of edges, is far below the other).
+    double widest = 0.0;
+    for (int j = 0; j < n; ++j)
+        widest = std::fmax(widest, 1e-5 * (std::fabs(static_cast<double>(outline[j].x)) +
+                                           std::fabs(static_cast<double>(outline[j + 1].x))));
+    const double band = 2.0 * widest + 1e-30;
+
+    // The edges of each node (a few per edge), kept small: this array and
+    // the one above are most of what the test touches.
+    std::vector<int32_t> nodeStart(nodes + 1, 0);
+    for (int j = 0; j < n; ++j)
+        index.ForEachNode(j, [&](int node) { ++nodeStart[node + 1]; });
+    for (int node = 0; node < nodes; ++node)
+        nodeStart[node + 1] += nodeStart[node];
+    std::unique_ptr<int32_t[]> entries = std::make_unique_for_overwrite<int32_t[]>(nodeStart[nodes]);
+    {
+        std::vector<int32_t> fill(nodeStart.begin(), nodeStart.end() - 1);
+        for (int j = 0; j < n; ++j)
+            index.ForEachNode(j, [&](int node) { entries[fill[node]++] = j; });
+    }
+    // Each node's edges in order of x at its mid-height; they must keep that
+    // order (up to the double rounding of xAt) at the bottom and the top of
+    // its range, and so everywhere in it.
+    std::vector<std::pair<double, int32_t>> byX;
+    for (int node = 1; node < nodes; ++node)
+    {
+        int32_t* begin = entries.get() + nodeStart[node];
+        int32_t* end = entries.get() + nodeStart[node + 1];
+        if (end - begin < 2)
+            continue;
+        double bottom;
+        double top;
+        nodeHeights(node, bottom, top);
+        byX.clear();
+        for (int32_t* e = begin; e != end; ++e)
+            byX.emplace_back(xAt(*e, bottom) + xAt(*e, top), *e);
+        std::sort(byX.begin(), byX.end());
+        for (size_t k = 0; k < byX.size(); ++k)
+        {
+            begin[k] = byX[k].second;
+            if (k > 0 && (xAt(begin[k - 1], bottom) > xAt(begin[k], bottom) || xAt(begin[k - 1], top) > xAt(begin[k], top)))
+                return false;  // two edges cross within the range
+        }
+    }
+
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const CTaVector2& p = points[i];
+        const int leaf = index.LeafOf(p);
+        if (leaf < 0)
+            continue;
+        const double px = p.x;
+        const double py = p.y;
+        bool in = false;
+        for (int node = leaf + leaves; node >= 1; node >>= 1)
+        {
+            int lo = nodeStart[node];
+            int hi = nodeStart[node + 1];
+            if (lo == hi)
+                continue;
+            const int first = lo;
+            // The first edge not surely left of p (a transition of the test:
+            // the one before it is surely left, so are all before that).
+            const double left = px - band;
+            while (lo < hi)
+            {
+                const int mid = lo + (hi - lo) / 2;
+                if (xAt(entries[mid], py) < left)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if ((lo - first) & 1)
+                in = !in;
+            // Those within the band are computed as IsInOutline does; the
+            // first one surely right of p ends the node.
+            const double right = px + band;
+            for (int e = lo; e < nodeStart[node + 1]; ++e)
+            {
+                const int32_t j = entries[e];
+                if (xAt(j, py) > right)
+                    break;
+                const CTaVector2& pi = outline[j];
+                const CTaVector2& pj = outline[j + 1];
+                const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
+                if (x < p.x)
+                    in = !in;
+            }
+        }
+        inside[i] = in ? 1 : 0;
+    }
+    return true;
+}
+
 void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const
 {
     const size_t count = points.size();
@@ -1386,6 +1533,8 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     const SOutlineIndex& index = m_outlineIndex[shape];
     if (index.leaves == 0 || OutlinePointCount(shape) <= 0)
         return;  // nothing is ever crossed
+    if (IsInOutlineManyOrdered(shape, points, inside))
+        return;
 
     // The points that can be inside (the range checks of IsInOutline), in
     // order of x, each with its leaf.
@@ -1395,15 +1544,9 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     for (size_t i = 0; i < count; ++i)
     {
         const CTaVector2& p = points[i];
-        if (!(p.y >= index.minY && p.y <= index.maxY) || !(p.x > index.loX) || p.x > index.hiX)
+        leafOf[i] = index.LeafOf(p);
+        if (leafOf[i] < 0)
             continue;
-        const int bucket = index.BucketOf(p.y);
-        int k = index.yBucket[bucket];
-        while (k < index.yBucket[bucket + 1] && index.ys[k] < p.y)
-            ++k;
-        if (k == 0 || k >= static_cast<int>(index.ys.size()))
-            continue;
-        leafOf[i] = k - 1;
         order.push_back((static_cast<uint64_t>(TaDelaunayOrderKey(p.x)) << 32) | static_cast<uint32_t>(i));
     }
     TaDelaunaySortKeys(order);
@@ -1889,6 +2032,14 @@ bool CTaDelaunay::IsInPolygon(CTaVector2 p) const
     if (m_outlineStart.GetCount() < 2)
         return false;
     return IsInOutline(0, p);
+}
+
+void CTaDelaunay::IsInPolygon(const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const
+{
+    if (m_outlineStart.GetCount() < 2)
+        inside.assign(points.size(), 0);
+    else
+        IsInOutlineMany(0, points, inside);
 }
 
 bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
