@@ -694,6 +694,25 @@ bool EvenOddEdgeByEdge(const std::vector<CTaVector2>& outline, const CTaVector2&
     }
     return inside;
 }
+
+// Points where the rule is easily got wrong, for each edge (a, b) of the
+// outline: a, the middle of the edge, the floats just right and left of a on
+// its row, a point half a unit (times scale) left of a, and a point a quarter
+// along the edge, just above it.
+void AddOutlineProbes(const std::vector<CTaVector2>& outline, float scale, std::vector<CTaVector2>& probes)
+{
+    for (size_t i = 0; i < outline.size(); ++i)
+    {
+        const CTaVector2& a = outline[i];
+        const CTaVector2& b = outline[(i + 1) % outline.size()];
+        probes.push_back(a);
+        probes.emplace_back((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        probes.emplace_back(std::nextafter(a.x, 1e38f), a.y);
+        probes.emplace_back(std::nextafter(a.x, -1e38f), a.y);
+        probes.emplace_back(a.x - 0.5f * scale, a.y);
+        probes.emplace_back(a.x * 0.75f + b.x * 0.25f, std::nextafter(a.y * 0.75f + b.y * 0.25f, 1e38f));
+    }
+}
 }  // namespace
 
 TEST(TaDelaunay, InsideTestsAnswerAsTheEvenOddRuleEdgeByEdge)
@@ -739,16 +758,7 @@ TEST(TaDelaunay, InsideTestsAnswerAsTheEvenOddRuleEdgeByEdge)
         std::vector<CTaVector2> probes;
         for (const std::vector<CTaVector2>& outline : outlines)
         {
-            for (size_t i = 0; i < outline.size(); ++i)
-            {
-                const CTaVector2& a = outline[i];
-                const CTaVector2& b = outline[(i + 1) % outline.size()];
-                probes.push_back(a);
-                probes.emplace_back((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-                probes.emplace_back(std::nextafter(a.x, 1e30f), a.y);
-                probes.emplace_back(std::nextafter(a.x, -1e30f), a.y);
-                probes.emplace_back(a.x - 0.5f, a.y);
-            }
+            AddOutlineProbes(outline, 1.0f, probes);
         }
         for (int i = 0; i < 2000; ++i)
             probes.emplace_back(static_cast<float>(random.Range(-110, 110)), static_cast<float>(random.Range(-110, 110)));
@@ -822,17 +832,7 @@ TEST(TaDelaunay, InsideTestOfManyPointsAnswersAsTheEvenOddRuleEdgeByEdge)
 
         std::vector<CTaVector2> probes;
         const float s = static_cast<float>(c.scale);
-        for (size_t i = 0; i < outline.size(); ++i)
-        {
-            const CTaVector2& a = outline[i];
-            const CTaVector2& b = outline[(i + 1) % outline.size()];
-            probes.push_back(a);
-            probes.emplace_back((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-            probes.emplace_back(std::nextafter(a.x, 1e38f), a.y);
-            probes.emplace_back(std::nextafter(a.x, -1e38f), a.y);
-            probes.emplace_back(a.x - 0.5f * s, a.y);
-            probes.emplace_back(a.x * 0.75f + b.x * 0.25f, std::nextafter(a.y * 0.75f + b.y * 0.25f, 1e38f));
-        }
+        AddOutlineProbes(outline, s, probes);
         for (int i = 0; i < 3000; ++i)
         {
             probes.emplace_back(static_cast<float>(random.Range(-110, 110)) * s,
