@@ -309,20 +309,8 @@ private:
     // IsInOutline(shape, points[i]) for every i, into inside[i], in one sweep
     // over x: the edges surely left of the sweep (hiX < x) are counted per
     // leaf in a tree of prefix parities, the undecided ones (loX < x <= hiX)
-    // are kept in the nodes of their leaf range and computed. Tries
-    // IsInOutlineManyOrdered first.
+    // are kept in the nodes of their leaf range and computed.
     void IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
-    // The same answers where the sweep's undecided edges would be many (a
-    // jagged outline: a row through it meets edges all along, whose x ranges
-    // overlap). Within the height range of one node, the edges it holds span
-    // that whole range; where no two of them cross there (always, when the
-    // outline does not cross itself) they keep one left-to-right order at
-    // every height. A point then counts, per node on its path, the edges
-    // surely left of it with one binary search and computes only those whose
-    // crossing lies within rounding of its x. False, with nothing answered,
-    // when some node's edges cross or a coordinate is too large for the
-    // rounding bounds.
-    bool IsInOutlineManyOrdered(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
     // The hole outlines whose x and y ranges may hold a point, by grid cell
     // over the holes' joint range (a monotone cell function, so a hole is
     // listed in every cell a point of its range can fall in).
