@@ -202,10 +202,7 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
         centres.push_back(t->GetCenter());
     }
     std::vector<uint8_t> inContainer;
-    if (m_outlineStart.GetCount() >= 2)
-        IsInOutlineMany(0, centres, inContainer);
-    else
-        inContainer.assign(centres.size(), 0);
+    IsInPolygon(centres, inContainer);
     for (size_t i = 0; i < tested.size(); ++i)
         drop[tested[i]] = !inContainer[i] || IsInHole(*m_triangles[tested[i]]);
     m_skipVertexIndex = true;
@@ -302,8 +299,11 @@ bool CTaDelaunay::InitDelaunay()
     const CTaVector2 c0(2.0f * minX - maxX, 2.0f * minY - maxY);
     const CTaVector2 c1(2.0f * minX - maxX, 3.0f * maxY - 2.0f * minY);
     const CTaVector2 c2(3.0f * maxX - 2.0f * minX, 2.0f * minY - maxY);
+    // An area so small that the float products of the side tests underflow
+    // (every point would lie on every line) cannot be triangulated either.
     if (!(maxX > minX) || !(maxY > minY) || !std::isfinite(c1.y) || !std::isfinite(c2.x) ||
-        !std::isfinite(c0.x) || !std::isfinite(c0.y))
+        !std::isfinite(c0.x) || !std::isfinite(c0.y) ||
+        !(static_cast<double>(maxX - minX) * (static_cast<double>(maxY) - minY) >= 1e-30))
         return false;
     m_superTriangle[0] = c0;
     m_superTriangle[1] = c1;
@@ -1372,6 +1372,21 @@ void CTaDelaunay::BuildOutlineNodes(SOutlineIndex& index)
     }
 }
 
+int CTaDelaunay::SOutlineIndex::LeafOf(const CTaVector2& p) const
+{
+    if (!(p.y >= minY && p.y <= maxY) || !(p.x > loX) || p.x > hiX)
+        return -1;
+    // p.y lies in the interval (ys[k - 1], ys[k]], leaf k - 1: k is the first
+    // height not below p.y.
+    const int bucket = BucketOf(p.y);
+    int k = yBucket[bucket];
+    while (k < yBucket[bucket + 1] && ys[k] < p.y)
+        ++k;
+    if (k == 0 || k >= static_cast<int>(ys.size()))
+        return -1;
+    return k - 1;
+}
+
 void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const
 {
     const size_t count = points.size();
@@ -1395,15 +1410,9 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     for (size_t i = 0; i < count; ++i)
     {
         const CTaVector2& p = points[i];
-        if (!(p.y >= index.minY && p.y <= index.maxY) || !(p.x > index.loX) || p.x > index.hiX)
+        leafOf[i] = index.LeafOf(p);
+        if (leafOf[i] < 0)
             continue;
-        const int bucket = index.BucketOf(p.y);
-        int k = index.yBucket[bucket];
-        while (k < index.yBucket[bucket + 1] && index.ys[k] < p.y)
-            ++k;
-        if (k == 0 || k >= static_cast<int>(index.ys.size()))
-            continue;
-        leafOf[i] = k - 1;
         order.push_back((static_cast<uint64_t>(TaDelaunayOrderKey(p.x)) << 32) | static_cast<uint32_t>(i));
     }
     TaDelaunaySortKeys(order);
@@ -1889,6 +1898,14 @@ bool CTaDelaunay::IsInPolygon(CTaVector2 p) const
     if (m_outlineStart.GetCount() < 2)
         return false;
     return IsInOutline(0, p);
+}
+
+void CTaDelaunay::IsInPolygon(const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const
+{
+    if (m_outlineStart.GetCount() < 2)
+        inside.assign(points.size(), 0);
+    else
+        IsInOutlineMany(0, points, inside);
 }
 
 bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const

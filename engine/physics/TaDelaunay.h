@@ -73,7 +73,8 @@ public:
         RESULT_NO_CONTAINER,         // no shapes, or a null shape
         RESULT_TOO_FEW_POINTS,       // the container has fewer than 3 points
         RESULT_BAD_POINT,            // a shape returned a null point or a non-finite coordinate
-        RESULT_FLAT_CONTAINER,       // the container's bounds have no width or no height
+        RESULT_FLAT_CONTAINER,       // the container's bounds have no width or no height (or an
+                                     // area below 1e-30, too small for float side tests)
         RESULT_POINT_OUTSIDE,        // a hole point lies outside the super-triangle
         RESULT_EDGE_NOT_INSERTED     // a constraint edge is missing (see GetMissingEdges)
     };
@@ -97,7 +98,8 @@ public:
     // Destroys every triangle and empties the triangle list.
     void Initialize();
     // Appends the super-triangle built from the container's bounds; false
-    // (nothing appended) when there is no container or its bounds are flat.
+    // (nothing appended) when there is no container or its bounds are flat
+    // (see RESULT_FLAT_CONTAINER).
     bool InitDelaunay();
     // Inserts one point with Lawson flips; an existing vertex is not inserted
     // again. False when p lies outside the super-triangle (nothing changes).
@@ -148,6 +150,9 @@ public:
 
     // Even-odd rule against the container outline.
     bool IsInPolygon(CTaVector2 p) const;
+    // The same for every point of `points` at once (inside[i] is 1 or 0), as
+    // the final filter of Triangulate tests the centroids.
+    void IsInPolygon(const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
     // t's centroid lies inside some hole outline.
     bool IsInHole(CTaTriangleDelaunay& t) const;
     bool IsInTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const { return t.IsInTriangle(p); }
@@ -261,6 +266,9 @@ private:
         float yBucketScale = 0.0f;
         std::vector<int32_t> yBucket;
         int BucketOf(float y) const;
+        // The leaf whose interval holds p.y, or -1 when p lies outside the
+        // ranges above (then it is outside the outline).
+        int LeafOf(const CTaVector2& p) const;
         int leaves = 0;                // power of two >= ys.size() - 1
         // Per edge j: its crossing range and its leaf range [leafA, leafB)
         // (empty for a horizontal edge); the edges in order of hiX.

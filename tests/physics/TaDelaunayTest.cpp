@@ -438,6 +438,12 @@ TEST(TaDelaunay, BadInputIsRefused)
         CTaDelaunay::EResult result;
     };
     const float nan = std::nanf("");
+    // A jagged area a hundred times smaller than 1e-28 across: its side tests'
+    // products underflow to zero.
+    CTestRandom random(9u);
+    std::vector<CTaVector2> tiny = MakeStarPolygon(random, CTaVector2(0, 0), 600, 20.0, 100.0);
+    for (CTaVector2& p : tiny)
+        p = CTaVector2(p.x * 1e-30f, p.y * 1e-30f);
     const SCase cases[] = {
         {"no shapes", {}, CTaDelaunay::RESULT_NO_CONTAINER},
         {"two points", {{CTaVector2(0, 0), CTaVector2(1, 1)}}, CTaDelaunay::RESULT_TOO_FEW_POINTS},
@@ -445,6 +451,7 @@ TEST(TaDelaunay, BadInputIsRefused)
         {"infinite", {{CTaVector2(0, 0), CTaVector2(INFINITY, 0), CTaVector2(0, 1)}}, CTaDelaunay::RESULT_BAD_POINT},
         {"flat", {{CTaVector2(0, 0), CTaVector2(1, 0), CTaVector2(2, 0)}}, CTaDelaunay::RESULT_FLAT_CONTAINER},
         {"huge", {{CTaVector2(0, 0), CTaVector2(3e38f, 0), CTaVector2(0, 3e38f)}}, CTaDelaunay::RESULT_FLAT_CONTAINER},
+        {"tiny", {tiny}, CTaDelaunay::RESULT_FLAT_CONTAINER},
         {"hole far outside",
          {{CTaVector2(0, 0), CTaVector2(1, 0), CTaVector2(1, 1), CTaVector2(0, 1)},
           {CTaVector2(50, 50), CTaVector2(51, 50), CTaVector2(51, 51)}},
@@ -687,6 +694,25 @@ bool EvenOddEdgeByEdge(const std::vector<CTaVector2>& outline, const CTaVector2&
     }
     return inside;
 }
+
+// Points where the rule is easily got wrong, for each edge (a, b) of the
+// outline: a, the middle of the edge, the floats just right and left of a on
+// its row, a point half a unit (times scale) left of a, and a point a quarter
+// along the edge, just above it.
+void AddOutlineProbes(const std::vector<CTaVector2>& outline, float scale, std::vector<CTaVector2>& probes)
+{
+    for (size_t i = 0; i < outline.size(); ++i)
+    {
+        const CTaVector2& a = outline[i];
+        const CTaVector2& b = outline[(i + 1) % outline.size()];
+        probes.push_back(a);
+        probes.emplace_back((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        probes.emplace_back(std::nextafter(a.x, 1e38f), a.y);
+        probes.emplace_back(std::nextafter(a.x, -1e38f), a.y);
+        probes.emplace_back(a.x - 0.5f * scale, a.y);
+        probes.emplace_back(a.x * 0.75f + b.x * 0.25f, std::nextafter(a.y * 0.75f + b.y * 0.25f, 1e38f));
+    }
+}
 }  // namespace
 
 TEST(TaDelaunay, InsideTestsAnswerAsTheEvenOddRuleEdgeByEdge)
@@ -732,16 +758,7 @@ TEST(TaDelaunay, InsideTestsAnswerAsTheEvenOddRuleEdgeByEdge)
         std::vector<CTaVector2> probes;
         for (const std::vector<CTaVector2>& outline : outlines)
         {
-            for (size_t i = 0; i < outline.size(); ++i)
-            {
-                const CTaVector2& a = outline[i];
-                const CTaVector2& b = outline[(i + 1) % outline.size()];
-                probes.push_back(a);
-                probes.emplace_back((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-                probes.emplace_back(std::nextafter(a.x, 1e30f), a.y);
-                probes.emplace_back(std::nextafter(a.x, -1e30f), a.y);
-                probes.emplace_back(a.x - 0.5f, a.y);
-            }
+            AddOutlineProbes(outline, 1.0f, probes);
         }
         for (int i = 0; i < 2000; ++i)
             probes.emplace_back(static_cast<float>(random.Range(-110, 110)), static_cast<float>(random.Range(-110, 110)));
@@ -766,5 +783,76 @@ TEST(TaDelaunay, InsideTestsAnswerAsTheEvenOddRuleEdgeByEdge)
         {
             ExpectValidTriangulation(f);  // and none was dropped wrongly
         }
+    }
+}
+
+TEST(TaDelaunay, InsideTestOfManyPointsAnswersAsTheEvenOddRuleEdgeByEdge)
+{
+    // The container test of many points at once (the final filter's form)
+    // against the plain rule, point by point: jagged outlines whose rows meet
+    // hundreds of edges, also snapped to a grid (shared heights, crossings
+    // exactly at probe points), at tiny and huge scales, and outlines that
+    // cross themselves.
+    struct SCase
+    {
+        const char* name;
+        int points;
+        double minRadius;
+        double maxRadius;
+        double scale;
+        int grid;      // 0: not snapped
+        int stride;    // > 1: the star's points visited in steps (the outline crosses itself)
+    };
+    const SCase cases[] = {
+        {"jagged", 1500, 20.0, 100.0, 1.0, 0, 1},
+        {"jagged on a grid of 1", 1500, 20.0, 100.0, 1.0, 1, 1},
+        {"jagged on a grid of 5", 1500, 20.0, 100.0, 1.0, 5, 1},
+        {"nearly round", 1500, 99.0, 100.0, 1.0, 0, 1},
+        {"tiny", 600, 20.0, 100.0, 1e-12, 0, 1},
+        {"huge", 600, 20.0, 100.0, 1e31, 0, 1},
+        {"crossing itself", 600, 60.0, 100.0, 1.0, 0, 7},
+        {"crossing itself on a grid", 600, 60.0, 100.0, 1.0, 2, 7},
+    };
+    for (const SCase& c : cases)
+    {
+        CTestRandom random(4242u + static_cast<uint32_t>(c.points) + static_cast<uint32_t>(c.grid));
+        std::vector<CTaVector2> star = MakeStarPolygon(random, CTaVector2(0, 0), c.points, c.minRadius, c.maxRadius);
+        std::vector<CTaVector2> outline;
+        for (int i = 0; i < c.points; ++i)
+        {
+            CTaVector2 p = star[(static_cast<size_t>(i) * c.stride) % star.size()];
+            if (c.grid)
+                p = CTaVector2(std::round(p.x / c.grid) * c.grid, std::round(p.y / c.grid) * c.grid);
+            outline.emplace_back(static_cast<float>(p.x * c.scale), static_cast<float>(p.y * c.scale));
+        }
+        SDelaunayFixture f;
+        f.AddOutline(outline);
+        f.Run();
+        const CTaDelaunay& d = f.delaunay;
+
+        std::vector<CTaVector2> probes;
+        const float s = static_cast<float>(c.scale);
+        AddOutlineProbes(outline, s, probes);
+        for (int i = 0; i < 3000; ++i)
+        {
+            probes.emplace_back(static_cast<float>(random.Range(-110, 110)) * s,
+                                static_cast<float>(random.Range(-110, 110)) * s);
+        }
+        std::vector<uint8_t> inside;
+        d.IsInPolygon(probes, inside);
+        ASSERT_EQ(inside.size(), probes.size()) << c.name;
+        int mismatches = 0;
+        int insideCount = 0;
+        for (size_t i = 0; i < probes.size(); ++i)
+        {
+            const bool expected = EvenOddEdgeByEdge(outline, probes[i]);
+            mismatches += (inside[i] != 0) != expected;
+            mismatches += d.IsInPolygon(probes[i]) != expected;
+            insideCount += expected;
+        }
+        EXPECT_EQ(mismatches, 0) << c.name;
+        // Both answers occur, many times.
+        EXPECT_GT(insideCount, 500) << c.name;
+        EXPECT_LT(insideCount, static_cast<int>(probes.size()) - 500) << c.name;
     }
 }
