@@ -53,7 +53,7 @@ std::FILE* TaLogOpenFile(const char* path, bool& refused)
     const bool existed = TaOsResolvePath(path) == TaOsToSystemPath(path) && TaOsFileExists(path);
     std::FILE* file = std::fopen(path, "wbe");
     if (existed)
-        TaOsForgetPathCacheAttributes();
+        TaOsForgetPathCacheAttributes(path);
     else
         TaOsForgetPathCache();
     if (file != nullptr)
@@ -75,7 +75,7 @@ void TaLogWriteFile(std::FILE* file, const char* line, int length)
     if (file != nullptr)
     {
         std::fwrite(line, 1, static_cast<size_t>(length), file); // failures are ignored
-        TaOsForgetPathCacheAttributes();  // the file grows beside the file layer
+        TaOsForgetPathCacheAttributesOf(fileno(file));  // the file grows beside the file layer
     }
 }
 

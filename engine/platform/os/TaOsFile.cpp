@@ -376,7 +376,7 @@ size_t TaOsFileWrite(STaOsFile* file, const void* data, size_t n)
 	if (written != n)
 		file->Failed = true;
 	if (file->Mode == e_os_file_append)
-		TaOsPathCache::ForgetAttributes();  // the file grows where others may look at it
+		TaOsPathCache::ForgetAttributesOf(fileno(file->Stream));  // the file grows where others may look at it
 	return written;
 }
 
@@ -404,8 +404,9 @@ bool TaOsFileRestrictToOwner(STaOsFile* file)
 {
 	if (file == nullptr || file->Mode != e_os_file_write || file->Direct)
 		return false;
-	TaOsPathCache::ForgetAttributes();
-	return fchmod(fileno(file->Stream), S_IRUSR | S_IWUSR) == 0;
+	const bool restricted = fchmod(fileno(file->Stream), S_IRUSR | S_IWUSR) == 0;
+	TaOsPathCache::ForgetAttributesOf(fileno(file->Stream));
+	return restricted;
 }
 
 const char* TaOsFileGetPath(STaOsFile* file)
@@ -485,9 +486,17 @@ void TaOsForgetPathCache()
 	TaOsPathCache::Forget();
 }
 
-void TaOsForgetPathCacheAttributes()
+void TaOsForgetPathCacheAttributes(const char* path)
 {
-	TaOsPathCache::ForgetAttributes();
+	if (path == nullptr || path[0] == 0)
+		TaOsPathCache::ForgetAttributes();
+	else
+		TaOsPathCache::ForgetAttributesOf(TaOsToSystemPath(path));
+}
+
+void TaOsForgetPathCacheAttributesOf(int descriptor)
+{
+	TaOsPathCache::ForgetAttributesOf(descriptor);
 }
 
 void TaOsClearRunInputs()
@@ -659,6 +668,6 @@ bool TaOsMakeWritable(const char* path)
 	if (wanted == st.st_mode)
 		return true;
 	const bool changed = chmod(resolved.c_str(), wanted & 07777) == 0;
-	TaOsPathCache::ForgetAttributes();
+	TaOsPathCache::ForgetAttributesOf(resolved);
 	return changed;
 }

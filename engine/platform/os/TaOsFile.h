@@ -147,10 +147,13 @@ void TaOsEndPathCache();
 
 // A change made without this layer (a file opened with fopen) while a scope is
 // open: everything kept is forgotten. When only the contents, size, times or
-// mode of entries that exist changed (a file that was there rewritten in
-// place or grown, a mode changed), what hangs on names and kinds alone is kept.
+// mode of one file that exists changed (a file that was there rewritten in
+// place or grown, a mode changed; by its name, or by an open descriptor),
+// what hangs on names and kinds alone is kept, and so are the times of the
+// other files; a null or empty name stands for any file.
 void TaOsForgetPathCache();
-void TaOsForgetPathCacheAttributes();
+void TaOsForgetPathCacheAttributes(const char* path);
+void TaOsForgetPathCacheAttributesOf(int descriptor);
 
 struct STaOsPathCacheScope
 {

@@ -27,14 +27,14 @@ typedef std::vector<STaOsDirectoryEntry> TaOsEntries;
 
 const uint64_t kTaOsNoTicks = ~uint64_t(0);
 
-// A folder's entries (sorted by name) and, beside each, its time (TaOsTicksOf)
-// when it is a regular file (not a link) whose time was read with the listing,
-// else kTaOsNoTicks.
+// A folder's entries (sorted by name) and, beside each, the answer of
+// TaOsGetFileTime when it is a regular file (not a link) whose time and
+// readability were read with the listing, else kTaOsNoTicks.
 struct STaOsListing
 {
-	TaOsEntries           Entries;
-	std::vector<uint64_t> Ticks;
-	uint64_t              TicksEpoch = 0;  // the state's AttributesEpoch when they were read
+	TaOsEntries                   Entries;
+	mutable std::vector<uint64_t> Ticks;           // (changed under the state's lock only)
+	uint64_t                      TicksEpoch = 0;  // the state's AttributesEpoch when they were read
 };
 typedef std::unordered_map<std::string, std::string> TaOsFoldedNames;
 typedef std::shared_ptr<const STaOsListing> TaOsEntriesAnswer;     // null: the folder cannot be listed
@@ -49,7 +49,7 @@ struct STaOsPathCacheState
 	std::atomic<int> Depth{0};       // open scopes; read without the lock for the quick "no run" path
 	int              ChildrenAlive = 0;
 	uint64_t         Generation = 0;  // moves on every change: an answer computed across one is not kept
-	uint64_t         AttributesEpoch = 0;  // moves when times may have changed: listed times older than it are not used
+	uint64_t         AttributesEpoch = 0;  // moves when any file's time may have changed: listed times older than it are not used
 
 	// One table per question, by path (a folder's by its key, TaOsFolderKey).
 	TaOsAnswers<STaOsStatAnswer>   Lstats;
@@ -63,14 +63,31 @@ struct STaOsPathCacheState
 	bool KeepingLocked() const { return Depth.load(std::memory_order_relaxed) > 0 && ChildrenAlive == 0; }
 	// The contents, size, times or mode of entries changed, not their names or
 	// kinds: listings and resolved names stay true.
-	void ForgetAttributesLocked()
+	// known: the identity of the one file whose attributes changed, so that
+	// only its times in the kept listings are dropped (every name of it).
+	void ForgetAttributesLocked(bool known = false, uint64_t device = 0, uint64_t inode = 0)
 	{
 		++Generation;
-		++AttributesEpoch;
 		ClearTable(Lstats, false);
 		ClearTable(Stats, false);
 		ClearTable(FileTimes, false);
 		ClearTable(FolderTimes, false);
+		if (!known)
+		{
+			++AttributesEpoch;
+			return;
+		}
+		for (const auto& kept : Entries)
+		{
+			if (!kept.second)
+				continue;
+			const TaOsEntries& entries = kept.second->Entries;
+			for (size_t i = 0; i < entries.size(); ++i)
+			{
+				if (entries[i].Device == device && entries[i].Inode == inode)
+					kept.second->Ticks[i] = kTaOsNoTicks;
+			}
+		}
 	}
 	void ForgetLocked(bool release = false)
 	{
@@ -194,7 +211,8 @@ struct STaOsListedAnswers
 
 // Lists a folder: one readdir pass and one lstat (and a stat for a link) per
 // entry, sorted by name. The lstat of a regular file is a statx that reads its
-// times too.
+// times too, and whether it is readable is asked beside it (relative to the
+// folder, as the walk that lists a folder goes on to ask every file's time).
 bool TaOsReadFolder(const std::string& folderKey, STaOsListing& listing, std::vector<STaOsListedAnswers>& answers)
 {
 	DIR* dir = opendir(folderKey.c_str());
@@ -226,7 +244,8 @@ bool TaOsReadFolder(const std::string& folderKey, STaOsListing& listing, std::ve
 				out.IsRegular = true;
 				out.Device = static_cast<uint64_t>(makedev(stx.stx_dev_major, stx.stx_dev_minor));
 				out.Inode = static_cast<uint64_t>(stx.stx_ino);
-				ticks.back() = TaOsPathCache::TicksOf(stx);
+				// A file that is not readable has no time (TaOsGetFileTime).
+				ticks.back() = faccessat(dirFd, entry->d_name, R_OK, 0) == 0 ? TaOsPathCache::TicksOf(stx) : 0;
 				continue;
 			}
 		}
@@ -276,10 +295,12 @@ bool TaOsReadFolder(const std::string& folderKey, STaOsListing& listing, std::ve
 // The time a kept listing holds for the file at path (see STaOsListing).
 bool TaOsListedTicks(const std::string& path, uint64_t& ticks)
 {
+	STaOsPathCacheState& state = TaOsPathCacheState();
+	if (state.Depth.load(std::memory_order_acquire) == 0)
+		return false;
 	const size_t slash = path.rfind('/');
 	const std::string folderKey = TaOsFolderKey(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
 	const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-	STaOsPathCacheState& state = TaOsPathCacheState();
 	std::lock_guard<std::mutex> lock(state.Lock);
 	if (!state.KeepingLocked())
 		return false;
@@ -449,14 +470,11 @@ uint64_t EntryTime(const std::string& path, bool directory, const std::function<
 {
 	if (directory)
 		return TaOsPathCacheRemember(&STaOsPathCacheState::FolderTimes, path, compute);
-	return TaOsPathCacheRemember(&STaOsPathCacheState::FileTimes, path, [&path, &compute]() {
-		// A regular file of a kept listing: its time was read with it; only
-		// whether it is readable is left to ask.
-		uint64_t ticks = 0;
-		if (TaOsListedTicks(path, ticks) && access(path.c_str(), R_OK) == 0)
-			return ticks;
-		return compute();
-	});
+	// A regular file of a kept listing: its answer was read with it.
+	uint64_t ticks = 0;
+	if (TaOsListedTicks(path, ticks))
+		return ticks;
+	return TaOsPathCacheRemember(&STaOsPathCacheState::FileTimes, path, compute);
 }
 
 uint64_t TicksOf(const struct statx& stx)
@@ -493,6 +511,28 @@ void ForgetAttributes()
 	STaOsPathCacheState& state = TaOsPathCacheState();
 	std::lock_guard<std::mutex> lock(state.Lock);
 	state.ForgetAttributesLocked();
+}
+
+void ForgetAttributesOf(const struct stat* changed)
+{
+	STaOsPathCacheState& state = TaOsPathCacheState();
+	std::lock_guard<std::mutex> lock(state.Lock);
+	if (changed == nullptr)
+		state.ForgetAttributesLocked();
+	else
+		state.ForgetAttributesLocked(true, static_cast<uint64_t>(changed->st_dev), static_cast<uint64_t>(changed->st_ino));
+}
+
+void ForgetAttributesOf(const std::string& path)
+{
+	struct stat st;
+	ForgetAttributesOf(stat(path.c_str(), &st) == 0 ? &st : nullptr);
+}
+
+void ForgetAttributesOf(int descriptor)
+{
+	struct stat st;
+	ForgetAttributesOf(fstat(descriptor, &st) == 0 ? &st : nullptr);
 }
 
 void ChildStarting()

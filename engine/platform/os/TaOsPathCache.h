@@ -70,6 +70,12 @@ void Forget();
 // exist (a file rewritten in place, grown or made writable): the answers that
 // hang on names and kinds alone (listings, resolved names) stay.
 void ForgetAttributes();
+// The same for one file (by the name or an open descriptor; what it is, not
+// the name, so every name of it): the times other files had in the listings
+// stay. When it cannot be identified, ForgetAttributes().
+void ForgetAttributesOf(const std::string& path);
+void ForgetAttributesOf(int descriptor);
+void ForgetAttributesOf(const struct stat* changed);
 
 // A child process is about to start (everything kept is forgotten and nothing
 // is kept until it has ended), or a child that was counted has ended (or failed

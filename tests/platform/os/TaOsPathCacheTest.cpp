@@ -230,7 +230,7 @@ TEST_F(OsPathCacheTest, ARunKeepsItsAnswersUntilItForgetsThem)
 		}
 		EXPECT_FALSE(TaOsIsDirectory(Path("Data/Sub").c_str()));
 
-		TaOsForgetPathCacheAttributes();
+		TaOsForgetPathCacheAttributes(old.c_str());
 		EXPECT_GT(TaOsGetFileTime(old.c_str()), oldTime);
 		entries.clear();
 		ASSERT_TRUE(TaOsListDirectory(folder.c_str(), entries));
