@@ -327,16 +327,13 @@ TaOsEntriesAnswer TaOsKeptEntries(const std::string& folderKey)
 	return found != state.Entries.end() ? found->second : nullptr;
 }
 
-} // namespace
-
-namespace TaOsPathCache
+// stat (follow) or lstat of the path, kept in the table.
+bool TaOsStatThroughCache(TaOsAnswers<STaOsStatAnswer> STaOsPathCacheState::*table, const std::string& path,
+                          bool follow, struct stat& st)
 {
-
-bool Lstat(const std::string& path, struct stat& st)
-{
-	const STaOsStatAnswer answer = TaOsPathCacheRemember(&STaOsPathCacheState::Lstats, path, [&path]() {
+	const STaOsStatAnswer answer = TaOsPathCacheRemember(table, path, [&path, follow]() {
 		STaOsStatAnswer computed;
-		computed.Ok = lstat(path.c_str(), &computed.St) == 0;
+		computed.Ok = (follow ? stat(path.c_str(), &computed.St) : lstat(path.c_str(), &computed.St)) == 0;
 		return computed;
 	});
 	if (answer.Ok)
@@ -344,16 +341,19 @@ bool Lstat(const std::string& path, struct stat& st)
 	return answer.Ok;
 }
 
+} // namespace
+
+namespace TaOsPathCache
+{
+
+bool Lstat(const std::string& path, struct stat& st)
+{
+	return TaOsStatThroughCache(&STaOsPathCacheState::Lstats, path, false, st);
+}
+
 bool Stat(const std::string& path, struct stat& st)
 {
-	const STaOsStatAnswer answer = TaOsPathCacheRemember(&STaOsPathCacheState::Stats, path, [&path]() {
-		STaOsStatAnswer computed;
-		computed.Ok = stat(path.c_str(), &computed.St) == 0;
-		return computed;
-	});
-	if (answer.Ok)
-		st = answer.St;
-	return answer.Ok;
+	return TaOsStatThroughCache(&STaOsPathCacheState::Stats, path, true, st);
 }
 
 bool RecallLstat(const std::string& path, bool& found)
