@@ -80,6 +80,15 @@ protected:
 	}
 };
 
+// Writes (or appends) text through the layer.
+void WriteThroughLayer(const std::string& path, ETaOsFileMode mode, const std::string& text)
+{
+	STaOsFile* file = TaOsFileOpen(path.c_str(), mode);
+	ASSERT_NE(file, nullptr);
+	TaOsFileWrite(file, text.data(), text.size());
+	ASSERT_TRUE(TaOsFileClose(file));
+}
+
 // A change made through the layer during a run: the run's answers afterwards
 // are the ones a fresh look gives.
 TEST_F(OsPathCacheTest, ChangesMadeThroughTheLayerAreSeenInsideTheRun)
@@ -94,32 +103,12 @@ TEST_F(OsPathCacheTest, ChangesMadeThroughTheLayerAreSeenInsideTheRun)
 		std::function<void(const TPath&)> Prepare;  // before the run, when given
 	};
 	const SCase cases[] = {
-	    {"a new file", [](const TPath& t) {
-		     STaOsFile* file = TaOsFileOpen(t("Data/New.txt").c_str(), e_os_file_write);
-		     ASSERT_NE(file, nullptr);
-		     TaOsFileWrite(file, "new", 3);
-		     ASSERT_TRUE(TaOsFileClose(file));
-	     },
+	    {"a new file", [](const TPath& t) { WriteThroughLayer(t("Data/New.txt"), e_os_file_write, "new"); }, nullptr},
+	    {"a file written again", [](const TPath& t) { WriteThroughLayer(t("DATA/OLD.txt"), e_os_file_write, "newer"); },
 	     nullptr},
-	    {"a file written again", [](const TPath& t) {
-		     STaOsFile* file = TaOsFileOpen(t("DATA/OLD.txt").c_str(), e_os_file_write);
-		     ASSERT_NE(file, nullptr);
-		     TaOsFileWrite(file, "newer", 5);
-		     ASSERT_TRUE(TaOsFileClose(file));
-	     },
+	    {"a file appended to", [](const TPath& t) { WriteThroughLayer(t("Data/old.txt"), e_os_file_append, "+"); },
 	     nullptr},
-	    {"a file appended to", [](const TPath& t) {
-		     STaOsFile* file = TaOsFileOpen(t("Data/old.txt").c_str(), e_os_file_append);
-		     ASSERT_NE(file, nullptr);
-		     TaOsFileWrite(file, "+", 1);
-		     ASSERT_TRUE(TaOsFileClose(file));
-	     },
-	     nullptr},
-	    {"a new file by appending", [](const TPath& t) {
-		     STaOsFile* file = TaOsFileOpen(t("Data/New.txt").c_str(), e_os_file_append);
-		     ASSERT_NE(file, nullptr);
-		     ASSERT_TRUE(TaOsFileClose(file));
-	     },
+	    {"a new file by appending", [](const TPath& t) { WriteThroughLayer(t("Data/New.txt"), e_os_file_append, ""); },
 	     nullptr},
 	    {"a file copied", [](const TPath& t) {
 		     ASSERT_TRUE(TaOsCopyFile(t("Data/old.txt").c_str(), t("Data/Copy.txt").c_str()));
@@ -135,9 +124,7 @@ TEST_F(OsPathCacheTest, ChangesMadeThroughTheLayerAreSeenInsideTheRun)
 	     nullptr},
 	    {"a folder made and a file written in it under another spelling", [](const TPath& t) {
 		     ASSERT_EQ(TaOsCreateDirectory(t("Data/Sub").c_str()), e_os_create_directory_created);
-		     STaOsFile* file = TaOsFileOpen(t("data/SUB/x.txt").c_str(), e_os_file_write);
-		     ASSERT_NE(file, nullptr);
-		     ASSERT_TRUE(TaOsFileClose(file));
+		     WriteThroughLayer(t("data/SUB/x.txt"), e_os_file_write, "x");
 	     },
 	     nullptr},
 	    {"a folder of the target made beside the sources", [](const TPath& t) {
