@@ -80,12 +80,16 @@ protected:
 	}
 };
 
-// Writes (or appends) text through the layer.
-void WriteThroughLayer(const std::string& path, ETaOsFileMode mode, const std::string& text)
+// Writes (or appends) text through the layer; look() runs while the file is
+// open, so that what the run then learns must be forgotten when it closes.
+void WriteThroughLayer(const std::string& path, ETaOsFileMode mode, const std::string& text,
+                       const std::function<void()>& look)
 {
 	STaOsFile* file = TaOsFileOpen(path.c_str(), mode);
 	ASSERT_NE(file, nullptr);
+	look();
 	TaOsFileWrite(file, text.data(), text.size());
+	look();
 	ASSERT_TRUE(TaOsFileClose(file));
 }
 
@@ -96,49 +100,59 @@ TEST_F(OsPathCacheTest, ChangesMadeThroughTheLayerAreSeenInsideTheRun)
 	// A path in the test folder, for the changes below.
 	typedef std::function<std::string(const std::string&)> TPath;
 	const TPath path = [this](const std::string& relative) { return Path(relative); };
+	// The run looks at everything (a change must not be hidden by what it learns).
+	typedef std::function<void()> TLook;
+	const TLook look = [this]() { View(); };
 	struct SCase
 	{
 		const char* Name;
-		std::function<void(const TPath&)> Change;
-		std::function<void(const TPath&)> Prepare;  // before the run, when given
+		std::function<void(const TPath&, const TLook&)> Change;
+		std::function<void(const TPath&, const TLook&)> Prepare;  // before the run, when given
 	};
 	const SCase cases[] = {
-	    {"a new file", [](const TPath& t) { WriteThroughLayer(t("Data/New.txt"), e_os_file_write, "new"); }, nullptr},
-	    {"a file written again", [](const TPath& t) { WriteThroughLayer(t("DATA/OLD.txt"), e_os_file_write, "newer"); },
+	    {"a new file",
+	     [](const TPath& t, const TLook& look) { WriteThroughLayer(t("Data/New.txt"), e_os_file_write, "new", look); },
 	     nullptr},
-	    {"a file appended to", [](const TPath& t) { WriteThroughLayer(t("Data/old.txt"), e_os_file_append, "+"); },
+	    {"a file written again",
+	     [](const TPath& t, const TLook& look) {
+		     WriteThroughLayer(t("DATA/OLD.txt"), e_os_file_write, "newer", look);
+	     },
 	     nullptr},
-	    {"a new file by appending", [](const TPath& t) { WriteThroughLayer(t("Data/New.txt"), e_os_file_append, ""); },
+	    {"a file appended to",
+	     [](const TPath& t, const TLook& look) { WriteThroughLayer(t("Data/old.txt"), e_os_file_append, "+", look); },
 	     nullptr},
-	    {"a file copied", [](const TPath& t) {
+	    {"a new file by appending",
+	     [](const TPath& t, const TLook& look) { WriteThroughLayer(t("Data/New.txt"), e_os_file_append, "", look); },
+	     nullptr},
+	    {"a file copied", [](const TPath& t, const TLook& look) {
 		     ASSERT_TRUE(TaOsCopyFile(t("Data/old.txt").c_str(), t("Data/Copy.txt").c_str()));
 	     },
 	     nullptr},
-	    {"a file deleted", [](const TPath& t) {
+	    {"a file deleted", [](const TPath& t, const TLook& look) {
 		     ASSERT_TRUE(TaOsDeleteFile(t("data/old.TXT").c_str()));
 	     },
 	     nullptr},
-	    {"a folder made", [](const TPath& t) {
+	    {"a folder made", [](const TPath& t, const TLook& look) {
 		     ASSERT_EQ(TaOsCreateDirectory(t("Data/Sub").c_str()), e_os_create_directory_created);
 	     },
 	     nullptr},
-	    {"a folder made and a file written in it under another spelling", [](const TPath& t) {
+	    {"a folder made and a file written in it under another spelling", [](const TPath& t, const TLook& look) {
 		     ASSERT_EQ(TaOsCreateDirectory(t("Data/Sub").c_str()), e_os_create_directory_created);
-		     WriteThroughLayer(t("data/SUB/x.txt"), e_os_file_write, "x");
+		     WriteThroughLayer(t("data/SUB/x.txt"), e_os_file_write, "x", look);
 	     },
 	     nullptr},
-	    {"a folder of the target made beside the sources", [](const TPath& t) {
+	    {"a folder of the target made beside the sources", [](const TPath& t, const TLook& look) {
 		     ASSERT_EQ(TaOsCreateDirectory(t("Data/Linux").c_str()), e_os_create_directory_created);
 	     },
 	     nullptr},
-	    {"a folder removed", [](const TPath& t) {
+	    {"a folder removed", [](const TPath& t, const TLook& look) {
 		     ASSERT_TRUE(TaOsDeleteFile(t("Data/Deep/inner.txt").c_str()));
 		     ASSERT_TRUE(TaOsRemoveDirectory(t("Data/Deep").c_str()));
 	     },
 	     nullptr},
 	    {"a read-only file made writable",
-	     [](const TPath& t) { ASSERT_TRUE(TaOsMakeWritable(t("Data/old.txt").c_str())); },
-	     [](const TPath& t) { ASSERT_EQ(chmod(t("Data/old.txt").c_str(), 0444), 0); }},
+	     [](const TPath& t, const TLook& look) { ASSERT_TRUE(TaOsMakeWritable(t("Data/old.txt").c_str())); },
+	     [](const TPath& t, const TLook& look) { ASSERT_EQ(chmod(t("Data/old.txt").c_str(), 0444), 0); }},
 	};
 	for (const SCase& c : cases)
 	{
@@ -146,13 +160,13 @@ TEST_F(OsPathCacheTest, ChangesMadeThroughTheLayerAreSeenInsideTheRun)
 		TearDown();
 		SetUp();
 		if (c.Prepare)
-			c.Prepare(path);
+			c.Prepare(path, look);
 		std::string before;
 		std::string inside;
 		{
 			const STaOsPathCacheScope run;
 			before = View();
-			c.Change(path);
+			c.Change(path, look);
 			inside = View();
 		}
 		const std::string fresh = View();
