@@ -37,8 +37,9 @@ bool RecallLstat(const std::string& path, bool& found);
 
 // Appends the entries of a folder (sorted by name, without "." and "..", each
 // with its kind and identity as STaOsDirectoryEntry describes); false, with
-// nothing appended, when it cannot be listed. Each entry's lstat and stat
-// answers are kept with the listing.
+// nothing appended, when it cannot be listed. The lstat and stat answers of
+// its folders and links, and each regular file's EntryTime answer (its time
+// and whether it is readable, read relative to the folder), are kept with it.
 bool ListEntries(const std::string& folder, std::vector<STaOsDirectoryEntry>& entries);
 
 // The entry of the folder whose name equals component without regard to ASCII
