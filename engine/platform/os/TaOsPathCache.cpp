@@ -523,14 +523,20 @@ void ForgetAttributesOf(const struct stat* changed)
 		state.ForgetAttributesLocked(true, static_cast<uint64_t>(changed->st_dev), static_cast<uint64_t>(changed->st_ino));
 }
 
+// Outside a run nothing is kept and no lookup can keep what it read before
+// the change (a run that opens meanwhile starts empty): the file is not asked.
 void ForgetAttributesOf(const std::string& path)
 {
+	if (TaOsPathCacheState().Depth.load(std::memory_order_acquire) == 0)
+		return;
 	struct stat st;
 	ForgetAttributesOf(stat(path.c_str(), &st) == 0 ? &st : nullptr);
 }
 
 void ForgetAttributesOf(int descriptor)
 {
+	if (TaOsPathCacheState().Depth.load(std::memory_order_acquire) == 0)
+		return;
 	struct stat st;
 	ForgetAttributesOf(fstat(descriptor, &st) == 0 ? &st : nullptr);
 }
