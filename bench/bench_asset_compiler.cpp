@@ -16,13 +16,29 @@
 // source file of the same project (its peer), and reports the medians of the
 // wall and CPU times (the process with everything it waited for), the ratio,
 // and the children the compiler started (its "RunProcessAsync" lines) and the
-// files it converted ("Processing Cooking" lines).
+// files it converted ("Processing Cooking" lines). The compiler lowers itself
+// to the idle priority (nice 19) as it starts, so on a busy machine its wall
+// time counts the waits for a core that the peer at the normal priority does
+// not have: the peer is also run under nice 19 ("ninja_idle_ms", "ratio_idle").
+//
+// The generated project's first compile would start 22,000 children (a
+// converter and a compressor per texture, two tools per level), which on a
+// busy machine at the idle priority does not end: its compiled folder is made
+// from a real compile of the same project cut to one texture and one level,
+// whose every output is copied to the name each other texture and level
+// gives it, and then completed by one compile that starts no child (it writes
+// the big files and the identifier hash map). The no-op that is timed finds
+// the same files, names and times as after a full first compile. The peer's
+// first build is made the same way: each copy made here and its line written
+// to ninja's log (the command's hash as ninja computes it); ninja builds for
+// real when a dry run then finds anything to do.
 #include "TaBenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,21 +165,22 @@ BENCHMARK(BM_AssetCompilerFullCompile)->Arg(1)->Arg(0)->Unit(benchmark::kMillise
 
 // A program run to its end from a folder, standard output to a file: its
 // wall and CPU seconds (with every child it waited for); false when it did
-// not exit with 0.
+// not exit with 0. idle: it starts at the idle priority (nice 19).
 struct SMeasuredRun
 {
     double Seconds = 0.0;
     double CpuSeconds = 0.0;
 };
 bool RunMeasured(const fs::path& folder, const std::vector<std::string>& command, const fs::path& out,
-                 SMeasuredRun& measured)
+                 SMeasuredRun& measured, bool idle = false)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0)
     {
         const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (file < 0 || dup2(file, 1) < 0 || dup2(file, 2) < 0 || chdir(folder.c_str()) != 0)
+        if (file < 0 || dup2(file, 1) < 0 || dup2(file, 2) < 0 || chdir(folder.c_str()) != 0 ||
+            (idle && setpriority(PRIO_PROCESS, 0, 19) != 0))
             _exit(127);
         std::vector<char*> argv;
         for (const std::string& word : command)
@@ -191,12 +208,49 @@ size_t CountLinesStartingWith(const fs::path& file, const std::string& start)
     return count;
 }
 
+// The 64-bit hash ninja keeps of each command in its log (MurmurHash64A with
+// ninja's seed), so that a log written here is one ninja reads as its own.
+uint64_t NinjaCommandHash(const std::string& command)
+{
+    const uint64_t m = 0xc6a4a7935bd1e995ULL;
+    const int r = 47;
+    const size_t length = command.size();
+    uint64_t h = 0xDECAFBADDECAFBADULL ^ (length * m);
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(command.data());
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        uint64_t k = 0;
+        for (int b = 7; b >= 0; --b)
+            k = (k << 8) | data[i + static_cast<size_t>(b)];
+        k *= m;
+        k ^= k >> r;
+        k *= m;
+        h ^= k;
+        h *= m;
+    }
+    if (i < length)
+    {
+        uint64_t tail = 0;
+        for (size_t b = length; b > i; --b)
+            tail = (tail << 8) | data[b - 1];
+        h ^= tail;
+        h *= m;
+    }
+    h ^= h >> r;
+    h *= m;
+    h ^= h >> r;
+    return h;
+}
+
 // The peer: a ninja build file beside the project with one copy edge per
-// file of its generic folder, into "ninja_out", built once.
+// file of its generic folder, into "ninja_out", built once (see the top).
 bool MakeNinjaPeer(const fs::path& project)
 {
     std::ofstream ninja(project / "build.ninja");
+    std::ofstream log(project / ".ninja_log");
     ninja << "rule cp\n  command = cp $in $out\n";
+    log << "# ninja log v5\n";
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project / "Generic"))
     {
         if (!entry.is_regular_file())
@@ -210,10 +264,89 @@ bool MakeNinjaPeer(const fs::path& project)
             escaped += c;
         }
         ninja << "build ninja_out/" << escaped << ": cp Generic/" << escaped << "\n";
+        const fs::path output = project / "ninja_out" / relative;
+        std::error_code error;
+        fs::create_directories(output.parent_path(), error);
+        fs::copy_file(entry.path(), output, fs::copy_options::overwrite_existing, error);
+        struct stat st = {};
+        if (!error && stat(output.c_str(), &st) == 0)
+        {
+            const int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+            char hash[32];
+            std::snprintf(hash, sizeof(hash), "%llx",
+                          static_cast<unsigned long long>(
+                              NinjaCommandHash("cp Generic/" + relative + " ninja_out/" + relative)));
+            log << "0\t0\t" << mtime << "\tninja_out/" << relative << "\t" << hash << "\n";
+        }
     }
     ninja.close();
+    log.close();
     SMeasuredRun run;
+    if (RunMeasured(project, {"ninja", "-n"}, project / "ninja_first.log", run) &&
+        CountLinesStartingWith(project / "ninja_first.log", "ninja: no work to do.") == 1)
+        return true;
     return RunMeasured(project, {"ninja"}, project / "ninja_first.log", run);
+}
+
+// The generated project with its settings replaced by the sample's complete
+// ones, so that every settings output exists after the first compile.
+fs::path MakeLargeProject(int textures, int levels, const char* tag)
+{
+    const fs::path root = MakeProject(textures, levels, tag);
+    fs::remove_all(root / "Generic/Settings");
+    fs::copy(TA_EXAMPLES_DIR "/SampleGame/Generic/Settings", root / "Generic/Settings", fs::copy_options::recursive);
+    return root;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The compiled folder of `project` (made by MakeLargeProject) from the real
+// compile of `prototype` (the same with one texture and one level): each
+// output of texture 0 or level 0 copied to the name of every texture or level.
+void SeedCompiledFolder(const fs::path& prototype, const fs::path& project, int textures, int levels)
+{
+    const fs::path from = prototype / "Cooking";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string relative = fs::relative(entry.path(), from).generic_string();
+        std::vector<std::string> names;
+        if (relative.find("t00000") != std::string::npos)
+        {
+            for (int i = 0; i < textures; ++i)
+            {
+                char name[16];
+                std::snprintf(name, sizeof(name), "t%05d", i);
+                names.push_back(ReplaceAll(relative, "t00000", name));
+            }
+        }
+        else if (relative.find("L0000") != std::string::npos)
+        {
+            for (int i = 0; i < levels; ++i)
+            {
+                char name[16];
+                std::snprintf(name, sizeof(name), "L%04d", i);
+                names.push_back(ReplaceAll(relative, "L0000", name));
+            }
+        }
+        else
+        {
+            names.push_back(relative);
+        }
+        for (const std::string& name : names)
+        {
+            const fs::path target = project / "Cooking" / name;
+            std::error_code error;
+            fs::create_directories(target.parent_path(), error);
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error);
+        }
+    }
 }
 
 // state.range(0): 0 for the sample project, 1 for the generated one.
@@ -229,24 +362,28 @@ void BM_AssetCompilerNoOp(benchmark::State& state)
         fs::copy(TA_EXAMPLES_DIR "/SampleGame", root / "SampleGame", fs::copy_options::recursive);
         project = root / "SampleGame";
     }
-    else
-    {
-        root = MakeProject(10000, 1000, "_large");
-        project = root;
-        // Complete settings (the sample's), so that every settings output
-        // exists after the first compile.
-        fs::remove_all(project / "Generic/Settings");
-        fs::copy(TA_EXAMPLES_DIR "/SampleGame/Generic/Settings", project / "Generic/Settings",
-                 fs::copy_options::recursive);
-    }
     const std::string projectFile = state.range(0) == 0 ? "SampleGame.project" : "bench.project";
     const std::vector<std::string> compile = {BenchToolsDirectory() + "/TaAssetCompiler", projectFile, "Linux",
                                               "OpenGL3"};
+    const auto setupStart = std::chrono::steady_clock::now();
+    if (state.range(0) == 1)
+    {
+        const int textures = 10000;
+        const int levels = 1000;
+        const fs::path prototype = MakeLargeProject(1, 1, "_prototype");
+        SMeasuredRun compiled;
+        RunMeasured(prototype, compile, prototype / "compile.log", compiled);
+        root = MakeLargeProject(textures, levels, "_large");
+        project = root;
+        SeedCompiledFolder(prototype, project, textures, levels);
+        fs::remove_all(prototype);
+    }
     const fs::path log = root / "compile.log";
     SMeasuredRun first;
     // The first compile may report tools the project's data lacks (the
     // settings of the generated project): only its outputs matter here.
     RunMeasured(project, compile, log, first);
+    const size_t firstChildren = CountLinesStartingWith(log, "RunProcessAsync(");
     if (!MakeNinjaPeer(project))
     {
         state.SkipWithError("the ninja peer failed");
@@ -256,17 +393,21 @@ void BM_AssetCompilerNoOp(benchmark::State& state)
     std::vector<double> oursCpu;
     std::vector<double> peer;
     std::vector<double> peerCpu;
+    std::vector<double> peerIdle;
     size_t children = 0;
     size_t conversions = 0;
     for (auto _ : state)
     {
         SMeasuredRun compiler;
         SMeasuredRun ninja;
+        SMeasuredRun ninjaIdle;
         const bool compiled = RunMeasured(project, compile, log, compiler);
         children = std::max(children, CountLinesStartingWith(log, "RunProcessAsync("));
         conversions = std::max(conversions, CountLinesStartingWith(log, "Processing Cooking"));
         if (!compiled || !RunMeasured(project, {"ninja"}, root / "ninja.log", ninja) ||
-            CountLinesStartingWith(root / "ninja.log", "ninja: no work to do.") != 1)
+            CountLinesStartingWith(root / "ninja.log", "ninja: no work to do.") != 1 ||
+            !RunMeasured(project, {"ninja"}, root / "ninja_idle.log", ninjaIdle, true) ||
+            CountLinesStartingWith(root / "ninja_idle.log", "ninja: no work to do.") != 1)
         {
             state.SkipWithError("a no-op run failed");
             break;
@@ -275,15 +416,21 @@ void BM_AssetCompilerNoOp(benchmark::State& state)
         oursCpu.push_back(compiler.CpuSeconds);
         peer.push_back(ninja.Seconds);
         peerCpu.push_back(ninja.CpuSeconds);
+        peerIdle.push_back(ninjaIdle.Seconds);
         state.SetIterationTime(compiler.Seconds + ninja.Seconds);
     }
     fs::remove_all(root);
     state.counters["first_compile_s"] = first.Seconds;
+    state.counters["first_children"] = static_cast<double>(firstChildren);
+    state.counters["setup_s"] = TaBenchSeconds(setupStart);
     state.counters["noop_ms"] = TaBenchMedian(ours) * 1e3;
     state.counters["noop_cpu_ms"] = TaBenchMedian(oursCpu) * 1e3;
     state.counters["ninja_ms"] = TaBenchMedian(peer) * 1e3;
     state.counters["ninja_cpu_ms"] = TaBenchMedian(peerCpu) * 1e3;
     state.counters["ratio"] = TaBenchMedian(peer) > 0.0 ? TaBenchMedian(ours) / TaBenchMedian(peer) : 0.0;
+    state.counters["ninja_idle_ms"] = TaBenchMedian(peerIdle) * 1e3;
+    state.counters["ratio_idle"] =
+        TaBenchMedian(peerIdle) > 0.0 ? TaBenchMedian(ours) / TaBenchMedian(peerIdle) : 0.0;
     state.counters["ratio_cpu"] =
         TaBenchMedian(peerCpu) > 0.0 ? TaBenchMedian(oursCpu) / TaBenchMedian(peerCpu) : 0.0;
     state.counters["children"] = static_cast<double>(children);

@@ -47,7 +47,15 @@ std::FILE* TaLogOpenFile(const char* path, bool& refused)
         refused = TaOsIsRunInput(path);
         return nullptr;
     }
+    // Written beside the file layer: a run's lookups may have seen the folder.
+    // Emptying a file that is there changes no name; making one does.
+    // (The name as spelt: the lookup without regard to case finds no other.)
+    const bool existed = TaOsResolvePath(path) == TaOsToSystemPath(path) && TaOsFileExists(path);
     std::FILE* file = std::fopen(path, "wbe");
+    if (existed)
+        TaOsForgetPathCacheAttributes(path);
+    else
+        TaOsForgetPathCache();
     if (file != nullptr)
         std::setvbuf(file, nullptr, _IONBF, 0);
     return file;
@@ -65,7 +73,10 @@ void TaLogCloseFile(std::FILE*& file)
 void TaLogWriteFile(std::FILE* file, const char* line, int length)
 {
     if (file != nullptr)
+    {
         std::fwrite(line, 1, static_cast<size_t>(length), file); // failures are ignored
+        TaOsForgetPathCacheAttributesOf(fileno(file));  // the file grows beside the file layer
+    }
 }
 
 // The tag of a level that is exactly one bit of the five; null otherwise.

@@ -1,5 +1,7 @@
 #include "core/TaStringPrimitives.h"
 
+#include <cstring>
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -269,7 +271,7 @@ uint32_t TaStringHexToU32T(const T* text)
 }
 } // namespace
 
-int32_t taStrlen(const char* text) { return TaStrlenT(text); }
+int32_t taStrlen(const char* text) { return static_cast<int32_t>(std::strlen(text)); }  // the library's is vectorised
 int32_t taStrlen(const wchar_t* text) { return TaStrlenT(text); }
 
 int32_t taStrcmp(const char* a, const char* b) { return TaStrcmpT(a, b, -1, false); }

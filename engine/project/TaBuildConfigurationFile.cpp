@@ -44,6 +44,7 @@ bool TaBuildConfigMakeOwnerOnlyFile(const TTaString<char>& path)
     std::error_code error;
     fs::permissions(fs::path(TaOsResolvePath(path.GetText())), fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace, error);
+    TaOsForgetPathCacheAttributes(TaOsResolvePath(path.GetText()).c_str());  // the mode changed beside the file layer
     return !error;
 }
 

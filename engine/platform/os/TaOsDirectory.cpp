@@ -1,6 +1,7 @@
 #include "platform/os/TaOsDirectory.h"
 
 #include "platform/os/TaOsFile.h"
+#include "platform/os/TaOsPathCache.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,54 +21,7 @@ bool TaOsListDirectory(const char* path, std::vector<STaOsDirectoryEntry>& out)
 {
 	if (path == nullptr || path[0] == 0)
 		return false;
-	const std::string resolved = TaOsResolvePath(path);
-	DIR* dir = opendir(resolved.c_str());
-	if (dir == nullptr)
-		return false;
-	const int dirFd = dirfd(dir);
-	std::vector<STaOsDirectoryEntry> entries;
-	while (dirent* entry = readdir(dir))
-	{
-		if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-			continue;
-		STaOsDirectoryEntry item;
-		item.Name = entry->d_name;
-		item.IsDirectory = false;
-		item.IsLink = false;
-		item.IsRegular = false;
-		item.Device = 0;
-		item.Inode = 0;
-		struct stat st;
-		if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-		{
-			item.Device = static_cast<uint64_t>(st.st_dev);
-			item.Inode = static_cast<uint64_t>(st.st_ino);
-			if (S_ISLNK(st.st_mode))
-			{
-				item.IsLink = true;
-				struct stat target;
-				if (fstatat(dirFd, entry->d_name, &target, 0) == 0)
-				{
-					item.IsDirectory = S_ISDIR(target.st_mode);
-					item.IsRegular = S_ISREG(target.st_mode);
-					item.Device = static_cast<uint64_t>(target.st_dev);
-					item.Inode = static_cast<uint64_t>(target.st_ino);
-				}
-			}
-			else
-			{
-				item.IsDirectory = S_ISDIR(st.st_mode);
-				item.IsRegular = S_ISREG(st.st_mode);
-			}
-		}
-		entries.push_back(std::move(item));
-	}
-	closedir(dir);
-	std::sort(entries.begin(), entries.end(),
-	          [](const STaOsDirectoryEntry& a, const STaOsDirectoryEntry& b) { return a.Name < b.Name; });
-	for (STaOsDirectoryEntry& entry : entries)
-		out.push_back(std::move(entry));
-	return true;
+	return TaOsPathCache::ListEntries(TaOsResolvePath(path), out);
 }
 
 bool TaOsGetIdentity(const char* path, uint64_t& device, uint64_t& inode)
@@ -77,7 +31,7 @@ bool TaOsGetIdentity(const char* path, uint64_t& device, uint64_t& inode)
 	if (path == nullptr || path[0] == 0)
 		return false;
 	struct stat st;
-	if (stat(TaOsResolvePath(path).c_str(), &st) != 0)
+	if (!TaOsPathCache::Stat(TaOsResolvePath(path), st))
 		return false;
 	device = static_cast<uint64_t>(st.st_dev);
 	inode = static_cast<uint64_t>(st.st_ino);
@@ -96,8 +50,17 @@ ETaOsCreateDirectory TaOsCreateDirectory(const char* path)
 	if (path == nullptr || path[0] == 0)
 		return e_os_create_directory_failed;
 	const std::string resolved = TaOsResolvePath(path);
+	// Whatever is known to be there makes mkdir fail with EEXIST (the system
+	// tells that before any other reason): a run that makes sure of the same
+	// folders for every row asks the system once.
+	bool exists = false;
+	if (TaOsPathCache::RecallLstat(resolved, exists) && exists)
+		return e_os_create_directory_exists;
 	if (mkdir(resolved.c_str(), 0777) == 0)
+	{
+		TaOsPathCache::Forget();
 		return e_os_create_directory_created;
+	}
 	return errno == EEXIST ? e_os_create_directory_exists : e_os_create_directory_failed;
 }
 
@@ -114,7 +77,7 @@ bool TaOsStatEntry(const char* path, std::string& bare, struct stat& st)
 	bare = TaOsResolvePath(path);
 	while (bare.size() > 1 && bare.back() == '/')
 		bare.pop_back();
-	return lstat(bare.c_str(), &st) == 0;
+	return TaOsPathCache::Lstat(bare, st);
 }
 
 // Absolute, with what exists of it followed through links and "." and ".."
@@ -141,7 +104,9 @@ bool TaOsRemoveDirectory(const char* path)
 	struct stat st;
 	if (!TaOsStatEntry(path, bare, st) || !S_ISDIR(st.st_mode))
 		return false;
-	return rmdir(bare.c_str()) == 0;
+	const bool removed = rmdir(bare.c_str()) == 0;
+	TaOsPathCache::Forget();
+	return removed;
 }
 
 bool TaOsIsLink(const char* path)
@@ -179,5 +144,6 @@ std::string TaOsCreatePrivateFolder(const char* prefix)
 	// mkdtemp makes the directory with mode 0700 whatever the umask.
 	if (mkdtemp(folder.data()) == nullptr)
 		return std::string();
+	TaOsPathCache::Forget();
 	return folder;
 }

@@ -1,5 +1,7 @@
 #include "platform/os/TaOsFile.h"
 
+#include "platform/os/TaOsPathCache.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -33,52 +34,10 @@ struct STaOsFile
 namespace
 {
 
-bool TaOsFileLetterEqualNoCase(char a, char b)
-{
-	if (a >= 'A' && a <= 'Z')
-		a = static_cast<char>(a + 32);
-	if (b >= 'A' && b <= 'Z')
-		b = static_cast<char>(b + 32);
-	return a == b;
-}
-
-bool TaOsFileNameEqualNoCase(const char* a, const std::string& b)
-{
-	size_t i = 0;
-	for (; a[i] != 0 && i < b.size(); ++i)
-	{
-		if (!TaOsFileLetterEqualNoCase(a[i], b[i]))
-			return false;
-	}
-	return a[i] == 0 && i == b.size();
-}
-
-// The entry of `directory` ("" for the current folder) whose name equals
-// `component` without regard to ASCII case; the least in byte order when several
-// do. Empty when none does.
-std::string TaOsFileMatchComponent(const std::string& directory, const std::string& component)
-{
-	DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-	if (dir == nullptr)
-		return std::string();
-	std::string best;
-	bool found = false;
-	while (dirent* entry = readdir(dir))
-	{
-		if (!TaOsFileNameEqualNoCase(entry->d_name, component))
-			continue;
-		if (!found || std::strcmp(entry->d_name, best.c_str()) < 0)
-			best = entry->d_name;
-		found = true;
-	}
-	closedir(dir);
-	return best;
-}
-
 bool TaOsFileLexists(const std::string& path)
 {
 	struct stat st;
-	return lstat(path.c_str(), &st) == 0;
+	return TaOsPathCache::Lstat(path, st);
 }
 
 std::string TaOsFileDirectoryOf(const std::string& path)
@@ -107,6 +66,7 @@ int TaOsFileOpenTemporary(const std::string& target, std::string& outPath)
 		int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 		if (fd >= 0)
 		{
+			TaOsPathCache::Forget();
 			outPath = candidate;
 			return fd;
 		}
@@ -284,10 +244,14 @@ std::string TaOsToSystemPath(const char* path)
 	return result;
 }
 
-std::string TaOsResolvePath(const char* path)
+namespace
 {
-	const std::string exact = TaOsToSystemPath(path);
-	if (exact.empty() || TaOsFileLexists(exact))
+
+// TaOsResolvePath of a system path, asked of the system (through the run's
+// cache of lookups).
+std::string TaOsResolveSystemPath(const std::string& exact)
+{
+	if (TaOsFileLexists(exact))
 		return exact;
 
 	std::string done;
@@ -307,7 +271,7 @@ std::string TaOsResolvePath(const char* path)
 		std::string candidate = done + component;
 		if (!component.empty() && component != "." && component != ".." && !TaOsFileLexists(candidate))
 		{
-			const std::string match = TaOsFileMatchComponent(done, component);
+			const std::string match = TaOsPathCache::MatchNoCase(done, component);
 			if (match.empty())
 				return candidate + exact.substr(end);  // nothing matches: keep the rest as given
 			candidate = done + match;
@@ -317,6 +281,16 @@ std::string TaOsResolvePath(const char* path)
 		done = candidate + "/";
 		start = end + 1;
 	}
+}
+
+} // namespace
+
+std::string TaOsResolvePath(const char* path)
+{
+	const std::string exact = TaOsToSystemPath(path);
+	if (exact.empty())
+		return exact;
+	return TaOsPathCache::Resolved(exact, [&exact]() { return TaOsResolveSystemPath(exact); });
 }
 
 STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode)
@@ -333,6 +307,8 @@ STaOsFile* TaOsFileOpen(const char* path, ETaOsFileMode mode)
 	}
 
 	FILE* stream = std::fopen(resolved.c_str(), mode == e_os_file_read ? "rbe" : "abe");
+	if (mode == e_os_file_append)
+		TaOsPathCache::Forget();  // the file may have been created
 	if (stream == nullptr)
 		return nullptr;
 	struct stat st;
@@ -367,6 +343,8 @@ bool TaOsFileClose(STaOsFile* file)
 		if (!ok)
 			unlink(file->Temporary.c_str());
 	}
+	if (file->Mode != e_os_file_read)
+		TaOsPathCache::Forget();
 	delete file;
 	return ok;
 }
@@ -378,6 +356,8 @@ void TaOsFileDiscard(STaOsFile* file)
 	std::fclose(file->Stream);
 	if (file->Mode == e_os_file_write && !file->Direct)
 		unlink(file->Temporary.c_str());
+	if (file->Mode != e_os_file_read)
+		TaOsPathCache::Forget();
 	delete file;
 }
 
@@ -395,6 +375,8 @@ size_t TaOsFileWrite(STaOsFile* file, const void* data, size_t n)
 	size_t written = std::fwrite(data, 1, n, file->Stream);
 	if (written != n)
 		file->Failed = true;
+	if (file->Mode == e_os_file_append)
+		TaOsPathCache::ForgetAttributesOf(fileno(file->Stream));  // the file grows where others may look at it
 	return written;
 }
 
@@ -422,7 +404,9 @@ bool TaOsFileRestrictToOwner(STaOsFile* file)
 {
 	if (file == nullptr || file->Mode != e_os_file_write || file->Direct)
 		return false;
-	return fchmod(fileno(file->Stream), S_IRUSR | S_IWUSR) == 0;
+	const bool restricted = fchmod(fileno(file->Stream), S_IRUSR | S_IWUSR) == 0;
+	TaOsPathCache::ForgetAttributesOf(fileno(file->Stream));
+	return restricted;
 }
 
 const char* TaOsFileGetPath(STaOsFile* file)
@@ -442,8 +426,8 @@ bool TaOsIsSameFile(const char* a, const char* b)
 		return true;
 	struct stat stA;
 	struct stat stB;
-	return !resolvedA.empty() && !resolvedB.empty() && stat(resolvedA.c_str(), &stA) == 0 &&
-	       stat(resolvedB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+	return !resolvedA.empty() && !resolvedB.empty() && TaOsPathCache::Stat(resolvedA, stA) &&
+	       TaOsPathCache::Stat(resolvedB, stB) && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
 void TaOsAddRunInput(const char* path)
@@ -451,7 +435,7 @@ void TaOsAddRunInput(const char* path)
 	if (path == nullptr || path[0] == 0)
 		return;
 	struct stat st;
-	if (stat(TaOsResolvePath(path).c_str(), &st) != 0)
+	if (!TaOsPathCache::Stat(TaOsResolvePath(path), st))
 		return;
 	STaOsRunInputs& inputs = TaOsRunInputs();
 	std::lock_guard<std::mutex> lock(inputs.Lock);
@@ -464,31 +448,55 @@ void TaOsAddRunInputFolder(const char* path)
 		return;
 	std::vector<std::string> pending(1, TaOsResolvePath(path));
 	std::vector<std::pair<dev_t, ino_t>> found;
+	std::vector<STaOsDirectoryEntry> entries;
 	while (!pending.empty())
 	{
 		const std::string folder = pending.back();
 		pending.pop_back();
-		DIR* dir = opendir(folder.c_str());
-		if (dir == nullptr)
+		entries.clear();
+		if (!TaOsPathCache::ListEntries(folder, entries))
 			continue;
-		while (dirent* entry = readdir(dir))
+		for (const STaOsDirectoryEntry& entry : entries)
 		{
-			if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-				continue;
-			const std::string child = folder + "/" + entry->d_name;
-			struct stat st;
-			if (lstat(child.c_str(), &st) != 0)
-				continue;
-			if (S_ISDIR(st.st_mode))
-				pending.push_back(child);
-			else if (S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && stat(child.c_str(), &st) == 0 && S_ISREG(st.st_mode)))
-				found.push_back(std::make_pair(st.st_dev, st.st_ino));
+			// Folders are entered, links to folders are not; a link to a
+			// regular file counts as the file it points to.
+			if (entry.IsDirectory && !entry.IsLink)
+				pending.push_back((folder.back() == '/' ? folder : folder + "/") + entry.Name);
+			else if (entry.IsRegular)
+				found.push_back(std::make_pair(static_cast<dev_t>(entry.Device), static_cast<ino_t>(entry.Inode)));
 		}
-		closedir(dir);
 	}
 	STaOsRunInputs& inputs = TaOsRunInputs();
 	std::lock_guard<std::mutex> lock(inputs.Lock);
 	inputs.Files.insert(found.begin(), found.end());
+}
+
+void TaOsBeginPathCache()
+{
+	TaOsPathCache::Begin();
+}
+
+void TaOsEndPathCache()
+{
+	TaOsPathCache::End();
+}
+
+void TaOsForgetPathCache()
+{
+	TaOsPathCache::Forget();
+}
+
+void TaOsForgetPathCacheAttributes(const char* path)
+{
+	if (path == nullptr || path[0] == 0)
+		TaOsPathCache::ForgetAttributes();
+	else
+		TaOsPathCache::ForgetAttributesOf(TaOsToSystemPath(path));
+}
+
+void TaOsForgetPathCacheAttributesOf(int descriptor)
+{
+	TaOsPathCache::ForgetAttributesOf(descriptor);
 }
 
 void TaOsClearRunInputs()
@@ -503,7 +511,7 @@ bool TaOsIsRunInput(const char* path)
 	if (path == nullptr || path[0] == 0)
 		return false;
 	struct stat st;
-	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && TaOsFileIsRunInput(st);
+	return TaOsPathCache::Stat(TaOsResolvePath(path), st) && TaOsFileIsRunInput(st);
 }
 
 bool TaOsCheckOutput(const char* path)
@@ -512,7 +520,7 @@ bool TaOsCheckOutput(const char* path)
 		return false;
 	const std::string resolved = TaOsResolvePath(path);
 	struct stat st;
-	if (stat(resolved.c_str(), &st) != 0)
+	if (!TaOsPathCache::Stat(resolved, st))
 		return true;
 	if (TaOsFileIsRunInput(st))
 	{
@@ -529,7 +537,7 @@ bool TaOsFileExists(const char* path)
 	if (path == nullptr || path[0] == 0)
 		return false;
 	struct stat st;
-	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+	return TaOsPathCache::Stat(TaOsResolvePath(path), st) && !S_ISDIR(st.st_mode);
 }
 
 bool TaOsIsRegularFile(const char* path)
@@ -537,7 +545,7 @@ bool TaOsIsRegularFile(const char* path)
 	if (path == nullptr || path[0] == 0)
 		return false;
 	struct stat st;
-	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+	return TaOsPathCache::Stat(TaOsResolvePath(path), st) && S_ISREG(st.st_mode);
 }
 
 bool TaOsIsDirectory(const char* path)
@@ -545,36 +553,41 @@ bool TaOsIsDirectory(const char* path)
 	if (path == nullptr || path[0] == 0)
 		return false;
 	struct stat st;
-	return stat(TaOsResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+	return TaOsPathCache::Stat(TaOsResolvePath(path), st) && S_ISDIR(st.st_mode);
 }
 
 namespace
 {
 // The later of the entry's birth and last modification times, in 100 ns ticks
 // since 1601; 0 when it cannot be read or is not of the wanted type.
+uint64_t TaOsReadEntryTime(const std::string& exact, bool directory)
+{
+	// Asked of the name, never of an open descriptor: opening a FIFO to read
+	// would wait for a writer. A readable exact name exists, so the lookup
+	// would give it back unchanged: only a name that is not readable as
+	// spelt is looked up without regard to case.
+	std::string resolved = exact;
+	if (access(exact.c_str(), R_OK) != 0)
+	{
+		resolved = TaOsResolvePath(exact.c_str());
+		if (resolved == exact || access(resolved.c_str(), R_OK) != 0)
+			return 0;
+	}
+	struct statx stx;
+	std::memset(&stx, 0, sizeof(stx));
+	int result = statx(AT_FDCWD, resolved.c_str(), 0, TA_OS_ENTRY_TIME_MASK, &stx);
+	if (result != 0 || (directory ? !S_ISDIR(stx.stx_mode) : !S_ISREG(stx.stx_mode)))
+		return 0;
+	return TaOsPathCache::TicksOf(stx);
+}
+
 uint64_t TaOsGetEntryTime(const char* path, bool directory)
 {
 	if (path == nullptr || path[0] == 0)
 		return 0;
-	// Asked of the name, never of an open descriptor: opening a FIFO to read
-	// would wait for a writer.
-	const std::string resolved = TaOsResolvePath(path);
-	if (access(resolved.c_str(), R_OK) != 0)
-		return 0;
-	struct statx stx;
-	std::memset(&stx, 0, sizeof(stx));
-	int result = statx(AT_FDCWD, resolved.c_str(), 0, STATX_TYPE | STATX_MTIME | STATX_BTIME, &stx);
-	if (result != 0 || (directory ? !S_ISDIR(stx.stx_mode) : !S_ISREG(stx.stx_mode)))
-		return 0;
-	statx_timestamp latest = stx.stx_mtime;
-	if ((stx.stx_mask & STATX_BTIME) != 0 &&
-	    (stx.stx_btime.tv_sec > latest.tv_sec ||
-	     (stx.stx_btime.tv_sec == latest.tv_sec && stx.stx_btime.tv_nsec > latest.tv_nsec)))
-		latest = stx.stx_btime;
-	// Seconds between 1601-01-01 and 1970-01-01.
-	const int64_t kEpochDifference = 11644473600LL;
-	int64_t ticks = (latest.tv_sec + kEpochDifference) * 10000000LL + latest.tv_nsec / 100;
-	return ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
+	const std::string exact = TaOsToSystemPath(path);
+	return TaOsPathCache::EntryTime(exact, directory,
+	                                [&exact, directory]() { return TaOsReadEntryTime(exact, directory); });
 }
 } // namespace
 
@@ -596,7 +609,9 @@ bool TaOsDeleteFile(const char* path)
 	struct stat st;
 	if (lstat(resolved.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
 		return false;
-	return unlink(resolved.c_str()) == 0;
+	const bool removed = unlink(resolved.c_str()) == 0;
+	TaOsPathCache::Forget();
+	return removed;
 }
 
 bool TaOsCopyFile(const char* source, const char* target)
@@ -652,5 +667,7 @@ bool TaOsMakeWritable(const char* path)
 	mode_t wanted = st.st_mode | (S_ISDIR(st.st_mode) ? S_IRWXU : S_IWUSR);
 	if (wanted == st.st_mode)
 		return true;
-	return chmod(resolved.c_str(), wanted & 07777) == 0;
+	const bool changed = chmod(resolved.c_str(), wanted & 07777) == 0;
+	TaOsPathCache::ForgetAttributesOf(resolved);
+	return changed;
 }

@@ -128,6 +128,41 @@ struct STaOsRunInputScope
 	STaOsRunInputScope& operator=(const STaOsRunInputScope&) = delete;
 };
 
+// A run that asks about the same paths many times (a tool walking a project:
+// each file's time, its output's time, a folder probed for every file of a
+// row, the case-insensitive lookup of names that are not there) keeps the
+// answers of this layer's lookups while the scope is open: whether a path
+// exists and what it is, a folder's entries, the case-insensitive match of a
+// name, a file's or folder's time. Each is asked of the system once, so a run
+// with nothing to do costs about one system call per file it looks at.
+// The answers are always the ones the system would give, under one condition:
+// only this process and the children it starts through this layer change the
+// folders the run reads while it runs. Every change this process makes through
+// this layer (a file written, appended, copied or deleted, a folder made or
+// removed, a mode changed) forgets everything kept; nothing is kept while a child
+// started through this layer may be running, and starting one forgets everything.
+// Scopes may nest; the last to close frees what was kept.
+void TaOsBeginPathCache();
+void TaOsEndPathCache();
+
+// A change made without this layer (a file opened with fopen) while a scope is
+// open: everything kept is forgotten. When only the contents, size, times or
+// mode of one file that exists changed (a file that was there rewritten in
+// place or grown, a mode changed; by its name, or by an open descriptor),
+// what hangs on names and kinds alone is kept, and so are the times of the
+// other files; a null or empty name stands for any file.
+void TaOsForgetPathCache();
+void TaOsForgetPathCacheAttributes(const char* path);
+void TaOsForgetPathCacheAttributesOf(int descriptor);
+
+struct STaOsPathCacheScope
+{
+	STaOsPathCacheScope() { TaOsBeginPathCache(); }
+	~STaOsPathCacheScope() { TaOsEndPathCache(); }
+	STaOsPathCacheScope(const STaOsPathCacheScope&) = delete;
+	STaOsPathCacheScope& operator=(const STaOsPathCacheScope&) = delete;
+};
+
 // True when the path is, or links to, one of the inputs of the current run.
 bool TaOsIsRunInput(const char* path);
 

@@ -1,5 +1,7 @@
 #include "platform/os/TaOsProcess.h"
 
+#include "platform/os/TaOsPathCache.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -70,6 +72,7 @@ void TryReap(STaOsChildProcess& child)
         if (got < 0 && errno == EINTR)
             continue;
         child.ended = true;
+        TaOsPathCache::ChildEnded();
         if (got < 0)
             child.exitCode = -1; // ECHILD: reaped behind our back (SIGCHLD ignored)
         else if (WIFEXITED(status))
@@ -302,6 +305,9 @@ bool TaOsStartProcess(const char* program, const std::vector<std::string>& argum
     argv.push_back(nullptr);
 
     pid_t pid = -1;
+    // The child may change any file: what this process knows of the files is
+    // forgotten, and nothing is kept until the child has been reaped.
+    TaOsPathCache::ChildStarting();
     int rc = path.empty() ? ENOENT : Spawn(pid, path, argv.data(), outPipe[1], errPipe[1]);
     if (rc == ENOENT && EndsWithExe(path))
     {
@@ -312,6 +318,7 @@ bool TaOsStartProcess(const char* program, const std::vector<std::string>& argum
     }
     if (rc != 0)
     {
+        TaOsPathCache::ChildEnded();
         failure = ETaOsStartFailure::spawn;
         errorCode = rc;
         closeAll();
@@ -476,9 +483,11 @@ bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_
         return false;
     std::fflush(nullptr);
     const pid_t parent = getpid();
+    TaOsPathCache::ChildStarting();  // the copy may change files until it is reaped
     const pid_t pid = fork();
     if (pid < 0)
     {
+        TaOsPathCache::ChildEnded();
         close(fds[0]);
         close(fds[1]);
         return false;
@@ -536,6 +545,7 @@ bool TaOsRunWatched(const std::function<int32_t(int32_t reportFd)>& work, int32_
     do
         reaped = waitpid(pid, &status, 0);
     while (reaped < 0 && errno == EINTR);
+    TaOsPathCache::ChildEnded();
     if (reaped != pid)
         run.exitCode = -1; // the status was lost (SIGCHLD ignored): never taken for a success
     else if (WIFEXITED(status))

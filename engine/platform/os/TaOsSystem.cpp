@@ -1,6 +1,8 @@
 // POSIX side of TaOsSystem.h.
 #include "platform/os/TaOsSystem.h"
 
+#include "platform/os/TaOsPathCache.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -58,6 +60,7 @@ void* TaOsReapChild(void* argument)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {
     }
+    TaOsPathCache::ChildEnded();
     return nullptr;
 }
 } // namespace
@@ -74,9 +77,15 @@ bool TaOsStartDetached(const char* program, const char* argument)
     char* argv[] = {programCopy.data(), argumentCopy.data(), nullptr};
 
     pid_t pid = 0;
+    // Nothing of the files is known while the child may change them; a child
+    // whose reaper cannot start stays counted (nothing is kept any more).
+    TaOsPathCache::ChildStarting();
     const int rc = posix_spawnp(&pid, programCopy.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0)
+    {
+        TaOsPathCache::ChildEnded();
         return false;
+    }
 
     // Nobody waits for the child in the caller's code: a small detached thread
     // reaps it so that it never lingers as a zombie. The thread is made with
@@ -260,7 +269,10 @@ bool TaOsCreateLogFolder(const char* path)
     if (path == nullptr || path[0] == '\0')
         return false;
     if (mkdir(path, 0777) == 0)
+    {
+        TaOsPathCache::Forget();
         return true;
+    }
     struct stat info;
     return errno == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -163,6 +163,9 @@ int TaAssetCompilerMain(int argc, const char* const* argv, TaCompileAssetsFuncti
 
     CTaAssetConverterTable::GetInstance().Initialize(TaGetProgramFolder(argv[0]), request.GenericFolder);
 
+    // The walk over the sources for the run's inputs is the first of the many
+    // the run makes: the file layer keeps its listings for the rest of the run.
+    const STaOsPathCacheScope lookups;
     // The project file and the sources are what every output of the run (the
     // hash file, big files, copies, logs) must leave alone.
     const STaOsRunInputScope inputs;

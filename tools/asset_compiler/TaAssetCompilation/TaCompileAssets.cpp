@@ -27,6 +27,11 @@ void Progress(const char* line)
 
 bool CompileAssets(const STaAssetCompileRequest& request)
 {
+    // The run asks about the same paths many times (a folder probed for every
+    // file of a row, an output's time before and after its row): the file
+    // layer keeps the answers for this run. Only this process and the children
+    // it starts change the project meanwhile.
+    STaOsPathCacheScope lookups;
     CTaProcess::ClearErrors();
     CTaAssetConverterTable& table = CTaAssetConverterTable::GetInstance();
     table.SetPlatform(GetAssetTargetPlatform(request.Target));

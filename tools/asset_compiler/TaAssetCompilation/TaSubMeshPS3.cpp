@@ -106,6 +106,7 @@ FILE* Statistics()
     if (!TaOsCheckOutput(path.c_str()))
         return nullptr;
     s_pStatistics = std::fopen(path.c_str(), "w");
+    TaOsForgetPathCache();  // written beside the file layer: a run's lookups may have seen the folder
     if (s_pStatistics)
     {
         std::fputs("Filename,#VERT,$MTX,$UV,$VERT,$COUNT,$TOTAL,GROUP #VERTS,GROUP #SVERTS,GROUP VOFF,GROUP SVOFF,"
