@@ -165,11 +165,13 @@ TEST(TaOsProcess, LargeOutputOnBothStreamsDoesNotDeadlock)
 TEST(TaOsProcess, PollAndWaitForAny)
 {
     STaOsChildProcess slow, fast;
-    ASSERT_TRUE(Start({"sleep", "800", "0"}, slow));
+    // The slow child sleeps long enough that a loaded machine cannot let it
+    // end before the fast one.
+    ASSERT_TRUE(Start({"sleep", "5000", "0"}, slow));
     ASSERT_TRUE(Start({"sleep", "10", "5"}, fast));
     EXPECT_FALSE(TaOsPollProcess(slow, 0));
     STaOsChildProcess* children[] = {&slow, nullptr, &fast};
-    EXPECT_EQ(TaOsWaitAnyProcess(children, 3, 10000), 2);
+    EXPECT_EQ(TaOsWaitAnyProcess(children, 3, ta_test_support::kTestWaitLimitMs), 2);
     EXPECT_TRUE(fast.ended);
     EXPECT_EQ(fast.exitCode, 5);
     // An ended child is found again at once; a time-out gives -1.
