@@ -50,6 +50,10 @@ bool StartVideo()
     // the quit message: SDL must not queue a quit of its own for the last
     // window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that arrives right after the window got the focus is a click
+    // like any other: without this, SDL drops a button pressed within a few
+    // milliseconds of the focus change, and the window never hears of it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
