@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -283,9 +285,15 @@ TEST(TaOsProcess, WatchedCopyEndsWithItsParent)
     int status = 0;
     ASSERT_EQ(waitpid(parent, &status, 0), parent);
 
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ta_test_support::kTestWaitLimitMs);
-    while (!HasEnded(copy) && std::chrono::steady_clock::now() < limit)
-        usleep(10 * 1000);
+    // The copy is not our child: wait for its end through a process handle,
+    // which becomes readable when it exits.
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, copy, 0));
+    if (handle >= 0)
+    {
+        pollfd ended = {handle, POLLIN, 0};
+        (void)poll(&ended, 1, ta_test_support::kTestWaitLimitMs);
+        close(handle);
+    }
     EXPECT_TRUE(HasEnded(copy));
     if (!HasEnded(copy))
         kill(copy, SIGKILL);
