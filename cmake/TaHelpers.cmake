@@ -76,11 +76,18 @@ function(ta_tool name folder)
 endfunction()
 
 # ta_bench(<target> <sources...> DEPS <targets...>)
+# A sanitizer build only checks that the benchmarks still build (they are
+# measured in Release builds): their own sources are compiled there without
+# instrumentation, optimisation or debug information, which more than halves
+# their share of a clean build. The engine code they link keeps its flags.
 function(ta_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  if(TA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Debug>:-g0>)
+  endif()
 endfunction()
 
 # ta_editor_extension(<target> IDENTIFIER <id> OUTPUT_DIR <dir> SOURCES <files...> [DEFINITIONS <defs...>])

@@ -149,7 +149,7 @@ struct SModelResult
 
 // Loads one file with assimp (triangulated and welded), optimises every
 // triangle mesh and checks the permutation contract; assimp's cache-locality
-// step runs on a second load of the same file.
+// step then runs on the same scene, after our inputs were taken from it.
 static void MeasureModel(const std::filesystem::path& file, SModelResult& out)
 {
     const unsigned base = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
@@ -157,16 +157,22 @@ static void MeasureModel(const std::filesystem::path& file, SModelResult& out)
     if (!scene)
         return;
     out.Loaded = 1;
-    const aiScene* improved = aiImportFile(file.c_str(), base | aiProcess_ImproveCacheLocality);
-    for (unsigned m = 0; m < scene->mNumMeshes && out.Error[0] == 0; ++m)
-    {
-        const aiMesh* mesh = scene->mMeshes[m];
+    const auto triangleIndices = [](const aiMesh* mesh) {
         std::vector<uint32_t> indices;
         for (unsigned f = 0; f < mesh->mNumFaces; ++f)
         {
             if (mesh->mFaces[f].mNumIndices == 3)
                 indices.insert(indices.end(), mesh->mFaces[f].mIndices, mesh->mFaces[f].mIndices + 3);
         }
+        return indices;
+    };
+    const uint32_t caches[2] = {16, 32};
+    // Each measured mesh's input order, kept for the comparison with assimp's.
+    std::vector<std::pair<unsigned, std::vector<uint32_t>>> inputs;
+    for (unsigned m = 0; m < scene->mNumMeshes && out.Error[0] == 0; ++m)
+    {
+        const aiMesh* mesh = scene->mMeshes[m];
+        std::vector<uint32_t> indices = triangleIndices(mesh);
         if (indices.empty())
             continue;
         std::vector<uint32_t> order;
@@ -193,43 +199,47 @@ static void MeasureModel(const std::filesystem::path& file, SModelResult& out)
         }
         if (SortedTriangles(result) != SortedTriangles(indices))
             std::snprintf(out.Error, sizeof(out.Error), "mesh %u: other triangles came back", m);
-        std::vector<uint32_t> theirs;
-        if (improved && m < improved->mNumMeshes)
-        {
-            const aiMesh* other = improved->mMeshes[m];
-            for (unsigned f = 0; f < other->mNumFaces; ++f)
-            {
-                if (other->mFaces[f].mNumIndices == 3)
-                    theirs.insert(theirs.end(), other->mFaces[f].mIndices, other->mFaces[f].mIndices + 3);
-            }
-        }
-        if (theirs.size() != indices.size())
-            theirs = indices; // assimp left the mesh out: its order is the input's
-        const uint32_t caches[2] = {16, 32};
         for (int c = 0; c < 2; ++c)
         {
             out.Sums[0][c] += TaVertexCacheMissRatio(indices.data(), indices.size(), caches[c]);
             out.Sums[1][c] += TaVertexCacheMissRatio(result.data(), result.size(), caches[c]);
-            out.Sums[2][c] += TaVertexCacheMissRatio(theirs.data(), theirs.size(), caches[c]);
         }
         ++out.Meshes;
+        inputs.emplace_back(m, std::move(indices));
+    }
+    // Post-processing works in place; on failure assimp releases the scene
+    // itself and hands back null.
+    const aiScene* improved = aiApplyPostProcessing(scene, aiProcess_ImproveCacheLocality);
+    for (const auto& [m, indices] : inputs)
+    {
+        std::vector<uint32_t> theirs;
+        if (improved && m < improved->mNumMeshes)
+            theirs = triangleIndices(improved->mMeshes[m]);
+        if (theirs.size() != indices.size())
+            theirs = indices; // assimp left the mesh out: its order is the input's
+        for (int c = 0; c < 2; ++c)
+            out.Sums[2][c] += TaVertexCacheMissRatio(theirs.data(), theirs.size(), caches[c]);
     }
     aiReleaseImport(improved);
-    aiReleaseImport(scene);
 }
 
 TEST(TaVertexCacheOptimizer, EveryLoadableTestModelBesideAssimp)
 {
-    // Every file of the package below 4 MiB. Each is read in a child process:
-    // some files stop assimp itself (a failed internal assertion aborts), and
-    // such a file counts as not loadable, like one assimp refuses.
+    // Every file of the package below 4 MiB but those of its "invalid" folder,
+    // which are broken on purpose (one makes assimp fill memory until the
+    // alarm ends it a minute later). Each is read in a child process: some
+    // files stop assimp itself (a failed internal assertion aborts), and such
+    // a file counts as not loadable, like one assimp refuses.
     const std::filesystem::path root = std::filesystem::path(ta_fbx_test::ModelsFolder()).parent_path();
     ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    for (auto entry = std::filesystem::recursive_directory_iterator(root);
+         entry != std::filesystem::recursive_directory_iterator(); ++entry)
     {
-        if (entry.is_regular_file() && entry.file_size() < (4u << 20))
-            files.push_back(entry.path());
+        if (entry->is_directory() && entry->path().filename() == "invalid")
+            entry.disable_recursion_pending();
+        else if (entry->is_regular_file() && entry->file_size() < (4u << 20))
+            files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());
     double sums[3][2] = {};
