@@ -18,16 +18,36 @@ function(ta_engine_library target folder)
   endif()
 endfunction()
 
+# ta_test_compile_options(<target>)
+# How every test program's own sources compile. Under the sanitizers they are
+# compiled without optimisation: they are mostly assertion macros, which cost
+# far more to optimise than they gain at run time; the engine code they call
+# keeps the build's level. Test sources share most of their headers and the
+# test framework's templates: large unity batches compile each of those once
+# instead of four times, a third less time for the test programs of a clean
+# build.
+function(ta_test_compile_options target)
+  if(TA_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+  if(TA_UNITY)
+    # A unity batch includes each test source, so the compiler takes the
+    # fixtures of a source's anonymous namespace for a header's and warns
+    # about the test classes derived from them.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
+  endif()
+endfunction()
+
 # ta_test(<target> <folder> [DEPS <targets...>] [LONG_SUITES <suites...>]
 #         [SUITE_FIXTURES <suite>:SETUP|REQUIRED:<fixture>...])
 # One GoogleTest program of every .cpp below <folder>, registered with CTest
-# suite by suite (cmake/TaTestSuites.cmake). Under the sanitizers the test
-# sources are compiled without optimisation: they are mostly assertion
-# macros, which cost far more to optimise than they gain at run time; the
-# engine code they call keeps the build's level. LONG_SUITES names suites
-# that run for minutes: ctest starts them first, so that they do not finish
-# a run on few cores alone, and lets them run for 30 minutes on a slow machine. SUITE_FIXTURES orders suites of different
-# programs through CTest fixtures: a REQUIRED suite runs after the SETUP one.
+# suite by suite (cmake/TaTestSuites.cmake), its sources compiled as
+# ta_test_compile_options says. LONG_SUITES names suites that run for
+# minutes: ctest starts them first, so that they do not finish a run on few
+# cores alone, and lets them run for 30 minutes on a slow machine.
+# SUITE_FIXTURES orders suites of different programs through CTest fixtures:
+# a REQUIRED suite runs after the SETUP one.
 function(ta_test target folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LONG_SUITES;SUITE_FIXTURES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
@@ -41,15 +61,7 @@ function(ta_test target folder)
     TA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     TA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     TA_TOOLS_DIR="${PROJECT_BINARY_DIR}/bin")
-  if(TA_SANITIZE)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  endif()
-  if(TA_UNITY)
-    # A unity batch includes each test source, so the compiler takes the
-    # fixtures of a source's anonymous namespace for a header's and warns
-    # about the test classes derived from them.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  ta_test_compile_options(${target})
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(ta_target [==[${target}]==])
