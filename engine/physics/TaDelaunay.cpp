@@ -170,41 +170,14 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     }
 
     // Keep the triangles whose centroid is inside the container and outside
-    // every hole; the list keeps its order. A triangle with a super-triangle
-    // corner always lies outside the container, but its centroid can fall
-    // exactly on a horizontal top edge of the container (the corners sit
-    // symmetrically about y = maxY), where the crossing rule counts it as
-    // inside: such triangles go whatever their centroid says.
+    // every hole; the list keeps its order.
     //
     // The vertex index is not kept up through these removals, which go all
     // over the area: it is emptied afterwards (later calls find a point's
     // triangles in the list).
-    //
-    // The container test of every centroid is made at once (IsInOutlineMany,
-    // the same answers as IsInPolygon one by one).
     const int listed = m_triangles.GetCount();
-    std::vector<uint8_t> drop(listed, 0);
-    std::vector<int32_t> tested;
-    std::vector<CTaVector2> centres;
-    tested.reserve(listed);
-    centres.reserve(listed);
-    for (int index = 0; index < listed; ++index)
-    {
-        const CTaTriangleDelaunay* t = m_triangles[index];
-        if (!t)
-            continue;
-        if (HasSuperTriangleCorner(*t))
-        {
-            drop[index] = 1;
-            continue;
-        }
-        tested.push_back(index);
-        centres.push_back(t->GetCenter());
-    }
-    std::vector<uint8_t> inContainer;
-    IsInPolygon(centres, inContainer);
-    for (size_t i = 0; i < tested.size(); ++i)
-        drop[tested[i]] = !inContainer[i] || IsInHole(*m_triangles[tested[i]]);
+    std::vector<uint8_t> drop;
+    FindDropped(drop);
     m_skipVertexIndex = true;
     for (int index = 0; index < listed; ++index)
     {
@@ -1163,6 +1136,17 @@ void CTaDelaunay::BuildOutlineEdgeSet()
         }
     }
     std::sort(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end());
+    m_extraOutlineEdges.erase(std::unique(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end()),
+                              m_extraOutlineEdges.end());
+    // Each edge between distinct points is listed at both of its ends.
+    int64_t ends = 0;
+    m_vertices.ForEach([&](const SVertexEntry& entry) {
+        for (int k = 0; k < entry.outlineNeighborCount && k < 2; ++k)
+            ends += entry.outlineNeighbor[k] != entry.key ? 1 : 0;
+    });
+    for (const auto& edge : m_extraOutlineEdges)
+        ends += edge.first != edge.second ? 1 : 0;
+    m_outlineEdgeCount = ends % 2 == 0 ? ends / 2 : -1;
     m_outlineEntry.assign(total, nullptr);
     for (int j = 0; j < total; ++j)
         m_outlineEntry[j] = m_vertices.FindOrAdd(PointKey(m_outline[j]));
@@ -1401,6 +1385,14 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     const SOutlineIndex& index = m_outlineIndex[shape];
     if (index.leaves == 0 || OutlinePointCount(shape) <= 0)
         return;  // nothing is ever crossed
+    if (count <= 64)
+    {
+        // A few points: the sweep's set-up over every edge costs more than
+        // testing them edge by edge.
+        for (size_t i = 0; i < count; ++i)
+            inside[i] = index.LeafOf(points[i]) >= 0 && IsInOutlineByEdges(shape, points[i]) ? 1 : 0;
+        return;
+    }
 
     // The points that can be inside (the range checks of IsInOutline), in
     // order of x, each with its leaf.
@@ -1782,20 +1774,27 @@ void CTaDelaunay::CVertexIndex::Clear()
     ForgetRecent();
 }
 
-bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
+bool CTaDelaunay::IsInOutlineByEdges(int shape, const CTaVector2& p) const
 {
     // Even-odd rule, half-open in y: edge (pi, pj) is crossed when p.y lies
     // in (min y, max y] and the crossing x below lies left of p.x.
-    auto crosses = [&](int j) {
+    const int n = OutlinePointCount(shape);
+    bool inside = false;
+    for (int j = 0; j < n; ++j)
+    {
         const CTaVector2& pi = OutlinePoint(shape, j);
         const CTaVector2& pj = OutlinePoint(shape, j + 1);
         if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
         {
             const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
-            return x < p.x;
+            inside ^= x < p.x;
         }
-        return false;
-    };
+    }
+    return inside;
+}
+
+bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
+{
     // The same for an edge whose y range is known to hold p.y.
     auto leftOf = [&](int j) {
         const CTaVector2& pi = OutlinePoint(shape, j);
@@ -1805,12 +1804,7 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
     };
     const int n = OutlinePointCount(shape);
     if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built)
-    {
-        bool inside = false;
-        for (int j = 0; j < n; ++j)
-            inside ^= crosses(j);
-        return inside;
-    }
+        return IsInOutlineByEdges(shape, p);
 
     const SOutlineIndex& index = m_outlineIndex[shape];
     if (n <= 0 || !(p.y >= index.minY && p.y <= index.maxY))
@@ -1819,13 +1813,9 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
     // whose y range holds p.y is, an even number.
     if (!(p.x > index.loX) || p.x > index.hiX)
         return false;
-    bool inside = false;
     if (index.direct)
-    {
-        for (int j = 0; j < n; ++j)
-            inside ^= crosses(j);
-        return inside;
-    }
+        return IsInOutlineByEdges(shape, p);
+    bool inside = false;
     if (index.leaves == 0)
         return false;
     if (!index.nodesBuilt)
@@ -1927,4 +1917,253 @@ bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
             return true;
     }
     return false;
+}
+
+// --- the final filter ------------------------------------------------------------------
+
+namespace
+{
+// (b.x - a.x)(p.y - a.y) - (p.x - a.x)(b.y - a.y), the edge test of
+// IsInTriangle (<= 0 on the inner side of edge a-b), computed in double, with
+// a bound of its rounding error: 1e-15 of the two products' magnitudes,
+// three times the bound that holds for any double inputs. (Products of float
+// differences neither overflow nor underflow in double.)
+struct STaDelaunaySide
+{
+    double value;
+    double error;
+};
+
+STaDelaunaySide TaDelaunaySide(const CTaVector2& a, const CTaVector2& b, const CTaVector2& p)
+{
+    const double left = (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y);
+    const double right = (static_cast<double>(p.x) - a.x) * (static_cast<double>(b.y) - a.y);
+    return {left - right, 1e-15 * (std::fabs(left) + std::fabs(right))};
+}
+
+// The corner of t equal to p, or -1.
+int TaDelaunayCornerOf(const CTaTriangleDelaunay& t, const CTaVector2& p)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        if (t.GetVertex(k) == p)
+            return k;
+    }
+    return -1;
+}
+}  // namespace
+
+bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_t>& vouched,
+                              std::vector<int32_t>& regionFirst, std::vector<uint8_t>& regionOutside) const
+{
+    // Why the walk gives the centroid tests' answers.
+    //
+    // 1. The mesh covers the super-triangle once. Every triangle turns
+    //    clockwise for certain (the double edge test beyond its error bound);
+    //    every edge of a triangle is matched by exactly one linked triangle
+    //    that has it the other way round and links back, except the three
+    //    edges of the super-triangle, each met once in its own direction.
+    //    Then the edges of all triangles, summed, cancel to the super-
+    //    triangle's outline, so every point off the edges lies in exactly
+    //    one triangle: no outline edge or point enters a triangle's inside.
+    // 2. Every outline edge is an edge of the mesh: as many matched edges
+    //    join two points of one outline edge as there are outline edges.
+    // 3. So the triangles of one region (reached from each other across
+    //    edges that are no outline edges) lie in one cell of the outlines,
+    //    where the exact even-odd answer of every outline is the same.
+    // 4. The float test of a centroid c computes, for each edge whose y range
+    //    holds c.y, where the edge crosses height c.y, within about eleven
+    //    units in the last place of the largest |x| of the outlines of the
+    //    exact place. When the points at `clearance` (well beyond that) left
+    //    and right of c lie inside the triangle for certain, no outline edge
+    //    crosses between them (1.), so every comparison with c.x comes out
+    //    as the exact one: the triangle is vouched for, and its centroid
+    //    test gives the exact answer of its region.
+    // The triangles of a region that are not vouched for (slivers, centroids
+    // on or near an edge) are tested one by one, and so is every triangle
+    // when any of 1. and 2. cannot be shown.
+    const int listed = m_triangles.GetCount();
+    regionOf.assign(listed, -1);
+    vouched.assign(listed, 0);
+    regionFirst.clear();
+    regionOutside.clear();
+    if (!m_hasSuperTriangle || m_flatTriangles != 0 || m_outlineEdgeCount < 0)
+        return false;
+    float largestX = 0.0f;
+    for (int i = 0; i < m_outline.GetCount(); ++i)
+        largestX = std::fmax(largestX, std::fabs(m_outline[i].x));
+    if (!(largestX <= 1e37f))
+        return false;
+    // 2^-18 of the largest |x| is about 23 times the rounding of a crossing
+    // (each operation is off by at most 2^-24 of its result); the constant
+    // covers the absolute error of results that fall below float's normal
+    // range.
+    const double clearance = std::ldexp(static_cast<double>(largestX), -18) + 1e-37;
+
+    const CTaTriangleDelaunay super(m_superTriangle[0], m_superTriangle[1], m_superTriangle[2]);
+    const STaDelaunaySide superTurn = TaDelaunaySide(super.GetVertex(0), super.GetVertex(1), super.GetVertex(2));
+    if (!(superTurn.value < -superTurn.error))
+        return false;
+    int superEdgesMet = 0;  // bit k: edge k of `super`
+    int64_t outlineSides = 0;
+    std::vector<int32_t> stack;
+    for (int seed = 0; seed < listed; ++seed)
+    {
+        if (!m_triangles[seed] || regionOf[seed] >= 0)
+            continue;
+        const int32_t region = static_cast<int32_t>(regionFirst.size());
+        regionFirst.push_back(-1);
+        regionOutside.push_back(0);
+        regionOf[seed] = region;
+        stack.push_back(seed);
+        while (!stack.empty())
+        {
+            const int index = stack.back();
+            stack.pop_back();
+            const CTaTriangleDelaunay& t = *m_triangles[index];
+            const CTaVector2& c = t.GetCenter();
+            bool clear = true;
+            for (int k = 0; k < 3 && clear; ++k)
+            {
+                const CTaVector2& a = t.GetVertex(k);
+                const CTaVector2& b = t.GetVertex((k + 1) % 3);
+                // The edge test moves by clearance * (b.y - a.y) between c
+                // and the points beside it.
+                const STaDelaunaySide side = TaDelaunaySide(a, b, c);
+                const double dy = std::fabs(static_cast<double>(b.y) - a.y);
+                clear = side.value + side.error + clearance * dy * (1.0 + 1e-9) < 0.0;
+            }
+            if (!clear)
+            {
+                // A point strictly inside all three edges already shows the
+                // turn; without one, test it.
+                const STaDelaunaySide turn = TaDelaunaySide(t.GetVertex(0), t.GetVertex(1), t.GetVertex(2));
+                if (!(turn.value < -turn.error))
+                    return false;
+            }
+            if (HasSuperTriangleCorner(t))
+            {
+                regionOutside[region] = 1;
+            }
+            else if (clear)
+            {
+                vouched[index] = 1;
+                if (regionFirst[region] < 0)
+                    regionFirst[region] = index;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                const CTaVector2& a = t.GetVertex(k);
+                const CTaVector2& b = t.GetVertex((k + 1) % 3);
+                CTaTriangleDelaunay* across = nullptr;
+                for (int m = 0; m < 3; ++m)
+                {
+                    CTaTriangleDelaunay* n = t.GetNeighbor(m);
+                    if (!n || n == across || !n->IsAPointOfTriangle(a) || !n->IsAPointOfTriangle(b))
+                        continue;
+                    if (across)
+                        return false;  // two triangles on one side of the edge
+                    across = n;
+                }
+                if (!across)
+                {
+                    const int corner = TaDelaunayCornerOf(super, a);
+                    if (corner < 0 || !(super.GetVertex((corner + 1) % 3) == b) || (superEdgesMet >> corner & 1))
+                        return false;
+                    superEdgesMet |= 1 << corner;
+                    continue;
+                }
+                const int corner = TaDelaunayCornerOf(*across, b);
+                if (!(across->GetVertex((corner + 1) % 3) == a) || !across->IsInNeighbor(&t))
+                    return false;
+                const int other = across->m_listIndex;
+                if (other < 0 || other >= listed || m_triangles[other] != across)
+                    return false;
+                if (IsOutlineEdgeOf(t, a, b))
+                {
+                    ++outlineSides;
+                    continue;
+                }
+                if (regionOf[other] < 0)
+                {
+                    regionOf[other] = region;
+                    stack.push_back(other);
+                }
+            }
+        }
+    }
+    return superEdgesMet == 7 && outlineSides == 2 * m_outlineEdgeCount;
+}
+
+void CTaDelaunay::FindDropped(std::vector<uint8_t>& drop)
+{
+    const int listed = m_triangles.GetCount();
+    drop.assign(listed, 0);
+    std::vector<int32_t> regionOf;
+    std::vector<uint8_t> vouched;
+    std::vector<int32_t> regionFirst;
+    std::vector<uint8_t> regionOutside;
+    if (m_testEveryCentroid || !FindRegions(regionOf, vouched, regionFirst, regionOutside))
+    {
+        vouched.assign(listed, 0);
+        regionFirst.clear();
+        regionOutside.clear();
+    }
+
+    // A triangle with a super-triangle corner always lies outside the
+    // container, but its centroid can fall exactly on a horizontal top edge
+    // of the container (the corners sit symmetrically about y = maxY), where
+    // the crossing rule counts it as inside: such triangles go whatever their
+    // centroid says. A region with one of them lies outside the container.
+    // Of every other region, the first triangle vouched for is tested for
+    // all that are; the rest are tested themselves.
+    std::vector<int32_t> tested;
+    for (size_t region = 0; region < regionFirst.size(); ++region)
+    {
+        if (!regionOutside[region] && regionFirst[region] >= 0)
+            tested.push_back(regionFirst[region]);
+    }
+    const size_t firstOfRegions = tested.size();
+    for (int index = 0; index < listed; ++index)
+    {
+        const CTaTriangleDelaunay* t = m_triangles[index];
+        if (!t)
+            continue;
+        if (HasSuperTriangleCorner(*t))
+            drop[index] = 1;
+        else if (!vouched[index])
+            tested.push_back(index);
+    }
+    m_centroidsTested = static_cast<int>(tested.size());
+
+    // The hole test first: a centroid in a hole goes whatever the container
+    // says, so only the others are tested against the container.
+    std::vector<int32_t> againstContainer;
+    std::vector<CTaVector2> centres;
+    for (const int32_t index : tested)
+    {
+        if (IsInHole(*m_triangles[index]))
+        {
+            drop[index] = 1;
+            continue;
+        }
+        againstContainer.push_back(index);
+        centres.push_back(m_triangles[index]->GetCenter());
+    }
+    std::vector<uint8_t> inContainer;
+    IsInPolygon(centres, inContainer);
+    for (size_t i = 0; i < againstContainer.size(); ++i)
+        drop[againstContainer[i]] = !inContainer[i];
+
+    std::vector<uint8_t> regionDrop(regionFirst.size(), 1);
+    for (size_t i = 0; i < firstOfRegions; ++i)
+    {
+        const int32_t index = tested[i];
+        regionDrop[regionOf[index]] = drop[index];
+    }
+    for (int index = 0; index < listed; ++index)
+    {
+        if (vouched[index])
+            drop[index] = regionDrop[regionOf[index]];
+    }
 }

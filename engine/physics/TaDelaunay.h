@@ -5,7 +5,8 @@
 // Triangulate inserts every outline point into a super-triangle with Lawson
 // flips, forces every outline edge in as a constraint (removing the crossed
 // triangles and retriangulating both sides), then keeps only the triangles
-// whose centroid lies inside the container and outside every hole. The result
+// whose centroid lies inside the container and outside every hole (deciding
+// most of them by a walk across the triangulation, see FindDropped). The result
 // is the flat, ordered triangle list with symmetric neighbour links (null on
 // the outline); the order is the creation order of the survivors, which saved
 // navigation meshes refer to by index.
@@ -155,6 +156,14 @@ public:
     void IsInPolygon(const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
     // t's centroid lies inside some hole outline.
     bool IsInHole(CTaTriangleDelaunay& t) const;
+
+    // For checks: with true, Triangulate decides every triangle by testing
+    // its centroid, without the walk across the outline edges. The result is
+    // the same either way.
+    void SetTestEveryCentroid(bool every) { m_testEveryCentroid = every; }
+    // How many triangles the last Triangulate decided by testing their
+    // centroids (the others were decided by the walk).
+    int GetCentroidsTested() const { return m_centroidsTested; }
     bool IsInTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const { return t.IsInTriangle(p); }
     bool IsLeft(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c) const
     {
@@ -191,6 +200,8 @@ private:
     bool IsOutlineEdgeOf(const CTaTriangleDelaunay& t, const CTaVector2& e0, const CTaVector2& e1) const;
     // Even-odd test of p against one cached outline.
     bool IsInOutline(int shape, const CTaVector2& p) const;
+    // The same, computed for every edge (no index).
+    bool IsInOutlineByEdges(int shape, const CTaVector2& p) const;
     bool IsInsideSuperTriangle(const CTaVector2& p) const;
     bool HasSuperTriangleCorner(const CTaTriangleDelaunay& t) const;
     bool HasEdge(const CTaVector2& a, const CTaVector2& b) const;
@@ -218,6 +229,20 @@ private:
     // DivideInTriangle for a listed triangle.
     void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
     void BuildOutlineEdgeSet();
+    // The final filter of Triangulate: drop[i] is 1 when the triangle in slot
+    // i goes (a super-triangle corner, or its centroid outside the container
+    // or inside a hole).
+    void FindDropped(std::vector<uint8_t>& drop);
+    // The regions of the triangulation, by a walk across the edges that are
+    // no outline edges, for FindDropped; false when the mesh cannot vouch for
+    // the centroid tests (see there) and every centroid must be tested.
+    bool FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_t>& vouched,
+                     std::vector<int32_t>& regionFirst, std::vector<uint8_t>& regionOutside) const;
+    bool m_testEveryCentroid = false;
+    int m_centroidsTested = 0;
+    // Distinct outline edges between two distinct points (either direction
+    // counted once).
+    int64_t m_outlineEdgeCount = 0;
 
     // Where triangles are made and destroyed (see Ownership).
     class CTrianglePool;
@@ -379,6 +404,12 @@ private:
         }
         // Forgets everything.
         void Clear();
+        template <class F>
+        void ForEach(F&& visit) const
+        {
+            for (const SVertexEntry& entry : m_entries)
+                visit(entry);
+        }
 
     private:
         std::deque<SVertexEntry> m_entries;
