@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "math/TaVector3.h"
@@ -66,6 +67,26 @@ int TaDelaunayFreeSlot(const CTaTriangleDelaunay& t)
 }
 }  // namespace
 
+namespace
+{
+// Blocks of triangle storage given back by pools whose triangles are all gone,
+// kept for the next triangulation (up to 64 MiB), so that it writes to
+// memory the process holds already instead of faulting in fresh pages, block
+// after block. Made on first use and never destroyed (pools that go while the
+// process ends still find it). Thread-safe.
+struct STaDelaunayBlockCache
+{
+    std::mutex lock;
+    std::vector<void*> kept;
+};
+
+STaDelaunayBlockCache& TaDelaunayBlockCache()
+{
+    static STaDelaunayBlockCache* s_cache = new STaDelaunayBlockCache();
+    return *s_cache;
+}
+}  // namespace
+
 // Blocks of triangle storage; destroyed triangles' places are reused first.
 class CTaDelaunay::CTrianglePool
 {
@@ -77,23 +98,43 @@ public:
     {
         if (m_alive != 0)
             return;  // triangles still in use elsewhere keep their storage
+        STaDelaunayBlockCache& cache = TaDelaunayBlockCache();
+        std::lock_guard<std::mutex> hold(cache.lock);
         for (void* block : m_blocks)
-            ::operator delete(block);
+        {
+            if (cache.kept.size() < KEPT_LIMIT)
+                cache.kept.push_back(block);
+            else
+                ::operator delete(block);
+        }
     }
     void* Take()
     {
-        ++m_alive;
         if (!m_free.empty())
         {
             void* place = m_free.back();
             m_free.pop_back();
+            ++m_alive;
             return place;
         }
         if (m_used == BLOCK)
         {
-            m_blocks.push_back(::operator new(sizeof(CTaTriangleDelaunay) * BLOCK));
+            void* block = nullptr;
+            {
+                STaDelaunayBlockCache& cache = TaDelaunayBlockCache();
+                std::lock_guard<std::mutex> hold(cache.lock);
+                if (!cache.kept.empty())
+                {
+                    block = cache.kept.back();
+                    cache.kept.pop_back();
+                }
+            }
+            if (!block)
+                block = ::operator new(sizeof(CTaTriangleDelaunay) * BLOCK);
+            m_blocks.push_back(block);
             m_used = 0;
         }
+        ++m_alive;
         return static_cast<CTaTriangleDelaunay*>(m_blocks.back()) + m_used++;
     }
     void Give(CTaTriangleDelaunay* t)
@@ -105,6 +146,8 @@ public:
 
 private:
     static constexpr size_t BLOCK = 256;
+    // 64 MiB of kept blocks at most.
+    static constexpr size_t KEPT_LIMIT = (size_t(64) << 20) / (sizeof(CTaTriangleDelaunay) * BLOCK);
     std::vector<void*> m_blocks;
     std::vector<void*> m_free;
     size_t m_used = BLOCK;
@@ -142,6 +185,14 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     BuildOutlineEdgeSet();
     if (m_lastResult != RESULT_OK)
         return false;
+    // The list peaks below about three slots per point (empty slots
+    // included): room for them at once instead of growing step by step.
+    const int64_t expected = 3 * static_cast<int64_t>(m_outline.GetCount()) + 16;
+    if (m_triangles.GetCapacity() < expected && expected < INT32_MAX)
+    {
+        m_triangles.SetCount(static_cast<int32_t>(expected));
+        m_triangles.SetCount(0);
+    }
     if (!InitDelaunay())
     {
         m_lastResult = RESULT_FLAT_CONTAINER;
