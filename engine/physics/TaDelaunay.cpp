@@ -1161,6 +1161,7 @@ void CTaDelaunay::BuildOutlineEdgeSet()
     m_vertices.Clear();
     m_extraOutlineEdges.clear();
     const int total = m_outline.GetCount();
+    m_vertices.Reserve(total + 3);  // and the super-triangle's corners
     auto join = [&](uint64_t a, uint64_t b) {
         SVertexEntry* entry = m_vertices.FindOrAdd(a);
         for (int k = 0; k < entry->outlineNeighborCount && k < 2; ++k)
@@ -1201,14 +1202,15 @@ void CTaDelaunay::BuildOutlineEdgeSet()
     m_outlineEntry.assign(total, nullptr);
     for (int j = 0; j < total; ++j)
         m_outlineEntry[j] = m_vertices.FindOrAdd(PointKey(m_outline[j]));
+    // The indexes of the inside tests are made when first asked for (most
+    // triangulations test a few centroids only, edge by edge).
     m_outlineIndex.clear();
     m_holeGrid = SHoleGrid();
+    m_holeGridPending = false;
     if (m_lastResult == RESULT_OK)
     {
         m_outlineIndex.resize(m_outlineStart.GetCount() - 1);
-        for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
-            BuildOutlineIndex(shape, m_outlineIndex[shape]);
-        BuildHoleGrid();
+        m_holeGridPending = true;
     }
 }
 
@@ -1279,6 +1281,12 @@ void TaDelaunaySortKeys(std::vector<uint64_t>& keys)
     }
 }
 }  // namespace
+
+void CTaDelaunay::EnsureOutlineIndex(int shape) const
+{
+    if (shape >= 0 && shape < static_cast<int>(m_outlineIndex.size()) && !m_outlineIndex[shape].built)
+        BuildOutlineIndex(shape, m_outlineIndex[shape]);
+}
 
 int CTaDelaunay::SOutlineIndex::BucketOf(float y) const
 {
@@ -1426,6 +1434,15 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
 {
     const size_t count = points.size();
     inside.assign(count, 0);
+    if (count <= 64)
+    {
+        // A few points: making the index and the sweep's set-up over every
+        // edge costs more than testing them edge by edge.
+        for (size_t i = 0; i < count; ++i)
+            inside[i] = IsInOutlineByEdges(shape, points[i]) ? 1 : 0;
+        return;
+    }
+    EnsureOutlineIndex(shape);
     if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built ||
         m_outlineIndex[shape].direct)
     {
@@ -1436,14 +1453,6 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
     const SOutlineIndex& index = m_outlineIndex[shape];
     if (index.leaves == 0 || OutlinePointCount(shape) <= 0)
         return;  // nothing is ever crossed
-    if (count <= 64)
-    {
-        // A few points: the sweep's set-up over every edge costs more than
-        // testing them edge by edge.
-        for (size_t i = 0; i < count; ++i)
-            inside[i] = index.LeafOf(points[i]) >= 0 && IsInOutlineByEdges(shape, points[i]) ? 1 : 0;
-        return;
-    }
 
     // The points that can be inside (the range checks of IsInOutline), in
     // order of x, each with its leaf.
@@ -1610,10 +1619,12 @@ int CTaDelaunay::SHoleGrid::CellY(double y) const
     return cell >= cellsY - 1 ? cellsY - 1 : static_cast<int>(cell);
 }
 
-void CTaDelaunay::BuildHoleGrid()
+void CTaDelaunay::BuildHoleGrid() const
 {
     m_holeGrid = SHoleGrid();
     const int shapes = static_cast<int>(m_outlineIndex.size());
+    for (int shape = 1; shape < shapes; ++shape)
+        EnsureOutlineIndex(shape);
     const int holes = shapes - 1;
     if (holes < 2)
         return;
@@ -1818,6 +1829,17 @@ void CTaDelaunay::CVertexIndex::ClearTriangles()
         entry.triangle = nullptr;
 }
 
+void CTaDelaunay::CVertexIndex::Reserve(int count)
+{
+    // The table grows when it is a quarter full.
+    int log2Size = m_table->GetLog2Size();
+    while (log2Size < CTaHashTable<SVertexEntry, SVertexPolicy>::MAX_LOG2_SIZE &&
+           (int64_t(1) << log2Size) <= 4 * static_cast<int64_t>(count))
+        ++log2Size;
+    if (log2Size > m_table->GetLog2Size())
+        m_table->Rehash(log2Size);
+}
+
 void CTaDelaunay::CVertexIndex::Clear()
 {
     m_table->Clear();
@@ -1854,6 +1876,7 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         return x < p.x;
     };
     const int n = OutlinePointCount(shape);
+    EnsureOutlineIndex(shape);
     if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built)
         return IsInOutlineByEdges(shape, p);
 
@@ -1952,6 +1975,11 @@ void CTaDelaunay::IsInPolygon(const std::vector<CTaVector2>& points, std::vector
 bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
 {
     const CTaVector2& p = t.GetCenter();
+    if (m_holeGridPending)
+    {
+        m_holeGridPending = false;
+        BuildHoleGrid();
+    }
     if (m_holeGrid.built)
     {
         const int cell = m_holeGrid.CellY(p.y) * m_holeGrid.cellsX + m_holeGrid.CellX(p.x);
@@ -2056,7 +2084,7 @@ bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_
     if (!(superTurn.value < -superTurn.error))
         return false;
     int superEdgesMet = 0;  // bit k: edge k of `super`
-    int64_t outlineSides = 0;
+    int64_t outlineEdges = 0;
     std::vector<int32_t> stack;
     for (int seed = 0; seed < listed; ++seed)
     {
@@ -2094,6 +2122,7 @@ bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_
             }
             if (HasSuperTriangleCorner(t))
             {
+                vouched[index] = 2;
                 regionOutside[region] = 1;
             }
             else if (clear)
@@ -2102,15 +2131,24 @@ bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_
                 if (regionFirst[region] < 0)
                     regionFirst[region] = index;
             }
+            // Which of t's corners each linked triangle has (bit k: corner k).
+            int shares[3] = {0, 0, 0};
+            for (int m = 0; m < 3; ++m)
+            {
+                const CTaTriangleDelaunay* n = t.GetNeighbor(m);
+                for (int k = 0; n && k < 3; ++k)
+                    shares[m] |= n->IsAPointOfTriangle(t.GetVertex(k)) ? 1 << k : 0;
+            }
             for (int k = 0; k < 3; ++k)
             {
                 const CTaVector2& a = t.GetVertex(k);
                 const CTaVector2& b = t.GetVertex((k + 1) % 3);
+                const int edge = 1 << k | 1 << (k + 1) % 3;
                 CTaTriangleDelaunay* across = nullptr;
                 for (int m = 0; m < 3; ++m)
                 {
                     CTaTriangleDelaunay* n = t.GetNeighbor(m);
-                    if (!n || n == across || !n->IsAPointOfTriangle(a) || !n->IsAPointOfTriangle(b))
+                    if (!n || n == across || (shares[m] & edge) != edge)
                         continue;
                     if (across)
                         return false;  // two triangles on one side of the edge
@@ -2130,12 +2168,18 @@ bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_
                 const int other = across->m_listIndex;
                 if (other < 0 || other >= listed || m_triangles[other] != across)
                     return false;
+                // Each outline edge is counted from its side in the earlier
+                // slot; an edge to a triangle met already that was counted
+                // from there leads nowhere new either.
+                const bool met = regionOf[other] >= 0;
+                if (met && other < index)
+                    continue;
                 if (IsOutlineEdgeOf(t, a, b))
                 {
-                    ++outlineSides;
+                    outlineEdges += index < other ? 1 : 0;
                     continue;
                 }
-                if (regionOf[other] < 0)
+                if (!met)
                 {
                     regionOf[other] = region;
                     stack.push_back(other);
@@ -2143,7 +2187,7 @@ bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_
             }
         }
     }
-    return superEdgesMet == 7 && outlineSides == 2 * m_outlineEdgeCount;
+    return superEdgesMet == 7 && outlineEdges == m_outlineEdgeCount;
 }
 
 void CTaDelaunay::FindDropped(std::vector<uint8_t>& drop)
@@ -2154,7 +2198,8 @@ void CTaDelaunay::FindDropped(std::vector<uint8_t>& drop)
     std::vector<uint8_t> vouched;
     std::vector<int32_t> regionFirst;
     std::vector<uint8_t> regionOutside;
-    if (m_testEveryCentroid || !FindRegions(regionOf, vouched, regionFirst, regionOutside))
+    const bool walked = !m_testEveryCentroid && FindRegions(regionOf, vouched, regionFirst, regionOutside);
+    if (!walked)
     {
         vouched.assign(listed, 0);
         regionFirst.clear();
@@ -2180,9 +2225,9 @@ void CTaDelaunay::FindDropped(std::vector<uint8_t>& drop)
         const CTaTriangleDelaunay* t = m_triangles[index];
         if (!t)
             continue;
-        if (HasSuperTriangleCorner(*t))
+        if (walked ? vouched[index] == 2 : HasSuperTriangleCorner(*t))
             drop[index] = 1;
-        else if (!vouched[index])
+        else if (vouched[index] != 1)
             tested.push_back(index);
     }
     m_centroidsTested = static_cast<int>(tested.size());
@@ -2214,7 +2259,7 @@ void CTaDelaunay::FindDropped(std::vector<uint8_t>& drop)
     }
     for (int index = 0; index < listed; ++index)
     {
-        if (vouched[index])
+        if (vouched[index] == 1)
             drop[index] = regionDrop[regionOf[index]];
     }
 }

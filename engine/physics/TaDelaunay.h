@@ -20,9 +20,9 @@
 // (through the neighbour links) are found without scanning; a point is
 // located by walking from the newest triangle (a list scan while a zero-area
 // triangle is listed); a retriangulated cavity links up among its own
-// border; the inside tests read an index of each outline's edges by height
-// (one point: a segment tree; every centroid of the final filter: one sweep
-// over x). The result is the one the plain list scans and edge-by-edge tests
+// border; the inside tests read an index of each outline's edges by height,
+// made when first needed (one point: a segment tree; many points at once:
+// one sweep over x; a few at once: every edge). The result is the one the plain list scans and edge-by-edge tests
 // give, bit for bit, order and links included.
 // Triangles come from a pool of blocks shared by the copies of a
 // triangulation: a destroyed triangle's place serves the next one.
@@ -235,7 +235,10 @@ private:
     void FindDropped(std::vector<uint8_t>& drop);
     // The regions of the triangulation, by a walk across the edges that are
     // no outline edges, for FindDropped; false when the mesh cannot vouch for
-    // the centroid tests (see there) and every centroid must be tested.
+    // the centroid tests (see there) and every centroid must be tested. Per
+    // slot: its region and whether it is vouched for (1) or has a super-
+    // triangle corner (2); per region: its first triangle vouched for (-1:
+    // none) and whether it holds a triangle with a super-triangle corner.
     bool FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_t>& vouched,
                      std::vector<int32_t>& regionFirst, std::vector<uint8_t>& regionOutside) const;
     bool m_testEveryCentroid = false;
@@ -328,8 +331,11 @@ private:
         std::vector<float> entryMinLoX;  // minimum loX of this entry and the later ones of its node
         std::vector<int32_t> entryEdge;  // j of edge (point j, point j + 1)
     };
+    // One per shape once a triangulation has read its outlines, each made
+    // when first used.
     mutable std::vector<SOutlineIndex> m_outlineIndex;
     void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
+    void EnsureOutlineIndex(int shape) const;
     static void BuildOutlineNodes(SOutlineIndex& index);
     // IsInOutline(shape, points[i]) for every i, into inside[i], in one sweep
     // over x: the edges surely left of the sweep (hiX < x) are counted per
@@ -353,8 +359,10 @@ private:
         int CellX(double x) const;
         int CellY(double y) const;
     };
-    SHoleGrid m_holeGrid;
-    void BuildHoleGrid();
+    // Made when a hole test first needs it.
+    mutable SHoleGrid m_holeGrid;
+    mutable bool m_holeGridPending = false;
+    void BuildHoleGrid() const;
 
     // One entry per point met (outline points, the super-triangle's corners,
     // points given to AddVertexCDT or CreateTriangle), keyed by its
@@ -404,6 +412,9 @@ private:
         }
         // Forgets everything.
         void Clear();
+        // Makes room for `count` entries in all, so that adding them does not
+        // grow the table step by step.
+        void Reserve(int count);
         template <class F>
         void ForEach(F&& visit) const
         {
