@@ -1762,7 +1762,25 @@ void CTaDelaunay::HandOverEntries(CTaTriangleDelaunay* n, const CTaTriangleDelau
     n->m_entryOwner = m_serial.value;
 }
 
-CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10))
+namespace
+{
+// Storage of vertex indexes that went, for the next ones: entry blocks (up to
+// 64 MiB) and one table. Made on first use and never destroyed. Thread-safe.
+struct STaDelaunayVertexStore
+{
+    std::mutex lock;
+    std::vector<void*> blocks;
+    void* table = nullptr;
+};
+
+STaDelaunayVertexStore& TaDelaunayVertexStore()
+{
+    static STaDelaunayVertexStore* s_store = new STaDelaunayVertexStore();
+    return *s_store;
+}
+}  // namespace
+
+CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTable(10))
 {
     ForgetRecent();
 }
@@ -1773,22 +1791,19 @@ void CTaDelaunay::CVertexIndex::ForgetRecent() const
         entry = nullptr;
 }
 
-CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other)
-    : m_entries(other.m_entries), m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(other.m_table->GetLog2Size()))
+CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other) : m_table(new CTable(other.m_table->GetLog2Size()))
 {
-    for (SVertexEntry& entry : m_entries)
-        m_table->Insert(&entry);
     ForgetRecent();
+    *this = other;
 }
 
 CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexIndex& other)
 {
     if (this != &other)
     {
-        m_table->Clear();
-        m_entries = other.m_entries;
-        for (SVertexEntry& entry : m_entries)
-            m_table->Insert(&entry);
+        Clear();
+        for (size_t i = 0; i < other.m_count; ++i)
+            *Append(other.At(i).key) = other.At(i);
         ForgetRecent();
     }
     return *this;
@@ -1796,7 +1811,46 @@ CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexInd
 
 CTaDelaunay::CVertexIndex::~CVertexIndex()
 {
+    STaDelaunayVertexStore& store = TaDelaunayVertexStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    constexpr size_t keptLimit = (size_t(64) << 20) / (sizeof(SVertexEntry) * BLOCK);
+    for (SVertexEntry* block : m_blocks)
+    {
+        if (store.blocks.size() < keptLimit)
+            store.blocks.push_back(block);
+        else
+            delete[] block;
+    }
+    CTable* kept = static_cast<CTable*>(store.table);
+    if (!kept || kept->GetLog2Size() < m_table->GetLog2Size())
+    {
+        store.table = m_table;
+        m_table = kept;
+    }
     delete m_table;
+}
+
+CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Append(uint64_t key)
+{
+    if (m_count == m_blocks.size() * BLOCK)
+    {
+        SVertexEntry* block = nullptr;
+        {
+            STaDelaunayVertexStore& store = TaDelaunayVertexStore();
+            std::lock_guard<std::mutex> hold(store.lock);
+            if (!store.blocks.empty())
+            {
+                block = static_cast<SVertexEntry*>(store.blocks.back());
+                store.blocks.pop_back();
+            }
+        }
+        m_blocks.push_back(block ? block : new SVertexEntry[BLOCK]);
+    }
+    SVertexEntry* entry = &At(m_count++);
+    *entry = SVertexEntry();
+    entry->key = key;
+    m_table->Insert(entry);
+    return entry;
 }
 
 CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Find(uint64_t key) const
@@ -1815,35 +1869,47 @@ CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::FindOrAdd(uint64_t key)
     SVertexEntry* entry = Find(key);
     if (entry)
         return entry;
-    m_entries.emplace_back();
-    entry = &m_entries.back();
-    entry->key = key;
-    m_table->Insert(entry);
+    entry = Append(key);
     m_recent[SVertexPolicy::CreateHash(key) & (RECENT - 1)] = entry;
     return entry;
 }
 
 void CTaDelaunay::CVertexIndex::ClearTriangles()
 {
-    for (SVertexEntry& entry : m_entries)
-        entry.triangle = nullptr;
+    for (size_t i = 0; i < m_count; ++i)
+        At(i).triangle = nullptr;
 }
 
 void CTaDelaunay::CVertexIndex::Reserve(int count)
 {
     // The table grows when it is a quarter full.
     int log2Size = m_table->GetLog2Size();
-    while (log2Size < CTaHashTable<SVertexEntry, SVertexPolicy>::MAX_LOG2_SIZE &&
-           (int64_t(1) << log2Size) <= 4 * static_cast<int64_t>(count))
+    while (log2Size < CTable::MAX_LOG2_SIZE && (int64_t(1) << log2Size) <= 4 * static_cast<int64_t>(count))
         ++log2Size;
-    if (log2Size > m_table->GetLog2Size())
-        m_table->Rehash(log2Size);
+    if (log2Size <= m_table->GetLog2Size())
+        return;
+    if (m_table->GetCount() == 0)
+    {
+        // An empty table may as well be the kept one, when that is large
+        // enough (but not far too large: it is cleared slot by slot).
+        STaDelaunayVertexStore& store = TaDelaunayVertexStore();
+        std::lock_guard<std::mutex> hold(store.lock);
+        CTable* kept = static_cast<CTable*>(store.table);
+        if (kept && kept->GetLog2Size() >= log2Size && kept->GetLog2Size() <= log2Size + 2)
+        {
+            store.table = m_table;
+            m_table = kept;
+            m_table->Clear();
+            return;
+        }
+    }
+    m_table->Rehash(log2Size);
 }
 
 void CTaDelaunay::CVertexIndex::Clear()
 {
     m_table->Clear();
-    m_entries.clear();
+    m_count = 0;
     ForgetRecent();
 }
 

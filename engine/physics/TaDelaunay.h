@@ -42,7 +42,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -372,7 +371,7 @@ private:
     //   (null: the point's triangles are searched for in the list);
     // - the points joined to it by an outline edge (IsOutlineEdge), kept
     //   from one Triangulate to the next like the outlines themselves.
-    // Entries live in a deque (stable addresses) and are found through the
+    // Entries live in blocks (stable addresses) and are found through the
     // engine's hash table; a copy of the index rebuilds its own table.
     static uint64_t PointKey(const CTaVector2& p);
     // A listed triangle keeps its corners' entries (set by AppendTriangle,
@@ -418,13 +417,21 @@ private:
         template <class F>
         void ForEach(F&& visit) const
         {
-            for (const SVertexEntry& entry : m_entries)
-                visit(entry);
+            for (size_t i = 0; i < m_count; ++i)
+                visit(At(i));
         }
 
     private:
-        std::deque<SVertexEntry> m_entries;
-        CTaHashTable<SVertexEntry, SVertexPolicy>* m_table;
+        using CTable = CTaHashTable<SVertexEntry, SVertexPolicy>;
+        // The entries in blocks of BLOCK, in the order they were added; the
+        // blocks (and the table) of an index that goes are kept for the next
+        // one, so that a new triangulation does not fault in fresh memory.
+        static constexpr size_t BLOCK = 4096;
+        std::vector<SVertexEntry*> m_blocks;
+        size_t m_count = 0;
+        SVertexEntry& At(size_t i) const { return m_blocks[i / BLOCK][i % BLOCK]; }
+        SVertexEntry* Append(uint64_t key);
+        CTable* m_table;
         // The entries found last, by the low bits of their hash: the points
         // around the one being inserted are asked for again and again, and
         // this small array stays in the nearest cache where the table does
