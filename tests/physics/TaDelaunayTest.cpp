@@ -497,13 +497,13 @@ namespace
 {
 // One line per triangle: its three corners in stored order and the list
 // index of each neighbour slot (-1 for none).
-std::string DumpTriangulation(const CTaDelaunay& d)
+std::string DumpTriangulation(const CTaDelaunay& d, const char* format = "%g,%g %g,%g %g,%g | %d %d %d\n")
 {
     std::map<const CTaTriangleDelaunay*, int> index;
     for (int i = 0; i < d.GetTriangleCount(); ++i)
         index[d.GetTriangle(i)] = i;
     std::string out;
-    char line[160];
+    char line[200];
     for (int i = 0; i < d.GetTriangleCount(); ++i)
     {
         const CTaTriangleDelaunay* t = d.GetTriangle(i);
@@ -513,11 +513,17 @@ std::string DumpTriangulation(const CTaDelaunay& d)
             const CTaTriangleDelaunay* m = t->GetNeighbor(k);
             n[k] = m ? (index.count(m) ? index[m] : -2) : -1;
         }
-        std::snprintf(line, sizeof(line), "%g,%g %g,%g %g,%g | %d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
-                      t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, n[0], n[1], n[2]);
+        std::snprintf(line, sizeof(line), format, t->GetVertex(0).x, t->GetVertex(0).y, t->GetVertex(1).x,
+                      t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, n[0], n[1], n[2]);
         out += line;
     }
     return out;
+}
+
+// The same with the corners as exact float bits.
+std::string DumpTrianglesExactly(const CTaDelaunay& d)
+{
+    return DumpTriangulation(d, "%a,%a %a,%a %a,%a|%d %d %d\n");
 }
 }  // namespace
 
@@ -644,24 +650,7 @@ TEST(TaDelaunay, PinnedOrderAndLinksOfSnappedAreasAlsoWhenEdgesFail)
         }
         const bool ok = f.Run();
         const CTaDelaunay& d = f.delaunay;
-        std::map<const CTaTriangleDelaunay*, int> index;
-        for (int i = 0; i < d.GetTriangleCount(); ++i)
-            index[d.GetTriangle(i)] = i;
-        std::string dump;
-        char line[200];
-        for (int i = 0; i < d.GetTriangleCount(); ++i)
-        {
-            const CTaTriangleDelaunay* t = d.GetTriangle(i);
-            int nb[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                const CTaTriangleDelaunay* m = t->GetNeighbor(k);
-                nb[k] = m ? (index.count(m) ? index[m] : -2) : -1;
-            }
-            std::snprintf(line, sizeof line, "%a,%a %a,%a %a,%a|%d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
-                          t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, nb[0], nb[1], nb[2]);
-            dump += line;
-        }
+        std::string dump = DumpTrianglesExactly(d);
         for (int i = 0; i < d.GetMissingEdges().GetCount(); ++i)
             dump += "missing\n";
         EXPECT_EQ(ok, c.ok) << "seed " << c.seed;
@@ -870,32 +859,6 @@ TEST(TaDelaunay, InsideTestOfManyPointsAnswersAsTheEvenOddRuleEdgeByEdge)
 
 namespace
 {
-// Every triangle in list order: corners as exact float bits, neighbours as
-// list indexes; then the result and the missing edges.
-std::string DumpExactly(const CTaDelaunay& d, bool result)
-{
-    std::map<const CTaTriangleDelaunay*, int> index;
-    for (int i = 0; i < d.GetTriangleCount(); ++i)
-        index[d.GetTriangle(i)] = i;
-    std::string out = result ? "ok\n" : "failed\n";
-    char line[200];
-    for (int i = 0; i < d.GetTriangleCount(); ++i)
-    {
-        const CTaTriangleDelaunay* t = d.GetTriangle(i);
-        int n[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            const CTaTriangleDelaunay* m = t->GetNeighbor(k);
-            n[k] = m ? (index.count(m) ? index[m] : -2) : -1;
-        }
-        std::snprintf(line, sizeof line, "%a,%a %a,%a %a,%a|%d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
-                      t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, n[0], n[1], n[2]);
-        out += line;
-    }
-    out += "missing " + std::to_string(d.GetMissingEdges().GetCount()) + "\n";
-    return out;
-}
-
 std::vector<CTaVector2> Moved(std::vector<CTaVector2> points, float scale, CTaVector2 offset, float grid = 0.0f)
 {
     for (CTaVector2& p : points)
@@ -997,7 +960,8 @@ TEST(TaDelaunay, WalkAcrossOutlinesKeepsWhatTheCentroidTestKeeps)
                     f.AddOutline(outline);
                 f.delaunay.SetTestEveryCentroid(every);
                 const bool ok = f.Run();
-                dumps.push_back(DumpExactly(f.delaunay, ok));
+                dumps.push_back((ok ? "ok\n" : "failed\n") + DumpTrianglesExactly(f.delaunay) + "missing " +
+                                std::to_string(f.delaunay.GetMissingEdges().GetCount()) + "\n");
                 tested[every] = f.delaunay.GetCentroidsTested();
                 triangles = f.delaunay.GetTriangleCount();
             }
