@@ -1,4 +1,4 @@
-// Constrained Delaunay triangulation of walkable areas of 100 to 20,000
+// Constrained Delaunay triangulation of walkable areas of 100 to 80,000
 // outline points: a star-shaped container alone, and the same container with
 // holes holding a fifth of the points. Beside it, on the same outlines, the
 // peer: CGAL's constrained Delaunay triangulation (exact predicates, inexact

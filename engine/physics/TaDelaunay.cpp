@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "math/TaVector3.h"
@@ -66,6 +67,26 @@ int TaDelaunayFreeSlot(const CTaTriangleDelaunay& t)
 }
 }  // namespace
 
+namespace
+{
+// Blocks of triangle storage given back by pools whose triangles are all gone,
+// kept for the next triangulation (up to 64 MiB), so that it writes to
+// memory the process holds already instead of faulting in fresh pages, block
+// after block. Made on first use and never destroyed (pools that go while the
+// process ends still find it). Thread-safe.
+struct STaDelaunayBlockCache
+{
+    std::mutex lock;
+    std::vector<void*> kept;
+};
+
+STaDelaunayBlockCache& TaDelaunayBlockCache()
+{
+    static STaDelaunayBlockCache* s_cache = new STaDelaunayBlockCache();
+    return *s_cache;
+}
+}  // namespace
+
 // Blocks of triangle storage; destroyed triangles' places are reused first.
 class CTaDelaunay::CTrianglePool
 {
@@ -77,23 +98,43 @@ public:
     {
         if (m_alive != 0)
             return;  // triangles still in use elsewhere keep their storage
+        STaDelaunayBlockCache& cache = TaDelaunayBlockCache();
+        std::lock_guard<std::mutex> hold(cache.lock);
         for (void* block : m_blocks)
-            ::operator delete(block);
+        {
+            if (cache.kept.size() < KEPT_LIMIT)
+                cache.kept.push_back(block);
+            else
+                ::operator delete(block);
+        }
     }
     void* Take()
     {
-        ++m_alive;
         if (!m_free.empty())
         {
             void* place = m_free.back();
             m_free.pop_back();
+            ++m_alive;
             return place;
         }
         if (m_used == BLOCK)
         {
-            m_blocks.push_back(::operator new(sizeof(CTaTriangleDelaunay) * BLOCK));
+            void* block = nullptr;
+            {
+                STaDelaunayBlockCache& cache = TaDelaunayBlockCache();
+                std::lock_guard<std::mutex> hold(cache.lock);
+                if (!cache.kept.empty())
+                {
+                    block = cache.kept.back();
+                    cache.kept.pop_back();
+                }
+            }
+            if (!block)
+                block = ::operator new(sizeof(CTaTriangleDelaunay) * BLOCK);
+            m_blocks.push_back(block);
             m_used = 0;
         }
+        ++m_alive;
         return static_cast<CTaTriangleDelaunay*>(m_blocks.back()) + m_used++;
     }
     void Give(CTaTriangleDelaunay* t)
@@ -105,6 +146,8 @@ public:
 
 private:
     static constexpr size_t BLOCK = 256;
+    // 64 MiB of kept blocks at most.
+    static constexpr size_t KEPT_LIMIT = (size_t(64) << 20) / (sizeof(CTaTriangleDelaunay) * BLOCK);
     std::vector<void*> m_blocks;
     std::vector<void*> m_free;
     size_t m_used = BLOCK;
@@ -142,6 +185,14 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     BuildOutlineEdgeSet();
     if (m_lastResult != RESULT_OK)
         return false;
+    // The list peaks below about three slots per point (empty slots
+    // included): room for them at once instead of growing step by step.
+    const int64_t expected = 3 * static_cast<int64_t>(m_outline.GetCount()) + 16;
+    if (m_triangles.GetCapacity() < expected && expected < INT32_MAX)
+    {
+        m_triangles.SetCount(static_cast<int32_t>(expected));
+        m_triangles.SetCount(0);
+    }
     if (!InitDelaunay())
     {
         m_lastResult = RESULT_FLAT_CONTAINER;
@@ -170,41 +221,14 @@ bool CTaDelaunay::Triangulate(const CTaArray<CTaCollisionShape*>& shapes)
     }
 
     // Keep the triangles whose centroid is inside the container and outside
-    // every hole; the list keeps its order. A triangle with a super-triangle
-    // corner always lies outside the container, but its centroid can fall
-    // exactly on a horizontal top edge of the container (the corners sit
-    // symmetrically about y = maxY), where the crossing rule counts it as
-    // inside: such triangles go whatever their centroid says.
+    // every hole; the list keeps its order.
     //
     // The vertex index is not kept up through these removals, which go all
     // over the area: it is emptied afterwards (later calls find a point's
     // triangles in the list).
-    //
-    // The container test of every centroid is made at once (IsInOutlineMany,
-    // the same answers as IsInPolygon one by one).
     const int listed = m_triangles.GetCount();
-    std::vector<uint8_t> drop(listed, 0);
-    std::vector<int32_t> tested;
-    std::vector<CTaVector2> centres;
-    tested.reserve(listed);
-    centres.reserve(listed);
-    for (int index = 0; index < listed; ++index)
-    {
-        const CTaTriangleDelaunay* t = m_triangles[index];
-        if (!t)
-            continue;
-        if (HasSuperTriangleCorner(*t))
-        {
-            drop[index] = 1;
-            continue;
-        }
-        tested.push_back(index);
-        centres.push_back(t->GetCenter());
-    }
-    std::vector<uint8_t> inContainer;
-    IsInPolygon(centres, inContainer);
-    for (size_t i = 0; i < tested.size(); ++i)
-        drop[tested[i]] = !inContainer[i] || IsInHole(*m_triangles[tested[i]]);
+    std::vector<uint8_t> drop;
+    FindDropped(drop);
     m_skipVertexIndex = true;
     for (int index = 0; index < listed; ++index)
     {
@@ -1137,6 +1161,7 @@ void CTaDelaunay::BuildOutlineEdgeSet()
     m_vertices.Clear();
     m_extraOutlineEdges.clear();
     const int total = m_outline.GetCount();
+    m_vertices.Reserve(total + 3);  // and the super-triangle's corners
     auto join = [&](uint64_t a, uint64_t b) {
         SVertexEntry* entry = m_vertices.FindOrAdd(a);
         for (int k = 0; k < entry->outlineNeighborCount && k < 2; ++k)
@@ -1163,17 +1188,29 @@ void CTaDelaunay::BuildOutlineEdgeSet()
         }
     }
     std::sort(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end());
+    m_extraOutlineEdges.erase(std::unique(m_extraOutlineEdges.begin(), m_extraOutlineEdges.end()),
+                              m_extraOutlineEdges.end());
+    // Each edge between distinct points is listed at both of its ends.
+    int64_t ends = 0;
+    m_vertices.ForEach([&](const SVertexEntry& entry) {
+        for (int k = 0; k < entry.outlineNeighborCount && k < 2; ++k)
+            ends += entry.outlineNeighbor[k] != entry.key ? 1 : 0;
+    });
+    for (const auto& edge : m_extraOutlineEdges)
+        ends += edge.first != edge.second ? 1 : 0;
+    m_outlineEdgeCount = ends % 2 == 0 ? ends / 2 : -1;
     m_outlineEntry.assign(total, nullptr);
     for (int j = 0; j < total; ++j)
         m_outlineEntry[j] = m_vertices.FindOrAdd(PointKey(m_outline[j]));
+    // The indexes of the inside tests are made when first asked for (most
+    // triangulations test a few centroids only, edge by edge).
     m_outlineIndex.clear();
     m_holeGrid = SHoleGrid();
+    m_holeGridPending = false;
     if (m_lastResult == RESULT_OK)
     {
         m_outlineIndex.resize(m_outlineStart.GetCount() - 1);
-        for (int shape = 0; shape + 1 < m_outlineStart.GetCount(); ++shape)
-            BuildOutlineIndex(shape, m_outlineIndex[shape]);
-        BuildHoleGrid();
+        m_holeGridPending = true;
     }
 }
 
@@ -1244,6 +1281,12 @@ void TaDelaunaySortKeys(std::vector<uint64_t>& keys)
     }
 }
 }  // namespace
+
+void CTaDelaunay::EnsureOutlineIndex(int shape) const
+{
+    if (shape >= 0 && shape < static_cast<int>(m_outlineIndex.size()) && !m_outlineIndex[shape].built)
+        BuildOutlineIndex(shape, m_outlineIndex[shape]);
+}
 
 int CTaDelaunay::SOutlineIndex::BucketOf(float y) const
 {
@@ -1391,6 +1434,15 @@ void CTaDelaunay::IsInOutlineMany(int shape, const std::vector<CTaVector2>& poin
 {
     const size_t count = points.size();
     inside.assign(count, 0);
+    if (count <= 64)
+    {
+        // A few points: making the index and the sweep's set-up over every
+        // edge costs more than testing them edge by edge.
+        for (size_t i = 0; i < count; ++i)
+            inside[i] = IsInOutlineByEdges(shape, points[i]) ? 1 : 0;
+        return;
+    }
+    EnsureOutlineIndex(shape);
     if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built ||
         m_outlineIndex[shape].direct)
     {
@@ -1567,10 +1619,12 @@ int CTaDelaunay::SHoleGrid::CellY(double y) const
     return cell >= cellsY - 1 ? cellsY - 1 : static_cast<int>(cell);
 }
 
-void CTaDelaunay::BuildHoleGrid()
+void CTaDelaunay::BuildHoleGrid() const
 {
     m_holeGrid = SHoleGrid();
     const int shapes = static_cast<int>(m_outlineIndex.size());
+    for (int shape = 1; shape < shapes; ++shape)
+        EnsureOutlineIndex(shape);
     const int holes = shapes - 1;
     if (holes < 2)
         return;
@@ -1708,7 +1762,25 @@ void CTaDelaunay::HandOverEntries(CTaTriangleDelaunay* n, const CTaTriangleDelau
     n->m_entryOwner = m_serial.value;
 }
 
-CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(10))
+namespace
+{
+// Storage of vertex indexes that went, for the next ones: entry blocks (up to
+// 64 MiB) and one table. Made on first use and never destroyed. Thread-safe.
+struct STaDelaunayVertexStore
+{
+    std::mutex lock;
+    std::vector<void*> blocks;
+    void* table = nullptr;
+};
+
+STaDelaunayVertexStore& TaDelaunayVertexStore()
+{
+    static STaDelaunayVertexStore* s_store = new STaDelaunayVertexStore();
+    return *s_store;
+}
+}  // namespace
+
+CTaDelaunay::CVertexIndex::CVertexIndex() : m_table(new CTable(10))
 {
     ForgetRecent();
 }
@@ -1719,22 +1791,19 @@ void CTaDelaunay::CVertexIndex::ForgetRecent() const
         entry = nullptr;
 }
 
-CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other)
-    : m_entries(other.m_entries), m_table(new CTaHashTable<SVertexEntry, SVertexPolicy>(other.m_table->GetLog2Size()))
+CTaDelaunay::CVertexIndex::CVertexIndex(const CVertexIndex& other) : m_table(new CTable(other.m_table->GetLog2Size()))
 {
-    for (SVertexEntry& entry : m_entries)
-        m_table->Insert(&entry);
     ForgetRecent();
+    *this = other;
 }
 
 CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexIndex& other)
 {
     if (this != &other)
     {
-        m_table->Clear();
-        m_entries = other.m_entries;
-        for (SVertexEntry& entry : m_entries)
-            m_table->Insert(&entry);
+        Clear();
+        for (size_t i = 0; i < other.m_count; ++i)
+            *Append(other.At(i).key) = other.At(i);
         ForgetRecent();
     }
     return *this;
@@ -1742,7 +1811,46 @@ CTaDelaunay::CVertexIndex& CTaDelaunay::CVertexIndex::operator=(const CVertexInd
 
 CTaDelaunay::CVertexIndex::~CVertexIndex()
 {
+    STaDelaunayVertexStore& store = TaDelaunayVertexStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    constexpr size_t keptLimit = (size_t(64) << 20) / (sizeof(SVertexEntry) * BLOCK);
+    for (SVertexEntry* block : m_blocks)
+    {
+        if (store.blocks.size() < keptLimit)
+            store.blocks.push_back(block);
+        else
+            delete[] block;
+    }
+    CTable* kept = static_cast<CTable*>(store.table);
+    if (!kept || kept->GetLog2Size() < m_table->GetLog2Size())
+    {
+        store.table = m_table;
+        m_table = kept;
+    }
     delete m_table;
+}
+
+CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Append(uint64_t key)
+{
+    if (m_count == m_blocks.size() * BLOCK)
+    {
+        SVertexEntry* block = nullptr;
+        {
+            STaDelaunayVertexStore& store = TaDelaunayVertexStore();
+            std::lock_guard<std::mutex> hold(store.lock);
+            if (!store.blocks.empty())
+            {
+                block = static_cast<SVertexEntry*>(store.blocks.back());
+                store.blocks.pop_back();
+            }
+        }
+        m_blocks.push_back(block ? block : new SVertexEntry[BLOCK]);
+    }
+    SVertexEntry* entry = &At(m_count++);
+    *entry = SVertexEntry();
+    entry->key = key;
+    m_table->Insert(entry);
+    return entry;
 }
 
 CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::Find(uint64_t key) const
@@ -1761,41 +1869,71 @@ CTaDelaunay::SVertexEntry* CTaDelaunay::CVertexIndex::FindOrAdd(uint64_t key)
     SVertexEntry* entry = Find(key);
     if (entry)
         return entry;
-    m_entries.emplace_back();
-    entry = &m_entries.back();
-    entry->key = key;
-    m_table->Insert(entry);
+    entry = Append(key);
     m_recent[SVertexPolicy::CreateHash(key) & (RECENT - 1)] = entry;
     return entry;
 }
 
 void CTaDelaunay::CVertexIndex::ClearTriangles()
 {
-    for (SVertexEntry& entry : m_entries)
-        entry.triangle = nullptr;
+    for (size_t i = 0; i < m_count; ++i)
+        At(i).triangle = nullptr;
+}
+
+void CTaDelaunay::CVertexIndex::Reserve(int count)
+{
+    // The table grows when it is a quarter full.
+    int log2Size = m_table->GetLog2Size();
+    while (log2Size < CTable::MAX_LOG2_SIZE && (int64_t(1) << log2Size) <= 4 * static_cast<int64_t>(count))
+        ++log2Size;
+    if (log2Size <= m_table->GetLog2Size())
+        return;
+    if (m_table->GetCount() == 0)
+    {
+        // An empty table may as well be the kept one, when that is large
+        // enough (but not far too large: it is cleared slot by slot).
+        STaDelaunayVertexStore& store = TaDelaunayVertexStore();
+        std::lock_guard<std::mutex> hold(store.lock);
+        CTable* kept = static_cast<CTable*>(store.table);
+        if (kept && kept->GetLog2Size() >= log2Size && kept->GetLog2Size() <= log2Size + 2)
+        {
+            store.table = m_table;
+            m_table = kept;
+            m_table->Clear();
+            return;
+        }
+    }
+    m_table->Rehash(log2Size);
 }
 
 void CTaDelaunay::CVertexIndex::Clear()
 {
     m_table->Clear();
-    m_entries.clear();
+    m_count = 0;
     ForgetRecent();
 }
 
-bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
+bool CTaDelaunay::IsInOutlineByEdges(int shape, const CTaVector2& p) const
 {
     // Even-odd rule, half-open in y: edge (pi, pj) is crossed when p.y lies
     // in (min y, max y] and the crossing x below lies left of p.x.
-    auto crosses = [&](int j) {
+    const int n = OutlinePointCount(shape);
+    bool inside = false;
+    for (int j = 0; j < n; ++j)
+    {
         const CTaVector2& pi = OutlinePoint(shape, j);
         const CTaVector2& pj = OutlinePoint(shape, j + 1);
         if ((pi.y < p.y && p.y <= pj.y) || (pj.y < p.y && p.y <= pi.y))
         {
             const float x = (p.y - pi.y) / (pj.y - pi.y) * (pj.x - pi.x) + pi.x;
-            return x < p.x;
+            inside ^= x < p.x;
         }
-        return false;
-    };
+    }
+    return inside;
+}
+
+bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
+{
     // The same for an edge whose y range is known to hold p.y.
     auto leftOf = [&](int j) {
         const CTaVector2& pi = OutlinePoint(shape, j);
@@ -1804,13 +1942,9 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
         return x < p.x;
     };
     const int n = OutlinePointCount(shape);
+    EnsureOutlineIndex(shape);
     if (shape >= static_cast<int>(m_outlineIndex.size()) || !m_outlineIndex[shape].built)
-    {
-        bool inside = false;
-        for (int j = 0; j < n; ++j)
-            inside ^= crosses(j);
-        return inside;
-    }
+        return IsInOutlineByEdges(shape, p);
 
     const SOutlineIndex& index = m_outlineIndex[shape];
     if (n <= 0 || !(p.y >= index.minY && p.y <= index.maxY))
@@ -1819,13 +1953,9 @@ bool CTaDelaunay::IsInOutline(int shape, const CTaVector2& p) const
     // whose y range holds p.y is, an even number.
     if (!(p.x > index.loX) || p.x > index.hiX)
         return false;
-    bool inside = false;
     if (index.direct)
-    {
-        for (int j = 0; j < n; ++j)
-            inside ^= crosses(j);
-        return inside;
-    }
+        return IsInOutlineByEdges(shape, p);
+    bool inside = false;
     if (index.leaves == 0)
         return false;
     if (!index.nodesBuilt)
@@ -1911,6 +2041,11 @@ void CTaDelaunay::IsInPolygon(const std::vector<CTaVector2>& points, std::vector
 bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
 {
     const CTaVector2& p = t.GetCenter();
+    if (m_holeGridPending)
+    {
+        m_holeGridPending = false;
+        BuildHoleGrid();
+    }
     if (m_holeGrid.built)
     {
         const int cell = m_holeGrid.CellY(p.y) * m_holeGrid.cellsX + m_holeGrid.CellX(p.x);
@@ -1927,4 +2062,270 @@ bool CTaDelaunay::IsInHole(CTaTriangleDelaunay& t) const
             return true;
     }
     return false;
+}
+
+// --- the final filter ------------------------------------------------------------------
+
+namespace
+{
+// (b.x - a.x)(p.y - a.y) - (p.x - a.x)(b.y - a.y), the edge test of
+// IsInTriangle (<= 0 on the inner side of edge a-b), computed in double, with
+// a bound of its rounding error: 1e-15 of the two products' magnitudes,
+// three times the bound that holds for any double inputs. (Products of float
+// differences neither overflow nor underflow in double.)
+struct STaDelaunaySide
+{
+    double value;
+    double error;
+};
+
+STaDelaunaySide TaDelaunaySide(const CTaVector2& a, const CTaVector2& b, const CTaVector2& p)
+{
+    const double left = (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y);
+    const double right = (static_cast<double>(p.x) - a.x) * (static_cast<double>(b.y) - a.y);
+    return {left - right, 1e-15 * (std::fabs(left) + std::fabs(right))};
+}
+
+// The corner of t equal to p, or -1.
+int TaDelaunayCornerOf(const CTaTriangleDelaunay& t, const CTaVector2& p)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        if (t.GetVertex(k) == p)
+            return k;
+    }
+    return -1;
+}
+}  // namespace
+
+bool CTaDelaunay::FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_t>& vouched,
+                              std::vector<int32_t>& regionFirst, std::vector<uint8_t>& regionOutside) const
+{
+    // Why the walk gives the centroid tests' answers.
+    //
+    // 1. The mesh covers the super-triangle once. Every triangle turns
+    //    clockwise for certain (the double edge test beyond its error bound);
+    //    every edge of a triangle is matched by exactly one linked triangle
+    //    that has it the other way round and links back, except the three
+    //    edges of the super-triangle, each met once in its own direction.
+    //    Then the edges of all triangles, summed, cancel to the super-
+    //    triangle's outline, so every point off the edges lies in exactly
+    //    one triangle: no outline edge or point enters a triangle's inside.
+    // 2. Every outline edge is an edge of the mesh: as many matched edges
+    //    join two points of one outline edge as there are outline edges.
+    // 3. So the triangles of one region (reached from each other across
+    //    edges that are no outline edges) lie in one cell of the outlines,
+    //    where the exact even-odd answer of every outline is the same.
+    // 4. The float test of a centroid c computes, for each edge whose y range
+    //    holds c.y, where the edge crosses height c.y, within about eleven
+    //    units in the last place of the largest |x| of the outlines of the
+    //    exact place. When the points at `clearance` (well beyond that) left
+    //    and right of c lie inside the triangle for certain, no outline edge
+    //    crosses between them (1.), so every comparison with c.x comes out
+    //    as the exact one: the triangle is vouched for, and its centroid
+    //    test gives the exact answer of its region.
+    // The triangles of a region that are not vouched for (slivers, centroids
+    // on or near an edge) are tested one by one, and so is every triangle
+    // when any of 1. and 2. cannot be shown.
+    const int listed = m_triangles.GetCount();
+    regionOf.assign(listed, -1);
+    vouched.assign(listed, 0);
+    regionFirst.clear();
+    regionOutside.clear();
+    if (!m_hasSuperTriangle || m_flatTriangles != 0 || m_outlineEdgeCount < 0)
+        return false;
+    float largestX = 0.0f;
+    for (int i = 0; i < m_outline.GetCount(); ++i)
+        largestX = std::fmax(largestX, std::fabs(m_outline[i].x));
+    if (!(largestX <= 1e37f))
+        return false;
+    // 2^-18 of the largest |x| is about 23 times the rounding of a crossing
+    // (each operation is off by at most 2^-24 of its result); the constant
+    // covers the absolute error of results that fall below float's normal
+    // range.
+    const double clearance = std::ldexp(static_cast<double>(largestX), -18) + 1e-37;
+
+    const CTaTriangleDelaunay super(m_superTriangle[0], m_superTriangle[1], m_superTriangle[2]);
+    const STaDelaunaySide superTurn = TaDelaunaySide(super.GetVertex(0), super.GetVertex(1), super.GetVertex(2));
+    if (!(superTurn.value < -superTurn.error))
+        return false;
+    int superEdgesMet = 0;  // bit k: edge k of `super`
+    int64_t outlineEdges = 0;
+    std::vector<int32_t> stack;
+    for (int seed = 0; seed < listed; ++seed)
+    {
+        if (!m_triangles[seed] || regionOf[seed] >= 0)
+            continue;
+        const int32_t region = static_cast<int32_t>(regionFirst.size());
+        regionFirst.push_back(-1);
+        regionOutside.push_back(0);
+        regionOf[seed] = region;
+        stack.push_back(seed);
+        while (!stack.empty())
+        {
+            const int index = stack.back();
+            stack.pop_back();
+            const CTaTriangleDelaunay& t = *m_triangles[index];
+            const CTaVector2& c = t.GetCenter();
+            bool clear = true;
+            for (int k = 0; k < 3 && clear; ++k)
+            {
+                const CTaVector2& a = t.GetVertex(k);
+                const CTaVector2& b = t.GetVertex((k + 1) % 3);
+                // The edge test moves by clearance * (b.y - a.y) between c
+                // and the points beside it.
+                const STaDelaunaySide side = TaDelaunaySide(a, b, c);
+                const double dy = std::fabs(static_cast<double>(b.y) - a.y);
+                clear = side.value + side.error + clearance * dy * (1.0 + 1e-9) < 0.0;
+            }
+            if (!clear)
+            {
+                // A point strictly inside all three edges already shows the
+                // turn; without one, test it.
+                const STaDelaunaySide turn = TaDelaunaySide(t.GetVertex(0), t.GetVertex(1), t.GetVertex(2));
+                if (!(turn.value < -turn.error))
+                    return false;
+            }
+            if (HasSuperTriangleCorner(t))
+            {
+                vouched[index] = 2;
+                regionOutside[region] = 1;
+            }
+            else if (clear)
+            {
+                vouched[index] = 1;
+                if (regionFirst[region] < 0)
+                    regionFirst[region] = index;
+            }
+            // Which of t's corners each linked triangle has (bit k: corner k).
+            int shares[3] = {0, 0, 0};
+            for (int m = 0; m < 3; ++m)
+            {
+                const CTaTriangleDelaunay* n = t.GetNeighbor(m);
+                for (int k = 0; n && k < 3; ++k)
+                    shares[m] |= n->IsAPointOfTriangle(t.GetVertex(k)) ? 1 << k : 0;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                const CTaVector2& a = t.GetVertex(k);
+                const CTaVector2& b = t.GetVertex((k + 1) % 3);
+                const int edge = 1 << k | 1 << (k + 1) % 3;
+                CTaTriangleDelaunay* across = nullptr;
+                for (int m = 0; m < 3; ++m)
+                {
+                    CTaTriangleDelaunay* n = t.GetNeighbor(m);
+                    if (!n || n == across || (shares[m] & edge) != edge)
+                        continue;
+                    if (across)
+                        return false;  // two triangles on one side of the edge
+                    across = n;
+                }
+                if (!across)
+                {
+                    const int corner = TaDelaunayCornerOf(super, a);
+                    if (corner < 0 || !(super.GetVertex((corner + 1) % 3) == b) || (superEdgesMet >> corner & 1))
+                        return false;
+                    superEdgesMet |= 1 << corner;
+                    continue;
+                }
+                const int corner = TaDelaunayCornerOf(*across, b);
+                if (!(across->GetVertex((corner + 1) % 3) == a) || !across->IsInNeighbor(&t))
+                    return false;
+                const int other = across->m_listIndex;
+                if (other < 0 || other >= listed || m_triangles[other] != across)
+                    return false;
+                // Each outline edge is counted from its side in the earlier
+                // slot; an edge to a triangle met already that was counted
+                // from there leads nowhere new either.
+                const bool met = regionOf[other] >= 0;
+                if (met && other < index)
+                    continue;
+                if (IsOutlineEdgeOf(t, a, b))
+                {
+                    outlineEdges += index < other ? 1 : 0;
+                    continue;
+                }
+                if (!met)
+                {
+                    regionOf[other] = region;
+                    stack.push_back(other);
+                }
+            }
+        }
+    }
+    return superEdgesMet == 7 && outlineEdges == m_outlineEdgeCount;
+}
+
+void CTaDelaunay::FindDropped(std::vector<uint8_t>& drop)
+{
+    const int listed = m_triangles.GetCount();
+    drop.assign(listed, 0);
+    std::vector<int32_t> regionOf;
+    std::vector<uint8_t> vouched;
+    std::vector<int32_t> regionFirst;
+    std::vector<uint8_t> regionOutside;
+    const bool walked = !m_testEveryCentroid && FindRegions(regionOf, vouched, regionFirst, regionOutside);
+    if (!walked)
+    {
+        vouched.assign(listed, 0);
+        regionFirst.clear();
+        regionOutside.clear();
+    }
+
+    // A triangle with a super-triangle corner always lies outside the
+    // container, but its centroid can fall exactly on a horizontal top edge
+    // of the container (the corners sit symmetrically about y = maxY), where
+    // the crossing rule counts it as inside: such triangles go whatever their
+    // centroid says. A region with one of them lies outside the container.
+    // Of every other region, the first triangle vouched for is tested for
+    // all that are; the rest are tested themselves.
+    std::vector<int32_t> tested;
+    for (size_t region = 0; region < regionFirst.size(); ++region)
+    {
+        if (!regionOutside[region] && regionFirst[region] >= 0)
+            tested.push_back(regionFirst[region]);
+    }
+    const size_t firstOfRegions = tested.size();
+    for (int index = 0; index < listed; ++index)
+    {
+        const CTaTriangleDelaunay* t = m_triangles[index];
+        if (!t)
+            continue;
+        if (walked ? vouched[index] == 2 : HasSuperTriangleCorner(*t))
+            drop[index] = 1;
+        else if (vouched[index] != 1)
+            tested.push_back(index);
+    }
+    m_centroidsTested = static_cast<int>(tested.size());
+
+    // The hole test first: a centroid in a hole goes whatever the container
+    // says, so only the others are tested against the container.
+    std::vector<int32_t> againstContainer;
+    std::vector<CTaVector2> centres;
+    for (const int32_t index : tested)
+    {
+        if (IsInHole(*m_triangles[index]))
+        {
+            drop[index] = 1;
+            continue;
+        }
+        againstContainer.push_back(index);
+        centres.push_back(m_triangles[index]->GetCenter());
+    }
+    std::vector<uint8_t> inContainer;
+    IsInPolygon(centres, inContainer);
+    for (size_t i = 0; i < againstContainer.size(); ++i)
+        drop[againstContainer[i]] = !inContainer[i];
+
+    std::vector<uint8_t> regionDrop(regionFirst.size(), 1);
+    for (size_t i = 0; i < firstOfRegions; ++i)
+    {
+        const int32_t index = tested[i];
+        regionDrop[regionOf[index]] = drop[index];
+    }
+    for (int index = 0; index < listed; ++index)
+    {
+        if (vouched[index] == 1)
+            drop[index] = regionDrop[regionOf[index]];
+    }
 }

@@ -5,7 +5,8 @@
 // Triangulate inserts every outline point into a super-triangle with Lawson
 // flips, forces every outline edge in as a constraint (removing the crossed
 // triangles and retriangulating both sides), then keeps only the triangles
-// whose centroid lies inside the container and outside every hole. The result
+// whose centroid lies inside the container and outside every hole (deciding
+// most of them by a walk across the triangulation, see FindDropped). The result
 // is the flat, ordered triangle list with symmetric neighbour links (null on
 // the outline); the order is the creation order of the survivors, which saved
 // navigation meshes refer to by index.
@@ -19,9 +20,9 @@
 // (through the neighbour links) are found without scanning; a point is
 // located by walking from the newest triangle (a list scan while a zero-area
 // triangle is listed); a retriangulated cavity links up among its own
-// border; the inside tests read an index of each outline's edges by height
-// (one point: a segment tree; every centroid of the final filter: one sweep
-// over x). The result is the one the plain list scans and edge-by-edge tests
+// border; the inside tests read an index of each outline's edges by height,
+// made when first needed (one point: a segment tree; many points at once:
+// one sweep over x; a few at once: every edge). The result is the one the plain list scans and edge-by-edge tests
 // give, bit for bit, order and links included.
 // Triangles come from a pool of blocks shared by the copies of a
 // triangulation: a destroyed triangle's place serves the next one.
@@ -41,7 +42,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -155,6 +155,14 @@ public:
     void IsInPolygon(const std::vector<CTaVector2>& points, std::vector<uint8_t>& inside) const;
     // t's centroid lies inside some hole outline.
     bool IsInHole(CTaTriangleDelaunay& t) const;
+
+    // For checks: with true, Triangulate decides every triangle by testing
+    // its centroid, without the walk across the outline edges. The result is
+    // the same either way.
+    void SetTestEveryCentroid(bool every) { m_testEveryCentroid = every; }
+    // How many triangles the last Triangulate decided by testing their
+    // centroids (the others were decided by the walk).
+    int GetCentroidsTested() const { return m_centroidsTested; }
     bool IsInTriangle(const CTaTriangleDelaunay& t, const CTaVector2& p) const { return t.IsInTriangle(p); }
     bool IsLeft(const CTaVector2& a, const CTaVector2& b, const CTaVector2& c) const
     {
@@ -191,6 +199,8 @@ private:
     bool IsOutlineEdgeOf(const CTaTriangleDelaunay& t, const CTaVector2& e0, const CTaVector2& e1) const;
     // Even-odd test of p against one cached outline.
     bool IsInOutline(int shape, const CTaVector2& p) const;
+    // The same, computed for every edge (no index).
+    bool IsInOutlineByEdges(int shape, const CTaVector2& p) const;
     bool IsInsideSuperTriangle(const CTaVector2& p) const;
     bool HasSuperTriangleCorner(const CTaTriangleDelaunay& t) const;
     bool HasEdge(const CTaVector2& a, const CTaVector2& b) const;
@@ -218,6 +228,23 @@ private:
     // DivideInTriangle for a listed triangle.
     void DivideTriangle(CTaTriangleDelaunay* t, const CTaVector2& p);
     void BuildOutlineEdgeSet();
+    // The final filter of Triangulate: drop[i] is 1 when the triangle in slot
+    // i goes (a super-triangle corner, or its centroid outside the container
+    // or inside a hole).
+    void FindDropped(std::vector<uint8_t>& drop);
+    // The regions of the triangulation, by a walk across the edges that are
+    // no outline edges, for FindDropped; false when the mesh cannot vouch for
+    // the centroid tests (see there) and every centroid must be tested. Per
+    // slot: its region and whether it is vouched for (1) or has a super-
+    // triangle corner (2); per region: its first triangle vouched for (-1:
+    // none) and whether it holds a triangle with a super-triangle corner.
+    bool FindRegions(std::vector<int32_t>& regionOf, std::vector<uint8_t>& vouched,
+                     std::vector<int32_t>& regionFirst, std::vector<uint8_t>& regionOutside) const;
+    bool m_testEveryCentroid = false;
+    int m_centroidsTested = 0;
+    // Distinct outline edges between two distinct points (either direction
+    // counted once).
+    int64_t m_outlineEdgeCount = 0;
 
     // Where triangles are made and destroyed (see Ownership).
     class CTrianglePool;
@@ -303,8 +330,11 @@ private:
         std::vector<float> entryMinLoX;  // minimum loX of this entry and the later ones of its node
         std::vector<int32_t> entryEdge;  // j of edge (point j, point j + 1)
     };
+    // One per shape once a triangulation has read its outlines, each made
+    // when first used.
     mutable std::vector<SOutlineIndex> m_outlineIndex;
     void BuildOutlineIndex(int shape, SOutlineIndex& index) const;
+    void EnsureOutlineIndex(int shape) const;
     static void BuildOutlineNodes(SOutlineIndex& index);
     // IsInOutline(shape, points[i]) for every i, into inside[i], in one sweep
     // over x: the edges surely left of the sweep (hiX < x) are counted per
@@ -328,8 +358,10 @@ private:
         int CellX(double x) const;
         int CellY(double y) const;
     };
-    SHoleGrid m_holeGrid;
-    void BuildHoleGrid();
+    // Made when a hole test first needs it.
+    mutable SHoleGrid m_holeGrid;
+    mutable bool m_holeGridPending = false;
+    void BuildHoleGrid() const;
 
     // One entry per point met (outline points, the super-triangle's corners,
     // points given to AddVertexCDT or CreateTriangle), keyed by its
@@ -339,7 +371,7 @@ private:
     //   (null: the point's triangles are searched for in the list);
     // - the points joined to it by an outline edge (IsOutlineEdge), kept
     //   from one Triangulate to the next like the outlines themselves.
-    // Entries live in a deque (stable addresses) and are found through the
+    // Entries live in blocks (stable addresses) and are found through the
     // engine's hash table; a copy of the index rebuilds its own table.
     static uint64_t PointKey(const CTaVector2& p);
     // A listed triangle keeps its corners' entries (set by AppendTriangle,
@@ -379,10 +411,27 @@ private:
         }
         // Forgets everything.
         void Clear();
+        // Makes room for `count` entries in all, so that adding them does not
+        // grow the table step by step.
+        void Reserve(int count);
+        template <class F>
+        void ForEach(F&& visit) const
+        {
+            for (size_t i = 0; i < m_count; ++i)
+                visit(At(i));
+        }
 
     private:
-        std::deque<SVertexEntry> m_entries;
-        CTaHashTable<SVertexEntry, SVertexPolicy>* m_table;
+        using CTable = CTaHashTable<SVertexEntry, SVertexPolicy>;
+        // The entries in blocks of BLOCK, in the order they were added; the
+        // blocks (and the table) of an index that goes are kept for the next
+        // one, so that a new triangulation does not fault in fresh memory.
+        static constexpr size_t BLOCK = 4096;
+        std::vector<SVertexEntry*> m_blocks;
+        size_t m_count = 0;
+        SVertexEntry& At(size_t i) const { return m_blocks[i / BLOCK][i % BLOCK]; }
+        SVertexEntry* Append(uint64_t key);
+        CTable* m_table;
         // The entries found last, by the low bits of their hash: the points
         // around the one being inserted are asked for again and again, and
         // this small array stays in the nearest cache where the table does

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <cstdio>
 #include <memory>
@@ -496,13 +497,13 @@ namespace
 {
 // One line per triangle: its three corners in stored order and the list
 // index of each neighbour slot (-1 for none).
-std::string DumpTriangulation(const CTaDelaunay& d)
+std::string DumpTriangulation(const CTaDelaunay& d, const char* format = "%g,%g %g,%g %g,%g | %d %d %d\n")
 {
     std::map<const CTaTriangleDelaunay*, int> index;
     for (int i = 0; i < d.GetTriangleCount(); ++i)
         index[d.GetTriangle(i)] = i;
     std::string out;
-    char line[160];
+    char line[200];
     for (int i = 0; i < d.GetTriangleCount(); ++i)
     {
         const CTaTriangleDelaunay* t = d.GetTriangle(i);
@@ -512,11 +513,17 @@ std::string DumpTriangulation(const CTaDelaunay& d)
             const CTaTriangleDelaunay* m = t->GetNeighbor(k);
             n[k] = m ? (index.count(m) ? index[m] : -2) : -1;
         }
-        std::snprintf(line, sizeof(line), "%g,%g %g,%g %g,%g | %d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
-                      t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, n[0], n[1], n[2]);
+        std::snprintf(line, sizeof(line), format, t->GetVertex(0).x, t->GetVertex(0).y, t->GetVertex(1).x,
+                      t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, n[0], n[1], n[2]);
         out += line;
     }
     return out;
+}
+
+// The same with the corners as exact float bits.
+std::string DumpTrianglesExactly(const CTaDelaunay& d)
+{
+    return DumpTriangulation(d, "%a,%a %a,%a %a,%a|%d %d %d\n");
 }
 }  // namespace
 
@@ -643,24 +650,7 @@ TEST(TaDelaunay, PinnedOrderAndLinksOfSnappedAreasAlsoWhenEdgesFail)
         }
         const bool ok = f.Run();
         const CTaDelaunay& d = f.delaunay;
-        std::map<const CTaTriangleDelaunay*, int> index;
-        for (int i = 0; i < d.GetTriangleCount(); ++i)
-            index[d.GetTriangle(i)] = i;
-        std::string dump;
-        char line[200];
-        for (int i = 0; i < d.GetTriangleCount(); ++i)
-        {
-            const CTaTriangleDelaunay* t = d.GetTriangle(i);
-            int nb[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                const CTaTriangleDelaunay* m = t->GetNeighbor(k);
-                nb[k] = m ? (index.count(m) ? index[m] : -2) : -1;
-            }
-            std::snprintf(line, sizeof line, "%a,%a %a,%a %a,%a|%d %d %d\n", t->GetVertex(0).x, t->GetVertex(0).y,
-                          t->GetVertex(1).x, t->GetVertex(1).y, t->GetVertex(2).x, t->GetVertex(2).y, nb[0], nb[1], nb[2]);
-            dump += line;
-        }
+        std::string dump = DumpTrianglesExactly(d);
         for (int i = 0; i < d.GetMissingEdges().GetCount(); ++i)
             dump += "missing\n";
         EXPECT_EQ(ok, c.ok) << "seed " << c.seed;
@@ -850,9 +840,135 @@ TEST(TaDelaunay, InsideTestOfManyPointsAnswersAsTheEvenOddRuleEdgeByEdge)
             mismatches += d.IsInPolygon(probes[i]) != expected;
             insideCount += expected;
         }
+        // A few points at once are tested another way: near the outline and
+        // anywhere.
+        for (size_t first : {size_t{0}, probes.size() - 64})
+        {
+            const std::vector<CTaVector2> few(probes.begin() + first, probes.begin() + first + 64);
+            d.IsInPolygon(few, inside);
+            ASSERT_EQ(inside.size(), few.size()) << c.name;
+            for (size_t i = 0; i < few.size(); ++i)
+                mismatches += (inside[i] != 0) != EvenOddEdgeByEdge(outline, few[i]);
+        }
         EXPECT_EQ(mismatches, 0) << c.name;
         // Both answers occur, many times.
         EXPECT_GT(insideCount, 500) << c.name;
         EXPECT_LT(insideCount, static_cast<int>(probes.size()) - 500) << c.name;
+    }
+}
+
+namespace
+{
+std::vector<CTaVector2> Moved(std::vector<CTaVector2> points, float scale, CTaVector2 offset, float grid = 0.0f)
+{
+    for (CTaVector2& p : points)
+    {
+        p = CTaVector2(p.x * scale + offset.x, p.y * scale + offset.y);
+        if (grid > 0.0f)
+            p = CTaVector2(std::round(p.x / grid) * grid, std::round(p.y / grid) * grid);
+    }
+    return points;
+}
+}  // namespace
+
+TEST(TaDelaunay, WalkAcrossOutlinesKeepsWhatTheCentroidTestKeeps)
+{
+    // Most triangles are kept or dropped by a walk across the mesh that turns
+    // at outline edges; the result must be the one the centroid test of every
+    // triangle gives, bit for bit and in the same order. Areas where the walk
+    // cannot vouch for some or all triangles: slivers of a nearly straight
+    // outline, coordinates far from the origin, holes touching the container
+    // or each other, a hole in a hole, crossing outlines, flat triangles on a
+    // grid, a hole outside the container.
+    struct SCase
+    {
+        const char* name;
+        // Share of the tested triangles the walk decides on its own (at
+        // least).
+        double walked;
+        std::function<std::vector<std::vector<CTaVector2>>(CTestRandom&)> make;
+    };
+    auto star = [](CTestRandom& r, float x, float y, int n, double lo, double hi) {
+        return MakeStarPolygon(r, CTaVector2(x, y), n, lo, hi);
+    };
+    const SCase cases[] = {
+        {"jagged with holes", 0.9,
+         [&](CTestRandom& r) {
+             std::vector<std::vector<CTaVector2>> o{star(r, 0, 0, 900, 60, 100)};
+             for (int h = 0; h < 9; ++h)
+                 o.push_back(star(r, -30.0f + 30.0f * (h % 3), -30.0f + 30.0f * (h / 3), 12, 3, 9));
+             return o;
+         }},
+        {"nearly round, slivers", 0.5, [&](CTestRandom& r) { return std::vector<std::vector<CTaVector2>>{star(r, 0, 0, 2000, 99.999, 100)}; }},
+        {"far from the origin", 0.0,
+         [&](CTestRandom& r) {
+             return std::vector<std::vector<CTaVector2>>{Moved(star(r, 0, 0, 300, 50, 100), 1.0f, CTaVector2(3e5f, -2e5f)),
+                                                         Moved(star(r, 0, 0, 10, 5, 10), 1.0f, CTaVector2(3e5f, -2e5f))};
+         }},
+        {"holes touching the container and each other", 0.0,
+         [&](CTestRandom&) {
+             return std::vector<std::vector<CTaVector2>>{
+                 {CTaVector2(0, 0), CTaVector2(10, 0), CTaVector2(10, 10), CTaVector2(0, 10)},
+                 {CTaVector2(0, 5), CTaVector2(3, 4), CTaVector2(3, 6)},
+                 {CTaVector2(3, 4), CTaVector2(6, 3), CTaVector2(6, 7), CTaVector2(3, 6)},
+                 {CTaVector2(10, 10), CTaVector2(8, 9), CTaVector2(9, 8)}};
+         }},
+        {"a hole in a hole, holes sharing an edge", 0.0,
+         [&](CTestRandom&) {
+             return std::vector<std::vector<CTaVector2>>{
+                 {CTaVector2(-20, -20), CTaVector2(20, -20), CTaVector2(20, 20), CTaVector2(-20, 20)},
+                 {CTaVector2(-10, -10), CTaVector2(10, -10), CTaVector2(10, 10), CTaVector2(-10, 10)},
+                 {CTaVector2(-5, -5), CTaVector2(5, -5), CTaVector2(5, 5), CTaVector2(-5, 5)},
+                 {CTaVector2(10, -10), CTaVector2(15, -10), CTaVector2(15, 10), CTaVector2(10, 10)}};
+         }},
+        {"crossing holes", 0.0,
+         [&](CTestRandom& r) {
+             return std::vector<std::vector<CTaVector2>>{star(r, 0, 0, 200, 80, 100), star(r, -5, 0, 15, 10, 20),
+                                                         star(r, 5, 0, 15, 10, 20)};
+         }},
+        {"a container crossing itself", 0.0,
+         [&](CTestRandom&) {
+             return std::vector<std::vector<CTaVector2>>{
+                 {CTaVector2(0, 0), CTaVector2(10, 10), CTaVector2(10, 0), CTaVector2(0, 10)}};
+         }},
+        {"on a grid", 0.0,
+         [&](CTestRandom& r) {
+             std::vector<std::vector<CTaVector2>> o{Moved(star(r, 0, 0, 400, 40, 100), 1.0f, CTaVector2(0, 0), 1.0f)};
+             for (int h = 0; h < 4; ++h)
+                 o.push_back(Moved(star(r, 0, 0, 8, 4, 8), 1.0f, CTaVector2(-20.0f + 40.0f * (h % 2), -20.0f + 40.0f * (h / 2)), 1.0f));
+             return o;
+         }},
+        {"a hole outside", 0.0,
+         [&](CTestRandom& r) {
+             return std::vector<std::vector<CTaVector2>>{star(r, 0, 0, 100, 40, 50), star(r, 60, 0, 8, 3, 6),
+                                                         star(r, 0, 0, 8, 3, 6)};
+         }},
+    };
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+    {
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            std::vector<std::string> dumps;
+            int tested[2] = {0, 0};
+            int triangles = 0;
+            for (const bool every : {false, true})
+            {
+                CTestRandom random(seed * 101u);
+                SDelaunayFixture f;
+                for (const std::vector<CTaVector2>& outline : c.make(random))
+                    f.AddOutline(outline);
+                f.delaunay.SetTestEveryCentroid(every);
+                const bool ok = f.Run();
+                dumps.push_back((ok ? "ok\n" : "failed\n") + DumpTrianglesExactly(f.delaunay) + "missing " +
+                                std::to_string(f.delaunay.GetMissingEdges().GetCount()) + "\n");
+                tested[every] = f.delaunay.GetCentroidsTested();
+                triangles = f.delaunay.GetTriangleCount();
+            }
+            EXPECT_EQ(dumps[0], dumps[1]);
+            EXPECT_GE(tested[1], triangles);
+            EXPECT_LE(tested[0], tested[1]);
+            EXPECT_LE(tested[0], (1.0 - c.walked) * tested[1]) << tested[0] << " of " << tested[1] << " tested";
+        }
     }
 }
