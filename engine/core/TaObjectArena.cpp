@@ -70,6 +70,47 @@ void* CTaObjectArena::Take(size_t bytes)
     return head + 1;
 }
 
+void* CTaObjectArena::TakeBlock(size_t bytes, void*& chunk)
+{
+    chunk = nullptr;
+    if (bytes > CHUNK_SIZE / 2)
+        return nullptr;
+    bytes = (bytes + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1);
+    if (bytes == 0)
+        bytes = BLOCK_ALIGNMENT;
+    if (!m_chunk || static_cast<size_t>(m_end - m_next) < bytes)
+    {
+        CloseChunk();
+        void* memory = TaTakeChunk();
+        if (!memory)
+            return nullptr;
+        m_chunk = new (memory) SChunk();
+        m_next = static_cast<char*>(memory) + sizeof(SChunk);
+        m_end = static_cast<char*>(memory) + CHUNK_SIZE;
+    }
+    // The chunk's end is on a chunk boundary and only whole blocks are taken
+    // from it, so the new end keeps the block alignment.
+    m_end -= bytes;
+    ++m_made;
+    chunk = m_chunk;
+    return m_end;
+}
+
+void CTaObjectArena::ReleaseBlock(void* chunk)
+{
+    SChunk* owner = static_cast<SChunk*>(chunk);
+    if (owner && owner->Live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        owner->~SChunk();
+        TaGiveBackChunk(owner);
+    }
+}
+
+CTaObjectArena* CTaObjectArena::GetCurrent()
+{
+    return t_currentArena;
+}
+
 void* CTaObjectArena::Allocate(size_t size)
 {
     CTaObjectArena* arena = t_currentArena;
@@ -93,17 +134,12 @@ void CTaObjectArena::Release(void* memory)
     if (!memory)
         return;
     STaObjectHead* head = static_cast<STaObjectHead*>(memory) - 1;
-    SChunk* chunk = static_cast<SChunk*>(head->Chunk);
-    if (!chunk)
+    if (!head->Chunk)
     {
         std::free(head);
         return;
     }
-    if (chunk->Live.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        chunk->~SChunk();
-        TaGiveBackChunk(chunk);
-    }
+    ReleaseBlock(head->Chunk);
 }
 
 CTaObjectArena::CScope::CScope(CTaObjectArena& arena) : m_previous(t_currentArena)

@@ -15,6 +15,9 @@
 // thread. Objects made in an arena are ordinary objects: they may be copied,
 // changed and deleted one by one, and may outlive the arena.
 //
+// Large blocks without a head (TakeBlock) come from the top of the same
+// chunks, for the buffers and text blocks of the same load.
+//
 // Cost: a chunk goes back to the pool once the arena has moved on and its
 // last object is released; memory of objects released before that is not
 // reused, so an object kept after the rest of its load is gone keeps its
@@ -47,6 +50,23 @@ public:
     static void* Allocate(size_t size);
     // Releases a block from Allocate; nothing for null.
     static void Release(void* memory);
+
+    // The arena current on this thread, or null.
+    static CTaObjectArena* GetCurrent();
+
+    // Alignment and granularity of TakeBlock's blocks.
+    static constexpr size_t BLOCK_ALIGNMENT = size_t(64) << 10;
+    // A block of `bytes` (rounded up to BLOCK_ALIGNMENT, at most half a
+    // chunk) aligned to BLOCK_ALIGNMENT, without a head, for callers that
+    // place many things of their own in it (a string arena's block, a
+    // reading window): taken from the top of the chunk being filled while
+    // objects fill it from the bottom, so that one load's objects, texts and
+    // buffers share the fewest chunks. The block counts as one object of its
+    // chunk, whose handle goes to chunk; release it with ReleaseBlock. Null
+    // when bytes is too large or no chunk can be had.
+    void* TakeBlock(size_t bytes, void*& chunk);
+    // Releases a block from TakeBlock, given its chunk's handle.
+    static void ReleaseBlock(void* chunk);
 
     // Makes arena the current one of this thread for its lifetime (the one
     // current before comes back afterwards).

@@ -95,4 +95,61 @@ TEST(TaObjectArena, BlocksAreReleasedOnAnyThread)
     CTaObjectArena::Release(last);
 }
 
+// Blocks taken from the top of the chunks the objects fill from the bottom:
+// aligned to their granularity, apart from every object and every other
+// block, a chunk's worth of them changing chunks, each released alone
+// before or after the arena, and refused when larger than half a chunk.
+TEST(TaObjectArena, BlocksFromTheTopShareChunksWithObjects)
+{
+    std::vector<SBlock> objects;
+    std::vector<SBlock> blocks;
+    std::vector<void*> chunks;
+    {
+        CTaObjectArena arena;
+        CTaObjectArena::CScope scope(arena);
+        void* chunk = nullptr;
+        EXPECT_EQ(arena.TakeBlock(CTaObjectArena::CHUNK_SIZE / 2 + 1, chunk), nullptr);
+        EXPECT_EQ(chunk, nullptr);
+        // Sizes of one byte, one granule, a window's, and half a chunk.
+        const size_t sizes[] = {1, CTaObjectArena::BLOCK_ALIGNMENT, (size_t(969) << 10) + 7,
+                                CTaObjectArena::CHUNK_SIZE / 2};
+        for (int i = 0; i < 24; ++i)
+        {
+            const size_t size = sizes[i % 4];
+            void* memory = arena.TakeBlock(size, chunk);
+            ASSERT_NE(memory, nullptr);
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % CTaObjectArena::BLOCK_ALIGNMENT, 0u) << size;
+            const uint8_t fill = static_cast<uint8_t>(i * 11 + 3);
+            std::memset(memory, fill, size);
+            blocks.push_back(SBlock{memory, size, fill});
+            chunks.push_back(chunk);
+            for (int k = 0; k < 500; ++k)
+            {
+                void* object = CTaObjectArena::Allocate(72);
+                ASSERT_NE(object, nullptr);
+                const uint8_t objectFill = static_cast<uint8_t>(k * 7 + i);
+                std::memset(object, objectFill, 72);
+                objects.push_back(SBlock{object, 72, objectFill});
+            }
+        }
+        for (const SBlock& block : blocks)
+            Check(block);
+        for (const SBlock& object : objects)
+            Check(object);
+        // Half the blocks go while the arena still fills its chunk.
+        for (size_t i = 0; i < blocks.size(); i += 2)
+            CTaObjectArena::ReleaseBlock(chunks[i]);
+    }
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        Check(blocks[i]);
+    for (const SBlock& object : objects)
+        Check(object);
+    for (const SBlock& object : objects)
+        CTaObjectArena::Release(object.Memory);
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        CTaObjectArena::ReleaseBlock(chunks[i]);
+    CTaObjectArena::ReleaseBlock(nullptr);
+}
+
 } // namespace ta_object_arena_test
