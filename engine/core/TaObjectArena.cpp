@@ -13,13 +13,6 @@ namespace
 // never bring the count to zero. Closing trades it for the blocks made.
 constexpr int64_t TA_OBJECT_ARENA_OPEN_HOLD = int64_t(1) << 40;
 
-// What precedes every block: its chunk, or null for a heap block.
-struct alignas(16) STaObjectHead
-{
-    void* Chunk;
-};
-static_assert(sizeof(STaObjectHead) == 16, "a block's head keeps it aligned to 16");
-
 thread_local CTaObjectArena* t_currentArena = nullptr;
 } // namespace
 
@@ -63,11 +56,10 @@ void* CTaObjectArena::Take(size_t bytes)
         m_next = static_cast<char*>(memory) + sizeof(SChunk);
         m_end = static_cast<char*>(memory) + CHUNK_SIZE;
     }
-    STaObjectHead* head = reinterpret_cast<STaObjectHead*>(m_next);
-    head->Chunk = m_chunk;
+    void* block = m_next;
     m_next += bytes;
     ++m_made;
-    return head + 1;
+    return block;
 }
 
 void* CTaObjectArena::TakeBlock(size_t bytes, void*& chunk)
@@ -116,30 +108,26 @@ void* CTaObjectArena::Allocate(size_t size)
     CTaObjectArena* arena = t_currentArena;
     if (arena && size <= MAX_OBJECT_SIZE)
     {
-        const size_t bytes = (size + sizeof(STaObjectHead) + 15) & ~size_t(15);
+        const size_t bytes = size == 0 ? 16 : (size + 15) & ~size_t(15);
         if (void* memory = arena->Take(bytes))
             return memory;
     }
-    if (size > ~size_t(0) - sizeof(STaObjectHead))
-        return nullptr;
-    STaObjectHead* head = static_cast<STaObjectHead*>(std::malloc(size + sizeof(STaObjectHead)));
-    if (!head)
-        return nullptr;
-    head->Chunk = nullptr;
-    return head + 1;
+    // malloc's blocks are aligned for any object (16 bytes on 64-bit systems).
+    return std::malloc(size > 0 ? size : 1);
 }
 
 void CTaObjectArena::Release(void* memory)
 {
     if (!memory)
         return;
-    STaObjectHead* head = static_cast<STaObjectHead*>(memory) - 1;
-    if (!head->Chunk)
+    // The chunk of a block is its address rounded down to a chunk boundary;
+    // anything outside the pool's chunks came from malloc.
+    if (!TaIsInChunk(memory))
     {
-        std::free(head);
+        std::free(memory);
         return;
     }
-    ReleaseBlock(head->Chunk);
+    ReleaseBlock(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(memory) & ~uintptr_t(CHUNK_SIZE - 1)));
 }
 
 CTaObjectArena::CScope::CScope(CTaObjectArena& arena) : m_previous(t_currentArena)

@@ -577,40 +577,46 @@ bool CTaScriptTreeSerializerSML::RecursiveLoad(CTaMemFileReader& reader, CTaScri
 namespace
 {
 
-// Where one load's memory comes from. A large image's nodes, attribute
-// lists, texts and reading window are packed into huge pages (a first load in
-// a fresh process otherwise spends most of its time in page faults): an
-// object arena is current on the thread while the object lives, with chunks
-// for about the whole tree made ready at once. A small image's come from the
-// heap as usual.
+// Where one load's memory comes from. A large image's nodes, attribute and
+// child lists, texts and reading window are packed into huge pages (a first
+// load in a fresh process otherwise spends most of its time in page faults):
+// an object arena, with chunks for about the whole tree made ready at once,
+// is current on the thread while the records are read. A small image's come
+// from the heap as usual.
 struct STaSmlLoadMemory
 {
     CTaObjectArena Arena;
-    std::optional<CTaObjectArena::CScope> InArena;
+    bool Large = false;
 
     // An image of `size` bytes, read through a window of `windowBytes`.
-    STaSmlLoadMemory(uint64_t size, uint64_t windowBytes)
+    STaSmlLoadMemory(uint64_t size, uint64_t windowBytes) : Large(size >= TA_SML_HUGE_PAGE_LOAD_MIN)
     {
-        if (size < TA_SML_HUGE_PAGE_LOAD_MIN)
-            return;
-        TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + windowBytes + TA_CHUNK_SIZE - 1) / TA_CHUNK_SIZE);
-        InArena.emplace(Arena);
+        if (Large)
+            TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + windowBytes + TA_CHUNK_SIZE - 1) /
+                            TA_CHUNK_SIZE);
     }
-    bool IsLarge() const { return InArena.has_value(); }
+    bool IsLarge() const { return Large; }
 };
 
-// Reads the records and the name table of the image at the cursor into
-// memory's arena: the root of the loaded tree, or null when the image is
-// damaged (or its file cannot be read).
-CTaScriptTreeNode* TaLoadSmlTree(STaSmlCursor& cursor, const STaSmlLoadMemory& memory)
+// Reads the records and the name table of the image at the cursor, the
+// records into memory's arena: the root of the loaded tree, or null when the
+// image is damaged (or its file cannot be read).
+CTaScriptTreeNode* TaLoadSmlTree(STaSmlCursor& cursor, STaSmlLoadMemory& memory)
 {
     const bool large = memory.IsLarge();
+    // The first node of a process builds the shared identifier tables, and
+    // the name table registers names in them: tables that outlive the tree
+    // stay out of its arena.
     CTaScriptTreeNode* loaded = new CTaScriptTreeNode();
+    std::optional<CTaObjectArena::CScope> inArena;
+    if (large)
+        inArena.emplace(memory.Arena);
     bool sound = false;
     {
         STaSmlLoadState state(large);
         sound = TaReadSmlRecords(state, cursor, loaded);
     }
+    inArena.reset();
 
     // The name table registers the texts of the file's identifiers.
     uint32_t nameCount = 0;
@@ -668,7 +674,7 @@ bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* d
     STaSmlCursor cursor(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
     CTaScriptTreeNode* loaded = nullptr;
     {
-        const STaSmlLoadMemory memory(size, 0);
+        STaSmlLoadMemory memory(size, 0);
         loaded = TaLoadSmlTree(cursor, memory);
     }
     if (!loaded)

@@ -4,6 +4,9 @@
 // use after one is).
 #include "core/TaObjectArena.h"
 
+#include "core/TaArray.h"
+#include "core/TaString.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -150,6 +153,44 @@ TEST(TaObjectArena, BlocksFromTheTopShareChunksWithObjects)
     for (size_t i = 1; i < blocks.size(); i += 2)
         CTaObjectArena::ReleaseBlock(chunks[i]);
     CTaObjectArena::ReleaseBlock(nullptr);
+}
+
+// The engine's arrays of plain elements (pointers, numbers) take their
+// storage from the arena current on the thread, like the objects they list,
+// and keep working after it: they grow into the heap, copy, and free their
+// blocks anywhere. Arrays of other elements use the heap as before.
+TEST(TaObjectArena, PlainArraysTakeTheirStorageFromTheArena)
+{
+    int values[40] = {};
+    CTaArray<int*> pointers;
+    CTaUnorderedArray<int64_t> numbers;
+    CTaArray<TTaString<char>> texts;
+    {
+        CTaObjectArena arena;
+        CTaObjectArena::CScope scope(arena);
+        pointers.SetCount(20);
+        for (int i = 0; i < 20; ++i)
+            pointers[i] = &values[i];
+        for (int i = 0; i < 20; ++i)
+            numbers.AddGrow(int64_t(i) << 40);
+        texts.Add(TTaString<char>("kept"));
+        EXPECT_TRUE(TaIsInChunk(pointers.GetData()));
+        EXPECT_TRUE(TaIsInChunk(numbers.begin()));
+        EXPECT_FALSE(TaIsInChunk(texts.GetData()));
+    }
+    // Past the arena: grown into the heap, every element kept.
+    for (int i = 20; i < 40; ++i)
+        pointers.Add(&values[i]);
+    EXPECT_FALSE(TaIsInChunk(pointers.GetData()));
+    CTaUnorderedArray<int64_t> copy(numbers);
+    numbers.Deallocate();
+    ASSERT_EQ(pointers.GetCount(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(pointers[i], &values[i]);
+    ASSERT_EQ(copy.GetCount(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(copy[i], int64_t(i) << 40);
+    EXPECT_STREQ(texts[0].GetText(), "kept");
 }
 
 } // namespace ta_object_arena_test
