@@ -44,18 +44,24 @@ void CTaObjectArena::CloseChunk()
     m_made = 0;
 }
 
+bool CTaObjectArena::MakeRoom(size_t bytes)
+{
+    if (m_chunk && static_cast<size_t>(m_end - m_next) >= bytes)
+        return true;
+    CloseChunk();
+    void* memory = TaTakeChunk();
+    if (!memory)
+        return false;
+    m_chunk = new (memory) SChunk();
+    m_next = static_cast<char*>(memory) + sizeof(SChunk);
+    m_end = static_cast<char*>(memory) + CHUNK_SIZE;
+    return true;
+}
+
 void* CTaObjectArena::Take(size_t bytes)
 {
-    if (!m_chunk || static_cast<size_t>(m_end - m_next) < bytes)
-    {
-        CloseChunk();
-        void* memory = TaTakeChunk();
-        if (!memory)
-            return nullptr;
-        m_chunk = new (memory) SChunk();
-        m_next = static_cast<char*>(memory) + sizeof(SChunk);
-        m_end = static_cast<char*>(memory) + CHUNK_SIZE;
-    }
+    if (!MakeRoom(bytes))
+        return nullptr;
     void* block = m_next;
     m_next += bytes;
     ++m_made;
@@ -70,16 +76,8 @@ void* CTaObjectArena::TakeBlock(size_t bytes, void*& chunk)
     bytes = (bytes + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1);
     if (bytes == 0)
         bytes = BLOCK_ALIGNMENT;
-    if (!m_chunk || static_cast<size_t>(m_end - m_next) < bytes)
-    {
-        CloseChunk();
-        void* memory = TaTakeChunk();
-        if (!memory)
-            return nullptr;
-        m_chunk = new (memory) SChunk();
-        m_next = static_cast<char*>(memory) + sizeof(SChunk);
-        m_end = static_cast<char*>(memory) + CHUNK_SIZE;
-    }
+    if (!MakeRoom(bytes))
+        return nullptr;
     // The chunk's end is on a chunk boundary and only whole blocks are taken
     // from it, so the new end keeps the block alignment.
     m_end -= bytes;

@@ -86,6 +86,9 @@ public:
 private:
     struct SChunk;
 
+    // At least `bytes` free between the current chunk's objects and its top
+    // blocks: the current chunk, or a new one; false when none can be had.
+    bool MakeRoom(size_t bytes);
     // `bytes` (a multiple of 16) from the current chunk or a new one; null
     // when no chunk can be had.
     void* Take(size_t bytes);

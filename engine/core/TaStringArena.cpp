@@ -128,6 +128,44 @@ size_t TaSharedTextSlot(const char* text, int32_t length, size_t slots)
     const uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ static_cast<uint64_t>(length);
     return static_cast<size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 32) & (slots - 1);
 }
+
+// The first `length` bytes (1 to SHARED_MAX_LENGTH) of a and b are equal:
+// compared in words, the last one overlapping the one before (a call to
+// memcmp costs more than the comparison of a few bytes).
+bool TaSameShortText(const char* a, const char* b, int32_t length)
+{
+    const size_t n = static_cast<size_t>(length);
+    if (n >= 8)
+    {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        for (size_t i = 0; i + 8 < n; i += 8)
+        {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    if (n >= 4)
+    {
+        uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::memcpy(&x0, a, 4);
+        std::memcpy(&y0, b, 4);
+        std::memcpy(&x1, a + n - 4, 4);
+        std::memcpy(&y1, b + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 TTaString<char> CTaStringArena::MakeShared(const char* text, int32_t length)
@@ -138,7 +176,8 @@ TTaString<char> CTaStringArena::MakeShared(const char* text, int32_t length)
     if (m_pBlock && m_pSharedBlock == m_pBlock)
     {
         const char* known = m_shared[slot];
-        if (known && std::memcmp(known, text, static_cast<size_t>(length)) == 0 && known[length] == 0)
+        // Read within the block only: a text near its end may be shorter.
+        if (known && length < m_pEnd - known && known[length] == 0 && TaSameShortText(known, text, length))
         {
             // One more string of the block: its count is settled when the
             // block is closed, as for a copy.
