@@ -11,13 +11,15 @@
 //
 // Storage is a block of `capacity` default-constructed elements released as
 // a whole: slots beyond the count hold default or stale values and are never
-// destroyed one by one. Neither array checks indexes, and neither shrinks on
+// destroyed one by one. Plain elements (numbers, pointers) live in plain
+// memory (see TaAllocateArrayStorage). Neither array checks indexes, and neither shrinks on
 // its own. Counts, capacities and indexes are 32-bit signed; "not found" is -1.
 // An allocation that cannot be served (out of memory, or a block whose size
 // does not fit in 32 bits) ends the process with a message, except in
 // SetCount and Allocate, which answer false and leave the array as it was.
 #pragma once
 
+#include "core/TaObjectArena.h"
 #include "core/TaStringPrimitives.h"
 
 #include <cstddef>
@@ -37,6 +39,39 @@ T* TaAllocateArrayBlock(int32_t count)
     if (count <= 0 || static_cast<uint64_t>(count) * sizeof(T) > 0xFFFFFFFFull)
         return nullptr;
     return new (std::nothrow) T[static_cast<size_t>(count)];
+}
+
+// Whether the arrays keep elements of type T in plain memory: a type that
+// needs no construction or destruction (numbers, pointers, plain records).
+template <class T>
+constexpr bool TA_ARRAY_PLAIN_STORAGE = std::is_trivially_default_constructible_v<T> &&
+                                        std::is_trivially_destructible_v<T> && alignof(T) <= 16;
+
+// The storage of CTaArray and CTaUnorderedArray: `count` default-constructed
+// elements, or null as TaAllocateArrayBlock. Plain elements come from
+// CTaObjectArena (the arena current on the thread while a large file is
+// loaded, so that a tree's child lists share its huge pages; else the heap),
+// others from TaAllocateArrayBlock. Release with TaFreeArrayStorage.
+template <class T>
+T* TaAllocateArrayStorage(int32_t count)
+{
+    if constexpr (TA_ARRAY_PLAIN_STORAGE<T>)
+    {
+        if (count <= 0 || static_cast<uint64_t>(count) * sizeof(T) > 0xFFFFFFFFull)
+            return nullptr;
+        return static_cast<T*>(CTaObjectArena::Allocate(static_cast<size_t>(count) * sizeof(T)));
+    }
+    else
+        return TaAllocateArrayBlock<T>(count);
+}
+
+template <class T>
+void TaFreeArrayStorage(T* items)
+{
+    if constexpr (TA_ARRAY_PLAIN_STORAGE<T>)
+        CTaObjectArena::Release(items);
+    else
+        delete[] items;
 }
 
 // The memory an element accounts for: its own size plus what it owns, when
@@ -214,7 +249,7 @@ public:
     // Releases the storage; the initial capacity returns to 16.
     void Deallocate()
     {
-        delete[] m_items;
+        TaFreeArrayStorage(m_items);
         m_items = nullptr;
         m_count = 0;
         m_capacity = 0;
@@ -275,7 +310,7 @@ public:
     {
         if (!m_items)
         {
-            T* items = TaAllocateArrayBlock<T>(m_initialCapacity);
+            T* items = TaAllocateArrayStorage<T>(m_initialCapacity);
             if (!items)
                 return false;
             m_items = items;
@@ -309,12 +344,12 @@ private:
     // array is untouched when the block cannot be obtained.
     bool Reallocate(int32_t capacity)
     {
-        T* items = TaAllocateArrayBlock<T>(capacity);
+        T* items = TaAllocateArrayStorage<T>(capacity);
         if (!items)
             return false;
         for (int32_t i = 0; i < m_count; ++i)
             items[i] = std::move(m_items[i]);
-        delete[] m_items;
+        TaFreeArrayStorage(m_items);
         m_items = items;
         m_capacity = capacity;
         return true;
@@ -353,7 +388,7 @@ public:
     {
         if (!m_items)
         {
-            T* items = TaAllocateArrayBlock<T>(m_growStep);
+            T* items = TaAllocateArrayStorage<T>(m_growStep);
             if (!items)
                 return false;
             m_items = items;
@@ -364,12 +399,12 @@ public:
         const int64_t next = static_cast<int64_t>(m_capacity) + m_growStep;
         if (next > INT32_MAX)
             return false;
-        T* items = TaAllocateArrayBlock<T>(static_cast<int32_t>(next));
+        T* items = TaAllocateArrayStorage<T>(static_cast<int32_t>(next));
         if (!items)
             return false;
         for (int32_t i = 0; i < m_count; ++i)
             items[i] = std::move(m_items[i]);
-        delete[] m_items;
+        TaFreeArrayStorage(m_items);
         m_items = items;
         m_capacity = static_cast<int32_t>(next);
         return true;
@@ -420,13 +455,13 @@ public:
     // False when the storage cannot be obtained; the array is then empty.
     bool Allocate(int32_t n)
     {
-        delete[] m_items;
+        TaFreeArrayStorage(m_items);
         m_items = nullptr;
         m_count = 0;
         m_capacity = 0;
         if (n <= 0)
             return true;
-        m_items = TaAllocateArrayBlock<T>(n);
+        m_items = TaAllocateArrayStorage<T>(n);
         if (!m_items)
             return false;
         m_capacity = n;
@@ -436,7 +471,7 @@ public:
     // Count 0 and storage released; the grow step stays.
     void Deallocate()
     {
-        delete[] m_items;
+        TaFreeArrayStorage(m_items);
         m_items = nullptr;
         m_count = 0;
         m_capacity = 0;

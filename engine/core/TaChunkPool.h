@@ -33,6 +33,11 @@ bool TaReserveChunks(size_t count);
 // is reached. Nothing for null.
 void TaGiveBackChunk(void* chunk);
 
+// True when address lies in a chunk from TaTakeChunk or TaReserveChunks that
+// the pool has not released to the system (handed out or kept): memory from
+// anywhere else never does. Takes no lock; any thread.
+bool TaIsInChunk(const void* address);
+
 // The keep limit in bytes (whole chunks); chunks kept beyond a lowered limit
 // are released at once. 0 keeps none.
 void TaSetChunkPoolKeepLimit(size_t bytes);

@@ -13,13 +13,6 @@ namespace
 // never bring the count to zero. Closing trades it for the blocks made.
 constexpr int64_t TA_OBJECT_ARENA_OPEN_HOLD = int64_t(1) << 40;
 
-// What precedes every block: its chunk, or null for a heap block.
-struct alignas(16) STaObjectHead
-{
-    void* Chunk;
-};
-static_assert(sizeof(STaObjectHead) == 16, "a block's head keeps it aligned to 16");
-
 thread_local CTaObjectArena* t_currentArena = nullptr;
 } // namespace
 
@@ -51,23 +44,61 @@ void CTaObjectArena::CloseChunk()
     m_made = 0;
 }
 
+bool CTaObjectArena::MakeRoom(size_t bytes)
+{
+    if (m_chunk && static_cast<size_t>(m_end - m_next) >= bytes)
+        return true;
+    CloseChunk();
+    void* memory = TaTakeChunk();
+    if (!memory)
+        return false;
+    m_chunk = new (memory) SChunk();
+    m_next = static_cast<char*>(memory) + sizeof(SChunk);
+    m_end = static_cast<char*>(memory) + CHUNK_SIZE;
+    return true;
+}
+
 void* CTaObjectArena::Take(size_t bytes)
 {
-    if (!m_chunk || static_cast<size_t>(m_end - m_next) < bytes)
-    {
-        CloseChunk();
-        void* memory = TaTakeChunk();
-        if (!memory)
-            return nullptr;
-        m_chunk = new (memory) SChunk();
-        m_next = static_cast<char*>(memory) + sizeof(SChunk);
-        m_end = static_cast<char*>(memory) + CHUNK_SIZE;
-    }
-    STaObjectHead* head = reinterpret_cast<STaObjectHead*>(m_next);
-    head->Chunk = m_chunk;
+    if (!MakeRoom(bytes))
+        return nullptr;
+    void* block = m_next;
     m_next += bytes;
     ++m_made;
-    return head + 1;
+    return block;
+}
+
+void* CTaObjectArena::TakeBlock(size_t bytes, void*& chunk)
+{
+    chunk = nullptr;
+    if (bytes > CHUNK_SIZE / 2)
+        return nullptr;
+    bytes = (bytes + BLOCK_ALIGNMENT - 1) & ~(BLOCK_ALIGNMENT - 1);
+    if (bytes == 0)
+        bytes = BLOCK_ALIGNMENT;
+    if (!MakeRoom(bytes))
+        return nullptr;
+    // The chunk's end is on a chunk boundary and only whole blocks are taken
+    // from it, so the new end keeps the block alignment.
+    m_end -= bytes;
+    ++m_made;
+    chunk = m_chunk;
+    return m_end;
+}
+
+void CTaObjectArena::ReleaseBlock(void* chunk)
+{
+    SChunk* owner = static_cast<SChunk*>(chunk);
+    if (owner && owner->Live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        owner->~SChunk();
+        TaGiveBackChunk(owner);
+    }
+}
+
+CTaObjectArena* CTaObjectArena::GetCurrent()
+{
+    return t_currentArena;
 }
 
 void* CTaObjectArena::Allocate(size_t size)
@@ -75,35 +106,26 @@ void* CTaObjectArena::Allocate(size_t size)
     CTaObjectArena* arena = t_currentArena;
     if (arena && size <= MAX_OBJECT_SIZE)
     {
-        const size_t bytes = (size + sizeof(STaObjectHead) + 15) & ~size_t(15);
+        const size_t bytes = size == 0 ? 16 : (size + 15) & ~size_t(15);
         if (void* memory = arena->Take(bytes))
             return memory;
     }
-    if (size > ~size_t(0) - sizeof(STaObjectHead))
-        return nullptr;
-    STaObjectHead* head = static_cast<STaObjectHead*>(std::malloc(size + sizeof(STaObjectHead)));
-    if (!head)
-        return nullptr;
-    head->Chunk = nullptr;
-    return head + 1;
+    // malloc's blocks are aligned for any object (16 bytes on 64-bit systems).
+    return std::malloc(size > 0 ? size : 1);
 }
 
 void CTaObjectArena::Release(void* memory)
 {
     if (!memory)
         return;
-    STaObjectHead* head = static_cast<STaObjectHead*>(memory) - 1;
-    SChunk* chunk = static_cast<SChunk*>(head->Chunk);
-    if (!chunk)
+    // The chunk of a block is its address rounded down to a chunk boundary;
+    // anything outside the pool's chunks came from malloc.
+    if (!TaIsInChunk(memory))
     {
-        std::free(head);
+        std::free(memory);
         return;
     }
-    if (chunk->Live.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        chunk->~SChunk();
-        TaGiveBackChunk(chunk);
-    }
+    ReleaseBlock(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(memory) & ~uintptr_t(CHUNK_SIZE - 1)));
 }
 
 CTaObjectArena::CScope::CScope(CTaObjectArena& arena) : m_previous(t_currentArena)

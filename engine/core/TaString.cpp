@@ -201,10 +201,23 @@ TTaString<T> TTaString<T>::operator+(const T* text) const
 }
 
 template <class T>
+void TTaString<T>::OwnText()
+{
+    const int32_t length = GetLength();
+    T* text = new T[static_cast<size_t>(length) + 1];
+    TaStringCopyUnits(text, m_text, length);
+    text[length] = 0;
+    FreeText(m_text);
+    m_text = text;
+}
+
+template <class T>
 void TTaString<T>::ToLower()
 {
     if (!m_text)
         return;
+    if (IsBlockText(m_text))
+        OwnText();
     for (T* p = m_text; *p; ++p)
         *p = TaStringFoldUnit(*p);
 }

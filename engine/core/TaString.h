@@ -3,7 +3,9 @@
 //
 // One owned pointer and nothing else. The buffer holds exactly length + 1
 // characters and is null for the empty string (a char buffer may also sit in
-// a CTaStringArena block, which the string lets go of instead of freeing); reading an empty string's
+// a CTaStringArena block, which the string lets go of instead of freeing, and
+// which several strings of equal text may share: such a text is never
+// changed in place, a string copies it before GetBuffer or ToLower); reading an empty string's
 // text yields the shared EMPTY literal, never null. There is no cached
 // length and no spare capacity: every change of the text allocates a buffer
 // of the exact new size and frees the old one (Resize alone may leave a
@@ -49,8 +51,15 @@ public:
     // The text, or EMPTY when the string is empty.
     operator const T*() const { return m_text ? m_text : EMPTY; }
     const T* GetText() const { return m_text ? m_text : EMPTY; }
-    // The owned buffer (null when empty), for filling after Resize.
-    T* GetBuffer() { return m_text; }
+    // The owned buffer (null when empty), for filling after Resize. A text in
+    // a CTaStringArena block, which other strings may share, is first copied
+    // into a buffer of this string's own.
+    T* GetBuffer()
+    {
+        if (IsBlockText(m_text))
+            OwnText();
+        return m_text;
+    }
 
     int32_t GetLength() const { return m_text ? taStrlen(m_text) : 0; }
     bool IsEmpty() const { return !m_text || m_text[0] == 0; }
@@ -116,6 +125,17 @@ private:
     // Frees a buffer of this string: from the heap, or let go of in a
     // CTaStringArena block (char texts at odd addresses).
     static void FreeText(T* text);
+    // True for a char text in a CTaStringArena block (an odd address; heap
+    // buffers are aligned).
+    static bool IsBlockText(const T* text)
+    {
+        if constexpr (sizeof(T) == 1)
+            return (reinterpret_cast<uintptr_t>(text) & 1u) != 0;
+        else
+            return false;
+    }
+    // Replaces a block text with a copy of its own, before a change in place.
+    void OwnText();
 
     // The arena's strings take a text it placed in one of its blocks.
     friend class CTaStringArena;

@@ -16,43 +16,27 @@ namespace
 constexpr int64_t TA_STRING_ARENA_OPEN_HOLD = int64_t(1) << 40;
 } // namespace
 
-// A huge-page chunk of blocks: its blocks still in use, plus the arena's hold
-// while it takes blocks from it.
-struct CTaStringArena::SChunk
-{
-    std::atomic<int64_t> Live{TA_STRING_ARENA_OPEN_HOLD};
-    void* Memory = nullptr;
-};
-
 // The head of a block: the strings in the block that are still alive, plus
-// the arena's hold while it fills the block, and the chunk it belongs to
-// (null: a block of its own). The texts follow.
+// the arena's hold while it fills the block, and the handle of the object
+// arena chunk it was taken from (null: a block of its own). The texts follow.
 struct CTaStringArena::SBlock
 {
     std::atomic<int64_t> Live{TA_STRING_ARENA_OPEN_HOLD};
-    SChunk* Chunk = nullptr;
+    void* Chunk = nullptr;
 };
 static_assert(sizeof(CTaStringArena::SBlock) == 16 && CTaStringArena::MAX_LENGTH + 18 < CTaStringArena::BLOCK_SIZE,
               "a block holds its head and the longest text");
+static_assert(CTaStringArena::BLOCK_SIZE == CTaObjectArena::BLOCK_ALIGNMENT,
+              "blocks from chunks are aligned to their size");
 
 namespace
 {
-// Lets one hold on the chunk go; the last one gives it back.
-void TaReleaseStringChunk(CTaStringArena::SChunk* chunk, int64_t holds)
-{
-    if (chunk->Live.fetch_sub(holds, std::memory_order_acq_rel) == holds)
-    {
-        TaGiveBackChunk(chunk->Memory);
-        delete chunk;
-    }
-}
-
 void TaFreeStringBlock(CTaStringArena::SBlock* block)
 {
-    CTaStringArena::SChunk* chunk = block->Chunk;
+    void* chunk = block->Chunk;
     block->~SBlock();
     if (chunk)
-        TaReleaseStringChunk(chunk, 1);
+        CTaObjectArena::ReleaseBlock(chunk);
     else
         std::free(block);
 }
@@ -61,45 +45,18 @@ void TaFreeStringBlock(CTaStringArena::SBlock* block)
 CTaStringArena::~CTaStringArena()
 {
     CloseBlock();
-    CloseChunk();
 }
 
-void CTaStringArena::CloseChunk()
-{
-    if (!m_pChunk)
-        return;
-    // The hold is traded for the blocks taken.
-    TaReleaseStringChunk(m_pChunk, TA_STRING_ARENA_OPEN_HOLD - m_iChunkBlocksTaken);
-    m_pChunk = nullptr;
-    m_iChunkBlocksTaken = 0;
-}
-
-void* CTaStringArena::TakeBlockMemory(SChunk*& chunk)
+void* CTaStringArena::TakeBlockMemory(void*& chunk)
 {
     chunk = nullptr;
-    if (!m_hugeChunks)
-        return std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE);
-    if (m_pChunk && m_iChunkBlocksTaken == CHUNK_BLOCKS)
-        CloseChunk();
-    if (!m_pChunk)
+    if (m_hugeChunks)
     {
-        // Huge pages lie on 2 MiB boundaries, so the blocks keep theirs.
-        static_assert(TA_CHUNK_SIZE % BLOCK_SIZE == 0 && BLOCK_SIZE * CHUNK_BLOCKS == TA_CHUNK_SIZE,
-                      "a chunk is one huge page of whole blocks");
-        void* memory = TaTakeChunk();
-        if (!memory)
-            return std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE);
-        m_pChunk = new (std::nothrow) SChunk();
-        if (!m_pChunk)
-        {
-            TaGiveBackChunk(memory);
-            return std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE);
-        }
-        m_pChunk->Memory = memory;
-        m_iChunkBlocksTaken = 0;
+        CTaObjectArena* arena = CTaObjectArena::GetCurrent();
+        if (void* memory = (arena ? arena : &m_ownChunks)->TakeBlock(BLOCK_SIZE, chunk))
+            return memory;
     }
-    chunk = m_pChunk;
-    return static_cast<char*>(m_pChunk->Memory) + BLOCK_SIZE * static_cast<size_t>(m_iChunkBlocksTaken++);
+    return std::aligned_alloc(BLOCK_SIZE, BLOCK_SIZE);
 }
 
 void CTaStringArena::CloseBlock()
@@ -115,6 +72,8 @@ void CTaStringArena::CloseBlock()
     m_pNext = nullptr;
     m_pEnd = nullptr;
     m_iMadeInBlock = 0;
+    // A later block may lie at the same address: its texts are other ones.
+    m_pSharedBlock = nullptr;
 }
 
 TTaString<char> CTaStringArena::MakeInNewBlock(const char* text, int32_t length)
@@ -124,7 +83,7 @@ TTaString<char> CTaStringArena::MakeInNewBlock(const char* text, int32_t length)
     if (length <= MAX_LENGTH)
     {
         CloseBlock();
-        SChunk* chunk = nullptr;
+        void* chunk = nullptr;
         void* memory = TakeBlockMemory(chunk);
         if (memory)
         {
@@ -146,6 +105,98 @@ TTaString<char> CTaStringArena::MakeInNewBlock(const char* text, int32_t length)
     value.Resize(length);
     std::memcpy(value.GetBuffer(), text, static_cast<size_t>(length));
     return value;
+}
+
+namespace
+{
+// A hash of a short text's bytes: its first and last eight bytes (or all of
+// them) and its length.
+size_t TaSharedTextSlot(const char* text, int32_t length, size_t slots)
+{
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (length >= 8)
+    {
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + length - 8, 8);
+    }
+    else
+    {
+        for (int32_t i = 0; i < length; ++i)
+            first = (first << 8) | static_cast<unsigned char>(text[i]);
+    }
+    const uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ static_cast<uint64_t>(length);
+    return static_cast<size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 32) & (slots - 1);
+}
+
+// The first `length` bytes (1 to SHARED_MAX_LENGTH) of a and b are equal:
+// compared in words, the last one overlapping the one before (a call to
+// memcmp costs more than the comparison of a few bytes).
+bool TaSameShortText(const char* a, const char* b, int32_t length)
+{
+    const size_t n = static_cast<size_t>(length);
+    if (n >= 8)
+    {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        for (size_t i = 0; i + 8 < n; i += 8)
+        {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    if (n >= 4)
+    {
+        uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::memcpy(&x0, a, 4);
+        std::memcpy(&y0, b, 4);
+        std::memcpy(&x1, a + n - 4, 4);
+        std::memcpy(&y1, b + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TTaString<char> CTaStringArena::MakeShared(const char* text, int32_t length)
+{
+    if (!text || length <= 0 || length > SHARED_MAX_LENGTH)
+        return Make(text, length);
+    const size_t slot = TaSharedTextSlot(text, length, SHARED_SLOTS);
+    if (m_pBlock && m_pSharedBlock == m_pBlock)
+    {
+        const char* known = m_shared[slot];
+        // Read within the block only: a text near its end may be shorter.
+        if (known && length < m_pEnd - known && known[length] == 0 && TaSameShortText(known, text, length))
+        {
+            // One more string of the block: its count is settled when the
+            // block is closed, as for a copy.
+            ++m_iMadeInBlock;
+            return TTaString<char>(const_cast<char*>(known), TTaString<char>::SAdoptText{});
+        }
+    }
+    TTaString<char> made = Make(text, length);
+    const char* placed = made.GetText();
+    if (IsArenaText(placed))
+    {
+        if (m_pSharedBlock != m_pBlock)
+        {
+            std::memset(m_shared, 0, sizeof(m_shared));
+            m_pSharedBlock = m_pBlock;
+        }
+        m_shared[slot] = placed;
+    }
+    return made;
 }
 
 void CTaStringArena::ReleaseText(char* text)

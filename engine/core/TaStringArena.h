@@ -20,13 +20,18 @@
 // are made on the heap as usual. The arena itself is not thread-safe: one
 // thread makes strings from it.
 //
-// An arena made for a large load takes its blocks CHUNK_BLOCKS at a time from
-// 2 MiB chunks (TaChunkPool: huge pages faulted in by one call, kept for
-// reuse): filling fresh heap costs a page fault per 4 KiB, which on a
-// virtualised machine costs tens of microseconds. A chunk goes back to the
-// pool once the arena has moved on and its blocks are all freed.
+// An arena made for a large load takes its blocks from 2 MiB chunks
+// (TaChunkPool: huge pages faulted in by one call, kept for reuse): filling
+// fresh heap costs a page fault per 4 KiB, which on a virtualised machine
+// costs tens of microseconds. The blocks come from the object arena current
+// on the thread (CTaObjectArena::TakeBlock), so that the texts share their
+// chunks with the load's nodes instead of opening chunks of their own; with
+// no arena current, from an object arena the string arena keeps for itself.
+// A chunk goes back to the pool once its arena has moved on and everything
+// in it is freed.
 #pragma once
 
+#include "core/TaObjectArena.h"
 #include "core/TaString.h"
 
 #include <cstddef>
@@ -40,9 +45,6 @@ public:
     static constexpr size_t BLOCK_SIZE = 64 * 1024;
     // The longest text placed in a block; longer ones go to the heap.
     static constexpr int32_t MAX_LENGTH = 1024;
-
-    // Blocks of one huge-page chunk.
-    static constexpr int32_t CHUNK_BLOCKS = 32;
 
     CTaStringArena() = default;
     // With hugeChunks, blocks come from huge-page chunks (for loads of
@@ -73,14 +75,20 @@ public:
         return MakeInNewBlock(text, length);
     }
 
+    // As Make, but a text equal to one that MakeShared placed in the current
+    // block is not copied again: the new string shares it. The strings stay
+    // independent (a string copies a shared text before changing it in
+    // place, see TTaString), so the tree of a file whose values repeat takes
+    // one copy per value and block instead of one per attribute.
+    TTaString<char> MakeShared(const char* text, int32_t length);
+
     // True when a string text lives in a block (an odd address).
     static bool IsArenaText(const char* text) { return (reinterpret_cast<uintptr_t>(text) & 1u) != 0; }
     // Called by TTaString when a text in a block is let go of.
     static void ReleaseText(char* text);
 
-    // The heads of a block and of a chunk (defined where they are used).
+    // The head of a block (defined where it is used).
     struct SBlock;
-    struct SChunk;
 
 private:
 
@@ -120,17 +128,22 @@ private:
     // Ends the arena's use of the current block; the block is freed when no
     // string is left in it.
     void CloseBlock();
-    // A fresh block's memory (from the current chunk when the arena uses
-    // chunks); null when none can be had.
-    void* TakeBlockMemory(SChunk*& chunk);
-    // Ends the arena's use of the current chunk.
-    void CloseChunk();
+    // A fresh block's memory (from a chunk when the arena uses chunks: its
+    // handle goes to chunk, else null); null when none can be had.
+    void* TakeBlockMemory(void*& chunk);
+
+    // The texts MakeShared placed in the current block, by a hash of their
+    // bytes (direct-mapped: a newer text takes the slot of an older one).
+    static constexpr size_t SHARED_SLOTS = 512;
+    // Longer texts are rarely repeated, and comparing them costs more.
+    static constexpr int32_t SHARED_MAX_LENGTH = 64;
+    const char* m_shared[SHARED_SLOTS] = {};
+    const SBlock* m_pSharedBlock = nullptr; // the block m_shared's texts lie in
 
     SBlock* m_pBlock = nullptr;
     char* m_pNext = nullptr;       // the next free byte of the current block
     char* m_pEnd = nullptr;        // the end of the current block
     int64_t m_iMadeInBlock = 0;    // strings made in the current block
     bool m_hugeChunks = false;
-    SChunk* m_pChunk = nullptr;    // the chunk blocks are taken from
-    int32_t m_iChunkBlocksTaken = 0;
+    CTaObjectArena m_ownChunks;    // chunks while no object arena is current
 };

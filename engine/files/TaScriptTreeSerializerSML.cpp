@@ -113,6 +113,60 @@ struct STaSmlLoadState
     }
 };
 
+// Where a file's bytes are read to: a block of the load's object arena (from
+// the top of the chunk its nodes fill, so that a small file's whole load
+// shares one or two huge pages), else a large block of its own; a text
+// longer than the window moves it into a larger block of its own.
+struct STaSmlWindow
+{
+    char* Data = nullptr;
+    size_t Size = 0;
+    void* Chunk = nullptr;  // the arena chunk Data lies in; null: Own holds it
+    CTaOsLargeBlock Own;
+
+    STaSmlWindow() = default;
+    STaSmlWindow(const STaSmlWindow&) = delete;
+    STaSmlWindow& operator=(const STaSmlWindow&) = delete;
+    ~STaSmlWindow() { CTaObjectArena::ReleaseBlock(Chunk); }
+
+    // A window of `size` bytes in place of the one held, from the arena when
+    // one is given; false when memory is exhausted (the one held stays).
+    bool Allocate(size_t size, CTaObjectArena* arena)
+    {
+        void* chunk = nullptr;
+        char* data = arena ? static_cast<char*>(arena->TakeBlock(size, chunk)) : nullptr;
+        CTaOsLargeBlock own;
+        if (!data)
+        {
+            if (!own.Allocate(size))
+                return false;
+            data = own.GetData();
+        }
+        CTaObjectArena::ReleaseBlock(Chunk);
+        Own.Swap(own);
+        Data = data;
+        Size = size;
+        Chunk = chunk;
+        return true;
+    }
+
+    // Moves the window into a larger block of its own that starts with the
+    // `count` bytes at `keep` (bytes of the window).
+    bool Grow(size_t size, const void* keep, size_t count)
+    {
+        CTaOsLargeBlock larger;
+        if (!larger.Allocate(size))
+            return false;
+        std::memcpy(larger.GetData(), keep, count);
+        CTaObjectArena::ReleaseBlock(Chunk);
+        Chunk = nullptr;
+        Own.Swap(larger);
+        Data = Own.GetData();
+        Size = size;
+        return true;
+    }
+};
+
 // The bytes still to read, taken field by field (little-endian, as the
 // machine's); every take checks what is left first. The image is either all
 // in memory, or read from a file as the records need it, through a window
@@ -125,7 +179,7 @@ struct STaSmlCursor
     int64_t Left;  // bytes of the image from At on
     int64_t Ready; // of those, the ones in memory at At
     CTaCompressedFileReader* Source = nullptr; // delivers the rest; null: all in memory
-    CTaOsLargeBlock* Window = nullptr;         // where the source's bytes go
+    STaSmlWindow* Window = nullptr;            // where the source's bytes go
 
     // A cursor over an image all in memory.
     STaSmlCursor(const uint8_t* at, int64_t left) : At(at), Left(left), Ready(left) {}
@@ -174,22 +228,20 @@ struct STaSmlCursor
     {
         if (!Source || n > Left)
             return false;
-        if (static_cast<size_t>(n) > Window->GetSize())
+        if (static_cast<size_t>(n) > Window->Size)
         {
-            CTaOsLargeBlock larger;
-            const int64_t doubled = static_cast<int64_t>(Window->GetSize()) * 2;
-            if (!larger.Allocate(static_cast<size_t>(std::min(Left, std::max(n, doubled)))))
+            const int64_t doubled = static_cast<int64_t>(Window->Size) * 2;
+            if (!Window->Grow(static_cast<size_t>(std::min(Left, std::max(n, doubled))), At,
+                              static_cast<size_t>(Ready)))
                 return false;
-            std::memcpy(larger.GetData(), At, static_cast<size_t>(Ready));
-            Window->Swap(larger);
         }
         else
-            std::memmove(Window->GetData(), At, static_cast<size_t>(Ready));
-        At = reinterpret_cast<const uint8_t*>(Window->GetData());
-        const int64_t wanted = std::min(Left, static_cast<int64_t>(Window->GetSize())) - Ready;
+            std::memmove(Window->Data, At, static_cast<size_t>(Ready));
+        At = reinterpret_cast<const uint8_t*>(Window->Data);
+        const int64_t wanted = std::min(Left, static_cast<int64_t>(Window->Size)) - Ready;
         if (wanted > 0)
         {
-            if (Source->Read(Window->GetData() + Ready, static_cast<int>(wanted)) != wanted)
+            if (Source->Read(Window->Data + Ready, static_cast<int>(wanted)) != wanted)
                 return false;
             Ready += wanted;
         }
@@ -198,11 +250,12 @@ struct STaSmlCursor
 };
 
 // Adds an attribute whose value text is `length` bytes at text, kept in the
-// load's arena, with the type the typed constructors give.
+// load's arena (an equal value placed shortly before is shared), with the
+// type the typed constructors give.
 void TaAddSmlAttribute(STaSmlLoadState& state, CTaScriptTreeNode* node, const CTaIdentifier& name, const char* text,
                        int32_t length, CTaScriptTreeAttribute::EType type)
 {
-    node->AddAttribute(name, state.Texts.Make(text, length), type);
+    node->AddAttribute(name, state.Texts.MakeShared(text, length), type);
 }
 
 // Reads one node record (identifier, counts and attributes) into node; the
@@ -524,28 +577,46 @@ bool CTaScriptTreeSerializerSML::RecursiveLoad(CTaMemFileReader& reader, CTaScri
 namespace
 {
 
-// Reads the records and the name table of an image of `size` bytes at the
-// cursor: the root of the loaded tree, or null when the image is damaged (or
-// its file cannot be read).
-CTaScriptTreeNode* TaLoadSmlTree(STaSmlCursor& cursor, uint64_t size)
+// Where one load's memory comes from. A large image's nodes, attribute and
+// child lists, texts and reading window are packed into huge pages (a first
+// load in a fresh process otherwise spends most of its time in page faults):
+// an object arena, with chunks for about the whole tree made ready at once,
+// is current on the thread while the records are read. A small image's come
+// from the heap as usual.
+struct STaSmlLoadMemory
 {
-    // A large file's nodes, attribute lists and texts are packed into huge
-    // pages (a first load in a fresh process otherwise spends most of its
-    // time in page faults); a small one's come from the heap as usual.
-    const bool large = size >= TA_SML_HUGE_PAGE_LOAD_MIN;
-    CTaObjectArena arena;
+    CTaObjectArena Arena;
+    bool Large = false;
+
+    // An image of `size` bytes, read through a window of `windowBytes`.
+    STaSmlLoadMemory(uint64_t size, uint64_t windowBytes) : Large(size >= TA_SML_HUGE_PAGE_LOAD_MIN)
+    {
+        if (Large)
+            TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + windowBytes + TA_CHUNK_SIZE - 1) /
+                            TA_CHUNK_SIZE);
+    }
+    bool IsLarge() const { return Large; }
+};
+
+// Reads the records and the name table of the image at the cursor, the
+// records into memory's arena: the root of the loaded tree, or null when the
+// image is damaged (or its file cannot be read).
+CTaScriptTreeNode* TaLoadSmlTree(STaSmlCursor& cursor, STaSmlLoadMemory& memory)
+{
+    const bool large = memory.IsLarge();
+    // The first node of a process builds the shared identifier tables, and
+    // the name table registers names in them: tables that outlive the tree
+    // stay out of its arena.
+    CTaScriptTreeNode* loaded = new CTaScriptTreeNode();
     std::optional<CTaObjectArena::CScope> inArena;
     if (large)
-    {
-        TaReserveChunks((size * TA_SML_TREE_BYTES_PER_IMAGE_BYTE + TA_CHUNK_SIZE - 1) / TA_CHUNK_SIZE);
-        inArena.emplace(arena);
-    }
-    CTaScriptTreeNode* loaded = new CTaScriptTreeNode();
+        inArena.emplace(memory.Arena);
     bool sound = false;
     {
         STaSmlLoadState state(large);
         sound = TaReadSmlRecords(state, cursor, loaded);
     }
+    inArena.reset();
 
     // The name table registers the texts of the file's identifiers.
     uint32_t nameCount = 0;
@@ -601,7 +672,11 @@ bool CTaScriptTreeSerializerSML::LoadSmlImage(CTaScriptTree& tree, const void* d
     if (size > 0x7FFFFFFFu || (!data && size > 0))
         return false;
     STaSmlCursor cursor(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
-    CTaScriptTreeNode* loaded = TaLoadSmlTree(cursor, size);
+    CTaScriptTreeNode* loaded = nullptr;
+    {
+        STaSmlLoadMemory memory(size, 0);
+        loaded = TaLoadSmlTree(cursor, memory);
+    }
     if (!loaded)
         return false;
     TaPlaceSmlTree(tree, loaded);
@@ -627,23 +702,30 @@ bool CTaScriptTreeSerializerSML::LoadSmlFromFileHandle(CTaScriptTree& tree, CTaF
         {
             // A plain file is read as the records need it (its size is bytes
             // that exist, so the counts it bounds are sound).
-            CTaOsLargeBlock window;
-            if (!window.Allocate(static_cast<size_t>(std::min<int64_t>(size, TA_SML_WINDOW_SIZE))))
-                return false;
-            STaSmlCursor cursor(reinterpret_cast<const uint8_t*>(window.GetData()), size);
-            cursor.Ready = 0;
-            cursor.Source = &reader;
-            cursor.Window = &window;
-            CTaScriptTreeNode* loaded = TaLoadSmlTree(cursor, static_cast<uint64_t>(size));
-            // Whatever follows the name table is read too: the file must be
-            // whole, as when it is read at once.
-            bool sound = loaded != nullptr;
-            while (sound && cursor.Left > 0)
+            const int64_t windowBytes = std::min<int64_t>(size, TA_SML_WINDOW_SIZE);
+            CTaScriptTreeNode* loaded = nullptr;
+            bool sound = false;
             {
-                cursor.Skip(cursor.Ready);
-                sound = cursor.Left == 0 || cursor.Refill(std::min(cursor.Left, static_cast<int64_t>(window.GetSize())));
+                STaSmlLoadMemory memory(static_cast<uint64_t>(size), static_cast<uint64_t>(windowBytes));
+                STaSmlWindow window;
+                if (!window.Allocate(static_cast<size_t>(windowBytes), memory.IsLarge() ? &memory.Arena : nullptr))
+                    return false;
+                STaSmlCursor cursor(reinterpret_cast<const uint8_t*>(window.Data), size);
+                cursor.Ready = 0;
+                cursor.Source = &reader;
+                cursor.Window = &window;
+                loaded = TaLoadSmlTree(cursor, memory);
+                // Whatever follows the name table is read too: the file must
+                // be whole, as when it is read at once.
+                sound = loaded != nullptr;
+                while (sound && cursor.Left > 0)
+                {
+                    cursor.Skip(cursor.Ready);
+                    sound = cursor.Left == 0 ||
+                            cursor.Refill(std::min(cursor.Left, static_cast<int64_t>(window.Size)));
+                }
+                sound = sound && reader.Finish();
             }
-            sound = sound && reader.Finish();
             if (!sound)
             {
                 if (loaded)

@@ -129,4 +129,42 @@ TEST(TaChunkPool, ChunksPassBetweenThreads)
     EXPECT_LE(TaGetChunkPoolKeptCount(), 8u);
 }
 
+// The pool tells its chunks from any other memory: every byte of a chunk
+// taken, kept or reserved counts, from its first to its last; the heap, the
+// stack and a chunk released to the system do not.
+TEST(TaChunkPool, ChunksAreToldFromOtherMemory)
+{
+    CKeepLimit limit(2 * TA_CHUNK_SIZE);
+    TaSetChunkPoolKeepLimit(0);
+    TaSetChunkPoolKeepLimit(2 * TA_CHUNK_SIZE);
+    ASSERT_TRUE(TaReserveChunks(2));
+    void* reserved = TaTakeChunk();
+    void* kept = TaTakeChunk();
+    void* taken = TaTakeChunk(); // beyond the reserve: mapped on its own
+    ASSERT_NE(reserved, nullptr);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(taken, nullptr);
+    TaGiveBackChunk(kept);
+    for (void* chunk : {reserved, kept, taken})
+    {
+        const char* bytes = static_cast<const char*>(chunk);
+        for (const size_t offset : {size_t(0), size_t(1), TA_CHUNK_SIZE / 2 + 17, TA_CHUNK_SIZE - 1})
+            EXPECT_TRUE(TaIsInChunk(bytes + offset)) << offset;
+    }
+    std::vector<char> heap(1000);
+    const int onStack = 0;
+    EXPECT_FALSE(TaIsInChunk(heap.data()));
+    EXPECT_FALSE(TaIsInChunk(&onStack));
+    EXPECT_FALSE(TaIsInChunk(nullptr));
+
+    // Released to the system (beyond the keep limit), a chunk no longer
+    // counts: the range may come back as anything.
+    TaSetChunkPoolKeepLimit(0);
+    EXPECT_FALSE(TaIsInChunk(kept));
+    TaGiveBackChunk(reserved);
+    TaGiveBackChunk(taken);
+    EXPECT_FALSE(TaIsInChunk(reserved));
+    EXPECT_FALSE(TaIsInChunk(static_cast<const char*>(taken) + 5));
+}
+
 } // namespace ta_chunk_pool_test

@@ -149,4 +149,89 @@ TEST(TaStringArena, StringsLetGoOnAnyThread)
     }
 }
 
+// Equal texts made by MakeShared share one copy in the block, and each
+// string still changes alone: every change in place (through GetBuffer or
+// ToLower) and every replacement leaves the strings it shared with as they
+// were; the shared text lives until its last string goes.
+TEST(TaStringArena, SharedTextsChangeOnlyTheirOwnString)
+{
+    struct SChange
+    {
+        const char* Name;
+        void (*Apply)(TTaString<char>&);
+        const char* Expected;
+    };
+    const SChange changes[] = {
+        {"buffer", [](TTaString<char>& s) { s.GetBuffer()[0] = 'X'; }, "XRUE"},
+        {"lower", [](TTaString<char>& s) { s.ToLower(); }, "true"},
+        {"append", [](TTaString<char>& s) { s += "!"; }, "TRUE!"},
+        {"resize", [](TTaString<char>& s) { s.Resize(2); }, "TR"},
+        {"assign", [](TTaString<char>& s) { s = "no"; }, "no"},
+        {"release", [](TTaString<char>& s) { s = TTaString<char>(); }, ""},
+    };
+    for (const bool hugeChunks : {false, true})
+    {
+        for (const SChange& change : changes)
+        {
+            SCOPED_TRACE(std::string(change.Name) + (hugeChunks ? ", chunks" : ", blocks"));
+            std::vector<TTaString<char>> strings;
+            {
+                CTaStringArena arena(hugeChunks);
+                for (int i = 0; i < 3; ++i)
+                    strings.push_back(arena.MakeShared("TRUE and more", 4));
+                strings.push_back(arena.MakeShared("TRUF", 4));
+            }
+            ASSERT_TRUE(CTaStringArena::IsArenaText(strings[0].GetText()));
+            EXPECT_EQ(strings[1].GetText(), strings[0].GetText());
+            EXPECT_EQ(strings[2].GetText(), strings[0].GetText());
+            EXPECT_NE(strings[3].GetText(), strings[0].GetText());
+            change.Apply(strings[1]);
+            EXPECT_STREQ(strings[1].GetText(), change.Expected);
+            EXPECT_STREQ(strings[0].GetText(), "TRUE");
+            EXPECT_STREQ(strings[2].GetText(), "TRUE");
+            EXPECT_STREQ(strings[3].GetText(), "TRUF");
+            strings[0] = TTaString<char>();
+            EXPECT_STREQ(strings[2].GetText(), "TRUE");
+        }
+    }
+}
+
+// Over many blocks, with the strings of each block dropped before the next
+// (so that a new block may take the freed one's address), a shared text is
+// only ever one of the current block: every string reads its own value.
+TEST(TaStringArena, SharedTextsNeverReachIntoAnEarlierBlock)
+{
+    for (const bool hugeChunks : {false, true})
+    {
+        SCOPED_TRACE(hugeChunks ? "chunks" : "blocks");
+        CTaStringArena arena(hugeChunks);
+        std::vector<TTaString<char>> live;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 120000; ++i)
+        {
+            // A few repeated values among unique ones, of lengths around the
+            // hash's eight-byte pieces and the longest shared text.
+            const int kind = i % 7;
+            std::string text;
+            if (kind < 3)
+                text = "value_" + std::to_string(i % 11);
+            else if (kind == 3)
+                text = std::string(static_cast<size_t>(i % 70), 'a' + static_cast<char>(i % 5));
+            else
+                text = "unique_" + std::to_string(i);
+            live.push_back(arena.MakeShared(text.data(), static_cast<int32_t>(text.size())));
+            expected.push_back(text);
+            if (live.size() == 3000)
+            {
+                for (size_t k = 0; k < live.size(); ++k)
+                    ASSERT_STREQ(live[k].GetText(), expected[k].c_str()) << i;
+                live.clear();
+                expected.clear();
+            }
+        }
+        for (size_t k = 0; k < live.size(); ++k)
+            ASSERT_STREQ(live[k].GetText(), expected[k].c_str());
+    }
+}
+
 } // namespace ta_string_arena_test

@@ -674,6 +674,60 @@ TEST_F(SmlFileTest, FilesLoadLikeTheirBytesInMemory)
     }
 }
 
+// A large file whose values repeat (numbers, flags, paths) loads them as
+// shared texts; each attribute's value still changes alone, in place or
+// replaced, from a file as from memory, and the rest of the tree stays the
+// source's.
+TEST_F(SmlFileTest, RepeatedValuesOfALargeFileChangeAlone)
+{
+    CTaScriptTree source;
+    CTaScriptTreeNode* sourceRoot = source.CreateRootNode(CTaIdentifier("level"));
+    for (int i = 0; i < 20000; ++i)
+    {
+        CTaScriptTreeNode* entity = new CTaScriptTreeNode(CTaIdentifier("entity2"));
+        entity->AddAttribute(Attr(CTaIdentifier("scale_x"), 1.0f));
+        entity->AddAttribute(Attr(CTaIdentifier("cast_shadow"), "TRUE"));
+        entity->AddAttribute(Attr(CTaIdentifier("library"), "Resources\\Sprites\\set_1"));
+        entity->AddAttribute(Attr(CTaIdentifier("pivot"), i % 3));
+        sourceRoot->AddChild(entity);
+    }
+    const Bytes image = ImageOf(source, false);
+    ASSERT_GT(image.size(), 512u * 1024u);
+    Write("level.sml", image);
+
+    for (const bool fromFile : {true, false})
+    {
+        SCOPED_TRACE(fromFile ? "file" : "memory");
+        CTaScriptTree tree;
+        ASSERT_TRUE(fromFile ? CTaScriptTreeSerializerSML().Load(tree, Path("level.sml")) : LoadBytes(tree, image));
+        CTaScriptTreeNode* root = tree.GetRootNode();
+        ASSERT_TRUE(*root == *sourceRoot);
+        // Neighbours hold equal values: change each kind once, one way each.
+        root->GetChild(100)->GetAttribute(0).GetValue().GetBuffer()[0] = '7';
+        root->GetChild(101)->GetAttribute(1).GetValue().ToLower();
+        root->GetChild(102)->GetAttribute(2).GetValue() += "0";
+        root->GetChild(103)->GetAttribute(3).SetValue("9");
+        EXPECT_STREQ(root->GetChild(100)->GetAttribute(0).GetValue().GetText(), "7.000000");
+        EXPECT_STREQ(root->GetChild(101)->GetAttribute(1).GetValue().GetText(), "true");
+        EXPECT_STREQ(root->GetChild(102)->GetAttribute(2).GetValue().GetText(), "Resources\\Sprites\\set_10");
+        EXPECT_STREQ(root->GetChild(103)->GetAttribute(3).GetValue().GetText(), "9");
+        for (int i = 0; i < root->GetChildCount(); ++i)
+        {
+            if (i < 100 || i > 103)
+                ASSERT_TRUE(*root->GetChild(i) == *sourceRoot->GetChild(i)) << i;
+        }
+        // The changed ones' neighbours, attribute by attribute.
+        for (int i = 100; i <= 103; ++i)
+        {
+            for (int a = 0; a < 4; ++a)
+            {
+                if (a != i - 100)
+                    EXPECT_TRUE(root->GetChild(i)->GetAttribute(a) == sourceRoot->GetChild(i)->GetAttribute(a)) << i;
+            }
+        }
+    }
+}
+
 // A chain of `depth` nodes, each the only child of the one before.
 Bytes DeepImage(int depth)
 {
