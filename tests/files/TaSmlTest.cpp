@@ -714,7 +714,9 @@ TEST_F(SmlFileTest, RepeatedValuesOfALargeFileChangeAlone)
         for (int i = 0; i < root->GetChildCount(); ++i)
         {
             if (i < 100 || i > 103)
+            {
                 ASSERT_TRUE(*root->GetChild(i) == *sourceRoot->GetChild(i)) << i;
+            }
         }
         // The changed ones' neighbours, attribute by attribute.
         for (int i = 100; i <= 103; ++i)
@@ -722,7 +724,9 @@ TEST_F(SmlFileTest, RepeatedValuesOfALargeFileChangeAlone)
             for (int a = 0; a < 4; ++a)
             {
                 if (a != i - 100)
+                {
                     EXPECT_TRUE(root->GetChild(i)->GetAttribute(a) == sourceRoot->GetChild(i)->GetAttribute(a)) << i;
+                }
             }
         }
     }
