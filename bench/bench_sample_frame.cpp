@@ -37,6 +37,7 @@
 #include "TaBenchDriver.h"
 #include "TaBenchGLTrace.h"
 #include "TaBenchProcess.h"
+#include "support/TaFileTimes.h"
 
 // The sample game's own source. Its entry hands the display properties to
 // TaMain, which here starts the runtime application as TaMain does and
@@ -61,16 +62,6 @@ constexpr int kWarmUpFrames = 10;
 
 CTaApplication* g_Game = nullptr;
 
-// The newest modification time of the regular files below a folder.
-fs::file_time_type NewestBelow(const fs::path& folder)
-{
-    fs::file_time_type newest = fs::file_time_type::min();
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            newest = std::max(newest, entry.last_write_time());
-    return newest;
-}
-
 // Runs a tool of the build in `folder` with its output in `log`; true when
 // it exited with 0.
 bool RunTool(const fs::path& folder, const std::string& tool, const std::string& arguments, const fs::path& log)
@@ -90,7 +81,7 @@ fs::path CompiledGame(std::string& error)
     const fs::path compiled = project / "Cooking/Linux/OpenGL3";
     const fs::path game = root / "game";
     const fs::path stamp = root / "compiled";
-    fs::file_time_type newest = NewestBelow(fs::path(TA_EXAMPLES_DIR) / "SampleGame");
+    fs::file_time_type newest = ta_test_support::NewestFileTimeBelow(fs::path(TA_EXAMPLES_DIR) / "SampleGame");
     for (const char* tool : {"TaFBXMeshImporter", "TaAssetCompiler"})
         newest = std::max(newest, fs::last_write_time(fs::path(TA_BENCH_TOOLS_DIR) / tool));
     if (!fs::exists(stamp) || fs::last_write_time(stamp) < newest)

@@ -66,6 +66,7 @@
 #include "scene/TaLayerManager.h"
 #include "scene/TaLevel.h"
 #include "scene/TaLevelManager.h"
+#include "support/TaFileTimes.h"
 #include "support/TaToolRunSupport.h"
 
 namespace ta_render_demo_test
@@ -147,16 +148,6 @@ long DifferingPixels(const fs::path& a, const fs::path& b, const fs::path& diffe
     return long(count);
 }
 
-// The newest modification time of the files below a folder.
-fs::file_time_type NewestBelow(const fs::path& folder)
-{
-    fs::file_time_type newest = fs::file_time_type::min();
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            newest = std::max(newest, entry.last_write_time());
-    return newest;
-}
-
 // The sample project compiled for Linux/OpenGL3 as the sample pipeline
 // compiles it: a copy of examples/SampleGame in a folder of the build, the
 // yard imported into its resources by the FBX mesh importer first (-t: its
@@ -170,7 +161,7 @@ std::string CompileSample(fs::path& project)
     const fs::path root = fs::path(TA_RENDER_DEMO_DIR) / "sample";
     const fs::path stamp = root / "compiled";
     project = root / "SampleGame";
-    fs::file_time_type newest = NewestBelow(source);
+    fs::file_time_type newest = ta_test_support::NewestFileTimeBelow(source);
     for (const char* tool : {"TaFBXMeshImporter", "TaAssetCompiler"})
         newest = std::max(newest, fs::last_write_time(ta_test_support::ToolPath(tool)));
     if (fs::exists(stamp) && fs::last_write_time(stamp) >= newest)
